@@ -1,0 +1,18 @@
+#pragma once
+#include "device/LCmd.h"
+
+#include <cstdint>
+
+// Where the model's setters hand their frames: the main window's exchange in the program,
+// a recording fake in tests.
+class CommandSink {
+public:
+    virtual ~CommandSink() = default;
+    // While set, setters store their value but send nothing.
+    virtual bool IsBulkUpdate() const = 0;
+    // The processor's unit id put into every frame.
+    virtual std::uint8_t GetDeviceId() const = 0;
+    // queueFlag 0 lets a newer frame replace a waiting one of the same code and address;
+    // 1 always appends. mode is the BuildFrame mode (1 = wire frame).
+    virtual void SendCommand(const LCmd& frame, int queueFlag, int mode) = 0;
+};
