@@ -23,8 +23,6 @@ const char* const SampleTable =
     "second\n"
     "SID_SPACES\n"
     "  padded  \n"
-    "SID_EMPTY\n"
-    "\n"
     "SID_LAST\n";
 
 struct TranslateCase {
@@ -195,7 +193,8 @@ TEST(LanguageTableTest, TranslateFollowsTheLookupRules) {
         {"key with a blank around it", " SID_ONE", "//--- head ---"},
         {"first occurrence wins", "SID_DUP", "first"},
         {"blanks belong to the text", "SID_SPACES", "  padded  "},
-        {"an empty text is returned as empty", "SID_EMPTY", ""},
+        // Every line takes part in the search, texts included; no text equals a real key.
+        {"a text line matches too", "FIRST", "SID_DUP"},
         {"missing key gives the first line", "SID_NOWHERE", "//--- head ---"},
         {"empty key gives the first line", "", "//--- head ---"},
         // Read past the end in the original; here it counts as a missing key.
@@ -255,6 +254,8 @@ TEST(LanguageTableTest, BuiltInTablesHoldTheSameKeysAndNothingElse) {
             EXPECT_TRUE(e.key.startsWith(QLatin1String("SID_"))) << "a text took a key's place";
             EXPECT_FALSE(keys.contains(e.key)) << "repeated key";
             EXPECT_FALSE(e.text.isEmpty());
+            EXPECT_FALSE(e.text.startsWith(QLatin1String("SID_"), Qt::CaseInsensitive))
+                << "a text that looks like a key would be found in its place";
             keys.insert(e.key);
         }
         EXPECT_EQ(keys, expected);
@@ -295,6 +296,10 @@ TEST(LanguageTableTest, BuiltInLookupMatchesTheDocumentedCases) {
          "//---------------------- Menu ------------------------"},
         {"odd spelling kept", LanguageName::English, "SID_START_SCAN", "Scaning"},
         {"leading blanks kept", LanguageName::English, "SID_NAME", "    Name"},
+        {"empty key, English", LanguageName::English, "",
+         "//---------------------- Menu ------------------------"},
+        {"empty key, Chinese", LanguageName::ChineseGB, "",
+         "//---------------------- Menu ------------------------"},
         {"unknown language falls back to English", "Klingon", "SID_EXIT", "Exit"},
     };
     for (const auto& c : cases) {
