@@ -100,6 +100,11 @@ FileResult ParseUnitFile(std::span<const std::uint8_t> file, UnitFileImage& out)
         const std::size_t have = std::min<std::size_t>(UnitFile::RecordSize, file.size() - start);
         std::copy_n(file.begin() + start, have, img.records[r].begin()); // the rest stays zero
         if (!img.IsStored(r)) continue;
+        // A download sends image bytes 0..599 of a stored record; zeros standing in for
+        // missing bytes would reach the processor as settings.
+        if (have < std::size_t(1 + UnitFile::SentImageBytes))
+            return fail(FileError::WrongSize, "record " + std::to_string(r + 1) +
+                                                  " holds a stored preset but is cut short");
         const int slot = img.SlotNumber(r);
         if (slot < 1 || slot > UnitFile::Records)
             return fail(FileError::SlotOutOfRange, "record " + std::to_string(r + 1) +

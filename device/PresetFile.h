@@ -32,6 +32,7 @@ constexpr int RecordImageBytes = 609;    // image bytes 0..608 at record offset 
 constexpr int Records = 30;
 constexpr int Size = 18395;              // as written
 constexpr int MinSize = 18335;           // shorter files are refused; a short last record is zero-padded
+constexpr int SentImageBytes = 600;      // image bytes 0..599 of a stored record go to the processor
 constexpr std::uint8_t EmptyByte = 0x64; // 'd': fills the 610 data bytes of an empty record
 constexpr std::uint8_t StoredMarker = 0xFF; // record byte 1 (image byte 0) of a stored preset
 } // namespace UnitFile
@@ -80,8 +81,9 @@ FileResult CheckPresetCodes(std::span<const std::uint8_t, PresetFile::BodySize> 
 FileResult ParsePresetFile(std::span<const std::uint8_t> file, PresetFileBody& body);
 FileResult ReadPresetFile(const std::string& path, PresetFileBody& body);
 
-// A unit file's bytes: more than 18334, the tag, and for every stored record a slot
-// number 1..30 and codes in range. Records past the 30th are ignored. On failure out is
+// A unit file's bytes: more than 18334, the tag, and for every stored record (byte 1 is
+// 0xFF) a slot number 1..30, image bytes 0..599 present in the file and codes in range. A
+// short last record is zero-padded; records past the 30th are ignored. On failure out is
 // untouched.
 FileResult ParseUnitFile(std::span<const std::uint8_t> file, UnitFileImage& out);
 FileResult ReadUnitFile(const std::string& path, UnitFileImage& out);
