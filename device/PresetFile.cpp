@@ -24,10 +24,9 @@ std::string channelLabel(int ch) {
     return buf;
 }
 
-FileResult codeFault(int ch, const char* what, int value, int max) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%s: %s %d is above %d", channelLabel(ch).c_str(), what, value, max);
-    return fail(FileError::CodeOutOfRange, buf);
+FileResult codeFault(int ch, const std::string& what, int value, int max) {
+    return fail(FileError::CodeOutOfRange, channelLabel(ch) + ": " + what + " " + std::to_string(value) +
+                                               " is above " + std::to_string(max));
 }
 
 bool hasTag(std::span<const std::uint8_t> file) {
@@ -53,12 +52,11 @@ FileResult CheckPresetCodes(std::span<const std::uint8_t, PresetFile::BodySize> 
     for (int ch = 0; ch < Preset::Channels; ++ch) {
         for (int b = 0; b < Preset::BandCount(ch); ++b) {
             const PeqBandRecord r = ReadBand(base + Preset::BandOffset(ch, b));
-            char what[32];
-            std::snprintf(what, sizeof what, "band %d", b + 1);
-            if (r.gain > MaxBandGain) return codeFault(ch, (std::string(what) + " gain code").c_str(), r.gain, MaxBandGain);
-            if (r.freq > MaxFreq) return codeFault(ch, (std::string(what) + " frequency code").c_str(), r.freq, MaxFreq);
-            if (r.q > MaxQ) return codeFault(ch, (std::string(what) + " Q code").c_str(), r.q, MaxQ);
-            if (r.type > MaxBandType) return codeFault(ch, (std::string(what) + " type").c_str(), r.type, MaxBandType);
+            const std::string band = "band " + std::to_string(b + 1);
+            if (r.gain > MaxBandGain) return codeFault(ch, band + " gain code", r.gain, MaxBandGain);
+            if (r.freq > MaxFreq) return codeFault(ch, band + " frequency code", r.freq, MaxFreq);
+            if (r.q > MaxQ) return codeFault(ch, band + " Q code", r.q, MaxQ);
+            if (r.type > MaxBandType) return codeFault(ch, band + " type", r.type, MaxBandType);
         }
         const CrossoverRecord x = ReadCrossover(base + Preset::CrossoverOffset(ch));
         if (x.hpFreq > MaxFreq) return codeFault(ch, "high-pass frequency code", x.hpFreq, MaxFreq);
