@@ -51,10 +51,21 @@ private:
         return active_;
     }
 
+    // Built once per test run and kept until the process ends.
+    static QTemporaryDir& privateDir() {
+        static QTemporaryDir dir;
+        return dir;
+    }
+
     void compilePrivate() {
+        QTemporaryDir& dir_ = privateDir();
         const QString localedef = QStandardPaths::findExecutable("localedef");
         if (localedef.isEmpty() || !dir_.isValid()) {
             problem_ = "no comma-decimal locale is installed and localedef is not available";
+            return;
+        }
+        if (QDir(dir_.filePath("de_DE.UTF-8")).exists()) {
+            usePrivate(dir_);
             return;
         }
         QProcess p;
@@ -64,12 +75,15 @@ private:
                        p.readAllStandardError().toStdString();
             return;
         }
-        setenv("LOCPATH", dir_.path().toLocal8Bit().constData(), 1);
+        usePrivate(dir_);
+    }
+
+    void usePrivate(const QTemporaryDir& dir) {
+        setenv("LOCPATH", dir.path().toLocal8Bit().constData(), 1);
         setPath_ = true;
         if (!trySet("de_DE.UTF-8")) problem_ = "the privately built de_DE locale could not be set";
     }
 
-    QTemporaryDir dir_;
     bool active_ = false;
     bool setPath_ = false;
     std::string problem_;

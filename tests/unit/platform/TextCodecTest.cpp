@@ -41,6 +41,7 @@ TEST(TextCodecTest, WideToAnsiEncodesGbk) {
         {"Chinese", Chinese, "D6 D0 CE C4"},
         {"mixed", QStringLiteral("A输出1"), "41 CA E4 B3 F6 31"},
         {"Latin letter GBK has", QStringLiteral("é"), "A8 A6"},
+        {"euro sign is the single byte 0x80", QStringLiteral("€"), "80"},
         {"emoji becomes one '?'", QStringLiteral("a\U0001F600b"), "61 3F 62"},
         {"Hangul becomes '?'", QStringLiteral("한x"), "3F 78"},
         {"lone surrogate becomes '?'", QString(QChar(0xD800)) + QStringLiteral("z"), "3F 7A"},
@@ -71,11 +72,11 @@ TEST(TextCodecTest, BadBytesDecodeAsQuestionMarks) {
         std::string bytes;
         QString text;
     } cases[] = {
-        {"0x80 alone", std::string("a\x80z"), QStringLiteral("a?z")},
+        {"0x80 is the euro sign of the code page", std::string("a\x80z"), QStringLiteral("a€z")},
         {"0xFF alone", std::string("\xFF"), QStringLiteral("?")},
         {"lead byte cut at the end", std::string("ab\xD6"), QStringLiteral("ab?")},
         {"lead byte before a blank", std::string("\xD6 x"), QStringLiteral("? x")},
-        {"valid after invalid", std::string("\x80\xD6\xD0"), QStringLiteral("?中")},
+        {"valid after invalid", std::string("\xFF\xD6\xD0"), QStringLiteral("?中")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
