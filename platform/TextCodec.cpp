@@ -51,7 +51,8 @@ std::string convert(iconv_t cd, std::string_view in, Skip skip) {
     std::size_t dstLeft = out.size();
     while (srcLeft > 0) {
         if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) {
+        const int error = errno;
+        if (error == E2BIG) {
             const std::size_t used = out.size() - dstLeft;
             out.resize(out.size() * 2);
             dst = out.data() + used;
@@ -66,7 +67,7 @@ std::string convert(iconv_t cd, std::string_view in, Skip skip) {
         }
         *dst++ = Unencodable;
         --dstLeft;
-        if (errno != EILSEQ) break; // EINVAL: incomplete sequence at the end
+        if (error != EILSEQ) break; // EINVAL: incomplete sequence at the end
         const std::size_t n = std::min(srcLeft, skip(static_cast<unsigned char>(*src)));
         src += n;
         srcLeft -= n;
