@@ -1,4 +1,4 @@
-#include "app/LinkGroups.h"
+#include "device/LinkGroups.h"
 
 namespace LinkGroups {
 
