@@ -63,6 +63,7 @@ bool SimConnection::flush(Clock::time_point now) {
                                     : ::write(fd_, out_.data(), out_.size());
         if (n > 0) {
             out_.erase(out_.begin(), out_.begin() + n);
+            lastWrite_ = now;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;

@@ -31,6 +31,8 @@ public:
     bool flush(Clock::time_point now);
     // True when the session asked to close and everything owed has been written.
     bool finished() const;
+    // When bytes were last handed to the descriptor.
+    Clock::time_point lastWrite() const { return lastWrite_; }
 
 private:
     struct Delayed {
@@ -43,4 +45,5 @@ private:
     SimSession session_;
     std::deque<Delayed> delayed_; // in due order
     BSTM out_;                    // bytes due, not yet taken by the descriptor
+    Clock::time_point lastWrite_{};
 };

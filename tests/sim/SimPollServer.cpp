@@ -68,9 +68,10 @@ void SimPollServer::closeWakePipe() {
 
 void SimPollServer::run() {
     std::vector<pollfd> fds;
+    bool draining = false;
     while (!stopRequested_) {
         const auto now = SimConnection::Clock::now();
-        int timeout = IdleWaitMs;
+        int timeout = draining ? DrainCheckMs : IdleWaitMs;
         fds.clear();
         fds.push_back({wakeRead_, POLLIN, 0});
         if (listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});
@@ -90,13 +91,17 @@ void SimPollServer::run() {
 
         const auto after = SimConnection::Clock::now();
         std::vector<bool> keep(connections_.size(), true);
+        draining = false;
         for (std::size_t i = 0; i < connections_.size(); ++i) {
             SimConnection& c = *connections_[i];
             const short rev = n > 0 ? fds[first + i].revents : short(0);
             bool ok = true;
             if (rev & (POLLIN | POLLHUP | POLLERR)) ok = c.onReadable(after);
             if (ok) ok = c.flush(after);
-            keep[i] = ok && !c.finished();
+            const bool finished = ok && c.finished();
+            const bool wait = finished && !drained(c, after);
+            draining = draining || wait;
+            keep[i] = ok && (!finished || wait);
         }
         for (std::size_t i = connections_.size(); i-- > 0;) {
             if (keep[i]) continue;

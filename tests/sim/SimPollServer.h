@@ -45,6 +45,10 @@ protected:
     virtual void acceptPending() {}
     // Loop thread: a connection was closed and removed.
     virtual void connectionClosed() {}
+    // Loop thread: whether a finished connection may close now; while false the loop
+    // asks again every DrainCheckMs.
+    virtual bool drained(const SimConnection&, SimConnection::Clock::time_point) { return true; }
+    static constexpr int DrainCheckMs = 5;
 
     SimProcessor& processor_;
     std::vector<std::unique_ptr<SimConnection>> connections_; // loop thread only once started

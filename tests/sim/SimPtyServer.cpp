@@ -1,6 +1,7 @@
 #include "tests/sim/SimPtyServer.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -53,4 +54,13 @@ void SimPtyServer::connectionClosed() {
     hungUp_ = true;
     if (slaveFd_ >= 0) ::close(slaveFd_);
     slaveFd_ = -1;
+}
+
+bool SimPtyServer::drained(const SimConnection& c, SimConnection::Clock::time_point now) {
+    using std::chrono::milliseconds;
+    if (drainSince_ == SimConnection::Clock::time_point{}) drainSince_ = now;
+    if (now - drainSince_ >= milliseconds(DrainLimitMs)) return true;
+    int unread = 0;
+    if (slaveFd_ < 0 || ::ioctl(slaveFd_, FIONREAD, &unread) != 0) return true;
+    return unread == 0 && now - c.lastWrite() >= milliseconds(DrainSettleMs);
 }
