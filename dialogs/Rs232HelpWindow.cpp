@@ -80,7 +80,9 @@ Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QStrin
     RTFLabel->raise();
 
     scrollArea->setWidget(content_);
+    // The wheel scrolls by our step over the text and over the vertical scroll bar alike.
     scrollArea->viewport()->installEventFilter(this);
+    scrollArea->verticalScrollBar()->installEventFilter(this);
 
     resize(DefaultWidth, DefaultHeight);
     FormResize();
@@ -154,7 +156,8 @@ void Rs232HelpWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool Rs232HelpWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == scrollArea->viewport() && event->type() == QEvent::Wheel) {
+    const bool wheelTarget = watched == scrollArea->viewport() || watched == scrollArea->verticalScrollBar();
+    if (wheelTarget && event->type() == QEvent::Wheel) {
         wheelRemainder_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
         while (wheelRemainder_ >= WheelNotch) {
             wheelRemainder_ -= WheelNotch;
