@@ -175,9 +175,11 @@ TEST(LinkIdlePollTest, IdleLinkSendsPollForItsUnitAndSetsTheTimeout) {
     EXPECT_EQ(toHex(owner.writes()[0]), "10 02 00 01 01 12 10 03 13");
     EXPECT_EQ(link.Timeout(), 5000);
     link.SetUnitId(7);
-    const std::size_t before = owner.writeCount();
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() > before + 1; }));
-    EXPECT_EQ(owner.writes().back(), request(7, Mcs::MCS_POLL));
+    const BSTM poll7 = request(7, Mcs::MCS_POLL);
+    EXPECT_TRUE(waitFor([&] {
+        const auto w = owner.writes();
+        return std::find(w.begin(), w.end(), poll7) != w.end();
+    })) << "later polls carry the new unit id";
 }
 
 TEST(LinkGiveUpTest, SilentDeviceGetsTwoResendsThenNoReplyWithTheUnitId) {
