@@ -1,0 +1,279 @@
+// The shared link engine through the USB and Ethernet processors, whose writes go
+// through the owner: the fake owner records them and the test answers through
+// OnReceived, so every step is under the test's control.
+#include "device/McsCodes.h"
+#include "device/links/LNetProc.h"
+#include "device/links/LUsbProc.h"
+#include "device/links/LinkCodes.h"
+
+#include "LinkTestSupport.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace linktest;
+
+namespace {
+
+constexpr int LongTimeoutMs = 600000; // no time-out during a test step
+
+class LinkProcessorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        link = std::make_unique<LUsbProc>(owner);
+        ASSERT_TRUE(link->Open());
+        link->SetTimeout(LongTimeoutMs);
+        link->SetPollPause(1);
+    }
+    void TearDown() override { link.reset(); }
+
+    void answer(const BSTM& bytes) { link->OnReceived(bytes.data(), int(bytes.size())); }
+
+    ScopedFastEnvironment env;
+    FakeOwner owner;
+    std::unique_ptr<LUsbProc> link;
+};
+
+BSTM gain(int channel, int value) { return request(1, Mcs::GAIN, {std::uint8_t(channel), std::uint8_t(value), 0}); }
+
+} // namespace
+
+TEST_F(LinkProcessorTest, OneFrameInFlightAndQueuedFramesFollowEachReply) {
+    const BSTM a = request(1, Mcs::MCS_IDENTIFY), b = request(1, Mcs::MCS_GET_LOCK_STATUS),
+               c = request(1, Mcs::MCS_GET_PRESET_FLAGS);
+    link->SendFrame(a, true);
+    link->SendFrame(b, true);
+    link->SendFrame(c, true);
+    EXPECT_TRUE(link->IsBusy());
+    EXPECT_EQ(link->QueuedFrames(), 2u);
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+
+    answer(ack());
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 2; }));
+    EXPECT_EQ(owner.frames.size(), 1u);
+    answer(ack());
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 3; }));
+    answer(ack());
+    ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 3; }));
+    EXPECT_TRUE(waitFor([&] { return !link->IsBusy(); })) << "the last reply leaves the link idle";
+    EXPECT_EQ(owner.writes(), (std::vector<BSTM>{a, b, c}));
+    EXPECT_EQ(owner.usbWrites(), 3);
+    EXPECT_EQ(owner.netWrites(), 0);
+}
+
+TEST_F(LinkProcessorTest, FramesSentByTheHandlerLeaveAfterItReturnsInOrder) {
+    const BSTM x = request(1, Mcs::MCS_GET_PRESET_NAME, {0}), y = request(1, Mcs::MCS_GET_PRESET_NAME, {1});
+    std::size_t writesSeenInHandler = 99;
+    owner.onFrame = [&](const BSTM&) {
+        if (owner.frames.size() != 1) return;
+        link->SendFrame(x, true);
+        link->SendFrame(y, true);
+        writesSeenInHandler = owner.writeCount();
+    };
+    link->SendFrame(request(1, Mcs::MCS_CONNECT), true);
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+    answer(ack());
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 2; }));
+    EXPECT_EQ(writesSeenInHandler, 1u) << "nothing is written while the handler runs";
+    answer(ack());
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 3; }));
+    const auto w = owner.writes();
+    EXPECT_EQ(w[1], x);
+    EXPECT_EQ(w[2], y);
+}
+
+TEST_F(LinkProcessorTest, DraggedFaderSendsOnlyTheNewestWaitingValue) {
+    link->SendFrame(gain(2, 10), false);
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+    for (int v = 11; v <= 20; ++v) link->SendFrame(gain(2, v), false);
+    link->SendFrame(gain(3, 7), false);
+    EXPECT_EQ(link->QueuedFrames(), 2u);
+    answer(ack());
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 2; }));
+    answer(ack());
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 3; }));
+    const auto w = owner.writes();
+    EXPECT_EQ(w[1], gain(2, 20));
+    EXPECT_EQ(w[2], gain(3, 7)) << "another channel's gain is kept";
+}
+
+TEST_F(LinkProcessorTest, ReceivedBatchesAreAssembledInOrder) {
+    link->SendFrame(request(1, Mcs::MCS_POLL), true);
+    link->SendFrame(request(1, Mcs::MCS_POLL), true);
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+    const BSTM levels = reply(1, Mcs::REPLY_LEVELS, BSTM(9, 0x10));
+    BSTM stream = hex("AA BB");
+    const BSTM a = ack();
+    stream.insert(stream.end(), a.begin(), a.end());
+    stream.insert(stream.end(), levels.begin(), levels.end());
+    // Two batches handed over back to back; the split falls inside the second frame.
+    answer(BSTM(stream.begin(), stream.begin() + 15));
+    answer(BSTM(stream.begin() + 15, stream.end()));
+    ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 2; }));
+    EXPECT_EQ(owner.frames[0], ack());
+    EXPECT_EQ(owner.frames[1], levels);
+    EXPECT_TRUE(owner.comReads.empty()) << "USB delivery makes no traffic line";
+}
+
+TEST(LinkProcessorRawTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {
+    ScopedFastEnvironment env;
+    FakeOwner owner;
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.SetPollPause(1);
+    const BSTM junk(100, 0x42);
+    link.OnReceived(junk.data(), int(junk.size()));
+    ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 1; }));
+    EXPECT_EQ(owner.frames[0], BSTM(64, 0x42));
+
+    // The first send switches to framing; the 36 raw bytes left over are dropped.
+    link.SetTimeout(LongTimeoutMs);
+    link.SendFrame(request(1, Mcs::MCS_CONNECT), true);
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+    EXPECT_EQ(owner.netWrites(), 1);
+    const BSTM a = ack();
+    link.OnReceived(a.data(), int(a.size()));
+    ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 2; }));
+    EXPECT_EQ(owner.frames[1], a);
+}
+
+TEST_F(LinkProcessorTest, ClosedLinkDropsFramesAndBytes) {
+    link->Close();
+    EXPECT_FALSE(link->IsOpen());
+    link->SendFrame(request(1, Mcs::MCS_POLL), false);
+    answer(ack());
+    QTest::qWait(20);
+    EXPECT_EQ(owner.writeCount(), 0u);
+    EXPECT_TRUE(owner.frames.empty());
+    EXPECT_TRUE(owner.notices.empty()) << "a worker that ends in time posts nothing";
+    EXPECT_FALSE(link->Open()) << "a link opens once";
+}
+
+TEST_F(LinkProcessorTest, IdlePollPausedOrBusyHandsNothingOver) {
+    link->OnPollTimer();
+    EXPECT_FALSE(link->IsBusy()) << "poll pause 1";
+    link->SetPollPause(0);
+    link->SendFrame(request(1, Mcs::MCS_IDENTIFY), true);
+    link->OnPollTimer();
+    EXPECT_EQ(link->QueuedFrames(), 0u) << "busy";
+    EXPECT_EQ(link->Timeout(), LongTimeoutMs);
+}
+
+TEST(LinkIdlePollTest, IdleLinkSendsPollForItsUnitAndSetsTheTimeout) {
+    ScopedFastEnvironment env;
+    FakeOwner owner;
+    owner.deviceId = 1;
+    LUsbProc link(owner);
+    owner.onWrite = [&](const BSTM&) {
+        const BSTM a = ack();
+        link.OnReceived(a.data(), int(a.size()));
+    };
+    ASSERT_TRUE(link.Open());
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() >= 2; }));
+    EXPECT_EQ(toHex(owner.writes()[0]), "10 02 00 01 01 12 10 03 13");
+    EXPECT_EQ(link.Timeout(), 5000);
+    link.SetUnitId(7);
+    const BSTM poll7 = request(7, Mcs::MCS_POLL);
+    EXPECT_TRUE(waitFor([&] {
+        const auto w = owner.writes();
+        return std::find(w.begin(), w.end(), poll7) != w.end();
+    })) << "later polls carry the new unit id";
+}
+
+TEST(LinkGiveUpTest, SilentDeviceGetsTwoResendsThenNoReplyWithTheUnitId) {
+    ScopedFastEnvironment env;
+    for (bool usb : {true, false}) {
+        SCOPED_TRACE(usb ? "USB" : "Ethernet");
+        FakeOwner owner;
+        std::unique_ptr<LinkProcessor> link;
+        if (usb) {
+            auto p = std::make_unique<LUsbProc>(owner);
+            ASSERT_TRUE(p->Open());
+            link = std::move(p);
+        } else {
+            auto p = std::make_unique<LNetProc>(owner);
+            ASSERT_TRUE(p->Open());
+            link = std::move(p);
+        }
+        link->SetPollPause(1);
+        link->SetMaxResends(2);
+        link->SetTimeout(100); // 5 ms scaled
+        const BSTM frame = request(9, Mcs::MCS_CONNECT);
+        link->SendFrame(frame, true);
+        ASSERT_TRUE(waitFor([&] { return owner.noticeCount(LinkNotify::LINK_NO_REPLY) >= 2; }));
+        EXPECT_EQ(owner.writes(), (std::vector<BSTM>{frame, frame, frame}))
+            << "written once, re-sent twice, nothing after the give-up";
+        EXPECT_EQ(owner.notices[0].argument, 9);
+        EXPECT_EQ(owner.notices[0].generation, link->Generation());
+        EXPECT_TRUE(link->IsBusy()) << "a frame given up keeps the link busy";
+        EXPECT_TRUE(link->IsOpen());
+    }
+}
+
+TEST(LinkStopTest, WorkerStuckInAWritePostsStopTimeoutAndIsStillJoined) {
+    ScopedFastEnvironment env;
+    FakeOwner owner;
+    auto link = std::make_unique<LUsbProc>(owner);
+    std::mutex m;
+    std::condition_variable cv;
+    bool inWrite = false;
+    owner.onWrite = [&](const BSTM&) {
+        std::unique_lock lock(m);
+        inWrite = true;
+        cv.notify_all();
+        // Longer than the (scaled) 5000 ms stop wait, but bounded.
+        cv.wait_for(lock, std::chrono::milliseconds(600), [] { return false; });
+    };
+    ASSERT_TRUE(link->Open());
+    link->SetPollPause(1);
+    link->SendFrame(request(1, Mcs::MCS_CONNECT), true);
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(5), [&] { return inWrite; }));
+    }
+    link->Close();
+    EXPECT_FALSE(link->IsOpen());
+    ASSERT_TRUE(waitFor([&] { return !owner.notices.empty(); }));
+    EXPECT_EQ(owner.notices[0].code, LinkNotify::LINK_STOP_TIMEOUT);
+    EXPECT_EQ(owner.notices[0].argument, 0);
+    EXPECT_EQ(owner.notices[0].generation, link->Generation());
+}
+
+TEST(LinkGenerationTest, EveryLinkHasItsOwnGeneration) {
+    FakeOwner owner;
+    LUsbProc a(owner);
+    LUsbProc b(owner);
+    LNetProc c(owner);
+    EXPECT_NE(a.Generation(), b.Generation());
+    EXPECT_NE(b.Generation(), c.Generation());
+}
+
+TEST_F(LinkProcessorTest, DeletingTheLinkInsideANestedLoopOfTheHandlerIsSafe) {
+    bool handlerReturned = false;
+    owner.onFrame = [&](const BSTM&) {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            link->SendFrame(request(1, Mcs::MCS_POLL), true);
+            link->Close();
+            EXPECT_FALSE(link->IsOpen());
+            link.reset();
+            loop.quit();
+        });
+        loop.exec();
+        handlerReturned = true;
+    };
+    link->SendFrame(request(1, Mcs::MCS_CONNECT), true);
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+    // Two replies: the second must never reach the owner once the link is gone.
+    const BSTM a = ack();
+    BSTM two = a;
+    two.insert(two.end(), a.begin(), a.end());
+    answer(two);
+    ASSERT_TRUE(waitFor([&] { return handlerReturned; }));
+    EXPECT_EQ(link, nullptr);
+    QTest::qWait(20);
+    EXPECT_EQ(owner.frames.size(), 1u);
+    EXPECT_EQ(owner.writeCount(), 1u);
+}
