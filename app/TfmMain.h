@@ -1,12 +1,19 @@
 #pragma once
+#include "device/Bstm.h"
 #include "device/CommandSink.h"
 
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 class LUnitControl;
+class LCommProc;
+class LUsbProc;
+class LNetProc;
+class QTimer;
 
 // The editor's main window. Its members are spread over several source files by concern
 // (shell, exchange, transfers, services, strips, meters); the names are the program's own.
@@ -36,13 +43,92 @@ public:
     int CurrentPreset = 0;             // 0 = F00, n = Un
     QString ComPortName;               // the connected serial port's name
 
+    // The open link; at most one is set. Services take ComLink, then UsbLink, then NetLink.
+    std::unique_ptr<LCommProc> ComLink;
+    std::unique_ptr<LUsbProc> UsbLink;
+    std::unique_ptr<LNetProc> NetLink;
+
     // Serialises the frame and hands it to the open link; dropped without a link.
     void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
     bool IsBulkUpdate() const override { return BulkUpdate != 0; }
     std::uint8_t GetDeviceId() const override { return static_cast<std::uint8_t>(DeviceId); }
     bool IsOnline() const { return Online != 0; }
+    int GetDeviceIdValue() const { return DeviceId; }
+    std::uint32_t GetDeviceIp() const { return DeviceIp; }
     bool GetBulkUpdate() const { return BulkUpdate != 0; }
     void SetBulkUpdate(int flag) { BulkUpdate = flag != 0 ? 1 : 0; }
+
+    void SetLinkTimeout(int ms);
+    void SetLinkRetries(int count);
+    void SetLinkPollPause(std::uint8_t pause);
+    // Ignores ids outside 1..254.
+    void SetDeviceId(int id);
+
+    // A frame from the open link (main thread, one at a time).
+    void OnLinkFrame(const BSTM& frame);
+    // A failure notice from the open link.
+    void OnLinkNotify(int code);
+
+    void OnConnectReply();
+    void OnIdentifyReply(const BSTM& payload);
+    void OnLockStatusReply(const BSTM& payload);
+
+    // ---- multi-step transfers -------------------------------------------------------------
+    int PresetFileSend = 0;            // 12 while an opened preset file streams to the processor
+    int UploadSlot = 0;                // stored preset being read during an upload, 31 when done
+    int DownloadSlot = 0;              // unit-file record being written during a download
+    static constexpr int UnitRecordSize = 612;
+    std::array<std::array<std::uint8_t, UnitRecordSize>, 31> UnitImage{}; // opened unit file
+    std::array<std::uint8_t, 19> UnitFileInfo{};                          // its DeviceInfoBlock
+    std::array<std::uint8_t, 50> DownloadBlock{};                         // CM_MCS_DOWNLOAD data
+
+    void StorePreset(int slot, const std::uint8_t* name14);
+    void RecallPreset(int preset);
+    void UploadUnit();
+    void DownloadUnit();
+    void SelectStoredPreset(int n);
+    void DownloadNextRecord(int record);
+
+    void OnAck();
+    void OnSyncReply();
+    void OnPresetFlagsReply(const BSTM& payload);
+    void OnCurrentPresetReply(std::uint8_t preset);
+    void OnPresetNameReply(const BSTM& payload);
+    void OnParamBlockReply(const BSTM& payload);
+    void OnStoredBlockReply(const BSTM& payload);
+    void OnDownloadReply(const BSTM& payload);
+    void OnEepromReply(const BSTM& payload);
+
+    // ---- timers ---------------------------------------------------------------------------
+    QTimer* tmInLevelDet = nullptr;
+    QTimer* tmDisconnect = nullptr;
+    QTimer* tmLinkBroken = nullptr;
+    QTimer* tmComScan = nullptr;
+    QTimer* tmUnlockPrompt = nullptr;
+    QTimer* tmProcessShow = nullptr;
+    QTimer* tmUpload = nullptr;
+    QTimer* tmOpenDoc = nullptr;
+
+    void tmProcessShowTimer();
+    void tmUploadTimer();
+    void tmUnlockPromptTimer();
+
+    // Clears every pending multi-step state when a link closes, so that no stale step
+    // runs on the next connection.
+    void ClearPendingChains();
+
+private:
+    template <class F> void withActiveLink(F&& f);
+    QTimer* makeTimer(const char* name, int ms, void (TfmMain::*handler)());
+    void showInformation(const QString& key);
+    // The progress window of the running chain.
+    void progressStart(const QString& statusKey, int maximum);
+    void progressPosition(int position);
+    void progressAdvance();
+    void progressClose();
 };
 
 extern TfmMain* fmMain;
+
+// Starts a stopped timer; a running one goes on undisturbed.
+void EnableTimer(QTimer* timer);
