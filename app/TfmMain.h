@@ -6,14 +6,19 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 
+class BitmapButton;
 class LUnitControl;
 class LCommProc;
 class LUsbProc;
 class LNetProc;
+class QAction;
+class QLabel;
 class QTimer;
+class HidDeviceHandle;
 
 // The editor's main window. Its members are spread over several source files by concern
 // (shell, exchange, transfers, services, strips, meters); the names are the program's own.
@@ -33,6 +38,42 @@ public:
 
     // Looks a text up by key in the current language's table.
     QString Translate(const QString& key) const;
+    void ApplyLanguage();
+    void ApplyLanguageToEditors();
+    void ChineseSimplifiedClick();
+    void EnglishClick();
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    // Hides the splash window when it is showing; set by the start-up routine.
+    std::function<void()> SplashHook;
+
+    // Menu and button handlers.
+    void OpenClick();
+    void SaveClick();
+    void UploadClick();
+    void DownloadClick();
+    void ExitClick();
+    void NetworkSetupClick();
+    void Rs232CodeClick();
+    void AboutClick();
+    void ChNameListClick();
+    void TestToneClick();
+    void LockClick();
+    void LinkClick();
+    void CopyClick();
+    void rzbStoreClick();
+    void rzbRecallClick();
+    void rzbLinkClick();
+    void rzbCopyClick();
+    void rzbMenuLinkClick();
+    void rzbIpScanClick();
+
+    // Controls found by their fixed names.
+    QAction* menuItem(const QString& name) const;
+    BitmapButton* button(const QString& name) const;
+    QLabel* label(const QString& name) const;
 
     // ---- device exchange ------------------------------------------------------------------
     int DeviceId = 1;                  // unit id in every frame, 1..254
@@ -47,6 +88,23 @@ public:
     std::unique_ptr<LCommProc> ComLink;
     std::unique_ptr<LUsbProc> UsbLink;
     std::unique_ptr<LNetProc> NetLink;
+
+    HidDeviceHandle* HidDevice = nullptr; // the processor's HID device when one is held
+
+    // Opening and closing links (the scan dialog drives them).
+    void OpenComLink();
+    void OpenUsbLink();
+    void OpenNetLink();
+    void CloseLink();
+    // Closes every open link processor, letting a queued disconnect reach the wire first.
+    void CloseAllLinks();
+    void RecheckHidDevice();
+    void ActivateClientSocket();
+    void EnableLinkButton();
+    void ShowOnlineState();
+    void CloseProgressWindow();
+    void GetLocalAddress();
+    void SendDiscovery();
 
     // Serialises the frame and hands it to the open link; dropped without a link.
     void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
@@ -99,7 +157,19 @@ public:
     void OnDownloadReply(const BSTM& payload);
     void OnEepromReply(const BSTM& payload);
 
+    // ---- views and services ------------------------------------------------------------------
+    void RefreshAll(LUnitControl* model);
+    void RedrawDiagram();
+    void StopMeters();
+    void ShowPresetLabels();
+    void ShowReadFinished();
+    void ShowUnlockPrompt();
+
     // ---- timers ---------------------------------------------------------------------------
+    QTimer* tmMatrixDraw = nullptr;
+    QTimer* tmSplashOff = nullptr;
+    QTimer* tmStartConnect = nullptr;
+    QTimer* tmLight = nullptr;
     QTimer* tmInLevelDet = nullptr;
     QTimer* tmDisconnect = nullptr;
     QTimer* tmLinkBroken = nullptr;
@@ -109,6 +179,15 @@ public:
     QTimer* tmUpload = nullptr;
     QTimer* tmOpenDoc = nullptr;
 
+    void tmMatrixDrawTimer();
+    void tmSplashOffTimer();
+    void tmStartConnectTimer();
+    void tmInLevelDetTimer();
+    void tmDisconnectTimer();
+    void tmLinkBrokenTimer();
+    void tmComScanTimer();
+    void tmOpenDocTimer();
+    void tmLightTimer();
     void tmProcessShowTimer();
     void tmUploadTimer();
     void tmUnlockPromptTimer();
@@ -117,7 +196,18 @@ public:
     // runs on the next connection.
     void ClearPendingChains();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void buildMenu();
+    void buildHeader(QWidget* client);
+    void buildTimers();
+    void languageClick(QAction* item);
+    void finishDownload();
+    void progressShowModal();
+    void progressShowModeless();
     template <class F> void withActiveLink(F&& f);
     QTimer* makeTimer(const char* name, int ms, void (TfmMain::*handler)());
     void showInformation(const QString& key);
@@ -126,6 +216,9 @@ private:
     void progressPosition(int position);
     void progressAdvance();
     void progressClose();
+
+    std::unique_ptr<LUnitControl> model_;
+    bool shown_ = false;
 };
 
 extern TfmMain* fmMain;
