@@ -1,0 +1,156 @@
+#pragma once
+#include "device/Bstm.h"
+#include "device/CommandSink.h"
+#include "device/PresetBlock.h"
+#include "device/PresetFile.h"
+#include "device/PresetListView.h"
+#include "device/Records.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+// The editor's copy of the processor's settings: the current image, the stored presets read
+// back from the processor, their used flags and the information block. Setters store into
+// the model (into the channel's link group where the parameter is linked) and then, unless
+// the sink is in bulk update, send one frame naming the edited channel.
+//
+// Link groups: a group is held by its lowest channel, whose LinkMask has its own bit and
+// every member's; a member's mask lacks its own bit. GetLinkGroup finds the group of any
+// channel; every linked setter stores into that group and always into the edited channel
+// itself, so what the strips and editors of the group show is what the model holds.
+//
+// Bytes from the processor (packets, slot numbers, payload lengths) are clamped or dropped
+// where they are used; no packet writes past the reassembly buffer.
+class LUnitControl {
+public:
+    static constexpr int PresetCount = 30;   // user presets U01..U30
+    static constexpr int PacketSize = 50;    // data bytes per parameter or preset packet
+    static constexpr int PacketCount = 13;   // packets 0..12 of a parameter dump
+    static constexpr int LastParameterPacket = 12;
+    static constexpr int LastPresetPacket = 11; // a stored preset comes in packets 0..11
+
+    explicit LUnitControl(CommandSink& sink);
+    LUnitControl(const LUnitControl&) = delete;
+    LUnitControl& operator=(const LUnitControl&) = delete;
+
+    // Current image := the factory image.
+    void LoadDefaults();
+    // Where ResetPresetNames and SetPresetListName write; null (the default) writes nowhere.
+    void SetPresetListView(PresetListView* view) { listView_ = view; }
+
+    // ---- getters (ch 0..7; outputs-only and inputs-only calls get channels of that side) ----
+    std::uint16_t GetGain(int ch) const;
+    std::uint16_t GetDelay(int ch) const;
+    bool GetPolarity(int ch) const;
+    bool IsMuted(int ch) const;
+    PeqBandRecord GetPeqBand(int ch, int band) const;
+    PeqBandRecord GetDefaultPeqBand(int ch, int band) const;
+    bool IsPeqBandBypassed(int ch, int band) const;
+    CrossoverRecord GetCrossover(int ch) const;
+    CompressorRecord GetCompressor(int output) const;
+    GateRecord GetGate(int input) const;
+    std::uint16_t GetLinkMask(int ch) const;
+    std::uint16_t GetMatrix(int output) const;
+    std::uint16_t GetEqBypassMask(int ch) const;
+    std::uint16_t GetTestMode() const;
+    std::uint16_t GetSineIndex() const;
+    const std::uint8_t* GetChannelName(int ch) const; // 8 bytes, NUL-padded
+    const std::uint8_t* GetPresetName() const;        // 14 bytes, blank-padded
+    bool IsPresetUsed(int index) const;               // index 0..29
+
+    // The link group of ch: its own mask when that holds ch's bit, else the first lower
+    // mask of the side that does, else the last mask examined (ch's own for the first
+    // channel of a side).
+    int GetLinkGroup(int ch) const;
+
+    const PresetImage& GetImage() const { return image_; }
+    const DeviceInfoBlock& GetDeviceInfo() const { return deviceInfo_; }
+    // Stored preset n (1..30) as read from the processor: its number byte and 610-byte image.
+    std::uint8_t GetSlotNumber(int n) const;
+    const PresetImage& GetSlotImage(int n) const;
+
+    // ---- setters that send a frame (stored first; nothing sent in bulk update) ----
+    void SetCompressor(int output, const CompressorRecord& r);
+    void SetGate(int input, const GateRecord& r);
+    void SetPeqBand(int ch, int band, const PeqBandRecord& r, int bypass);
+    void SetHighPass(int ch, const CrossoverRecord& r);
+    void SetLowPass(int ch, const CrossoverRecord& r);
+    void SetPolarity(int ch, std::uint8_t flag);
+    void SetGain(int ch, std::uint16_t gain);
+    void SetDelay(int ch, std::uint16_t delay);
+    void SetMute(int ch, std::uint8_t flag);
+    void SetMatrix(int output, std::uint16_t mask);
+    void SetLinkMask(int ch, std::uint16_t mask);
+    // Up to 8 bytes; a shorter name is NUL-padded.
+    void SetChannelName(int ch, std::span<const std::uint8_t> name);
+
+    // ---- store only: no frame, bulk update not consulted ----
+    void SetPeqBandBypass(int ch, int band, int flag);
+    void SetEqBypassMask(int ch, std::uint16_t mask);
+    void SetTestMode(std::uint16_t mode);
+    void SetSineIndex(std::uint16_t index);
+    // The first 14 bytes; a shorter name is blank-padded.
+    void SetPresetName(std::span<const std::uint8_t> name);
+    void SetPresetUsed(int index);
+    void SetPresetUsedFlags(std::span<const std::uint8_t> payload); // reply 34
+    void SetDeviceInfo(std::span<const std::uint8_t> payload);      // reply 25
+
+    // Reply 36: byte 0 packet number k (0..12), bytes 1..50 image bytes 50k..50k+49. The
+    // last packet moves bytes 2..609 into the current image; bytes 0 and 1 stay.
+    void ReceiveParameterPacket(std::span<const std::uint8_t> payload);
+    // Reply 40 while stored preset n (1..30) is read; the last packet (11) fills slot n.
+    void ReceivePresetPacket(int n, std::span<const std::uint8_t> payload);
+    // Copies src's settings into dst (same side) in the model only; name, matrix and
+    // LinkMask of dst stay.
+    void CopyChannel(int src, int dst);
+
+    // ---- preset lists of the store and recall dialogs ----
+    void ResetPresetNames();
+    // i = payload byte 0 + 1 (1..30); payload of reply 41.
+    void SetPresetListName(int i, std::span<const std::uint8_t> payload);
+
+    // ---- files (LUnitControl_Files.cpp) ----
+    // The tag and image bytes 2..599: a preset file without its CR LF (614 bytes).
+    BSTM SerializePreset() const;
+    // Stores a preset-file body (file bytes 16..613) into the current image and sends its
+    // 132 frames with queue flag 1, bulk update or not. A short body or one with codes out
+    // of range changes nothing and sends nothing.
+    FileResult ApplyPresetStream(std::span<const std::uint8_t> body);
+    // Reads and checks the preset file at path, then ApplyPresetStream. A refused file
+    // changes nothing and sends nothing.
+    FileResult OpenPresetFile(const std::string& path);
+    // Writes SerializePreset + CR LF to PresetFileName(chosen).
+    FileResult SavePresetFile(const std::string& chosen) const;
+    // The whole-unit file: tag, information block, 30 records (18,395 bytes).
+    BSTM BuildUnitFile() const;
+    // Writes BuildUnitFile to UnitFileName(chosen).
+    FileResult SaveUnitFile(const std::string& chosen) const;
+
+private:
+    bool validChannel(int ch) const { return ch >= 0 && ch < Preset::Channels; }
+    bool validBand(int ch, int band) const {
+        return validChannel(ch) && band >= 0 && band < Preset::BandCount(ch);
+    }
+    bool isOutput(int ch) const { return validChannel(ch) && !Preset::IsInput(ch); }
+    bool isInput(int ch) const { return validChannel(ch) && Preset::IsInput(ch); }
+    // The channels a linked setter stores into: the link group plus ch itself, side bits only.
+    int storeMask(int ch) const;
+    template <typename F> void forEachInMask(int ch, int mask, F&& f);
+    void storePacket(std::span<const std::uint8_t> payload, int& k);
+    void setBit(int offset, int bit, bool on);
+    // Sends unless in bulk update.
+    void send(const LCmd& frame, int queueFlag);
+    void sendAlways(const LCmd& frame) { sink_.SendCommand(frame, 1, 1); }
+    std::uint8_t id() const { return sink_.GetDeviceId(); }
+
+    CommandSink& sink_;
+    PresetListView* listView_ = nullptr;
+    PresetImage image_{};
+    std::array<std::uint8_t, PresetCount> used_{};
+    DeviceInfoBlock deviceInfo_{};
+    std::array<std::uint8_t, PacketCount * PacketSize> packets_{};
+    std::array<std::uint8_t, PresetCount> slotNumbers_{};
+    std::array<PresetImage, PresetCount> slots_{};
+};

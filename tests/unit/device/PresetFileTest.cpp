@@ -1,0 +1,386 @@
+#include "device/LUnitControl.h"
+#include "device/McsCodes.h"
+#include "device/PresetFile.h"
+#include "tests/unit/device/RecordingSink.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int InA = 0, Out1 = 2, Out3 = 4, Out6 = 7;
+
+std::string tempPath(const QTemporaryDir& dir, const char* name) {
+    return (dir.path() + "/" + name).toStdString();
+}
+
+BSTM readAll(const std::string& path) {
+    BSTM out;
+    const FileResult r = ReadFileBytes(path, 1 << 20, out);
+    EXPECT_TRUE(r.ok()) << r.text;
+    return out;
+}
+
+void writeAll(const std::string& path, const BSTM& bytes) {
+    const FileResult r = WriteFileBytes(path, bytes);
+    ASSERT_TRUE(r.ok()) << r.text;
+}
+
+// File offset of image byte o in a preset file.
+int prsOffset(int imageOffset) { return PresetFile::BodyOffset + imageOffset - PresetFile::ImageOffset; }
+
+// A model whose settings differ from the factory image in every kind of field.
+void editEverything(LUnitControl& m, RecordingSink& s) {
+    s.bulk = true;
+    const std::uint8_t name[] = {'S', 'h', 'o', 'w', ' ', '1'};
+    const std::uint8_t chName[] = {'K', 'i', 'c', 'k'};
+    m.SetPresetName(name);
+    m.SetChannelName(Out3, chName);
+    m.SetGate(InA, GateRecord{3, 120, 40, 60});
+    m.SetPeqBand(InA, 2, PeqBandRecord{100, 150, 60, 2}, 1);
+    m.SetPeqBand(Out6, 6, PeqBandRecord{200, 300, 100, 6}, 1);
+    m.SetHighPass(Out1, CrossoverRecord{80, 0, 12, 0});
+    m.SetLowPass(Out1, CrossoverRecord{0, 210, 0, 20});
+    m.SetCompressor(Out3, CompressorRecord{15, 12, 998, 2999, 0});
+    m.SetGain(Out6, 400);
+    m.SetPolarity(Out1, 1);
+    m.SetDelay(InA, 65280);
+    m.SetMute(Out3, 1);
+    m.SetMatrix(Out1, 3);
+    m.SetLinkMask(Out6, 0x20);
+    m.SetTestMode(2);
+    m.SetEqBypassMask(Out1, 0b11);
+    s.bulk = false;
+}
+
+// The 132 command codes of an applied preset, in order.
+std::vector<std::uint8_t> expectedStreamCodes() {
+    std::vector<std::uint8_t> codes = {Mcs::PRESETNAME, Mcs::PRESETNAME};
+    for (int ch = 0; ch < 2; ++ch)
+        codes.insert(codes.end(), {Mcs::CHANNEL_NAME, Mcs::GATE, Mcs::HIGH_PASS, Mcs::LOW_PASS, Mcs::GAIN,
+                                   Mcs::POLARITY, Mcs::DELAY, Mcs::MCS_LINK_MASK});
+    for (int ch = 2; ch < 8; ++ch)
+        codes.insert(codes.end(), {Mcs::CHANNEL_NAME, Mcs::MATRIX, Mcs::HIGH_PASS, Mcs::LOW_PASS, Mcs::COMP,
+                                   Mcs::GAIN, Mcs::POLARITY, Mcs::DELAY, Mcs::MCS_LINK_MASK});
+    codes.insert(codes.end(), 8, Mcs::MUTE);
+    codes.insert(codes.end(), 2 * 5 + 6 * 7, Mcs::PEQ);
+    return codes;
+}
+
+class FileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QTemporaryDir dir;
+    RecordingSink sink;
+    LUnitControl model{sink};
+};
+
+} // namespace
+
+TEST_F(FileTest, SavedPresetOpensToTheSameImageAndSends132Frames) {
+    editEverything(model, sink);
+    const FileResult saved = model.SavePresetFile(tempPath(dir, "show"));
+    ASSERT_TRUE(saved.ok()) << saved.text;
+    const BSTM file = readAll(tempPath(dir, "show.prs"));
+    ASSERT_EQ(file.size(), 616u);
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 16), "***ZX417V010****");
+    EXPECT_EQ(file[614], 0x0D);
+    EXPECT_EQ(file[615], 0x0A);
+
+    RecordingSink otherSink;
+    otherSink.bulk = true; // the stream is sent whatever the bulk flag says
+    LUnitControl other(otherSink);
+    other.SetSineIndex(9); // bytes 600..609 are not in the file and must stay
+    const PresetImage before = other.GetImage();
+    const FileResult opened = other.OpenPresetFile(tempPath(dir, "show.prs"));
+    ASSERT_TRUE(opened.ok()) << opened.text;
+
+    const PresetImage& a = model.GetImage();
+    const PresetImage& b = other.GetImage();
+    EXPECT_TRUE(std::equal(a.begin() + 2, a.begin() + 600, b.begin() + 2));
+    EXPECT_TRUE(std::equal(before.begin() + 600, before.end(), b.begin() + 600));
+    EXPECT_EQ(b[0], before[0]);
+    EXPECT_EQ(other.GetSineIndex(), 9);
+
+    ASSERT_EQ(otherSink.sent.size(), 132u);
+    const std::vector<std::uint8_t> codes = expectedStreamCodes();
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(otherSink.sent[i].code, codes[i]);
+        EXPECT_EQ(otherSink.sent[i].queueFlag, 1);
+        EXPECT_EQ(otherSink.sent[i].mode, 1);
+    }
+    EXPECT_EQ(otherSink.sent[0].wire, otherSink.sent[1].wire);
+    EXPECT_EQ(otherSink.sent[0].wire,
+              "10 02 00 01 0F 26 53 68 6F 77 20 31 20 20 20 20 20 20 20 20 10 03 1B");
+    // Out6's link mask, then its last band with the bypass bit as stored.
+    EXPECT_EQ(otherSink.sent[71].wire, "10 02 00 01 03 3B 07 20 10 03 1F");
+    EXPECT_EQ(otherSink.sent[131].wire, "10 02 00 01 0A 33 07 06 C8 00 2C 01 64 06 01 10 03 BE");
+}
+
+// Every channel-addressed frame of the stream names the channels in order.
+TEST_F(FileTest, StreamFramesNameTheirChannels) {
+    PresetFileBody body;
+    const BSTM serial = model.SerializePreset();
+    std::copy(serial.begin() + 16, serial.end(), body.begin());
+    ASSERT_TRUE(model.ApplyPresetStream(body).ok());
+    std::vector<int> channels;
+    for (std::size_t i = 2; i < sink.sent.size(); ++i)
+        channels.push_back(std::stoi(sink.sent[i].wire.substr(18, 2), nullptr, 16));
+    std::vector<int> expected;
+    for (int ch = 0; ch < 8; ++ch) expected.insert(expected.end(), ch < 2 ? 8 : 9, ch);
+    for (int ch = 0; ch < 8; ++ch) expected.push_back(ch);
+    for (int ch = 0; ch < 8; ++ch) expected.insert(expected.end(), ch < 2 ? 5 : 7, ch);
+    EXPECT_EQ(channels, expected);
+    EXPECT_EQ(model.GetImage(), FactoryPresetBlock());
+}
+
+TEST_F(FileTest, RefusedPresetFilesChangeNothingAndSendNothing) {
+    editEverything(model, sink);
+    BSTM good = model.SerializePreset();
+    good.insert(good.end(), {0x0D, 0x0A});
+    const auto poke = [](int imageOffset, std::uint8_t v) {
+        return [=](BSTM& f) { f[prsOffset(imageOffset)] = v; };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(BSTM&)> damage;
+        FileError expected;
+    };
+    const Case cases[] = {
+        {"615 bytes", [](BSTM& f) { f.pop_back(); }, FileError::WrongSize},
+        {"617 bytes", [](BSTM& f) { f.push_back(0); }, FileError::WrongSize},
+        {"empty", [](BSTM& f) { f.clear(); }, FileError::WrongSize},
+        {"tag differs in one character", [](BSTM& f) { f[15] = '#'; }, FileError::WrongTag},
+        {"tag in lower case", [](BSTM& f) { f[3] = 'z'; f[4] = 'x'; }, FileError::WrongTag},
+        {"band gain 241", poke(Preset::BandOffset(InA, 0), 241), FileError::CodeOutOfRange},
+        {"band frequency 301", poke(Preset::BandOffset(Out3, 4) + 3, 45), FileError::CodeOutOfRange},
+        {"band Q 101", poke(Preset::BandOffset(Out6, 6) + 4, 101), FileError::CodeOutOfRange},
+        {"band type 7", poke(Preset::BandOffset(Out1, 1) + 5, 7), FileError::CodeOutOfRange},
+        {"high-pass type 21", poke(Preset::CrossoverOffset(InA) + 4, 21), FileError::CodeOutOfRange},
+        {"low-pass frequency above 300", poke(Preset::CrossoverOffset(Out6) + 3, 2), FileError::CodeOutOfRange},
+    };
+    // The frequency cases write the high byte: 45 * 256 and 2 * 256 + low byte are above 300.
+    RecordingSink s;
+    LUnitControl target(s);
+    const PresetImage before = target.GetImage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BSTM f = good;
+        c.damage(f);
+        const std::string path = tempPath(dir, "bad.prs");
+        writeAll(path, f);
+        const FileResult r = target.OpenPresetFile(path);
+        EXPECT_EQ(r.error, c.expected) << r.text;
+        EXPECT_FALSE(r.text.empty());
+        EXPECT_EQ(target.GetImage(), before);
+        EXPECT_TRUE(s.sent.empty());
+    }
+    const FileResult missing = target.OpenPresetFile(tempPath(dir, "missing.prs"));
+    EXPECT_EQ(missing.error, FileError::CannotOpen);
+    EXPECT_TRUE(s.sent.empty());
+    EXPECT_EQ(target.ApplyPresetStream(BSTM(597)).error, FileError::WrongSize);
+    EXPECT_TRUE(s.sent.empty());
+}
+
+TEST(FileNames, PresetNameLosesOnlyATrailingPrs) {
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"/d/show", "/d/show.prs"},
+        {"/d/show.prs", "/d/show.prs"},
+        {"/d/show.PRS", "/d/show.prs"},
+        {"/d/show.Prs", "/d/show.Prs.prs"},
+        {"/d/a.prs.bak", "/d/a.prs.bak.prs"},
+        {"/d.prs/show", "/d.prs/show.prs"},
+        {".prs", ".prs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(PresetFileName(c.chosen), c.written);
+    }
+}
+
+TEST(FileNames, UnitNameCutsAtTheFirstDotOfTheFileName) {
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"/d/show.old.unt", "/d/show.unt"},
+        {"/d/my.dir/show", "/d/my.dir/show.unt"},
+        {"/d/my.dir/show.unt", "/d/my.dir/show.unt"},
+        {"show", "show.unt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(UnitFileName(c.chosen), c.written);
+    }
+}
+
+TEST_F(FileTest, UnitFileWithNoStoredPresets) {
+    const BSTM f = model.BuildUnitFile();
+    ASSERT_EQ(f.size(), 18395u);
+    EXPECT_EQ(std::string(f.begin(), f.begin() + 16), "***ZX417V010****");
+    for (int r = 0; r < 30; ++r) {
+        SCOPED_TRACE(r);
+        const auto rec = f.begin() + 35 + 612 * r;
+        EXPECT_EQ(std::count(rec, rec + 610, 'd'), 610);
+        EXPECT_EQ(rec[610], 0x0D);
+        EXPECT_EQ(rec[611], 0x0A);
+    }
+}
+
+namespace {
+
+// Feeds image as stored preset n, after a parameter dump of dump.
+void storePreset(LUnitControl& m, int n, const PresetImage& image) {
+    for (int k = 0; k <= LUnitControl::LastPresetPacket; ++k) {
+        BSTM p{std::uint8_t(k)};
+        p.insert(p.end(), image.begin() + 50 * k, image.begin() + 50 * k + 50);
+        m.ReceivePresetPacket(n, p);
+    }
+}
+
+BSTM rebuild(const UnitFileImage& img) {
+    BSTM out(PresetFileTag, PresetFileTag + 16);
+    out.insert(out.end(), img.info.begin(), img.info.end());
+    for (const UnitFileRecord& r : img.records) out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+
+} // namespace
+
+// Upload of U02 and U07: written, read back and rebuilt byte for byte.
+TEST_F(FileTest, UnitFileRoundTripsByteForByte) {
+    PresetImage dump = FactoryPresetBlock();
+    dump[600] = 2; // test mode and the EQ-bypass words come from the dump
+    dump[608] = 0x3F;
+    for (int k = 0; k <= LUnitControl::LastParameterPacket; ++k) {
+        BSTM p{std::uint8_t(k)};
+        p.insert(p.end(), dump.begin() + 50 * k, dump.begin() + std::min(50 * k + 50, Preset::Size));
+        model.ReceiveParameterPacket(p);
+    }
+    BSTM info(19);
+    for (int i = 0; i < 19; ++i) info[i] = std::uint8_t(0xA0 + i);
+    model.SetDeviceInfo(info);
+    BSTM flags(30, 0);
+    flags[1] = flags[6] = 0xFF;
+    model.SetPresetUsedFlags(flags);
+    PresetImage stored = FactoryPresetBlock();
+    stored[0] = 0xFF;
+    stored[5] = 'X';
+    storePreset(model, 2, stored);
+    stored[5] = 'Y';
+    storePreset(model, 7, stored);
+
+    const FileResult saved = model.SaveUnitFile(tempPath(dir, "show.old.unt"));
+    ASSERT_TRUE(saved.ok()) << saved.text;
+    const BSTM file = readAll(tempPath(dir, "show.unt"));
+    ASSERT_EQ(file, model.BuildUnitFile());
+    ASSERT_EQ(file.size(), 18395u);
+
+    UnitFileImage img;
+    const FileResult read = ReadUnitFile(tempPath(dir, "show.unt"), img);
+    ASSERT_TRUE(read.ok()) << read.text;
+    EXPECT_EQ(rebuild(img), file);
+    EXPECT_EQ(img.StoredCount(), 2);
+    EXPECT_TRUE(img.IsStored(1));
+    EXPECT_TRUE(img.IsStored(6));
+    EXPECT_EQ(img.SlotNumber(6), 7);
+    EXPECT_EQ(img.PresetBytes(6)[5], 'Y');
+    EXPECT_EQ(img.PresetBytes(1)[600], 2);
+    EXPECT_EQ(img.PresetBytes(1)[608], 0x3F);
+    EXPECT_EQ(img.info[18], 0xB2);
+}
+
+TEST_F(FileTest, ShortAndLongUnitFiles) {
+    const BSTM full = model.BuildUnitFile();
+    UnitFileImage img;
+    // 18335 bytes: the last record keeps 552 of its 612 bytes; the rest reads as zeros.
+    const BSTM shortFile(full.begin(), full.begin() + 18335);
+    ASSERT_TRUE(ParseUnitFile(shortFile, img).ok());
+    EXPECT_EQ(img.records[29][551], 'd');
+    EXPECT_EQ(img.records[29][552], 0);
+    EXPECT_EQ(img.records[29][611], 0);
+    // A stored last record needs the 600 image bytes a download sends; the rest may be missing.
+    BSTM stored = full;
+    const int rec30 = 35 + 612 * 29;
+    stored[rec30] = 30;
+    std::copy(FactoryPresetBlock().begin(), FactoryPresetBlock().begin() + 609, stored.begin() + rec30 + 1);
+    stored[rec30 + 1] = 0xFF;
+    EXPECT_TRUE(ParseUnitFile(BSTM(stored.begin(), stored.begin() + rec30 + 601), img).ok());
+    EXPECT_EQ(ParseUnitFile(BSTM(stored.begin(), stored.begin() + rec30 + 600), img).error, FileError::WrongSize);
+    EXPECT_EQ(ParseUnitFile(BSTM(stored.begin(), stored.begin() + 18335), img).error, FileError::WrongSize);
+    // Bytes past the 30th record are never read.
+    BSTM longFile = full;
+    longFile.insert(longFile.end(), 612, 0xFF);
+    ASSERT_TRUE(ParseUnitFile(longFile, img).ok());
+    EXPECT_EQ(rebuild(img), full);
+}
+
+TEST_F(FileTest, RefusedUnitFilesLeaveTheImageUntouched) {
+    BSTM good = model.BuildUnitFile();
+    // Record 3 holds a stored preset numbered 3.
+    const int rec3 = 35 + 612 * 2;
+    good[rec3] = 3;
+    std::copy(FactoryPresetBlock().begin(), FactoryPresetBlock().begin() + 609, good.begin() + rec3 + 1);
+    good[rec3 + 1] = 0xFF;
+    UnitFileImage probe;
+    ASSERT_TRUE(ParseUnitFile(good, probe).ok());
+
+    struct Case {
+        const char* name;
+        std::function<void(BSTM&)> damage;
+        FileError expected;
+    };
+    const Case cases[] = {
+        {"18334 bytes", [](BSTM& f) { f.resize(18334); }, FileError::WrongSize},
+        {"empty", [](BSTM& f) { f.clear(); }, FileError::WrongSize},
+        {"wrong tag", [](BSTM& f) { f[0] = '#'; }, FileError::WrongTag},
+        {"stored record numbered 0", [&](BSTM& f) { f[rec3] = 0; }, FileError::SlotOutOfRange},
+        {"stored record numbered 31", [&](BSTM& f) { f[rec3] = 31; }, FileError::SlotOutOfRange},
+        {"stored record with Q 101",
+         [&](BSTM& f) { f[rec3 + 1 + Preset::BandOffset(Out1, 0) + 4] = 101; }, FileError::CodeOutOfRange},
+        {"stored record with crossover type 21",
+         [&](BSTM& f) { f[rec3 + 1 + Preset::CrossoverOffset(Out6) + 5] = 21; }, FileError::CodeOutOfRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BSTM f = good;
+        c.damage(f);
+        const std::string path = tempPath(dir, "bad.unt");
+        writeAll(path, f);
+        UnitFileImage img;
+        img.info[0] = 0x5A;
+        const FileResult r = ReadUnitFile(path, img);
+        EXPECT_EQ(r.error, c.expected) << r.text;
+        EXPECT_FALSE(r.text.empty());
+        EXPECT_EQ(img.info[0], 0x5A);
+        EXPECT_EQ(img.records[2][0], 0);
+    }
+    UnitFileImage img;
+    EXPECT_EQ(ReadUnitFile(tempPath(dir, "missing.unt"), img).error, FileError::CannotOpen);
+    // An empty record is not checked: its 'd' bytes are no codes.
+    BSTM f = good;
+    f[35 + 612 * 9 + 10] = 0xEE;
+    EXPECT_TRUE(ParseUnitFile(f, img).ok());
+}
+
+TEST_F(FileTest, FailedWritesAreReported) {
+    const std::string noDir = tempPath(dir, "no/such/dir/show");
+    const FileResult prs = model.SavePresetFile(noDir);
+    EXPECT_EQ(prs.error, FileError::CannotCreate);
+    EXPECT_NE(prs.text.find("show.prs"), std::string::npos) << prs.text;
+    const FileResult unt = model.SaveUnitFile(noDir);
+    EXPECT_EQ(unt.error, FileError::CannotCreate);
+    EXPECT_NE(unt.text.find("show.unt"), std::string::npos) << unt.text;
+    // A device that accepts the open but not the bytes: the disk-full case.
+    const FileResult full = WriteFileBytes("/dev/full", model.BuildUnitFile());
+    EXPECT_EQ(full.error, FileError::WriteFailed) << full.text;
+    EXPECT_FALSE(full.text.empty());
+}

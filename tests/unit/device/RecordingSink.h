@@ -1,0 +1,39 @@
+#pragma once
+#include "device/CommandSink.h"
+#include "device/LCmd.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// A CommandSink that records every frame handed to it, as wire bytes in hex.
+class RecordingSink : public CommandSink {
+public:
+    struct Sent {
+        std::uint8_t code;
+        std::string wire; // "10 02 00 01 ..."
+        int queueFlag;
+        int mode;
+    };
+
+    bool IsBulkUpdate() const override { return bulk; }
+    std::uint8_t GetDeviceId() const override { return deviceId; }
+    void SendCommand(const LCmd& frame, int queueFlag, int mode) override {
+        sent.push_back({frame.GetCommand(), Hex(LCmd::BuildFrame(frame, mode)), queueFlag, mode});
+    }
+
+    static std::string Hex(const BSTM& b) {
+        std::string s;
+        char buf[4];
+        for (std::uint8_t v : b) {
+            std::snprintf(buf, sizeof buf, "%02X ", v);
+            s += buf;
+        }
+        if (!s.empty()) s.pop_back();
+        return s;
+    }
+
+    bool bulk = false;
+    std::uint8_t deviceId = 1;
+    std::vector<Sent> sent;
+};
