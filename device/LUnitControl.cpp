@@ -1,4 +1,5 @@
 #include "device/LUnitControl.h"
+#include "device/LinkGroups.h"
 
 #include "device/McsCommands.h"
 
@@ -98,15 +99,7 @@ bool LUnitControl::IsPresetUsed(int index) const {
 }
 
 int LUnitControl::GetLinkGroup(int ch) const {
-    if (!validChannel(ch)) return 0;
-    const int bit = 1 << Preset::SideBit(ch);
-    int last = GetLinkMask(ch);
-    if (last & bit) return last;
-    for (int j = sideFirst(ch); j < ch; ++j) {
-        last = GetLinkMask(j);
-        if (last & bit) return last;
-    }
-    return last;
+    return LinkGroups::GetLinkGroup([this](int c) { return int(GetLinkMask(c)); }, ch);
 }
 
 std::uint8_t LUnitControl::GetSlotNumber(int n) const {

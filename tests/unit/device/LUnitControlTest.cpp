@@ -200,7 +200,7 @@ TEST_F(ModelTest, LinkGroupFallbackForBrokenMasks) {
         {"first output: its own mask", {{Out1, 0}}, Out1, 0, {Out1}},
         {"first input: its own mask", {{InA, 0b10}}, InA, 0b10, {InA, InB}},
         {"input follower without leader", {{InB, 0}, {InA, 0b01}}, InB, 0b01, {InA, InB}},
-        {"bits past the side are ignored", {{Out6, 0xFFE0}}, Out6, 0xFFE0, {Out6}},
+        {"bits past the side are ignored", {{Out6, 0xFFE0}}, Out6, 0x20, {Out6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

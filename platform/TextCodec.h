@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Text for the processor and for file names is "ANSI" text in one fixed code page, GBK:
+// ASCII-compatible, one byte below 0x80, two bytes (lead 0x81..0xFE) for Chinese text.
+// Conversions go through glibc iconv. A character GBK cannot encode becomes '?'; a byte
+// sequence that is not GBK decodes to '?'. Nothing here depends on the process locale.
+namespace TextCodec {
+
+constexpr std::size_t ChannelNameSize = 8;  // bytes, NUL-padded, no terminator when full
+constexpr std::size_t PresetNameSize = 14;  // bytes, blank-padded, no terminator
+constexpr std::size_t PasswordSize = 4;     // printable ASCII characters, upper case
+
+// Text as GBK bytes; unencodable characters (one per code point) become '?'.
+std::string WideToAnsi(const QString& text);
+// GBK bytes as text; bytes that do not form a GBK character become '?'.
+QString AnsiToWide(std::string_view bytes);
+
+// Length of the longest prefix of GBK bytes that is at most maxBytes long and does not
+// end inside a double-byte character.
+std::size_t gbkCutLength(std::string_view bytes, std::size_t maxBytes);
+
+// text in GBK, cut to at most width bytes at a character boundary, padded with pad to
+// exactly width bytes.
+std::string fixedWidthBytes(const QString& text, std::size_t width, char pad);
+
+// A channel name as the processor stores it: 8 bytes, NUL-padded.
+std::array<std::uint8_t, ChannelNameSize> channelNameBytes(const QString& text);
+// A preset name as the processor stores it: 14 bytes, blank-padded.
+std::array<std::uint8_t, PresetNameSize> presetNameBytes(const QString& text);
+// A panel-lock password: the text with ASCII letters upper-cased; nullopt unless it is
+// exactly 4 printable ASCII characters (0x20..0x7E).
+std::optional<std::array<std::uint8_t, PasswordSize>> passwordBytes(const QString& text);
+
+// A fixed-width name from the model or the processor shown as text: its bytes up to the
+// first NUL (all of them when there is none), decoded from GBK.
+QString nameFromBytes(std::span<const std::uint8_t> bytes);
+
+} // namespace TextCodec

@@ -1,0 +1,184 @@
+#include "platform/TextCodec.h"
+#include "tests/CommaLocale.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace TextCodec;
+
+namespace {
+
+std::string hex(const std::string& s) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : s) {
+        std::snprintf(buf, sizeof buf, "%02X ", c);
+        out += buf;
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
+}
+
+template <std::size_t N>
+std::string str(const std::array<std::uint8_t, N>& a) {
+    return std::string(a.begin(), a.end());
+}
+
+// 中文 in GBK: D6 D0 CE C4; 输出 in GBK: CA E4 B3 F6.
+const QString Chinese = QStringLiteral("中文");
+
+} // namespace
+
+TEST(TextCodecTest, WideToAnsiEncodesGbk) {
+    const struct {
+        const char* name;
+        QString text;
+        const char* bytes;
+    } cases[] = {
+        {"ASCII", QStringLiteral("Out1"), "4F 75 74 31"},
+        {"Chinese", Chinese, "D6 D0 CE C4"},
+        {"mixed", QStringLiteral("A输出1"), "41 CA E4 B3 F6 31"},
+        {"Latin letter GBK has", QStringLiteral("é"), "A8 A6"},
+        {"euro sign is the single byte 0x80", QStringLiteral("€"), "80"},
+        {"emoji becomes one '?'", QStringLiteral("a\U0001F600b"), "61 3F 62"},
+        {"Hangul becomes '?'", QStringLiteral("한x"), "3F 78"},
+        {"lone surrogate becomes '?'", QString(QChar(0xD800)) + QStringLiteral("z"), "3F 7A"},
+        {"empty", QString(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hex(WideToAnsi(c.text)), c.bytes);
+    }
+}
+
+TEST(TextCodecTest, RoundTrips) {
+    const QString texts[] = {QStringLiteral("Default Preset"), Chinese, QStringLiteral("舞台左 L-1"),
+                             QStringLiteral("中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文")};
+    for (const QString& t : texts) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_EQ(AnsiToWide(WideToAnsi(t)), t);
+    }
+    // A long text converts whole (the output buffer grows).
+    const QString longText = QString(Chinese).repeated(5000);
+    EXPECT_EQ(WideToAnsi(longText).size(), 20000u);
+    EXPECT_EQ(AnsiToWide(WideToAnsi(longText)), longText);
+}
+
+TEST(TextCodecTest, BadBytesDecodeAsQuestionMarks) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        QString text;
+    } cases[] = {
+        {"0x80 is the euro sign of the code page", std::string("a\x80z"), QStringLiteral("a€z")},
+        {"0xFF alone", std::string("\xFF"), QStringLiteral("?")},
+        {"lead byte cut at the end", std::string("ab\xD6"), QStringLiteral("ab?")},
+        {"lead byte before a blank", std::string("\xD6 x"), QStringLiteral("? x")},
+        {"valid after invalid", std::string("\xFF\xD6\xD0"), QStringLiteral("?中")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnsiToWide(c.bytes), c.text);
+    }
+}
+
+TEST(TextCodecTest, FixedWidthNames) {
+    const struct {
+        const char* name;
+        QString text;
+        const char* channel; // 8 bytes, NUL-padded
+        const char* preset;  // 14 bytes, blank-padded
+    } cases[] = {
+        {"short", QStringLiteral("Out1"), "4F 75 74 31 00 00 00 00",
+         "4F 75 74 31 20 20 20 20 20 20 20 20 20 20"},
+        {"exactly 8 bytes has no terminator", QStringLiteral("Subwoofe"), "53 75 62 77 6F 6F 66 65",
+         "53 75 62 77 6F 6F 66 65 20 20 20 20 20 20"},
+        {"long ASCII is cut", QStringLiteral("Left Main Speaker"), "4C 65 66 74 20 4D 61 69",
+         "4C 65 66 74 20 4D 61 69 6E 20 53 70 65 61"},
+        {"four Chinese characters fill 8 bytes", QStringLiteral("中文中文"), "D6 D0 CE C4 D6 D0 CE C4",
+         "D6 D0 CE C4 D6 D0 CE C4 20 20 20 20 20 20"},
+        {"a double-byte character is never split", QStringLiteral("A中文中文"), "41 D6 D0 CE C4 D6 D0 00",
+         "41 D6 D0 CE C4 D6 D0 CE C4 20 20 20 20 20"},
+        {"cut at 14 bytes keeps characters whole", QStringLiteral("A中文中文中文中文"),
+         "41 D6 D0 CE C4 D6 D0 00", "41 D6 D0 CE C4 D6 D0 CE C4 D6 D0 CE C4 20"},
+        {"empty", QString(), "00 00 00 00 00 00 00 00", "20 20 20 20 20 20 20 20 20 20 20 20 20 20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hex(str(channelNameBytes(c.text))), c.channel);
+        EXPECT_EQ(hex(str(presetNameBytes(c.text))), c.preset);
+    }
+}
+
+TEST(TextCodecTest, CutLengthKeepsCharactersWhole) {
+    const std::string gbk = "\x41\xD6\xD0\xCE\xC4"; // A中文
+    const struct {
+        std::size_t max;
+        std::size_t cut;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 5}, {99, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.max);
+        EXPECT_EQ(gbkCutLength(gbk, c.max), c.cut);
+    }
+    // A stray lead byte at the very end counts as one byte.
+    EXPECT_EQ(gbkCutLength("ab\xD6", 3), 3u);
+}
+
+TEST(TextCodecTest, NamesFromBytesStopAtTheFirstNul) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        QString text;
+    } cases[] = {
+        {"NUL-padded", {'I', 'n', 'A', 0, 0, 0, 0, 0}, QStringLiteral("InA")},
+        {"8 bytes without terminator", {'S', 'u', 'b', 'w', 'o', 'o', 'f', 'e'}, QStringLiteral("Subwoofe")},
+        {"bytes after a NUL are not shown", {'A', 0, 'B', 'C', 0, 0, 0, 0}, QStringLiteral("A")},
+        {"Chinese", {0xD6, 0xD0, 0xCE, 0xC4, 0, 0, 0, 0}, Chinese},
+        {"blank-padded preset name keeps its blanks",
+         {'D', 'e', 'f', 'a', 'u', 'l', 't', ' ', ' ', ' ', ' ', ' ', ' ', ' '}, QStringLiteral("Default       ")},
+        {"cut double-byte character shows '?'", {'A', 0xD6, 0, 0, 0, 0, 0, 0}, QStringLiteral("A?")},
+        {"empty", {}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An exact-size buffer: AddressSanitizer catches any read past the name.
+        EXPECT_EQ(nameFromBytes(c.bytes), c.text);
+    }
+}
+
+TEST(TextCodecTest, Passwords) {
+    const struct {
+        const char* name;
+        QString text;
+        const char* bytes; // nullptr: refused
+    } cases[] = {
+        {"digits", QStringLiteral("3719"), "33 37 31 39"},
+        {"letters are upper-cased", QStringLiteral("ab1z"), "41 42 31 5A"},
+        {"punctuation", QStringLiteral("A-!~"), "41 2D 21 7E"},
+        {"too short", QStringLiteral("123"), nullptr},
+        {"too long", QStringLiteral("12345"), nullptr},
+        {"empty", QString(), nullptr},
+        {"non-ASCII", QStringLiteral("12中4"), nullptr},
+        {"control character", QStringLiteral("12\t4"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto p = passwordBytes(c.text);
+        if (c.bytes == nullptr) {
+            EXPECT_FALSE(p.has_value());
+        } else {
+            ASSERT_TRUE(p.has_value());
+            EXPECT_EQ(hex(str(*p)), c.bytes);
+        }
+    }
+}
+
+// The codec must not follow the process locale (file names, names for the processor).
+TEST(TextCodecTest, SameBytesUnderACommaLocale) {
+    CommaLocale locale;
+    ASSERT_TRUE(locale.active()) << "cannot test under a comma-decimal locale: " << locale.problem();
+    EXPECT_EQ(hex(WideToAnsi(QStringLiteral("A输出1"))), "41 CA E4 B3 F6 31");
+    EXPECT_EQ(AnsiToWide("\xD6\xD0\xCE\xC4"), Chinese);
+}
