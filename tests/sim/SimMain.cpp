@@ -1,1 +1,151 @@
-int main() { return 0; }
+// zx417-sim: the simulated ZX417 processor as a program, for trying the editor by hand.
+// Serves a pty (--pty prints the slave path to open as the serial port) and/or TCP on a
+// loopback address, until SIGINT or SIGTERM.
+#include "tests/sim/SimProcessor.h"
+#include "tests/sim/SimPtyServer.h"
+#include "tests/sim/SimTcpServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <pthread.h>
+#include <string>
+
+namespace {
+
+const char* const Usage =
+    "usage: zx417-sim [--pty] [--tcp ADDRESS] [--port N] [--unit N] [--lock PASSWORD]\n"
+    "                 [--drop-all] [--drop-nth N] [--drop-code CODE] [--delay MS] [--duplicate]\n"
+    "                 [--garbage] [--wrong-unit N] [--identify TEXT] [--close-after N]\n"
+    "  --pty            serve a pseudo-terminal and print its slave path\n"
+    "  --tcp ADDRESS    serve TCP on ADDRESS (127.x.x.x only), port 9761 unless --port\n"
+    "  --unit N         the processor's unit id (default 1)\n"
+    "  --lock PASSWORD  start with the panel locked by this 4-character password\n"
+    "  faults: drop all replies, the Nth reply or every reply with code CODE; delay replies;\n"
+    "  write each reply twice; put junk bytes before replies; answer as unit N; answer the\n"
+    "  identify request with TEXT; close a connection after N frames.\n";
+
+struct Options {
+    bool pty = false;
+    std::string tcpAddress;
+    int port = SimTcpServer::DefaultPort;
+    int unit = SimProcessor::DefaultUnitId;
+    std::string lock;
+    SimFaults faults;
+};
+
+bool parseInt(const char* text, int lo, int hi, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 0);
+    if (!text[0] || *end || v < lo || v > hi) return false;
+    out = int(v);
+    return true;
+}
+
+// Returns false (after printing why) on a bad command line.
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto intArg = [&](int lo, int hi, int& out) {
+            if (!next || !parseInt(next, lo, hi, out)) {
+                std::fprintf(stderr, "zx417-sim: %s needs a number from %d to %d\n", a.c_str(), lo, hi);
+                return false;
+            }
+            ++i;
+            return true;
+        };
+        int v = 0;
+        if (a == "--pty") {
+            o.pty = true;
+        } else if (a == "--tcp" && next) {
+            o.tcpAddress = next;
+            ++i;
+        } else if (a == "--port") {
+            if (!intArg(1, 65535, o.port)) return false;
+        } else if (a == "--unit") {
+            if (!intArg(1, 254, o.unit)) return false;
+        } else if (a == "--lock" && next) {
+            o.lock = next;
+            ++i;
+        } else if (a == "--drop-all") {
+            o.faults.dropAll = true;
+        } else if (a == "--drop-nth") {
+            if (!intArg(1, 1 << 30, o.faults.dropNth)) return false;
+        } else if (a == "--drop-code") {
+            if (!intArg(0, 255, v)) return false;
+            o.faults.dropReplyCodes.insert(std::uint8_t(v));
+        } else if (a == "--delay") {
+            if (!intArg(0, 60000, o.faults.delayMs)) return false;
+        } else if (a == "--duplicate") {
+            o.faults.duplicate = true;
+        } else if (a == "--garbage") {
+            o.faults.garbage = {0x55, 0xAA, 0x00, 0xFF};
+        } else if (a == "--wrong-unit") {
+            if (!intArg(0, 255, v)) return false;
+            o.faults.replyUnitId = std::uint8_t(v);
+        } else if (a == "--identify" && next) {
+            o.faults.identifyText = next;
+            ++i;
+        } else if (a == "--close-after") {
+            if (!intArg(1, 1 << 30, o.faults.closeAfterFrames)) return false;
+        } else {
+            std::fputs(Usage, a == "--help" ? stdout : stderr);
+            return false;
+        }
+    }
+    if (!o.pty && o.tcpAddress.empty()) {
+        std::fputs(Usage, stderr);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) return 2;
+
+    // Block the stop signals before any thread starts, so only sigwait below sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    SimProcessor processor(std::uint8_t(options.unit));
+    if (!options.lock.empty()) processor.setLock(true, options.lock);
+    processor.setFaults(options.faults);
+
+    std::unique_ptr<SimPtyServer> pty;
+    std::unique_ptr<SimTcpServer> tcp;
+    if (options.pty) {
+        pty = std::make_unique<SimPtyServer>(processor);
+        if (!pty->start()) {
+            std::fprintf(stderr, "zx417-sim: %s\n", pty->errorString().c_str());
+            return 1;
+        }
+        std::printf("pty %s\n", pty->slavePath().c_str());
+    }
+    if (!options.tcpAddress.empty()) {
+        tcp = std::make_unique<SimTcpServer>(processor);
+        if (!tcp->start(options.tcpAddress, std::uint16_t(options.port))) {
+            std::fprintf(stderr, "zx417-sim: %s\n", tcp->errorString().c_str());
+            return 1;
+        }
+        std::printf("tcp %s:%u\n", options.tcpAddress.c_str(), unsigned(tcp->port()));
+    }
+    std::fflush(stdout);
+
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    if (tcp) tcp->stop();
+    if (pty) pty->stop();
+    const SimCounters c = processor.counters();
+    std::fprintf(stderr, "zx417-sim: stopped; %d frames received, %d replies sent, %d dropped\n",
+                 c.framesReceived, c.repliesSent, c.repliesDropped);
+    return 0;
+}

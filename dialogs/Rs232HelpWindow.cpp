@@ -1,0 +1,173 @@
+#include "dialogs/Rs232HelpWindow.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+constexpr int NarrowWidth = 750;    // px: below it the text stays at the left margin
+constexpr int LeftMargin = 50;      // px
+constexpr int TextTop = 24;         // px
+constexpr int TextHeight = 1400;    // px, at least
+constexpr int PictureTop = 72;      // px
+constexpr int PictureHeight = 144;  // px
+constexpr int PicturePitch = 145;   // px between picture tops
+constexpr int MovingPictures = 8;   // pictures 1..8 follow the text; 9 and 10 keep left 50
+constexpr int KeyStep = 30;         // px per arrow key
+constexpr int WheelStep = 30;       // px per wheel notch
+constexpr int WheelNotch = 120;     // angle delta of one notch
+
+// A pale panel behind a stretch of the text, with an accent stripe at its left edge.
+QPixmap drawPicture(int index) {
+    QPixmap pm(Rs232HelpWindow::ContentWidth, PictureHeight);
+    pm.fill(index % 2 == 0 ? QColor(244, 247, 251) : QColor(236, 242, 248));
+    QPainter p(&pm);
+    p.fillRect(0, 0, 4, PictureHeight, QColor(52, 80, 110));
+    p.setPen(QColor(200, 212, 224));
+    p.drawRect(0, 0, pm.width() - 1, pm.height() - 1);
+    return pm;
+}
+} // namespace
+
+Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QString& name, const QString& caption,
+                                 QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    setSizeGripEnabled(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName("scrollArea");
+    scrollArea->setFocusPolicy(Qt::NoFocus);
+    scrollArea->setWidgetResizable(false);
+    scrollArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollArea);
+
+    content_ = new QWidget;
+    content_->setAutoFillBackground(true);
+    QPalette pal = content_->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    content_->setPalette(pal);
+
+    for (int i = 0; i < PictureCount; ++i) {
+        auto* pic = new QLabel(content_);
+        pic->setObjectName(QString("AdvOfficeImage%1").arg(i + 1));
+        pic->setPixmap(drawPicture(i));
+        pic->setGeometry(LeftMargin, PictureTop + i * PicturePitch, ContentWidth, PictureHeight);
+        pictures_[i] = pic;
+    }
+
+    RTFLabel = new QLabel(content_);
+    RTFLabel->setObjectName("RTFLabel");
+    RTFLabel->setTextFormat(Qt::RichText);
+    RTFLabel->setWordWrap(true);
+    RTFLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    RTFLabel->setContentsMargins(14, 0, 10, 0);
+    RTFLabel->setText(Rs232CodeTable::helpHtml(language));
+    const int textHeight = std::max(TextHeight, RTFLabel->heightForWidth(ContentWidth));
+    RTFLabel->setGeometry(LeftMargin, TextTop, ContentWidth, textHeight);
+    RTFLabel->raise();
+
+    scrollArea->setWidget(content_);
+    // The wheel scrolls by our step over the text and over the vertical scroll bar alike.
+    scrollArea->viewport()->installEventFilter(this);
+    scrollArea->verticalScrollBar()->installEventFilter(this);
+
+    resize(DefaultWidth, DefaultHeight);
+    FormResize();
+}
+
+QLabel* Rs232HelpWindow::AdvOfficeImage(int number) const {
+    if (number < 1 || number > PictureCount) return nullptr;
+    return pictures_[number - 1];
+}
+
+int Rs232HelpWindow::contentLeft(int windowWidth) {
+    return windowWidth < NarrowWidth ? LeftMargin : (windowWidth - NarrowWidth) / 2 + LeftMargin;
+}
+
+void Rs232HelpWindow::FormResize() {
+    const int x = contentLeft(width());
+    RTFLabel->move(x, RTFLabel->y());
+    for (int i = 0; i < MovingPictures; ++i) pictures_[i]->move(x, pictures_[i]->y());
+    int right = 0;
+    int bottom = 0;
+    for (QWidget* w : content_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        right = std::max(right, w->geometry().right() + 1);
+        bottom = std::max(bottom, w->geometry().bottom() + 1);
+    }
+    content_->resize(right + LeftMargin, bottom + TextTop);
+}
+
+void Rs232HelpWindow::scrollBy(Qt::Orientation orientation, int delta) {
+    QScrollBar* bar = orientation == Qt::Vertical ? scrollArea->verticalScrollBar() : scrollArea->horizontalScrollBar();
+    bar->setValue(bar->value() + delta);
+}
+
+void Rs232HelpWindow::FormKeyDown(int key) {
+    switch (key) {
+    case Qt::Key_PageUp: scrollBy(Qt::Vertical, -height()); break;
+    case Qt::Key_PageDown: scrollBy(Qt::Vertical, height()); break;
+    case Qt::Key_Left: scrollBy(Qt::Horizontal, -KeyStep); break;
+    case Qt::Key_Up: scrollBy(Qt::Vertical, -KeyStep); break;
+    case Qt::Key_Right: scrollBy(Qt::Horizontal, KeyStep); break;
+    case Qt::Key_Down: scrollBy(Qt::Vertical, KeyStep); break;
+    default: break;
+    }
+}
+
+void Rs232HelpWindow::FormMouseWheelUp() { scrollBy(Qt::Vertical, -WheelStep); }
+
+void Rs232HelpWindow::FormMouseWheelDown() { scrollBy(Qt::Vertical, WheelStep); }
+
+void Rs232HelpWindow::FormClose() {
+    setWindowState(Qt::WindowNoState);
+    resize(DefaultWidth, DefaultHeight);
+}
+
+int Rs232HelpWindow::verticalPosition() const { return scrollArea->verticalScrollBar()->value(); }
+
+int Rs232HelpWindow::horizontalPosition() const { return scrollArea->horizontalScrollBar()->value(); }
+
+void Rs232HelpWindow::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void Rs232HelpWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    FormResize();
+}
+
+void Rs232HelpWindow::keyPressEvent(QKeyEvent* event) {
+    FormKeyDown(event->key());
+    event->accept();
+}
+
+bool Rs232HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    const bool wheelTarget = watched == scrollArea->viewport() || watched == scrollArea->verticalScrollBar();
+    if (wheelTarget && event->type() == QEvent::Wheel) {
+        wheelRemainder_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        while (wheelRemainder_ >= WheelNotch) {
+            wheelRemainder_ -= WheelNotch;
+            FormMouseWheelUp();
+        }
+        while (wheelRemainder_ <= -WheelNotch) {
+            wheelRemainder_ += WheelNotch;
+            FormMouseWheelDown();
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,53 @@
+#include "dialogs/TfmAbout.h"
+
+#include "app/Constants.h"
+#include "dialogs/DialogArt.h"
+#include "platform/BitmapButton.h"
+
+#include <QLabel>
+#include <QPainter>
+
+TfmAbout* fmAbout = nullptr;
+
+namespace {
+constexpr int FormWidth = 431;   // px, client area
+constexpr int FormHeight = 261;  // px
+const QRect PanelRect(24, 24, 383, 96);
+} // namespace
+
+TfmAbout::TfmAbout(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName("fmAbout");
+    setFixedSize(FormWidth, FormHeight);
+    setWindowTitle("About");
+
+    QFont f("Arial");
+    f.setBold(true);
+    f.setPixelSize(14);
+
+    ProductName = new QLabel(QString("Product Name : ") + ProductTitle, this);
+    ProductName->setObjectName("ProductName");
+    ProductName->setGeometry(24, 140, 383, 24);
+    ProductName->setFont(f);
+    ProductName->setStyleSheet("color: white;");
+
+    Version = new QLabel(QString("Version : ") + VersionText, this);
+    Version->setObjectName("Version");
+    Version->setGeometry(24, 168, 383, 24);
+    Version->setFont(f);
+    Version->setStyleSheet("color: white;");
+
+    btnOK = new BitmapButton("OK", this);
+    btnOK->setObjectName("btnOK");
+    btnOK->setGeometry((FormWidth - 90) / 2, 212, 90, 30);
+    connect(btnOK, &BitmapButton::clicked, this, &TfmAbout::btnOKClick);
+}
+
+void TfmAbout::btnOKClick() { accept(); }
+
+void TfmAbout::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    DialogArt::paintBackground(p, rect());
+    DialogArt::paintFrontPanel(p, PanelRect);
+}

@@ -1,0 +1,80 @@
+#include "dialogs/TfmExit.h"
+
+#include "app/TfmMain.h"
+#include "device/McsCodes.h"
+#include "device/McsCommands.h"
+#include "dialogs/DialogArt.h"
+#include "dialogs/DialogText.h"
+#include "platform/BitmapButton.h"
+
+#include <QLabel>
+#include <QPainter>
+
+TfmExit* fmExit = nullptr;
+
+namespace {
+constexpr int FormWidth = 265;   // px, client area
+constexpr int FormHeight = 174;  // px
+const QRect BadgeRect(18, 34, 44, 44);
+} // namespace
+
+TfmExit::TfmExit(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName("fmExit");
+    setFixedSize(FormWidth, FormHeight);
+
+    lbExit = new QLabel(this);
+    lbExit->setObjectName("lbExit");
+    lbExit->setGeometry(70, 16, 185, 92);
+    lbExit->setAlignment(Qt::AlignCenter);
+    lbExit->setWordWrap(true);
+    lbExit->setStyleSheet("color: white;");
+    QFont f("Times New Roman");
+    f.setBold(true);
+    f.setPixelSize(15);
+    lbExit->setFont(f);
+
+    btnOK = new BitmapButton(this);
+    btnOK->setObjectName("btnOK");
+    btnOK->setGeometry(35, 124, 90, 30);
+    connect(btnOK, &BitmapButton::clicked, this, &TfmExit::btnOKClick);
+
+    btnCancel = new BitmapButton(this);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setGeometry(140, 124, 90, 30);
+    connect(btnCancel, &BitmapButton::clicked, this, &TfmExit::btnExitClick);
+}
+
+void TfmExit::FormShow() {
+    setWindowTitle(DialogText("SID_INFO_TITLE"));
+    lbExit->setText(DialogText("SID_EXIT_QUIT"));
+    btnOK->setCaption(DialogText("SID_EXIT_OK"));
+    btnCancel->setCaption(DialogText("SID_EXIT_CANCEL"));
+}
+
+void TfmExit::btnOKClick() {
+    if (fmMain) {
+        fmMain->SendCommand(CM_MCS_CMD(static_cast<std::uint8_t>(fmMain->DeviceId), Mcs::MCS_DISCONNECT), 1, 1);
+        fmMain->ExitConfirmed = 1;
+    }
+    // Leave this window first, so that a modal run of it ends with the program.
+    accept();
+    if (fmMain) fmMain->close();
+}
+
+void TfmExit::btnExitClick() { reject(); }
+
+void TfmExit::reject() {
+    if (fmMain) fmMain->ExitConfirmed = 0;
+    QDialog::reject();
+}
+
+void TfmExit::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfmExit::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    DialogArt::paintBackground(p, rect());
+    DialogArt::paintBadge(p, BadgeRect, '?');
+}

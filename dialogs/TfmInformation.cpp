@@ -1,0 +1,62 @@
+#include "dialogs/TfmInformation.h"
+
+#include "dialogs/DialogArt.h"
+#include "dialogs/DialogText.h"
+#include "platform/BitmapButton.h"
+#include "platform/Environment.h"
+
+#include <QLabel>
+#include <QPainter>
+
+TfmInformation* fmInformation = nullptr;
+
+namespace {
+constexpr int FormWidth = 265;   // px, client area
+constexpr int FormHeight = 174;  // px
+const QRect BadgeRect(18, 34, 44, 44);
+} // namespace
+
+TfmInformation::TfmInformation(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName("fmInformation");
+    setFixedSize(FormWidth, FormHeight);
+
+    lbMessage = new QLabel(this);
+    lbMessage->setObjectName("lbMessage");
+    lbMessage->setGeometry(70, 16, 185, 92);
+    lbMessage->setAlignment(Qt::AlignCenter);
+    lbMessage->setWordWrap(true);
+    lbMessage->setStyleSheet("color: white;");
+    QFont f("Times New Roman");
+    f.setBold(true);
+    f.setPixelSize(15);
+    lbMessage->setFont(f);
+
+    btnOK = new BitmapButton(this);
+    btnOK->setObjectName("btnOK");
+    btnOK->setGeometry((FormWidth - 90) / 2, 124, 90, 30);
+    connect(btnOK, &BitmapButton::clicked, this, &TfmInformation::btnOKClick);
+}
+
+int TfmInformation::showMessage(const QString& text) {
+    lbMessage->setText(text);
+    return Environment::get().runModal(*this);
+}
+
+void TfmInformation::FormShow() {
+    setWindowTitle(DialogText("SID_INFO_TITLE"));
+    btnOK->setCaption(DialogText("SID_EXIT_OK"));
+}
+
+void TfmInformation::btnOKClick() { accept(); }
+
+void TfmInformation::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfmInformation::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    DialogArt::paintBackground(p, rect());
+    DialogArt::paintBadge(p, BadgeRect, 'i');
+}

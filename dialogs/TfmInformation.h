@@ -1,0 +1,28 @@
+#pragma once
+#include <QDialog>
+
+class BitmapButton;
+class QLabel;
+
+// The editor's message box for errors and notices. The caller sets lbMessage and shows the
+// window modally (showMessage does both); the window only captions itself.
+class TfmInformation : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmInformation(QWidget* parent = nullptr);
+
+    QLabel* lbMessage;
+    BitmapButton* btnOK;
+
+    // Sets the message and runs the window modally through the environment.
+    int showMessage(const QString& text);
+
+    void FormShow();
+    void btnOKClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+extern TfmInformation* fmInformation;

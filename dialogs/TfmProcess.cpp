@@ -1,0 +1,49 @@
+#include "dialogs/TfmProcess.h"
+
+#include "dialogs/DialogText.h"
+#include "platform/LevelProgressBar.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+TfmProcess* fmProcess = nullptr;
+
+namespace {
+constexpr int FormWidth = 454;    // px, client area
+constexpr int FormHeight = 95;    // px
+constexpr int StatusHeight = 24;  // px
+} // namespace
+
+TfmProcess::TfmProcess(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    setObjectName("fmProcess");
+    setFixedSize(FormWidth, FormHeight);
+
+    ProgressBar = new LevelProgressBar(this);
+    ProgressBar->setObjectName("ProgressBar");
+    ProgressBar->setGeometry(16, 22, FormWidth - 32, 24);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setPosition(0);
+
+    StatusBar = new QLabel(this);
+    StatusBar->setObjectName("StatusBar");
+    StatusBar->setGeometry(0, FormHeight - StatusHeight, FormWidth, StatusHeight);
+    StatusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StatusBar->setIndent(6);
+    StatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TfmProcess::FormShow() { setWindowTitle(DialogText("SID_PROCESS")); }
+
+void TfmProcess::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfmProcess::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QDialog>
+
+class LevelProgressBar;
+class QLabel;
+
+// The progress window of long exchanges with the processor. The main window sets the status
+// text, the bar's maximum and position, shows the window and closes or hides it; the window
+// only captions itself. It has no close box and ignores Esc: only its chain ends it.
+class TfmProcess : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmProcess(QWidget* parent = nullptr);
+
+    LevelProgressBar* ProgressBar;
+    QLabel* StatusBar;  // one simple panel of text
+
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+extern TfmProcess* fmProcess;

@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/EditCommitFilter.h"
+
+#include <QLineEdit>
+
+// A single-line edit box that reports when its value is to be taken (see EditCommitFilter)
+// and every key pressed in it, before the box itself handles the key.
+class EditBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit EditBox(QWidget* parent = nullptr);
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    // Puts the caret after the last character, as an End key press would; used after a
+    // refused text has been put back.
+    void moveCaretToEnd() { end(false); }
+
+signals:
+    void committed(EditCommitFilter::Reason reason);
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int tag_ = 0;
+};

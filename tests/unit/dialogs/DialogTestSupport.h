@@ -1,0 +1,62 @@
+#pragma once
+#include "app/TfmMain.h"
+#include "device/LCmd.h"
+#include "platform/Environment.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A main window that records the frames handed to it instead of sending them.
+class RecordingMain : public TfmMain {
+public:
+    struct Sent {
+        std::uint8_t unitId;
+        std::uint8_t command;
+        BSTM payload;
+        int queueFlag;
+        int mode;
+    };
+    std::vector<Sent> sent;
+
+    void SendCommand(const LCmd& frame, int queueFlag, int mode) override {
+        sent.push_back({frame.GetUnitId(), frame.GetCommand(), frame.GetPayload(), queueFlag, mode});
+    }
+};
+
+// Installs a RecordingMain as fmMain for the life of the guard.
+struct MainGuard {
+    std::unique_ptr<RecordingMain> main = std::make_unique<RecordingMain>();
+    MainGuard() { fmMain = main.get(); }
+    ~MainGuard() { fmMain = nullptr; }
+};
+
+// Runs modal dialogs by a script: shows the dialog, lets the script act on it, and returns
+// the dialog's result instead of entering a nested event loop.
+class ScriptedEnvironment : public Environment {
+public:
+    std::function<void(QDialog&)> script;
+    int modalRuns = 0;
+
+    int runModal(QDialog& dialog) override {
+        ++modalRuns;
+        dialog.setResult(0);
+        dialog.show();
+        if (script) script(dialog);
+        if (dialog.isVisible()) dialog.reject();
+        return dialog.result();
+    }
+};
+
+// Installs a ScriptedEnvironment for the life of the guard.
+struct EnvironmentGuard {
+    ScriptedEnvironment* env;
+    EnvironmentGuard() {
+        auto e = std::make_unique<ScriptedEnvironment>();
+        env = e.get();
+        Environment::set(std::move(e));
+    }
+    ~EnvironmentGuard() { Environment::set(nullptr); }
+};

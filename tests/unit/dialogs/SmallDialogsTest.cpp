@@ -1,0 +1,181 @@
+#include "DialogTestSupport.h"
+
+#include "app/Constants.h"
+#include "device/McsCodes.h"
+#include "dialogs/TfmAbout.h"
+#include "dialogs/TfmExit.h"
+#include "dialogs/TfmInformation.h"
+#include "dialogs/TfmMemo.h"
+#include "dialogs/TfmProcess.h"
+#include "platform/BitmapButton.h"
+#include "platform/LevelProgressBar.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void press(BitmapButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+} // namespace
+
+// Each window captions itself from the language table every time it is shown.
+TEST(SmallDialogsTest, CaptionsComeFromTheLanguageTableOnShow) {
+    MainGuard guard;
+    TfmInformation info;
+    TfmExit exit;
+    TfmProcess process;
+    info.show();
+    exit.show();
+    process.show();
+    EXPECT_EQ(info.windowTitle(), fmMain->Translate("SID_INFO_TITLE"));
+    EXPECT_EQ(info.btnOK->caption(), fmMain->Translate("SID_EXIT_OK"));
+    EXPECT_EQ(exit.windowTitle(), fmMain->Translate("SID_INFO_TITLE"));
+    EXPECT_EQ(exit.lbExit->text(), fmMain->Translate("SID_EXIT_QUIT"));
+    EXPECT_EQ(exit.btnOK->caption(), fmMain->Translate("SID_EXIT_OK"));
+    EXPECT_EQ(exit.btnCancel->caption(), fmMain->Translate("SID_EXIT_CANCEL"));
+    EXPECT_EQ(process.windowTitle(), fmMain->Translate("SID_PROCESS"));
+}
+
+TEST(SmallDialogsTest, ControlsCarryTheirNames) {
+    TfmInformation info;
+    TfmExit exit;
+    TfmProcess process;
+    TfmAbout about;
+    TfmMemo memo;
+    EXPECT_EQ(info.objectName(), "fmInformation");
+    EXPECT_NE(info.findChild<QLabel*>("lbMessage"), nullptr);
+    EXPECT_NE(info.findChild<BitmapButton*>("btnOK"), nullptr);
+    EXPECT_EQ(exit.objectName(), "fmExit");
+    EXPECT_NE(exit.findChild<QLabel*>("lbExit"), nullptr);
+    EXPECT_NE(exit.findChild<BitmapButton*>("btnCancel"), nullptr);
+    EXPECT_EQ(process.objectName(), "fmProcess");
+    EXPECT_NE(process.findChild<LevelProgressBar*>("ProgressBar"), nullptr);
+    EXPECT_NE(process.findChild<QLabel*>("StatusBar"), nullptr);
+    EXPECT_EQ(about.objectName(), "fmAbout");
+    EXPECT_EQ(memo.objectName(), "fmMemo");
+    EXPECT_EQ(info.size(), QSize(265, 174));
+    EXPECT_EQ(exit.size(), QSize(265, 174));
+    EXPECT_EQ(process.size(), QSize(454, 95));
+    EXPECT_EQ(about.size(), QSize(431, 261));
+}
+
+// The caller's text is shown as set, through the environment's modal runner, and OK closes.
+TEST(SmallDialogsTest, InformationShowsTheCallersTextAndOkCloses) {
+    MainGuard guard;
+    EnvironmentGuard envGuard;
+    TfmInformation info;
+    QString seenText;
+    QString seenTitle;
+    envGuard.env->script = [&](QDialog& d) {
+        auto& dlg = static_cast<TfmInformation&>(d);
+        seenText = dlg.lbMessage->text();
+        seenTitle = dlg.windowTitle();
+        press(dlg.btnOK);
+        EXPECT_FALSE(dlg.isVisible()) << "OK closes the window";
+    };
+    const int result = info.showMessage("You Must Connect First !!");
+    EXPECT_EQ(envGuard.env->modalRuns, 1);
+    EXPECT_EQ(seenText, "You Must Connect First !!");
+    EXPECT_EQ(seenTitle, fmMain->Translate("SID_INFO_TITLE"));
+    EXPECT_EQ(result, QDialog::Accepted);
+}
+
+// OK sends MCS_DISCONNECT with the device id, always queued, then confirms and closes the
+// main window; Cancel and Esc clear the mark and send nothing.
+TEST(SmallDialogsTest, ExitAnswers) {
+    struct Case {
+        const char* name;
+        int answer;  // 0 OK, 1 Cancel, 2 Esc
+        int startFlag;
+        int expectedFlag;
+        bool frameSent;
+        bool mainOpen;
+    };
+    const Case cases[] = {
+        {"OK", 0, 0, 1, true, false},
+        {"Cancel", 1, 1, 0, false, true},
+        {"Esc", 2, 1, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainGuard guard;
+        RecordingMain& main = *guard.main;
+        main.DeviceId = 7;
+        main.ExitConfirmed = static_cast<std::uint8_t>(c.startFlag);
+        main.show();
+        TfmExit exit;
+        exit.show();
+        if (c.answer == 0) press(exit.btnOK);
+        else if (c.answer == 1) press(exit.btnCancel);
+        else QTest::keyClick(&exit, Qt::Key_Escape);
+
+        EXPECT_FALSE(exit.isVisible());
+        EXPECT_EQ(main.ExitConfirmed, c.expectedFlag);
+        EXPECT_EQ(main.isVisible(), c.mainOpen);
+        ASSERT_EQ(main.sent.size(), c.frameSent ? 1u : 0u);
+        if (c.frameSent) {
+            EXPECT_EQ(main.sent[0].command, Mcs::MCS_DISCONNECT);
+            EXPECT_EQ(main.sent[0].unitId, 7);
+            EXPECT_TRUE(main.sent[0].payload.empty());
+            EXPECT_EQ(main.sent[0].queueFlag, 1);
+            EXPECT_EQ(main.sent[0].mode, 1);
+        }
+    }
+}
+
+// The exit box run modally (File/Exit) ends its modal run with the answer.
+TEST(SmallDialogsTest, ExitRunModallyReturnsTheAnswer) {
+    MainGuard guard;
+    EnvironmentGuard envGuard;
+    TfmExit exit;
+    envGuard.env->script = [](QDialog& d) { press(static_cast<TfmExit&>(d).btnOK); };
+    EXPECT_EQ(Environment::get().runModal(exit), QDialog::Accepted);
+    EXPECT_EQ(guard.main->ExitConfirmed, 1);
+}
+
+TEST(SmallDialogsTest, ExitWithoutMainWindowOnlyCloses) {
+    TfmExit exit;
+    exit.show();
+    press(exit.btnOK);
+    EXPECT_FALSE(exit.isVisible());
+}
+
+// The progress window ends only by its chain: Esc leaves it open, close() hides it.
+TEST(SmallDialogsTest, ProcessIgnoresEscAndIsDrivenFromOutside) {
+    TfmProcess process;
+    process.ProgressBar->setMaximum(13);
+    process.ProgressBar->setPosition(0);
+    process.StatusBar->setText("Upload parameters now , please wait...");
+    process.show();
+    EXPECT_TRUE(process.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(process.windowFlags() & Qt::WindowCloseButtonHint);
+    QTest::keyClick(&process, Qt::Key_Escape);
+    EXPECT_TRUE(process.isVisible());
+    process.ProgressBar->stepBy(1);
+    EXPECT_EQ(process.ProgressBar->position(), 1);
+    process.close();
+    EXPECT_FALSE(process.isVisible());
+}
+
+TEST(SmallDialogsTest, AboutTextsAndOk) {
+    TfmAbout about;
+    EXPECT_EQ(about.ProductName->text(), "Product Name : ZX417 DSP Processor Editor");
+    EXPECT_EQ(about.Version->text(), "Version : V1.0");
+    about.show();
+    press(about.btnOK);
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+TEST(SmallDialogsTest, MemoStartsWithMemoAndClears) {
+    TfmMemo memo;
+    EXPECT_EQ(memo.windowTitle(), "Message List");
+    EXPECT_EQ(memo.Memo->toPlainText(), "Memo");
+    EXPECT_EQ(memo.bnClearMemo->text(), "Clear");
+    QTest::mouseClick(memo.bnClearMemo, Qt::LeftButton);
+    EXPECT_TRUE(memo.Memo->toPlainText().isEmpty());
+}
