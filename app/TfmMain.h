@@ -1,6 +1,8 @@
 #pragma once
 #include "device/Bstm.h"
 #include "device/CommandSink.h"
+#include "device/PresetFile.h"
+#include "device/links/LinkOwner.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -22,7 +24,7 @@ class HidDeviceHandle;
 
 // The editor's main window. Its members are spread over several source files by concern
 // (shell, exchange, transfers, services, strips, meters); the names are the program's own.
-class TfmMain : public QMainWindow, public CommandSink {
+class TfmMain : public QMainWindow, public CommandSink, public LinkOwner {
     Q_OBJECT
 public:
     explicit TfmMain(QWidget* parent = nullptr);
@@ -100,6 +102,7 @@ public:
     void CloseAllLinks();
     void RecheckHidDevice();
     void ActivateClientSocket();
+    void DeactivateClientSocket();
     void EnableLinkButton();
     void ShowOnlineState();
     void CloseProgressWindow();
@@ -122,10 +125,18 @@ public:
     // Ignores ids outside 1..254.
     void SetDeviceId(int id);
 
-    // A frame from the open link (main thread, one at a time).
-    void OnLinkFrame(const BSTM& frame);
-    // A failure notice from the open link.
+    // A frame from the open link (main thread, one at a time). A reply too short for its
+    // handler ends that handler and its chain cleanly with an error shown.
+    void OnLinkFrame(const BSTM& frame, std::uint32_t replyMs) override;
+    // A failure notice from the open link; notices of an older link are ignored.
+    void OnLinkNotify(int code, int argument, std::uint64_t generation) override;
     void OnLinkNotify(int code);
+    void DispatchFrame(const BSTM& frame);
+    // Traffic lines and the USB and Ethernet writers.
+    void LogComWrite(const std::uint8_t* bytes, int n) override;
+    void LogComRead(const std::uint8_t* bytes, int n) override;
+    void UsbWriteReport(const std::uint8_t* frame, int length) override;
+    void NetWrite(const std::uint8_t* frame, int n) override;
 
     void OnConnectReply();
     void OnIdentifyReply(const BSTM& payload);
@@ -135,9 +146,8 @@ public:
     int PresetFileSend = 0;            // 12 while an opened preset file streams to the processor
     int UploadSlot = 0;                // stored preset being read during an upload, 31 when done
     int DownloadSlot = 0;              // unit-file record being written during a download
-    static constexpr int UnitRecordSize = 612;
-    std::array<std::array<std::uint8_t, UnitRecordSize>, 31> UnitImage{}; // opened unit file
-    std::array<std::uint8_t, 19> UnitFileInfo{};                          // its DeviceInfoBlock
+    std::array<UnitFileRecord, 31> UnitImage{}; // records of an opened unit file; the 31st stays empty
+    DeviceInfoBlock UnitFileInfo{};             // its DeviceInfoBlock
     std::array<std::uint8_t, 50> DownloadBlock{};                         // CM_MCS_DOWNLOAD data
 
     void StorePreset(int slot, const std::uint8_t* name14);
@@ -161,6 +171,13 @@ public:
     void RefreshAll(LUnitControl* model);
     void RedrawDiagram();
     void StopMeters();
+    void StartMeters();
+    void ResetMeters();
+    void rzbMuteClick(int ch);
+    void SavePresetFile();
+    void OpenPresetFile();
+    // Reads a unit file and starts the download chain.
+    void DownloadUnitFile();
     void ShowPresetLabels();
     void ShowReadFinished();
     void ShowUnlockPrompt();
@@ -209,6 +226,8 @@ private:
     void progressShowModal();
     void progressShowModeless();
     template <class F> void withActiveLink(F&& f);
+    void closeLinkProcessors();
+    std::uint64_t activeGeneration() const;
     QTimer* makeTimer(const char* name, int ms, void (TfmMain::*handler)());
     void showInformation(const QString& key);
     // The progress window of the running chain.
@@ -219,9 +238,13 @@ private:
 
     std::unique_ptr<LUnitControl> model_;
     bool shown_ = false;
+    bool progressOpen_ = false; // a chain's progress window may be shown
 };
 
 extern TfmMain* fmMain;
+
+// "a.b.c.d" as a 32-bit value with the first octet in the lowest byte; 0 when malformed.
+std::uint32_t ParseIpv4(const char* dotted);
 
 // Starts a stopped timer; a running one goes on undisturbed.
 void EnableTimer(QTimer* timer);

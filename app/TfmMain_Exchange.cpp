@@ -1,14 +1,18 @@
 // The device exchange of the main window: the one exit for frames, the reply dispatcher,
 // link failures and the connect handshake.
+#include "app/Constants.h"
 #include "app/Payload.h"
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "device/links/LCommProc.h"
+#include "device/links/LinkCodes.h"
 #include "device/links/LNetProc.h"
 #include "device/links/LUsbProc.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetwork.h"
+
+#include "platform/Environment.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -54,7 +58,19 @@ void TfmMain::SetDeviceId(int id) {
     withActiveLink([&](auto& link) { link.SetUnitId(static_cast<std::uint8_t>(id)); });
 }
 
-void TfmMain::OnLinkFrame(const BSTM& bytes) {
+void TfmMain::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
+    try {
+        DispatchFrame(bytes);
+    } catch (const std::exception& e) {
+        // A reply too short for its handler: the chain that waited on it ends cleanly.
+        const bool chainRunning = AckAction != 0 || PresetFileSend != 0 || progressOpen_;
+        ClearPendingChains();
+        if (chainRunning && Online == 1) StartMeters();
+        Environment::get().showMessage(this, QString::fromLatin1(ProductTitle), QString::fromUtf8(e.what()));
+    }
+}
+
+void TfmMain::DispatchFrame(const BSTM& bytes) {
     const LCmd frame(bytes, 1);
     if (frame.GetUnitId() != DeviceId) {
         EnableTimer(tmComScan);
@@ -82,10 +98,8 @@ void TfmMain::OnLinkFrame(const BSTM& bytes) {
 }
 
 void TfmMain::OnLinkNotify(int code) {
-    if (code == LINK_NO_REPLY && Connecting == 1) {
-        ComLink.reset();
-        UsbLink.reset();
-        NetLink.reset();
+    if (code == LinkNotify::LINK_NO_REPLY && Connecting == 1) {
+        closeLinkProcessors();
         if (fmNetwork) fmNetwork->ConnectResult(0);
     }
     if (Online == 1) {
