@@ -3,6 +3,7 @@
 #include "app/Constants.h"
 #include "app/LanguageTable.h"
 #include "app/MainCaptions.h"
+#include "app/Startup.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "platform/BitmapButton.h"
@@ -95,6 +96,7 @@ TfmMain::~TfmMain() {
     ComLink.reset();
     UsbLink.reset();
     NetLink.reset();
+    if (fmMain == this) ClearFormGlobals();
 }
 
 QAction* TfmMain::menuItem(const QString& name) const { return findChild<QAction*>(name); }
