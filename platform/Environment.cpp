@@ -1,5 +1,7 @@
 #include "platform/Environment.h"
 
+#include "platform/SerialPortScan.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -24,7 +26,7 @@ std::int64_t Environment::nowMs() const {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::vector<SerialPortInfo> Environment::serialPorts() const { return {}; }
+std::vector<SerialPortInfo> Environment::serialPorts() const { return scanSerialPorts(); }
 
 int Environment::runModal(QDialog& dialog) { return dialog.exec(); }
 

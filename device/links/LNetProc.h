@@ -1,0 +1,8 @@
+#pragma once
+#include "device/links/LNet.h"
+
+// The Ethernet link processor the main window creates (TfmMain::NetLink).
+class LNetProc final : public LNet {
+public:
+    explicit LNetProc(LinkOwner& owner) : LNet(owner) {}
+};

@@ -1,0 +1,8 @@
+#pragma once
+#include "device/links/LUsb.h"
+
+// The USB link processor the main window creates (TfmMain::UsbLink).
+class LUsbProc final : public LUsb {
+public:
+    explicit LUsbProc(LinkOwner& owner) : LUsb(owner) {}
+};

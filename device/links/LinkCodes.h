@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+// Notification codes a link processor posts to its owner, and the link's fixed timings
+// and sizes. Intervals are nominal; the processor passes each through
+// Environment::scaleMs before use.
+namespace LinkNotify {
+constexpr int LINK_NO_REPLY = 0;     // a frame was given up; argument: its unit id (byte 3)
+constexpr int LINK_PORT_ERROR = 1;   // serial port failed or vanished; argument: send buffer byte 2
+constexpr int LINK_STOP_TIMEOUT = 5; // Close waited StopWaitMs in vain; argument 0
+constexpr int LINK_WAIT_FAILED = 6;  // serial worker's wait failed; argument: send buffer byte 3
+} // namespace LinkNotify
+
+namespace LinkTiming {
+constexpr int DefaultTimeoutMs = 800;       // reply time-out until the owner sets one
+constexpr int DefaultMaxResends = 2;        // re-sends before a frame is given up
+constexpr int PollIntervalMs = 2000;        // idle time before the processor sends MCS_POLL
+constexpr int SerialPollTimeoutMs = 2000;   // reply time-out the idle poll sets (serial)
+constexpr int PacketPollTimeoutMs = 5000;   // reply time-out the idle poll sets (USB, Ethernet)
+constexpr int StopWaitMs = 5000;            // Close waits this long before LINK_STOP_TIMEOUT
+constexpr int PacketSilentWaits = 4;        // USB/Ethernet: silent time-outs after the last re-send
+constexpr int SerialWriteTimeoutMs = 200;   // longest wait for room in the port's output buffer
+} // namespace LinkTiming
+
+namespace LinkLimits {
+constexpr int SerialSendBufferBytes = 1024; // longest frame the serial processor writes
+constexpr int PacketSendBufferBytes = 128;  // longest frame the USB and Ethernet processors write
+constexpr int MaxFrameBytes = 128;          // longest frame the assembler accepts (LEN <= 120)
+constexpr int RawChunkBytes = 64;           // USB/Ethernet before the first send: raw chunk size
+constexpr int MaxInboxBytes = 65536;        // received bytes waiting for the worker, at most
+} // namespace LinkLimits

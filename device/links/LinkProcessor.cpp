@@ -1,0 +1,448 @@
+#include "device/links/LinkProcessor.h"
+
+#include "device/LCmd.h"
+#include "device/McsCodes.h"
+#include "device/links/LinkCodes.h"
+#include "device/links/LinkMailbox.h"
+#include "device/links/LinkOwner.h"
+#include "platform/Environment.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+std::uint64_t nextGeneration() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+int scaled(int ms) { return std::max(1, Environment::get().scaleMs(ms)); }
+
+std::uint32_t msSince(std::chrono::steady_clock::time_point t) {
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(steady_clock::now() - t).count();
+    if (ms < 0) return 0;
+    if (ms > std::numeric_limits<std::uint32_t>::max()) return std::numeric_limits<std::uint32_t>::max();
+    return std::uint32_t(ms);
+}
+
+int byteOf(const BSTM& b, std::size_t i) { return i < b.size() ? b[i] : 0; }
+
+} // namespace
+
+LinkProcessor::LinkProcessor(LinkOwner& owner, LinkKind kind)
+    : owner_(owner), kind_(kind), generation_(nextGeneration()),
+      sendCapacity_(kind == LinkKind::Serial ? LinkLimits::SerialSendBufferBytes
+                                             : LinkLimits::PacketSendBufferBytes),
+      alive_(std::make_shared<bool>(true)),
+      assembler_(kind == LinkKind::Serial ? FrameAssembler::Mode::Serial : FrameAssembler::Mode::Raw64),
+      resend_(kind == LinkKind::Serial ? 0 : LinkTiming::PacketSilentWaits),
+      rxMode_(assembler_.mode()), timeoutMs_(LinkTiming::DefaultTimeoutMs),
+      scaledTimeoutMs_(scaled(LinkTiming::DefaultTimeoutMs)),
+      maxResends_(LinkTiming::DefaultMaxResends), unitId_(owner.GetDeviceId()) {
+    mailbox_ = std::make_unique<LinkMailbox>([this] { drainMailbox(); });
+}
+
+LinkProcessor::~LinkProcessor() {
+    Close();
+    *alive_ = false;
+    mailbox_.reset();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+bool LinkProcessor::openTransport(std::unique_ptr<LinkTransport> transport) {
+    {
+        std::lock_guard lock(mutex_);
+        if (opened_ || !transport) return false;
+        opened_ = true;
+    }
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ < 0) {
+        transport->close();
+        return false;
+    }
+    transport_ = std::move(transport);
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+    }
+    try {
+        worker_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+        transport_->close();
+        return false;
+    }
+    idleTimer_ = std::make_unique<QTimer>();
+    idleTimer_->setInterval(scaled(LinkTiming::PollIntervalMs));
+    idleTimer_->callOnTimeout([this] { OnPollTimer(); });
+    idleTimer_->start();
+    return true;
+}
+
+void LinkProcessor::Close() {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+        stop_ = true;
+        open_ = false;
+        opened_ = true;
+    }
+    changed_.notify_all();
+    // Called from the worker itself (a writer callback), Close cannot wait for its own
+    // thread; the main thread's Close or the destructor finishes the job.
+    if (worker_.joinable() && std::this_thread::get_id() == worker_.get_id()) return;
+    idleTimer_.reset();
+    if (worker_.joinable()) {
+        wakeWorker();
+        bool ended;
+        {
+            std::unique_lock lock(mutex_);
+            ended = changed_.wait_for(lock, std::chrono::milliseconds(scaled(LinkTiming::StopWaitMs)),
+                                      [this] { return finished_; });
+        }
+        if (!ended) postNotice(LinkNotify::LINK_STOP_TIMEOUT, 0);
+        worker_.join();
+    }
+    if (transport_) {
+        transport_->close();
+        transport_.reset();
+    }
+}
+
+void LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue) {
+    if (frame.empty() || frame.size() > sendCapacity_) return;
+    bool writeNow = false;
+    bool post = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_) return;
+        if (kind_ != LinkKind::Serial) rxMode_ = FrameAssembler::Mode::Packet;
+        if (queue_.hand(frame, alwaysQueue)) {
+            writeNow = true;
+            sentAt_ = std::chrono::steady_clock::now();
+            post = loadSendBufferLocked(frame);
+        }
+    }
+    if (idleTimer_) idleTimer_->start();
+    if (writeNow) wakeWorker();
+    if (post) mailbox_->post();
+}
+
+void LinkProcessor::OnReceived(const std::uint8_t* bytes, int length) {
+    if (!bytes || length <= 0) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_ || inboxBytes_ + std::size_t(length) > std::size_t(LinkLimits::MaxInboxBytes)) return;
+        inbox_.emplace_back(bytes, bytes + length);
+        inboxBytes_ += std::size_t(length);
+    }
+    wakeWorker();
+}
+
+void LinkProcessor::SetTimeout(int ms) {
+    const int s = scaled(ms);
+    std::lock_guard lock(mutex_);
+    timeoutMs_ = ms;
+    scaledTimeoutMs_ = s;
+}
+
+void LinkProcessor::SetMaxResends(int count) {
+    std::lock_guard lock(mutex_);
+    maxResends_ = count;
+}
+
+void LinkProcessor::SetPollPause(std::uint8_t flag) {
+    std::lock_guard lock(mutex_);
+    pollPause_ = flag;
+}
+
+void LinkProcessor::SetUnitId(std::uint8_t id) {
+    std::lock_guard lock(mutex_);
+    unitId_ = id;
+}
+
+void LinkProcessor::OnPollTimer() {
+    std::uint8_t unit;
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_ || queue_.busy() || !queue_.empty() || pollPause_ == 1) return;
+        unit = unitId_;
+    }
+    SetTimeout(kind_ == LinkKind::Serial ? LinkTiming::SerialPollTimeoutMs
+                                         : LinkTiming::PacketPollTimeoutMs);
+    SendFrame(LCmd::BuildFrame(LCmd(unit, Mcs::MCS_POLL), 1), false);
+}
+
+bool LinkProcessor::IsOpen() const {
+    std::lock_guard lock(mutex_);
+    return open_;
+}
+
+bool LinkProcessor::IsBusy() const {
+    std::lock_guard lock(mutex_);
+    return queue_.busy();
+}
+
+std::size_t LinkProcessor::QueuedFrames() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+int LinkProcessor::Timeout() const {
+    std::lock_guard lock(mutex_);
+    return timeoutMs_;
+}
+
+int LinkProcessor::MaxResends() const {
+    std::lock_guard lock(mutex_);
+    return maxResends_;
+}
+
+std::uint8_t LinkProcessor::UnitId() const {
+    std::lock_guard lock(mutex_);
+    return unitId_;
+}
+
+std::uint8_t LinkProcessor::PollPause() const {
+    std::lock_guard lock(mutex_);
+    return pollPause_;
+}
+
+// ---- worker --------------------------------------------------------------------------
+
+void LinkProcessor::run() {
+    const int portFd = transport_->readFd();
+    BSTM chunk;
+    for (;;) {
+        int waitMs;
+        {
+            std::lock_guard lock(mutex_);
+            const bool waiting = stop_ || sendRequested_ || !inbox_.empty();
+            waitMs = waiting ? 0 : scaledTimeoutMs_;
+        }
+        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {portFd, POLLIN, 0}};
+        const nfds_t count = portFd >= 0 ? 2 : 1;
+        const int ready = ::poll(fds, count, waitMs);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            if (kind_ == LinkKind::Serial) endWithNotice(LinkNotify::LINK_WAIT_FAILED, true);
+            break;
+        }
+        if (fds[0].revents) drainWakeFd();
+
+        std::deque<BSTM> received;
+        bool send;
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_) break;
+            received.swap(inbox_);
+            inboxBytes_ = 0;
+            if (assembler_.mode() != rxMode_) assembler_.setMode(rxMode_);
+            send = sendRequested_;
+        }
+
+        if (count == 2 && fds[1].revents) {
+            chunk.clear();
+            auto result = transport_->read(chunk);
+            if (result == LinkTransport::ReadResult::Nothing &&
+                (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL)))
+                result = LinkTransport::ReadResult::Failed;
+            if (result == LinkTransport::ReadResult::Failed) {
+                endWithNotice(LinkNotify::LINK_PORT_ERROR, false);
+                break;
+            }
+            if (!handleBytes(chunk)) break;
+        }
+        bool stopped = false;
+        for (const BSTM& bytes : received) {
+            if (!handleBytes(bytes)) {
+                stopped = true;
+                break;
+            }
+        }
+        if (stopped) break;
+        if (send) writeRequested();
+        if (ready == 0 && waitMs > 0) applyTimeoutRule();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+        finished_ = true;
+    }
+    changed_.notify_all();
+}
+
+// Assembles and delivers; false when stop was requested during a delivery.
+bool LinkProcessor::handleBytes(const BSTM& bytes) {
+    for (std::uint8_t b : bytes) {
+        if (auto frame = assembler_.pushByte(b)) {
+            if (!deliver(std::move(*frame))) return false;
+        }
+    }
+    return true;
+}
+
+// Posts the frame to the owner, waits until it has been handled, then writes the next
+// queued frame (or goes idle).
+bool LinkProcessor::deliver(BSTM frame) {
+    bool post = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (stop_) return false;
+        const std::uint32_t ms = msSince(sentAt_);
+        if (kind_ == LinkKind::Serial) post = pushRecordLocked({Record::Kind::ComRead, frame, 0, 0, 0});
+        post = pushRecordLocked({Record::Kind::Frame, std::move(frame), ms, 0, 0}) || post;
+        deliveryDone_ = false;
+    }
+    if (post) mailbox_->post();
+
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return deliveryDone_ || stop_; });
+    if (stop_) return false;
+    post = false;
+    if (auto next = queue_.next()) {
+        sentAt_ = std::chrono::steady_clock::now();
+        post = loadSendBufferLocked(*next);
+    }
+    lock.unlock();
+    if (post) mailbox_->post();
+    return true;
+}
+
+void LinkProcessor::writeRequested() {
+    BSTM bytes;
+    {
+        std::lock_guard lock(mutex_);
+        if (!sendRequested_) return;
+        sendRequested_ = false;
+        bytes = sendBuffer_;
+    }
+    resend_.frameWritten();
+    if (!bytes.empty()) transport_->write(bytes.data(), int(bytes.size()));
+}
+
+void LinkProcessor::applyTimeoutRule() {
+    BSTM bytes;
+    bool gaveUp = false;
+    int argument = 0;
+    {
+        std::lock_guard lock(mutex_);
+        switch (resend_.timeout(maxResends_)) {
+        case ResendRule::Action::Resend:
+            if (!sendBuffer_.empty() && sendBuffer_[0] != 0) bytes = sendBuffer_;
+            break;
+        case ResendRule::Action::Wait:
+            break;
+        case ResendRule::Action::GiveUp:
+            gaveUp = true;
+            argument = byteOf(sendBuffer_, 3);
+            if (!sendBuffer_.empty()) sendBuffer_[0] = 0;
+            break;
+        }
+    }
+    if (!bytes.empty()) transport_->write(bytes.data(), int(bytes.size()));
+    if (gaveUp) postNotice(LinkNotify::LINK_NO_REPLY, argument);
+}
+
+void LinkProcessor::endWithNotice(int code, bool useByte3) {
+    int argument;
+    {
+        std::lock_guard lock(mutex_);
+        argument = byteOf(sendBuffer_, useByte3 ? 3 : 2);
+    }
+    postNotice(code, argument);
+}
+
+void LinkProcessor::wakeWorker() {
+    const std::uint64_t one = 1;
+    if (wakeFd_ < 0) return;
+    const ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    (void)n; // a full counter already wakes the worker
+}
+
+void LinkProcessor::drainWakeFd() {
+    std::uint64_t value;
+    const ssize_t n = ::read(wakeFd_, &value, sizeof value);
+    (void)n;
+}
+
+// ---- shared --------------------------------------------------------------------------
+
+// Puts a new frame into the send buffer for the worker to write. Returns true when the
+// mailbox must be posted (the serial traffic line).
+bool LinkProcessor::loadSendBufferLocked(const BSTM& frame) {
+    sendBuffer_ = frame;
+    sendRequested_ = true;
+    if (kind_ != LinkKind::Serial) return false;
+    return pushRecordLocked({Record::Kind::ComWrite, frame, 0, 0, 0});
+}
+
+// Returns true when the caller must post the mailbox (after releasing the lock).
+bool LinkProcessor::pushRecordLocked(Record record) {
+    records_.push_back(std::move(record));
+    if (mailboxPosted_) return false;
+    mailboxPosted_ = true;
+    return true;
+}
+
+void LinkProcessor::postNotice(int code, int argument) {
+    bool post;
+    {
+        std::lock_guard lock(mutex_);
+        post = pushRecordLocked({Record::Kind::Notice, {}, 0, code, argument});
+    }
+    if (post) mailbox_->post();
+}
+
+// ---- main thread: the mailbox --------------------------------------------------------
+
+// Hands the waiting records to the owner in order. A handler may close or delete this
+// processor; after each call nothing of it is touched unless it still exists. Frames
+// that arrive after Close are dropped; notices and traffic lines still go out.
+void LinkProcessor::drainMailbox() {
+    const std::shared_ptr<bool> alive = alive_;
+    for (;;) {
+        Record r;
+        bool closed;
+        {
+            std::lock_guard lock(mutex_);
+            if (records_.empty()) {
+                mailboxPosted_ = false;
+                return;
+            }
+            r = std::move(records_.front());
+            records_.pop_front();
+            closed = stop_;
+        }
+        switch (r.kind) {
+        case Record::Kind::Frame:
+            if (!closed) owner_.OnLinkFrame(r.bytes, r.replyMs);
+            if (!*alive) return;
+            {
+                std::lock_guard lock(mutex_);
+                deliveryDone_ = true;
+            }
+            changed_.notify_all();
+            break;
+        case Record::Kind::Notice:
+            owner_.OnLinkNotify(r.code, r.argument, generation_);
+            break;
+        case Record::Kind::ComWrite:
+            owner_.LogComWrite(r.bytes.data(), int(r.bytes.size()));
+            break;
+        case Record::Kind::ComRead:
+            owner_.LogComRead(r.bytes.data(), int(r.bytes.size()));
+            break;
+        }
+        if (!*alive) return;
+    }
+}

@@ -1,0 +1,149 @@
+#pragma once
+#include "device/Bstm.h"
+#include "device/links/FrameAssembler.h"
+#include "device/links/LinkTransport.h"
+#include "device/links/ResendRule.h"
+#include "device/links/SendQueue.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class LinkMailbox;
+class LinkOwner;
+class QTimer;
+
+// The few rules in which the serial link differs from the USB and Ethernet links.
+enum class LinkKind { Serial, Usb, Net };
+
+// The engine shared by LCommProc, LUsbProc and LNetProc: one worker thread over one
+// transport, the send queue with one frame in flight, the reply time-out and re-sends,
+// frame assembly, delivery of each reply to the owner on the main thread, and the idle
+// poll.
+//
+// Threads. The main thread opens and closes the link, hands frames over (also from inside
+// the owner's frame handler), runs the idle poll and the setters. The worker waits for
+// port bytes, received bytes, a frame to write, a stop request or the time-out; it
+// writes, re-sends, assembles and delivers. A delivered frame is posted to the main thread
+// as a copy and the worker waits until the handler has returned or stop was requested;
+// it never blocks the main thread, so the handler may run a nested event loop in which
+// the link is closed and deleted. Everything the two threads share is guarded by
+// mutex_, which the main thread never holds while it waits for the worker.
+class LinkProcessor {
+public:
+    LinkProcessor(LinkOwner& owner, LinkKind kind);
+    virtual ~LinkProcessor();
+    LinkProcessor(const LinkProcessor&) = delete;
+    LinkProcessor& operator=(const LinkProcessor&) = delete;
+
+    // Requests stop, wakes the worker and waits for it to end. If it has not ended after
+    // StopWaitMs, LINK_STOP_TIMEOUT is posted and the wait goes on: no worker outlives
+    // Close. Waiting frames are dropped. Safe to call more than once; the destructor calls it.
+    void Close();
+
+    // Hands a frame over: written at once when the link is idle, otherwise queued behind
+    // the frame in flight (see SendQueue for when a newer frame replaces a waiting one).
+    // A closed link, an empty frame or one longer than the send buffer is dropped.
+    void SendFrame(const BSTM& frame, bool alwaysQueue);
+
+    void SetTimeout(int ms);       // the worker's reply time-out, read before every wait
+    void SetMaxResends(int count); // re-sends before a frame is given up
+    void SetPollPause(std::uint8_t flag); // 1 suppresses the idle poll
+    void SetUnitId(std::uint8_t id);      // unit id of the idle poll frame
+
+    // The idle timer's handler: PollIntervalMs after the last frame handed over, an idle
+    // link with nothing queued and no poll pause sends MCS_POLL.
+    void OnPollTimer();
+
+    // From a successful Open until the worker ends (Close, or a port failure).
+    bool IsOpen() const;
+    bool IsBusy() const;
+    std::size_t QueuedFrames() const;
+    int Timeout() const;
+    int MaxResends() const;
+    std::uint8_t UnitId() const;
+    std::uint8_t PollPause() const;
+    // A number no other link of this run carries; notices carry it.
+    std::uint64_t Generation() const { return generation_; }
+    LinkKind Kind() const { return kind_; }
+
+protected:
+    // Starts the worker over an opened transport, and the idle timer. Fails when this
+    // processor was opened before or the thread cannot start; a processor opens once.
+    bool openTransport(std::unique_ptr<LinkTransport> transport);
+    // USB and Ethernet: bytes the main window received; the worker assembles them. A
+    // second batch arriving before the worker took the first is kept behind it.
+    void OnReceived(const std::uint8_t* bytes, int length);
+
+    LinkOwner& owner_;
+
+private:
+    // What the main thread is told, in the order the processor produced it.
+    struct Record {
+        enum class Kind { Frame, Notice, ComWrite, ComRead };
+        Kind kind = Kind::Notice;
+        BSTM bytes;
+        std::uint32_t replyMs = 0;
+        int code = 0;
+        int argument = 0;
+    };
+
+    void run();
+    bool handleBytes(const BSTM& bytes);
+    bool deliver(BSTM frame);
+    void writeRequested();
+    void applyTimeoutRule();
+    void endWithNotice(int code, bool useByte3);
+    void wakeWorker();
+    void drainWakeFd();
+
+    bool loadSendBufferLocked(const BSTM& frame);
+    bool pushRecordLocked(Record record);
+    void postNotice(int code, int argument);
+    void drainMailbox();
+
+    const LinkKind kind_;
+    const std::uint64_t generation_;
+    const std::size_t sendCapacity_;
+
+    // Main thread only.
+    std::unique_ptr<LinkMailbox> mailbox_;
+    std::unique_ptr<QTimer> idleTimer_;
+    std::shared_ptr<bool> alive_; // false once destroyed; checked by a drain in progress
+    std::thread worker_;
+    int wakeFd_ = -1;
+
+    // Set by the main thread before the worker starts, released after it ended; the
+    // worker alone uses it in between.
+    std::unique_ptr<LinkTransport> transport_;
+
+    // Worker only.
+    FrameAssembler assembler_;
+    ResendRule resend_;
+
+    mutable std::mutex mutex_; // guards every member below
+    std::condition_variable changed_; // delivery handled, stop requested, worker ended
+    SendQueue queue_;
+    BSTM sendBuffer_;            // the last frame written; byte 0 cleared on give-up
+    bool sendRequested_ = false; // sendBuffer_ holds a new frame to write
+    std::chrono::steady_clock::time_point sentAt_{};
+    std::deque<BSTM> inbox_;     // received bytes not yet taken by the worker
+    std::size_t inboxBytes_ = 0;
+    FrameAssembler::Mode rxMode_;
+    std::deque<Record> records_; // waiting for the main thread
+    bool mailboxPosted_ = false;
+    bool deliveryDone_ = true;
+    bool opened_ = false;
+    bool open_ = false;
+    bool stop_ = false;
+    bool finished_ = false;
+    int timeoutMs_;
+    int scaledTimeoutMs_;
+    int maxResends_;
+    std::uint8_t pollPause_ = 0;
+    std::uint8_t unitId_;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+// What the worker does when a wait for link activity runs out. The rule runs on every
+// such time-out, whether or not a reply is outstanding:
+// - below the resend limit, the last frame written is written again;
+// - serial: at the limit the frame is given up (the owner hears LINK_NO_REPLY);
+// - USB and Ethernet: at the limit the worker first waits a number of silent time-outs
+//   (writing nothing) and gives up at the next one. The silent count returns to 0 with
+//   every re-send, not with a new frame.
+// After a give-up the send buffer is marked empty, so later re-sends write nothing until
+// a new frame is written.
+class ResendRule {
+public:
+    enum class Action {
+        Resend, // write the send buffer again (if it holds a frame)
+        Wait,   // a silent time-out: write nothing
+        GiveUp, // mark the send buffer empty and tell the owner
+    };
+
+    // silentWaits: time-outs to wait after the last re-send before giving up (0 serial).
+    explicit ResendRule(int silentWaits) : silentLimit_(silentWaits) {}
+
+    // A new frame was written: the re-sends start again from 0.
+    void frameWritten() { resendCount_ = 0; }
+    Action timeout(int maxResends);
+
+    int resendCount() const { return resendCount_; }
+    int silentWaits() const { return silentWaits_; }
+
+private:
+    int silentLimit_;
+    int resendCount_ = 0;
+    int silentWaits_ = 0;
+};

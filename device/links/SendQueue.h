@@ -1,0 +1,45 @@
+#pragma once
+#include "device/Bstm.h"
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+
+// The frames waiting behind the one in flight. One frame is in flight at a time: a frame
+// handed over while the link is idle is written at once; later ones wait here until the
+// reply to the one before has been handled.
+//
+// A frame handed over without always_queue is "pending": the next such frame replaces it
+// in place when both carry the same command and address (channel, and band for a PEQ
+// band) and nothing was queued behind it in between. Dragging a fader thus keeps one
+// waiting frame with the newest value, while a different channel, a different command or
+// an always-queued frame in between starts a new waiting frame, so no value is lost and
+// no older value overtakes a newer one.
+//
+// Not thread-safe: the link processor guards it with its own lock.
+class SendQueue {
+public:
+    // Hands a frame over. Returns true when the link was idle: the caller writes the frame
+    // now and the link is busy from here on. Otherwise the frame waits.
+    bool hand(BSTM frame, bool alwaysQueue);
+    // After a reply was handled: the next frame to write, or none when the queue is empty
+    // (the link is idle then).
+    std::optional<BSTM> next();
+    // Drops every waiting frame; the in-flight state is kept.
+    void clear();
+
+    bool busy() const { return busy_; }
+    std::size_t size() const { return frames_.size(); }
+    bool empty() const { return frames_.empty(); }
+    const std::deque<BSTM>& frames() const { return frames_; }
+
+    // True when a waiting frame `queued` may be replaced by `newer`: same code, and for
+    // channel-addressed codes the same channel (payload byte 0), and for a PEQ band the
+    // same band (payload byte 1).
+    static bool sameTarget(const BSTM& queued, const BSTM& newer);
+
+private:
+    std::deque<BSTM> frames_;
+    bool busy_ = false;
+    bool backIsPending_ = false; // the last queued frame may still be replaced
+};

@@ -1,0 +1,100 @@
+#include "device/links/SendQueue.h"
+
+#include "LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using linktest::request;
+
+namespace {
+
+struct Hand {
+    BSTM frame;
+    bool alwaysQueue;
+};
+
+// Frames carry a value byte last, so the test can tell which copy survived.
+Hand gain(int channel, int value, bool always = false) {
+    return {request(1, 52, {std::uint8_t(channel), std::uint8_t(value), 0}), always};
+}
+Hand peq(int channel, int band, int value, bool always = false) {
+    return {request(1, 51, {std::uint8_t(channel), std::uint8_t(band), 0, 0, 0, 0, 0, 0, std::uint8_t(value)}),
+            always};
+}
+Hand workMode(int mode, int sine) { return {request(1, 57, {std::uint8_t(mode), std::uint8_t(sine)}), false}; }
+Hand poll() { return {request(1, 18), false}; }
+
+struct QueueCase {
+    const char* name;
+    std::vector<Hand> handed; // the first one goes in flight
+    std::vector<Hand> queued; // what waits afterwards, in order
+};
+
+} // namespace
+
+TEST(SendQueueTest, ReplacementRule) {
+    const QueueCase cases[] = {
+        {"idle link writes at once", {gain(2, 1)}, {}},
+        {"three gains of one channel keep one waiting frame with the newest value",
+         {poll(), gain(2, 1), gain(2, 2), gain(2, 3)}, {gain(2, 3)}},
+        {"52, 51, 52 leaves three frames",
+         {poll(), gain(2, 1), peq(2, 0, 1), gain(2, 2)}, {gain(2, 1), peq(2, 0, 1), gain(2, 2)}},
+        {"a gain of another channel is not merged",
+         {poll(), gain(2, 1), gain(3, 2)}, {gain(2, 1), gain(3, 2)}},
+        {"a PEQ band of another band is not merged",
+         {poll(), peq(2, 0, 1), peq(2, 1, 2)}, {peq(2, 0, 1), peq(2, 1, 2)}},
+        {"the same PEQ band is merged",
+         {poll(), peq(2, 4, 1), peq(2, 4, 2)}, {peq(2, 4, 2)}},
+        {"a code without a channel merges on the code alone",
+         {poll(), workMode(1, 0), workMode(2, 3)}, {workMode(2, 3)}},
+        {"always_queue appends",
+         {poll(), gain(2, 1, true), gain(2, 2, true)}, {gain(2, 1, true), gain(2, 2, true)}},
+        {"an always-queued frame is never replaced",
+         {poll(), gain(2, 1, true), gain(2, 2)}, {gain(2, 1, true), gain(2, 2)}},
+        {"an older value queued behind the waiting frame keeps the newer one from overtaking it",
+         {poll(), gain(2, 1), gain(2, 2, true), gain(2, 3)}, {gain(2, 1), gain(2, 2, true), gain(2, 3)}},
+        {"a new run after another command starts a new waiting frame",
+         {poll(), gain(2, 1), workMode(1, 0), gain(2, 2), gain(2, 3)},
+         {gain(2, 1), workMode(1, 0), gain(2, 3)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendQueue q;
+        bool first = true;
+        for (const auto& h : c.handed) {
+            EXPECT_EQ(q.hand(h.frame, h.alwaysQueue), first) << "only the first frame is written at once";
+            first = false;
+        }
+        std::vector<std::string> got, want;
+        for (const BSTM& f : q.frames()) got.push_back(linktest::toHex(f));
+        for (const auto& h : c.queued) want.push_back(linktest::toHex(h.frame));
+        EXPECT_EQ(got, want);
+        EXPECT_TRUE(q.busy());
+    }
+}
+
+TEST(SendQueueTest, NextTakesFramesInOrderThenGoesIdle) {
+    SendQueue q;
+    EXPECT_TRUE(q.hand(poll().frame, false));
+    q.hand(gain(2, 1).frame, false);
+    q.hand(gain(3, 1).frame, true);
+    EXPECT_EQ(q.next(), gain(2, 1).frame);
+    // The waiting frame left the queue: a new gain of channel 2 must not replace anything.
+    q.hand(gain(2, 5).frame, false);
+    EXPECT_EQ(q.next(), gain(3, 1).frame);
+    EXPECT_EQ(q.next(), gain(2, 5).frame);
+    EXPECT_FALSE(q.next().has_value());
+    EXPECT_FALSE(q.busy());
+    EXPECT_TRUE(q.hand(gain(2, 6).frame, false)) << "an idle link writes at once";
+}
+
+TEST(SendQueueTest, ClearKeepsTheFrameInFlight) {
+    SendQueue q;
+    q.hand(poll().frame, false);
+    q.hand(gain(2, 1).frame, false);
+    q.clear();
+    EXPECT_TRUE(q.empty());
+    EXPECT_TRUE(q.busy());
+    EXPECT_FALSE(q.hand(gain(2, 2).frame, false));
+    EXPECT_EQ(q.size(), 1u);
+}
