@@ -2,6 +2,9 @@
 #include "device/Bstm.h"
 #include "device/CommandSink.h"
 #include "device/PresetFile.h"
+#include "device/links/LCommProc.h"
+#include "device/links/LNetProc.h"
+#include "device/links/LUsbProc.h"
 #include "device/links/LinkOwner.h"
 
 #include <QMainWindow>
@@ -14,9 +17,6 @@
 
 class BitmapButton;
 class LUnitControl;
-class LCommProc;
-class LUsbProc;
-class LNetProc;
 class QAction;
 class QLabel;
 class QTimer;
@@ -240,6 +240,15 @@ private:
     bool shown_ = false;
     bool progressOpen_ = false; // a chain's progress window may be shown
 };
+
+template <class F> void TfmMain::withActiveLink(F&& f) {
+    if (ComLink)
+        f(*ComLink);
+    else if (UsbLink)
+        f(*UsbLink);
+    else if (NetLink)
+        f(*NetLink);
+}
 
 extern TfmMain* fmMain;
 

@@ -25,15 +25,6 @@ constexpr int OnlineTimeoutMs = 1000;
 constexpr int UsbOnlineTimeoutMs = 5000;
 } // namespace
 
-template <class F> void TfmMain::withActiveLink(F&& f) {
-    if (ComLink)
-        f(*ComLink);
-    else if (UsbLink)
-        f(*UsbLink);
-    else if (NetLink)
-        f(*NetLink);
-}
-
 void TfmMain::SendCommand(const LCmd& frame, int queueFlag, int mode) {
     const BSTM bytes = LCmd::BuildFrame(frame, mode);
     withActiveLink([&](auto& link) { link.SendFrame(bytes, queueFlag != 0); });

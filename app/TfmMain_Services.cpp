@@ -10,6 +10,7 @@
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmProcess.h"
 #include "dialogs/TfmRs232Code.h"
+#include "dialogs/TfmRs232CodeEnglish.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
 #include "platform/LevelProgressBar.h"

@@ -17,7 +17,7 @@ constexpr int NetWatchDogMs = 2000;
 constexpr int ComWatchDogMs = 10000;
 constexpr int InitialMax = 31;
 
-QString tr(const char* key) { return fmMain ? fmMain->Translate(key) : QString(key); }
+QString text(const char* key) { return fmMain ? fmMain->Translate(key) : QString(key); }
 
 QTimer* makeTimer(QObject* owner, const char* name, int ms) {
     auto* t = new QTimer(owner);
@@ -79,10 +79,10 @@ TfmNetwork::TfmNetwork(QWidget* parent) : QDialog(parent) {
 }
 
 void TfmNetwork::ApplyLanguage() {
-    setWindowTitle(tr("SID_CONNECT"));
-    btnOK->setText(tr("SID_START_SCAN"));
-    btnExit->setText(tr("SID_DEMO"));
-    btnId->setText(tr("SID_SET"));
+    setWindowTitle(text("SID_CONNECT"));
+    btnOK->setText(text("SID_START_SCAN"));
+    btnExit->setText(text("SID_DEMO"));
+    btnId->setText(text("SID_SET"));
 }
 
 void TfmNetwork::showEvent(QShowEvent* event) {
@@ -137,7 +137,7 @@ void TfmNetwork::showStep(int step) {
 
 void TfmNetwork::startComAttempt(int item) {
     const QString name = cbCOM->itemText(item);
-    lblScan->setText(tr("SID_SCAN") + name + " ......");
+    lblScan->setText(text("SID_SCAN") + name + " ......");
     if (fmMain) fmMain->ComPortName = name;
     startWatchDog(ComWatchDogMs);
     tmRunComConnect->start();
@@ -158,14 +158,14 @@ void TfmNetwork::ScanDevices() {
     if (fmMain && fmMain->HidDevice) {
         ExtraCount = 1;
         showStep(1);
-        lblScan->setText(tr("SID_SCAN_USB"));
+        lblScan->setText(text("SID_SCAN_USB"));
         startWatchDog(UsbWatchDogMs);
         tmRunUsbConnect->start();
     } else if (fmMain && fmMain->DeviceIp != 0) {
         fmMain->ActivateClientSocket();
         ExtraCount = 1;
         showStep(1);
-        lblScan->setText(tr("SID_SCAN_NET"));
+        lblScan->setText(text("SID_SCAN_NET"));
         startWatchDog(NetWatchDogMs);
         tmRunNetConnect->start();
     } else if (cbCOM->count() > 0) {
@@ -173,7 +173,7 @@ void TfmNetwork::ScanDevices() {
         startComAttempt(0);
     } else {
         pbScan->setValue(pbScan->maximum());
-        lblScan->setText(tr("SID_NO_DEVICE"));
+        lblScan->setText(text("SID_NO_DEVICE"));
         lblDeviceID->clear();
         tmConnect->start();
     }
@@ -207,7 +207,7 @@ void TfmNetwork::tmConnectTimer() {
     if (Step >= stepCount()) {
         setButtonsEnabled(true);
         pbScan->setValue(pbScan->maximum());
-        lblScan->setText(tr("SID_NO_DEVICE"));
+        lblScan->setText(text("SID_NO_DEVICE"));
         lblDeviceID->clear();
         return;
     }
@@ -218,7 +218,7 @@ void TfmNetwork::tmConnectTimer() {
 void TfmNetwork::tmLinkBrokenTimer() {
     tmLinkBroken->stop();
     setButtonsEnabled(true);
-    lblScan->setText(tr("SID_LINK_BROKEN"));
+    lblScan->setText(text("SID_LINK_BROKEN"));
     lblDeviceID->clear();
 }
 
