@@ -1,16 +1,30 @@
 #pragma once
+#include "device/Bstm.h"
 #include "device/CommandSink.h"
+#include "device/PresetFile.h"
+#include "device/links/LCommProc.h"
+#include "device/links/LNetProc.h"
+#include "device/links/LUsbProc.h"
+#include "device/links/LinkOwner.h"
 
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
+#include <functional>
 #include <cstdint>
+#include <memory>
 
+class BitmapButton;
 class LUnitControl;
+class QAction;
+class QLabel;
+class QTimer;
+class HidDeviceHandle;
 
 // The editor's main window. Its members are spread over several source files by concern
 // (shell, exchange, transfers, services, strips, meters); the names are the program's own.
-class TfmMain : public QMainWindow, public CommandSink {
+class TfmMain : public QMainWindow, public CommandSink, public LinkOwner {
     Q_OBJECT
 public:
     explicit TfmMain(QWidget* parent = nullptr);
@@ -26,6 +40,42 @@ public:
 
     // Looks a text up by key in the current language's table.
     QString Translate(const QString& key) const;
+    void ApplyLanguage();
+    void ApplyLanguageToEditors();
+    void ChineseSimplifiedClick();
+    void EnglishClick();
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    // Hides the splash window when it is showing; set by the start-up routine.
+    std::function<void()> SplashHook;
+
+    // Menu and button handlers.
+    void OpenClick();
+    void SaveClick();
+    void UploadClick();
+    void DownloadClick();
+    void ExitClick();
+    void NetworkSetupClick();
+    void Rs232CodeClick();
+    void AboutClick();
+    void ChNameListClick();
+    void TestToneClick();
+    void LockClick();
+    void LinkClick();
+    void CopyClick();
+    void rzbStoreClick();
+    void rzbRecallClick();
+    void rzbLinkClick();
+    void rzbCopyClick();
+    void rzbMenuLinkClick();
+    void rzbIpScanClick();
+
+    // Controls found by their fixed names.
+    QAction* menuItem(const QString& name) const;
+    BitmapButton* button(const QString& name) const;
+    QLabel* label(const QString& name) const;
 
     // ---- device exchange ------------------------------------------------------------------
     int DeviceId = 1;                  // unit id in every frame, 1..254
@@ -36,13 +86,174 @@ public:
     int CurrentPreset = 0;             // 0 = F00, n = Un
     QString ComPortName;               // the connected serial port's name
 
+    // The open link; at most one is set. Services take ComLink, then UsbLink, then NetLink.
+    std::unique_ptr<LCommProc> ComLink;
+    std::unique_ptr<LUsbProc> UsbLink;
+    std::unique_ptr<LNetProc> NetLink;
+
+    HidDeviceHandle* HidDevice = nullptr; // the processor's HID device when one is held
+
+    // Opening and closing links (the scan dialog drives them).
+    void OpenComLink();
+    void OpenUsbLink();
+    void OpenNetLink();
+    void CloseLink();
+    // Closes every open link processor, letting a queued disconnect reach the wire first.
+    void CloseAllLinks();
+    void RecheckHidDevice();
+    void ActivateClientSocket();
+    void DeactivateClientSocket();
+    void EnableLinkButton();
+    void ShowOnlineState();
+    void CloseProgressWindow();
+    void GetLocalAddress();
+    void SendDiscovery();
+
     // Serialises the frame and hands it to the open link; dropped without a link.
     void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
     bool IsBulkUpdate() const override { return BulkUpdate != 0; }
     std::uint8_t GetDeviceId() const override { return static_cast<std::uint8_t>(DeviceId); }
     bool IsOnline() const { return Online != 0; }
+    int GetDeviceIdValue() const { return DeviceId; }
+    std::uint32_t GetDeviceIp() const { return DeviceIp; }
     bool GetBulkUpdate() const { return BulkUpdate != 0; }
     void SetBulkUpdate(int flag) { BulkUpdate = flag != 0 ? 1 : 0; }
+
+    void SetLinkTimeout(int ms);
+    void SetLinkRetries(int count);
+    void SetLinkPollPause(std::uint8_t pause);
+    // Ignores ids outside 1..254.
+    void SetDeviceId(int id);
+
+    // A frame from the open link (main thread, one at a time). A reply too short for its
+    // handler ends that handler and its chain cleanly with an error shown.
+    void OnLinkFrame(const BSTM& frame, std::uint32_t replyMs) override;
+    // A failure notice from the open link; notices of an older link are ignored.
+    void OnLinkNotify(int code, int argument, std::uint64_t generation) override;
+    void OnLinkNotify(int code);
+    void DispatchFrame(const BSTM& frame);
+    // Traffic lines and the USB and Ethernet writers.
+    void LogComWrite(const std::uint8_t* bytes, int n) override;
+    void LogComRead(const std::uint8_t* bytes, int n) override;
+    void UsbWriteReport(const std::uint8_t* frame, int length) override;
+    void NetWrite(const std::uint8_t* frame, int n) override;
+
+    void OnConnectReply();
+    void OnIdentifyReply(const BSTM& payload);
+    void OnLockStatusReply(const BSTM& payload);
+
+    // ---- multi-step transfers -------------------------------------------------------------
+    int PresetFileSend = 0;            // 12 while an opened preset file streams to the processor
+    int UploadSlot = 0;                // stored preset being read during an upload, 31 when done
+    int DownloadSlot = 0;              // unit-file record being written during a download
+    std::array<UnitFileRecord, 31> UnitImage{}; // records of an opened unit file; the 31st stays empty
+    DeviceInfoBlock UnitFileInfo{};             // its DeviceInfoBlock
+    std::array<std::uint8_t, 50> DownloadBlock{};                         // CM_MCS_DOWNLOAD data
+
+    void StorePreset(int slot, const std::uint8_t* name14);
+    void RecallPreset(int preset);
+    void UploadUnit();
+    void DownloadUnit();
+    void SelectStoredPreset(int n);
+    void DownloadNextRecord(int record);
+
+    void OnAck();
+    void OnSyncReply();
+    void OnPresetFlagsReply(const BSTM& payload);
+    void OnCurrentPresetReply(std::uint8_t preset);
+    void OnPresetNameReply(const BSTM& payload);
+    void OnParamBlockReply(const BSTM& payload);
+    void OnStoredBlockReply(const BSTM& payload);
+    void OnDownloadReply(const BSTM& payload);
+    void OnEepromReply(const BSTM& payload);
+
+    // ---- views and services ------------------------------------------------------------------
+    void RefreshAll(LUnitControl* model);
+    void RedrawDiagram();
+    void StopMeters();
+    void StartMeters();
+    void ResetMeters();
+    void rzbMuteClick(int ch);
+    void SavePresetFile();
+    void OpenPresetFile();
+    // Reads a unit file and starts the download chain.
+    void DownloadUnitFile();
+    void ShowPresetLabels();
+    void ShowReadFinished();
+    void ShowUnlockPrompt();
+
+    // ---- timers ---------------------------------------------------------------------------
+    QTimer* tmMatrixDraw = nullptr;
+    QTimer* tmSplashOff = nullptr;
+    QTimer* tmStartConnect = nullptr;
+    QTimer* tmLight = nullptr;
+    QTimer* tmInLevelDet = nullptr;
+    QTimer* tmDisconnect = nullptr;
+    QTimer* tmLinkBroken = nullptr;
+    QTimer* tmComScan = nullptr;
+    QTimer* tmUnlockPrompt = nullptr;
+    QTimer* tmProcessShow = nullptr;
+    QTimer* tmUpload = nullptr;
+    QTimer* tmOpenDoc = nullptr;
+
+    void tmMatrixDrawTimer();
+    void tmSplashOffTimer();
+    void tmStartConnectTimer();
+    void tmInLevelDetTimer();
+    void tmDisconnectTimer();
+    void tmLinkBrokenTimer();
+    void tmComScanTimer();
+    void tmOpenDocTimer();
+    void tmLightTimer();
+    void tmProcessShowTimer();
+    void tmUploadTimer();
+    void tmUnlockPromptTimer();
+
+    // Clears every pending multi-step state when a link closes, so that no stale step
+    // runs on the next connection.
+    void ClearPendingChains();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildHeader(QWidget* client);
+    void buildTimers();
+    void languageClick(QAction* item);
+    void finishDownload();
+    void progressShowModal();
+    void progressShowModeless();
+    template <class F> void withActiveLink(F&& f);
+    void closeLinkProcessors();
+    std::uint64_t activeGeneration() const;
+    QTimer* makeTimer(const char* name, int ms, void (TfmMain::*handler)());
+    void showInformation(const QString& key);
+    // The progress window of the running chain.
+    void progressStart(const QString& statusKey, int maximum);
+    void progressPosition(int position);
+    void progressAdvance();
+    void progressClose();
+
+    std::unique_ptr<LUnitControl> model_;
+    bool shown_ = false;
+    bool progressOpen_ = false; // a chain's progress window may be shown
 };
 
+template <class F> void TfmMain::withActiveLink(F&& f) {
+    if (ComLink)
+        f(*ComLink);
+    else if (UsbLink)
+        f(*UsbLink);
+    else if (NetLink)
+        f(*NetLink);
+}
+
 extern TfmMain* fmMain;
+
+// "a.b.c.d" as a 32-bit value with the first octet in the lowest byte; 0 when malformed.
+std::uint32_t ParseIpv4(const char* dotted);
+
+// Starts a stopped timer; a running one goes on undisturbed.
+void EnableTimer(QTimer* timer);

@@ -1,17 +1,12 @@
-#include "app/Constants.h"
+#include "app/Startup.h"
 #include "app/TfmMain.h"
 
-#include <QApplication>
-#include <clocale>
-
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(ApplicationTitle);
-    TfmMain main;
-    fmMain = &main;
-    main.show();
+    EditorApplication app(argc, argv);
+    auto main = CreateForms();
+    main->show();
     const int rc = app.exec();
+    main.reset();
     fmMain = nullptr;
     return rc;
 }

@@ -1,0 +1,143 @@
+// Services of the main window that the chains and the editors call: view refresh, the
+// progress window, the information dialog, the level poll and the exit.
+#include "app/Constants.h"
+#include "app/MainCaptions.h"
+#include "app/TfmMain.h"
+#include "device/LUnitControl.h"
+#include "device/McsCommands.h"
+#include "dialogs/TfmAbout.h"
+#include "dialogs/TfmExit.h"
+#include "dialogs/TfmInformation.h"
+#include "dialogs/TfmProcess.h"
+#include "dialogs/TfmRs232Code.h"
+#include "dialogs/TfmRs232CodeEnglish.h"
+#include "platform/BitmapButton.h"
+#include "platform/Environment.h"
+#include "platform/LevelProgressBar.h"
+#include "platform/TextCodec.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTimer>
+
+std::uint32_t ParseIpv4(const char* dotted) {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (std::sscanf(dotted, "%u.%u.%u.%u", &a, &b, &c, &d) != 4 || a > 255 || b > 255 || c > 255 || d > 255)
+        return 0;
+    return a | b << 8 | c << 16 | d << 24;
+}
+
+void TfmMain::showInformation(const QString& key) {
+    if (fmInformation) fmInformation->showMessage(Translate(key));
+}
+
+void TfmMain::progressStart(const QString& statusKey, int maximum) {
+    if (!fmProcess) return;
+    fmProcess->StatusBar->setText(Translate(statusKey));
+    fmProcess->ProgressBar->setMaximum(maximum);
+    fmProcess->ProgressBar->setPosition(0);
+    progressOpen_ = true;
+}
+
+void TfmMain::progressPosition(int position) {
+    if (!fmProcess) return;
+    fmProcess->ProgressBar->setPosition(position < 0 ? fmProcess->ProgressBar->maximum() : position);
+}
+
+void TfmMain::progressAdvance() {
+    if (fmProcess) fmProcess->ProgressBar->stepBy(1);
+}
+
+void TfmMain::progressShowModal() {
+    // The window is never opened after its chain has ended.
+    if (!fmProcess || !progressOpen_ || fmProcess->isVisible()) return;
+    Environment::get().runModal(*fmProcess);
+}
+
+void TfmMain::progressShowModeless() {
+    if (!fmProcess || !progressOpen_) return;
+    fmProcess->show();
+    fmProcess->raise();
+}
+
+void TfmMain::progressClose() {
+    progressOpen_ = false;
+    if (tmProcessShow) tmProcessShow->stop();
+    if (fmProcess && fmProcess->isVisible()) fmProcess->done(0);
+}
+
+void TfmMain::StopMeters() {
+    tmInLevelDet->stop();
+    ResetMeters();
+}
+
+void TfmMain::StartMeters() { EnableTimer(tmInLevelDet); }
+
+void TfmMain::tmInLevelDetTimer() {
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LEVELS), 0, 1);
+}
+
+void TfmMain::ResetMeters() {}
+
+void TfmMain::ShowPresetLabels() {
+    label("lbPstNum")->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), CurrentPreset));
+    const std::uint8_t* name = Model->GetPresetName();
+    label("lbPstName")->setText(TextCodec::nameFromBytes(std::span<const std::uint8_t>(name, 14)));
+}
+
+void TfmMain::RefreshAll(LUnitControl*) {
+    BulkUpdate = 1;
+    ShowPresetLabels();
+    RedrawDiagram();
+    BulkUpdate = 0;
+}
+
+void TfmMain::RedrawDiagram() {}
+
+void TfmMain::ApplyLanguageToEditors() {}
+
+void TfmMain::ShowReadFinished() {
+    EnableLinkButton();
+    button("rzbMenuLink")->setDown(false);
+    button("rzbMenuLink")->setDown(true);
+}
+
+// The panel-lock password dialog arrives with the lock dialogs.
+void TfmMain::ShowUnlockPrompt() {}
+
+void TfmMain::rzbMuteClick(int ch) {
+    Model->SetMute(ch, Model->IsMuted(ch) ? 1 : 0);
+}
+
+void TfmMain::FormClose() {
+    if (ExitConfirmed == 1 || !fmExit) return;
+    fmExit->show();
+    fmExit->raise();
+    fmExit->activateWindow();
+}
+
+void TfmMain::ExitClick() {
+    if (fmExit) Environment::get().runModal(*fmExit);
+}
+
+void TfmMain::AboutClick() {
+    if (fmAbout) Environment::get().runModal(*fmAbout);
+}
+
+void TfmMain::Rs232CodeClick() {
+    QDialog* help = Language == "English" ? static_cast<QDialog*>(fmRs232CodeEnglish) : fmRs232Code;
+    if (help) Environment::get().runModal(*help);
+}
+
+// Dialogs that arrive with later work; their menu items and buttons do nothing until then.
+void TfmMain::NetworkSetupClick() {}
+void TfmMain::ChNameListClick() {}
+void TfmMain::TestToneClick() {}
+void TfmMain::LockClick() {}
+void TfmMain::LinkClick() {}
+void TfmMain::CopyClick() {}
+void TfmMain::rzbStoreClick() {}
+void TfmMain::rzbRecallClick() {}
+void TfmMain::rzbLinkClick() {}
+void TfmMain::rzbCopyClick() {}
+void TfmMain::rzbIpScanClick() {}

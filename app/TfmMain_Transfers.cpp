@@ -1,0 +1,286 @@
+// Multi-step exchanges: the parameter read after connecting, preset store and recall,
+// whole-unit upload and download, and the preset-file stream. Each step runs in a reply
+// handler; a plain acknowledgement carries nothing, so AckAction names what it does.
+#include "app/Payload.h"
+#include "app/TfmMain.h"
+#include "device/LUnitControl.h"
+#include "device/McsCommands.h"
+#include "device/PresetBlock.h"
+
+#include <QTimer>
+
+namespace {
+constexpr int ParameterBlocks = 13;  // blocks 0..12 of a parameter dump
+constexpr int PresetBlocks = 12;     // blocks 0..11 of a stored preset
+constexpr int PresetNames = 30;
+constexpr int LastSlot = 30;
+constexpr int StoredMarker = 0xFF;   // byte 0 of a stored preset in use
+constexpr int ReadTimeoutMs = 5000;
+constexpr int StoreTimeoutMs = 10000;
+
+enum AckStep {
+    AckNone = 0,
+    AckRecallRead = 1,
+    AckStoreSend = 2,
+    AckReadStoredPreset = 4,
+    AckDownloadRecord = 5,
+    AckReread = 6,
+    AckUnlockPending = 8,
+    AckStoreDone = 9,
+    AckDownloadInfo = 10,
+};
+} // namespace
+
+void TfmMain::OnAck() {
+    const int step = AckAction;
+    switch (step) {
+    case AckRecallRead:
+        SetLinkTimeout(ReadTimeoutMs);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, 0), 1, 1);
+        AckAction = AckNone;
+        break;
+    case AckStoreSend:
+        SetLinkTimeout(StoreTimeoutMs);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_STORE_PRESET, std::uint8_t(CurrentPreset)), 1, 1);
+        AckAction = AckStoreDone;
+        progressPosition(1);
+        break;
+    case AckReadStoredPreset:
+        SetLinkTimeout(ReadTimeoutMs);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, 0), 1, 1);
+        AckAction = AckNone;
+        break;
+    case AckDownloadRecord:
+        AckAction = AckNone;
+        DownloadNextRecord(DownloadSlot);
+        break;
+    case AckReread:
+        SetLinkTimeout(ReadTimeoutMs);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS), 1, 1);
+        AckAction = AckNone;
+        break;
+    case AckStoreDone:
+        progressPosition(-1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), 0, 1);
+        progressClose();
+        EnableTimer(tmInLevelDet);
+        AckAction = AckNone;
+        break;
+    case AckDownloadInfo:
+        AckAction = AckDownloadRecord;
+        SendCommand(CM_MCS_WRITE_EEPROM(GetDeviceId(), 1, 18, UnitFileInfo.data() + 1), 1, 1);
+        break;
+    default: // 0, and 8 (an acknowledgement cancels a pending unlock prompt)
+        AckAction = AckNone;
+        if (PresetFileSend == 12) progressAdvance();
+        break;
+    }
+}
+
+void TfmMain::OnSyncReply() {
+    if (PresetFileSend != 12) return;
+    PresetFileSend = 0;
+    progressClose();
+    EnableTimer(tmInLevelDet);
+}
+
+void TfmMain::OnPresetFlagsReply(const BSTM& payload) {
+    RequirePayload(payload, PresetNames);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NUMBER), 1, 1);
+    Model->SetPresetUsedFlags(payload);
+    Model->ResetPresetNames();
+    progressStart("SID_UPLOAD_PARAMETER", ParameterBlocks);
+    EnableTimer(tmProcessShow);
+}
+
+void TfmMain::OnCurrentPresetReply(std::uint8_t preset) {
+    CurrentPreset = preset;
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NAME, 0), 1, 1);
+}
+
+void TfmMain::OnPresetNameReply(const BSTM& payload) {
+    const int i = PayloadByte(payload, 0);
+    if (i >= 31) return;
+    RequirePayload(payload, 15);
+    if (i + 1 <= PresetNames) Model->SetPresetListName(i + 1, payload);
+    if (i + 1 >= PresetNames)
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, 0), 1, 1);
+    else
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NAME, std::uint8_t(i + 1)), 1, 1);
+}
+
+void TfmMain::OnParamBlockReply(const BSTM& payload) {
+    const int k = PayloadByte(payload, 0);
+    Model->ReceiveParameterPacket(payload);
+    if (k <= 11) {
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, std::uint8_t(k + 1)), 1, 1);
+        progressPosition(k);
+        return;
+    }
+    progressPosition(ParameterBlocks);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), 0, 1);
+    progressClose();
+    RefreshAll(Model);
+    EnableTimer(tmInLevelDet);
+    ShowReadFinished();
+}
+
+void TfmMain::RecallPreset(int preset) {
+    if (Online != 1) return;
+    AckAction = AckRecallRead;
+    StopMeters();
+    SetLinkTimeout(StoreTimeoutMs);
+    CurrentPreset = preset;
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_RECALL_PRESET, std::uint8_t(preset)), 1, 1);
+    progressStart("SID_LOAD_PRESET", ParameterBlocks);
+    progressShowModal();
+}
+
+void TfmMain::StorePreset(int slot, const std::uint8_t* name14) {
+    if (Online != 1 || slot < 0 || slot >= LastSlot) return;
+    AckAction = AckStoreSend;
+    StopMeters();
+    CurrentPreset = slot + 1;
+    Model->SetPresetUsed(slot);
+    Model->SetPresetName(BSTM(name14, name14 + Preset::NameSize));
+    ShowPresetLabels();
+    SetLinkTimeout(StoreTimeoutMs);
+    SendCommand(CM_MCS_PRESETNAME(GetDeviceId(), Model->GetPresetName()), 1, 1);
+    progressStart("SID_STORE_PRESET", 2);
+    progressShowModal();
+}
+
+void TfmMain::UploadUnit() {
+    if (Online != 1) {
+        showInformation("SID_INFO_CON_FIRST");
+        return;
+    }
+    int used = 0;
+    UploadSlot = 0;
+    for (int i = 0; i < LastSlot; ++i) {
+        if (!Model->IsPresetUsed(i)) continue;
+        if (used++ == 0) UploadSlot = i + 1;
+    }
+    if (used == 0) {
+        showInformation("SID_INFO_NO_SAVE_EXIST");
+        return;
+    }
+    StopMeters();
+    SendCommand(CM_MCS_READ_EEPROM(GetDeviceId(), 0, 19), 1, 1);
+    progressStart("SID_UPLOAD_PRESET", used);
+    progressShowModal();
+}
+
+void TfmMain::OnEepromReply(const BSTM& payload) {
+    Model->SetDeviceInfo(payload);
+    SelectStoredPreset(UploadSlot);
+}
+
+void TfmMain::SelectStoredPreset(int n) {
+    if (n < 1 || n > LastSlot) return;
+    AckAction = AckReadStoredPreset;
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(n)), 1, 1);
+}
+
+void TfmMain::OnStoredBlockReply(const BSTM& payload) {
+    const int k = PayloadByte(payload, 0);
+    if (UploadSlot < 1 || UploadSlot > LastSlot) return; // no upload is running
+    Model->ReceivePresetPacket(UploadSlot, payload);
+    if (k <= 10) {
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, std::uint8_t(k + 1)), 1, 1);
+        return;
+    }
+    do {
+        ++UploadSlot;
+    } while (UploadSlot < 31 && !Model->IsPresetUsed(UploadSlot - 1));
+    if (UploadSlot < 31) {
+        AckAction = AckReadStoredPreset;
+        progressAdvance();
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(UploadSlot)), 1, 1);
+        return;
+    }
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), 0, 1);
+    progressClose();
+    EnableTimer(tmUpload);
+    EnableTimer(tmInLevelDet);
+}
+
+void TfmMain::DownloadUnit() {
+    DownloadSlot = 1;
+    StopMeters();
+    SetLinkTimeout(StoreTimeoutMs);
+    AckAction = AckDownloadInfo;
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DOWNLOAD_START), 1, 1);
+    int stored = 0;
+    for (int r = 0; r < LastSlot; ++r)
+        if (UnitImage[r][1] == StoredMarker) ++stored;
+    setEnabled(false);
+    progressStart("SID_DOWNLOAD_PRESET", stored);
+    progressShowModeless();
+}
+
+void TfmMain::DownloadNextRecord(int record) {
+    DownloadSlot = record;
+    while (DownloadSlot <= 31) {
+        const auto& rec = UnitImage[DownloadSlot - 1];
+        if (rec[1] == StoredMarker && rec[0] >= 1 && rec[0] <= LastSlot) {
+            std::copy(rec.begin() + 1, rec.begin() + 51, DownloadBlock.begin());
+            SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), 0, 50, DownloadBlock.data()), 1, 1);
+            return;
+        }
+        ++DownloadSlot;
+    }
+    finishDownload();
+}
+
+void TfmMain::OnDownloadReply(const BSTM& payload) {
+    const int b = PayloadByte(payload, 0);
+    if (DownloadSlot < 1 || DownloadSlot > 31) return; // no download is running
+    if (b <= 10) {
+        const auto& rec = UnitImage[DownloadSlot - 1];
+        const int from = 1 + 50 * (b + 1);
+        std::copy(rec.begin() + from, rec.begin() + from + 50, DownloadBlock.begin());
+        SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(DownloadSlot - 1), std::uint8_t(b + 1), 50,
+                                    DownloadBlock.data()),
+                    1, 1);
+        return;
+    }
+    progressAdvance();
+    ++DownloadSlot;
+    if (DownloadSlot > 31)
+        finishDownload();
+    else
+        DownloadNextRecord(DownloadSlot);
+}
+
+void TfmMain::finishDownload() {
+    DownloadSlot = 0;
+    progressClose();
+    setEnabled(true);
+    activateWindow();
+    SendCommand(CM_MCS_MCU_RESET(GetDeviceId()), 1, 1);
+    EnableTimer(tmDisconnect);
+}
+
+void TfmMain::tmProcessShowTimer() {
+    tmProcessShow->stop();
+    progressShowModal();
+}
+
+void TfmMain::tmUnlockPromptTimer() {
+    tmUnlockPrompt->stop();
+    if (AckAction == AckUnlockPending) ShowUnlockPrompt();
+}
+
+void TfmMain::ClearPendingChains() {
+    AckAction = AckNone;
+    PresetFileSend = 0;
+    UploadSlot = 0;
+    DownloadSlot = 0;
+    tmProcessShow->stop();
+    tmUpload->stop();
+    tmUnlockPrompt->stop();
+    tmOpenDoc->stop();
+    progressClose();
+    setEnabled(true);
+}

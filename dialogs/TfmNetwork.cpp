@@ -1,0 +1,237 @@
+#include "dialogs/TfmNetwork.h"
+#include "app/TfmMain.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfmNetwork* fmNetwork = nullptr;
+
+namespace {
+constexpr int RunDelayMs = 100;      // attempt start and result evaluation
+constexpr int UsbWatchDogMs = 6000;
+constexpr int NetWatchDogMs = 2000;
+constexpr int ComWatchDogMs = 10000;
+constexpr int InitialMax = 31;
+
+QString text(const char* key) { return fmMain ? fmMain->Translate(key) : QString(key); }
+
+QTimer* makeTimer(QObject* owner, const char* name, int ms) {
+    auto* t = new QTimer(owner);
+    t->setObjectName(name);
+    t->setSingleShot(true);
+    t->setInterval(Environment::get().scaleMs(ms));
+    return t;
+}
+} // namespace
+
+TfmNetwork::TfmNetwork(QWidget* parent) : QDialog(parent) {
+    setObjectName("fmNetwork");
+    setFixedSize(360, 150);
+    auto* layout = new QVBoxLayout(this);
+    cbCOM = new QComboBox(this);
+    cbCOM->setObjectName("cbCOM");
+    cbCOM->hide();
+    lblScan = new QLabel(this);
+    lblScan->setObjectName("lblScan");
+    lblDeviceID = new QLabel(this);
+    lblDeviceID->setObjectName("lblDeviceID");
+    pbScan = new QProgressBar(this);
+    pbScan->setObjectName("pbScan");
+    pbScan->setRange(0, InitialMax);
+    pbScan->setValue(0);
+    pbScan->setTextVisible(false);
+    auto* buttons = new QHBoxLayout;
+    btnOK = new QPushButton(this);
+    btnOK->setObjectName("btnOK");
+    btnId = new QPushButton(this);
+    btnId->setObjectName("btnId");
+    btnExit = new QPushButton(this);
+    btnExit->setObjectName("btnExit");
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnId);
+    buttons->addWidget(btnExit);
+    layout->addWidget(lblScan);
+    layout->addWidget(lblDeviceID);
+    layout->addWidget(pbScan);
+    layout->addLayout(buttons);
+
+    connect(btnOK, &QPushButton::clicked, this, &TfmNetwork::btnOKClick);
+    connect(btnId, &QPushButton::clicked, this, &TfmNetwork::btnIdClick);
+    connect(btnExit, &QPushButton::clicked, this, &TfmNetwork::btnExitClick);
+
+    tmRunUsbConnect = makeTimer(this, "tmRunUsbConnect", RunDelayMs);
+    tmRunNetConnect = makeTimer(this, "tmRunNetConnect", RunDelayMs);
+    tmRunComConnect = makeTimer(this, "tmRunComConnect", RunDelayMs);
+    tmWatchDog = makeTimer(this, "tmWatchDog", ComWatchDogMs);
+    tmConnect = makeTimer(this, "tmConnect", RunDelayMs);
+    tmLinkBroken = makeTimer(this, "tmLinkBroken", RunDelayMs);
+    connect(tmRunUsbConnect, &QTimer::timeout, this, [] { if (fmMain) fmMain->OpenUsbLink(); });
+    connect(tmRunNetConnect, &QTimer::timeout, this, [] { if (fmMain) fmMain->OpenNetLink(); });
+    connect(tmRunComConnect, &QTimer::timeout, this, [] { if (fmMain) fmMain->OpenComLink(); });
+    connect(tmWatchDog, &QTimer::timeout, this, &TfmNetwork::tmWatchDogTimer);
+    connect(tmConnect, &QTimer::timeout, this, &TfmNetwork::tmConnectTimer);
+    connect(tmLinkBroken, &QTimer::timeout, this, &TfmNetwork::tmLinkBrokenTimer);
+    ApplyLanguage();
+}
+
+void TfmNetwork::ApplyLanguage() {
+    setWindowTitle(text("SID_CONNECT"));
+    btnOK->setText(text("SID_START_SCAN"));
+    btnExit->setText(text("SID_DEMO"));
+    btnId->setText(text("SID_SET"));
+}
+
+void TfmNetwork::showEvent(QShowEvent* event) {
+    ApplyLanguage();
+    QDialog::showEvent(event);
+}
+
+int TfmNetwork::PortNumber(const QString& name) {
+    int end = name.size();
+    int start = end;
+    while (start > 0 && name[start - 1].isDigit()) --start;
+    if (start == end) return -1;
+    return name.mid(start, end - start).left(6).toInt();
+}
+
+std::vector<SerialPortInfo> TfmNetwork::SortPorts(const std::vector<SerialPortInfo>& ports) {
+    std::vector<SerialPortInfo> sorted;
+    for (const auto& p : ports) {
+        sorted.push_back(p);
+        // Move towards the front while its number is smaller than that of the item before.
+        for (std::size_t i = sorted.size() - 1; i > 0 && PortNumber(sorted[i].name) < PortNumber(sorted[i - 1].name); --i)
+            std::swap(sorted[i], sorted[i - 1]);
+    }
+    return sorted;
+}
+
+QString TfmNetwork::PortPath(const QString& name) const {
+    for (const auto& p : ports_)
+        if (p.name == name) return p.path;
+    return {};
+}
+
+int TfmNetwork::stepCount() const { return cbCOM->count() + ExtraCount; }
+
+void TfmNetwork::setButtonsEnabled(bool enabled) {
+    btnOK->setEnabled(enabled);
+    btnId->setEnabled(enabled);
+    btnExit->setEnabled(enabled);
+}
+
+void TfmNetwork::startWatchDog(int ms) {
+    tmWatchDog->setInterval(Environment::get().scaleMs(ms));
+    tmWatchDog->start();
+}
+
+void TfmNetwork::showStep(int step) {
+    Step = step;
+    lblDeviceID->setText(QString("%1/%2").arg(step).arg(stepCount()));
+    pbScan->setMaximum(stepCount());
+    pbScan->setValue(step);
+}
+
+void TfmNetwork::startComAttempt(int item) {
+    const QString name = cbCOM->itemText(item);
+    lblScan->setText(text("SID_SCAN") + name + " ......");
+    if (fmMain) fmMain->ComPortName = name;
+    startWatchDog(ComWatchDogMs);
+    tmRunComConnect->start();
+}
+
+void TfmNetwork::StartScan() {
+    ExtraCount = 0;
+    setButtonsEnabled(false);
+    ScanDevices();
+}
+
+void TfmNetwork::ScanDevices() {
+    cbCOM->clear();
+    ports_ = SortPorts(Environment::get().serialPorts());
+    for (const auto& p : ports_) cbCOM->addItem(p.name);
+    if (cbCOM->count() > 0) cbCOM->setCurrentIndex(0);
+
+    if (fmMain && fmMain->HidDevice) {
+        ExtraCount = 1;
+        showStep(1);
+        lblScan->setText(text("SID_SCAN_USB"));
+        startWatchDog(UsbWatchDogMs);
+        tmRunUsbConnect->start();
+    } else if (fmMain && fmMain->DeviceIp != 0) {
+        fmMain->ActivateClientSocket();
+        ExtraCount = 1;
+        showStep(1);
+        lblScan->setText(text("SID_SCAN_NET"));
+        startWatchDog(NetWatchDogMs);
+        tmRunNetConnect->start();
+    } else if (cbCOM->count() > 0) {
+        showStep(1);
+        startComAttempt(0);
+    } else {
+        pbScan->setValue(pbScan->maximum());
+        lblScan->setText(text("SID_NO_DEVICE"));
+        lblDeviceID->clear();
+        tmConnect->start();
+    }
+}
+
+void TfmNetwork::ConnectResult(std::uint8_t result) {
+    LastResult = result;
+    tmConnect->start();
+}
+
+void TfmNetwork::LinkBroken() {
+    LastResult = 0;
+    tmLinkBroken->start();
+    if (fmMain) fmMain->CloseProgressWindow();
+}
+
+void TfmNetwork::SetScanPosition(int position) { pbScan->setValue(position); }
+
+void TfmNetwork::tmWatchDogTimer() {
+    tmWatchDog->stop();
+    tmConnect->start();
+}
+
+void TfmNetwork::tmConnectTimer() {
+    tmConnect->stop();
+    if (LastResult == 1) {
+        if (isVisible()) done(QDialog::Accepted);
+        return;
+    }
+    if (fmMain) fmMain->CloseLink();
+    if (Step >= stepCount()) {
+        setButtonsEnabled(true);
+        pbScan->setValue(pbScan->maximum());
+        lblScan->setText(text("SID_NO_DEVICE"));
+        lblDeviceID->clear();
+        return;
+    }
+    showStep(Step + 1);
+    startComAttempt(Step - 1 - ExtraCount);
+}
+
+void TfmNetwork::tmLinkBrokenTimer() {
+    tmLinkBroken->stop();
+    setButtonsEnabled(true);
+    lblScan->setText(text("SID_LINK_BROKEN"));
+    lblDeviceID->clear();
+}
+
+void TfmNetwork::btnOKClick() {
+    if (fmMain) fmMain->RecheckHidDevice();
+    StartScan();
+}
+
+void TfmNetwork::btnIdClick() {
+    if (fmMain) fmMain->NetworkSetupClick();
+}
+
+void TfmNetwork::btnExitClick() {
+    if (fmMain) fmMain->EnableLinkButton();
+    if (isVisible()) done(QDialog::Rejected);
+}

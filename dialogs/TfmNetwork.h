@@ -1,0 +1,77 @@
+#pragma once
+#include "platform/Environment.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+// The scan dialog: tries USB (when a processor's HID device is held), else Ethernet (when a
+// device address is set), then every serial port in order of port number, one attempt at
+// a time, each ended by the handshake's result or a watchdog.
+class TfmNetwork : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmNetwork(QWidget* parent = nullptr);
+
+    std::uint8_t LastResult = 0; // 1 connected, 0 failed
+    int Step = 0;                // current step 1..N
+    int ExtraCount = 0;          // 1 when the scan starts with USB or Ethernet
+
+    void StartScan();
+    void ScanDevices();
+    void ConnectResult(std::uint8_t result);
+    void LinkBroken();
+    bool WasConnected() const { return LastResult != 0; }
+    void SetScanPosition(int position);
+    void ApplyLanguage();
+
+    // Orders port names by their number, stable for equal numbers.
+    static std::vector<SerialPortInfo> SortPorts(const std::vector<SerialPortInfo>& ports);
+    // The number a port name carries: its trailing digits ("ttyUSB12" -> 12), -1 without one.
+    static int PortNumber(const QString& name);
+
+    QComboBox* cbCOM = nullptr;
+    QProgressBar* pbScan = nullptr;
+    QLabel* lblScan = nullptr;
+    QLabel* lblDeviceID = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnId = nullptr;
+    QPushButton* btnExit = nullptr;
+    QTimer* tmRunUsbConnect = nullptr;
+    QTimer* tmRunNetConnect = nullptr;
+    QTimer* tmRunComConnect = nullptr;
+    QTimer* tmWatchDog = nullptr;
+    QTimer* tmConnect = nullptr;
+    QTimer* tmLinkBroken = nullptr;
+
+    // The serial port path of a listed name, empty when unknown.
+    QString PortPath(const QString& name) const;
+
+    void btnOKClick();
+    void btnIdClick();
+    void btnExitClick();
+    void tmConnectTimer();
+    void tmWatchDogTimer();
+    void tmLinkBrokenTimer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int stepCount() const;
+    void setButtonsEnabled(bool enabled);
+    void showStep(int step);
+    void startComAttempt(int item);
+    void startWatchDog(int ms);
+
+    std::vector<SerialPortInfo> ports_;
+};
+
+extern TfmNetwork* fmNetwork;

@@ -1,0 +1,59 @@
+#include "tests/integration/EditorFixture.h"
+
+#include "device/McsCodes.h"
+#include "dialogs/TfmProcess.h"
+
+#include <QLabel>
+
+// The editor finds the simulator on its start-up scan, runs the handshake and reads the
+// processor's whole state into its model.
+TEST_F(EditorFixture, StartUpScanConnectsAndReadsTheWholeImage) {
+    PresetImage image = FactoryPresetBlock();
+    image[Preset::GainOffset(3)] = 200; // something the factory image does not hold
+    image[Preset::TestMode] = 2;
+    sim_.setCurrentImage(image);
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    const PresetImage& model = editor().Model->GetImage();
+    EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2)) << "bytes 2..609 as read";
+    EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => ttySIM1");
+    EXPECT_EQ(editor().Online, 1);
+    EXPECT_EQ(editor().AckAction, 0);
+    EXPECT_FALSE(fmNetwork->isVisible()) << "the scan dialog closes on success";
+    EXPECT_FALSE(fmProcess->isVisible()) << "the progress window closes after the read";
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_GET_PRESET_NAME), 30);
+}
+
+// A processor of another model or version is refused and its link closed.
+TEST_F(EditorFixture, HandshakeRefusesWrongModelAndVersion) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {{"ZX418 V010", "Unit's Type Error !!"},
+                 {"ZX417 V011", "Unit's Version Error !!"},
+                 {"ZX41", "Unit's Type Error !!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SimFaults faults;
+        faults.identifyText = c.text;
+        sim_.setFaults(faults);
+        env_->messages.clear();
+        startEditor();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !env_->messages.empty(); }, 20000));
+        EXPECT_EQ(env_->messages.front(), c.message);
+        EXPECT_EQ(editor().Online, 0);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().ComLink; }, 5000)) << "the link is closed";
+        EXPECT_EQ(editor().Connected, 0);
+        main_.reset();
+    }
+}
+
+// "ZX417 V010" followed by more characters is accepted.
+TEST_F(EditorFixture, HandshakeAcceptsLongerIdentityText) {
+    SimFaults faults;
+    faults.identifyText = "ZX417 V010 build 7";
+    sim_.setFaults(faults);
+    startEditor();
+    EXPECT_TRUE(waitConnectedAndRead());
+}

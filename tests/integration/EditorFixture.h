@@ -1,0 +1,78 @@
+#pragma once
+// Runs the real editor (every form, the main window's exchange, a real link processor)
+// against the processor simulator over a pty, with timers shortened and modal dialogs
+// shown without blocking, so a test drives the whole program from its own event loop.
+#include "app/Startup.h"
+#include "app/TfmMain.h"
+#include "device/LUnitControl.h"
+#include "dialogs/TfmInformation.h"
+#include "dialogs/TfmNetwork.h"
+#include "platform/Environment.h"
+#include "tests/sim/SimProcessor.h"
+#include "tests/sim/SimPtyServer.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class TestEnvironment : public Environment {
+public:
+    std::vector<SerialPortInfo> ports;
+    std::vector<QString> modals;   // objectName of every dialog run modally
+    std::vector<QString> messages; // texts shown in message boxes and the information dialog
+    QString nextOpenFile, nextSaveFile;
+    int divisor = 10;              // timers run this many times faster
+
+    int scaleMs(int ms) const override { return ms <= 1 ? ms : std::max(1, ms / divisor); }
+    std::vector<SerialPortInfo> serialPorts() const override { return ports; }
+    int runModal(QDialog& dialog) override {
+        modals.push_back(dialog.objectName());
+        if (auto* text = dialog.findChild<QLabel*>("lbMessage"); text && dialog.objectName() == "fmInformation")
+            messages.push_back(text->text());
+        dialog.show();
+        return 0;
+    }
+    void showMessage(QWidget*, const QString&, const QString& text) override { messages.push_back(text); }
+    QString chooseOpenFile(QWidget*, const QString&, const QString&) override { return nextOpenFile; }
+    QString chooseSaveFile(QWidget*, const QString&, const QString&) override { return nextSaveFile; }
+};
+
+class EditorFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto env = std::make_unique<TestEnvironment>();
+        env_ = env.get();
+        Environment::set(std::move(env));
+        ASSERT_TRUE(pty_.start());
+        env_->ports = {{"ttySIM1", QString::fromStdString(pty_.slavePath())}};
+    }
+
+    void TearDown() override {
+        main_.reset();
+        pty_.stop();
+        Environment::set(nullptr);
+    }
+
+    // Starts the editor; its start-up scan begins on its own.
+    void startEditor() {
+        main_ = CreateForms();
+        main_->show();
+    }
+
+    // Waits until the editor is connected and has read the processor's whole state.
+    bool waitConnectedAndRead(int ms = 20000) {
+        return QTest::qWaitFor([this] { return main_->Connected == 1 && main_->tmInLevelDet->isActive(); }, ms);
+    }
+
+    TfmMain& editor() { return *main_; }
+
+    SimProcessor sim_;
+    SimPtyServer pty_{sim_};
+    TestEnvironment* env_ = nullptr;
+    std::unique_ptr<TfmMain> main_;
+};

@@ -1,0 +1,115 @@
+#include "tests/integration/EditorFixture.h"
+
+#include "device/McsCodes.h"
+#include "dialogs/TfmProcess.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+bool factoryImage(const LUnitControl& m) {
+    const PresetImage& f = FactoryPresetBlock();
+    return std::equal(f.begin() + 2, f.end(), m.GetImage().begin() + 2);
+}
+} // namespace
+
+// Noise on the line does not keep the editor from connecting and reading everything.
+TEST_F(EditorFixture, GarbageBetweenFramesIsSkipped) {
+    const struct {
+        const char* name;
+        BSTM garbage;
+    } cases[] = {
+        {"junk bytes", {0x55, 0x10, 0x03, 0xFF}},
+        {"length byte 0", {0x10, 0x02, 0x00, 0x01, 0x00, 0x01}},
+        {"length byte 255", {0x10, 0x02, 0x00, 0x01, 0xFF, 0x01, 0x02}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimFaults faults;
+        faults.garbage = c.garbage;
+        sim_.setFaults(faults);
+        startEditor();
+        ASSERT_TRUE(waitConnectedAndRead());
+        const PresetImage processor = sim_.currentImage();
+        EXPECT_TRUE(std::equal(processor.begin() + 2, processor.end(), editor().Model->GetImage().begin() + 2));
+        main_.reset();
+    }
+}
+
+// A processor that never answers ends the scan with "No Device found." and no open link.
+TEST_F(EditorFixture, SilentProcessorEndsTheScan) {
+    SimFaults faults;
+    faults.dropAll = true;
+    sim_.setFaults(faults);
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 20000));
+    EXPECT_FALSE(editor().ComLink);
+    EXPECT_EQ(editor().Online, 0);
+    EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
+    EXPECT_TRUE(factoryImage(*editor().Model));
+}
+
+// Replies of another unit id are dropped: nothing reaches the model and the attempt ends.
+TEST_F(EditorFixture, ForeignUnitIdIsIgnored) {
+    SimFaults faults;
+    faults.replyUnitId = 2;
+    sim_.setFaults(faults);
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 20000));
+    EXPECT_FALSE(editor().ComLink);
+    EXPECT_EQ(editor().Connecting, 0);
+    EXPECT_EQ(editor().Online, 0);
+    EXPECT_TRUE(factoryImage(*editor().Model));
+}
+
+// Duplicated replies neither hang nor crash the editor, and its queue stays bounded.
+TEST_F(EditorFixture, DuplicatedRepliesDoNotHang) {
+    SimFaults faults;
+    faults.duplicate = true;
+    sim_.setFaults(faults);
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return editor().Connected == 1; }, 20000));
+    QTest::qWait(500);
+    if (editor().ComLink) EXPECT_LT(editor().ComLink->QueuedFrames(), 4u);
+}
+
+// The port vanishing while online closes the link and shows the scan dialog again.
+TEST_F(EditorFixture, PortDisappearingEndsTheConnection) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    pty_.stop();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().ComLink && editor().Online == 0; }, 20000));
+    EXPECT_EQ(editor().Connected, 0);
+    EXPECT_FALSE(editor().tmInLevelDet->isActive());
+    EXPECT_EQ(editor().label("lbLinkPort")->text(), "");
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
+    EXPECT_TRUE(fmNetwork->isVisible());
+}
+
+// Setter frames reach the processor in the order they were made; a waiting frame of the
+// same code and channel is replaced, other channels are not.
+TEST_F(EditorFixture, SetterFramesReachTheProcessorInOrder) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    editor().tmInLevelDet->stop();
+    QTest::qWait(100);
+    sim_.clearLog();
+    LUnitControl& m = *editor().Model;
+    m.SetGain(2, 100);
+    m.SetGain(3, 110);
+    m.SetGain(2, 120); // may replace the waiting gain of channel 2, never that of channel 3
+    m.SetMute(4, 1);
+    m.SetLinkMask(5, 0x08);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_LINK_MASK) == 1; }, 5000));
+    QTest::qWait(100);
+    std::vector<std::pair<int, int>> seen; // code, channel
+    for (const auto& e : sim_.log())
+        if (e.code != Mcs::MCS_POLL && !e.payload.empty()) seen.push_back({e.code, e.payload[0]});
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen.front(), std::make_pair(int(Mcs::GAIN), 2));
+    EXPECT_EQ(seen.back(), std::make_pair(int(Mcs::MCS_LINK_MASK), 5));
+    const PresetImage processor = sim_.currentImage();
+    EXPECT_EQ(processor[Preset::GainOffset(2)], 120);
+    EXPECT_EQ(processor[Preset::GainOffset(3)], 110);
+    EXPECT_EQ(ReadWord(processor.data(), Preset::OutputMuteMask) & 0x04, 0x04);
+}

@@ -1,0 +1,169 @@
+// The main window's reply dispatcher and handshake steps, driven with crafted frames and
+// no link (frames the handlers send are dropped, as without a processor).
+#include "app/Startup.h"
+#include "app/TfmMain.h"
+#include "device/LUnitControl.h"
+#include "device/McsCommands.h"
+#include "dialogs/TfmExit.h"
+#include "dialogs/TfmProcess.h"
+#include "platform/Environment.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingEnvironment : public Environment {
+public:
+    std::vector<QString> messages;
+    std::vector<QString> modals;
+    int runModal(QDialog& d) override {
+        modals.push_back(d.objectName());
+        return 0;
+    }
+    void showMessage(QWidget*, const QString&, const QString& text) override { messages.push_back(text); }
+};
+
+BSTM reply(int unit, int code, BSTM payload) {
+    LCmd f{std::uint8_t(unit), std::uint8_t(code)};
+    f.GetPayload() = std::move(payload);
+    BSTM w = LCmd::BuildFrame(f, 1);
+    w[2] = w[3]; // a reply carries its unit id in byte 2
+    return w;
+}
+
+class ExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto env = std::make_unique<RecordingEnvironment>();
+        env_ = env.get();
+        Environment::set(std::move(env));
+        main_ = CreateForms();
+        main_->tmStartConnect->stop(); // no scan in these tests
+    }
+    void TearDown() override {
+        main_.reset();
+        Environment::set(nullptr);
+    }
+    TfmMain& m() { return *main_; }
+
+    RecordingEnvironment* env_ = nullptr;
+    std::unique_ptr<TfmMain> main_;
+};
+
+} // namespace
+
+TEST_F(ExchangeTest, SetDeviceIdKeepsItsRange) {
+    const struct {
+        int id;
+        int expected;
+    } cases[] = {{0, 1}, {255, 1}, {-3, 1}, {254, 254}, {7, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        m().SetDeviceId(1);
+        m().SetDeviceId(c.id);
+        EXPECT_EQ(m().DeviceId, c.expected);
+        EXPECT_EQ(m().label("lbShowIdNumber")->text(), QString("ID : %1").arg(c.expected));
+    }
+}
+
+TEST_F(ExchangeTest, ForeignUnitIdStartsTheScanTimerAndNothingElse) {
+    m().Connecting = 1;
+    m().OnLinkFrame(reply(2, Mcs::REPLY_CONNECT, {}), 0);
+    EXPECT_TRUE(m().tmComScan->isActive());
+    EXPECT_EQ(m().Online, 0) << "reply 16 of another unit is not a connect reply";
+    EXPECT_EQ(m().Connecting, 1);
+}
+
+TEST_F(ExchangeTest, ConnectReplyGoesOnline) {
+    m().Connecting = 1;
+    m().OnLinkFrame(reply(1, Mcs::REPLY_CONNECT, {}), 0);
+    EXPECT_EQ(m().Connecting, 0);
+    EXPECT_EQ(m().Online, 1);
+}
+
+TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
+    m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
+    EXPECT_EQ(m().AckAction, 8);
+    EXPECT_TRUE(m().tmUnlockPrompt->isActive());
+    // An acknowledgement while the prompt is pending clears it.
+    m().OnLinkFrame(reply(1, Mcs::MCS_ACK, {}), 0);
+    EXPECT_EQ(m().AckAction, 0);
+
+    m().tmUnlockPrompt->stop();
+    m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 0}), 0);
+    EXPECT_EQ(m().AckAction, 0);
+    EXPECT_FALSE(m().tmUnlockPrompt->isActive());
+}
+
+// A reply too short for its handler ends the chain cleanly and says why.
+TEST_F(ExchangeTest, ShortReplyEndsTheChainCleanly) {
+    const struct {
+        const char* name;
+        int code;
+        BSTM payload;
+    } cases[] = {
+        {"preset flags", Mcs::REPLY_PRESET_FLAGS, BSTM(5, 0xFF)},
+        {"preset name", Mcs::REPLY_PRESET_NAME, {3, 'A'}},
+        {"lock status", Mcs::REPLY_LOCK_STATUS, {0, 0}},
+        {"parameter block", Mcs::MCS_PARAMETER_BLOCK, {}},
+        {"preset number", Mcs::REPLY_PRESET_NUMBER, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env_->messages.clear();
+        m().AckAction = 4;
+        m().OnLinkFrame(reply(1, c.code, c.payload), 0);
+        ASSERT_EQ(env_->messages.size(), 1u);
+        EXPECT_TRUE(env_->messages[0].startsWith("Reply too short"));
+        EXPECT_EQ(m().AckAction, 0);
+        EXPECT_FALSE(m().tmProcessShow->isActive()) << "the progress window is not opened afterwards";
+    }
+    const PresetImage& f = FactoryPresetBlock();
+    EXPECT_TRUE(std::equal(f.begin(), f.end(), m().Model->GetImage().begin())) << "the model is untouched";
+}
+
+TEST_F(ExchangeTest, ParameterReadFillsTheModelAndEndsTheChain) {
+    PresetImage image = FactoryPresetBlock();
+    for (int i = 2; i < Preset::Size; ++i) image[i] = std::uint8_t(i * 7);
+    m().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0)), 0);
+    EXPECT_TRUE(m().tmProcessShow->isActive());
+    for (int k = 0; k < 13; ++k) {
+        BSTM p{std::uint8_t(k)};
+        for (int j = 0; j < 50; ++j) p.push_back(50 * k + j < Preset::Size ? image[50 * k + j] : 0);
+        m().OnLinkFrame(reply(1, Mcs::MCS_PARAMETER_BLOCK, p), 0);
+    }
+    EXPECT_TRUE(std::equal(image.begin() + 2, image.end(), m().Model->GetImage().begin() + 2));
+    EXPECT_FALSE(m().tmProcessShow->isActive());
+    EXPECT_TRUE(m().tmInLevelDet->isActive());
+    EXPECT_EQ(m().BulkUpdate, 0);
+}
+
+TEST_F(ExchangeTest, StoreAndRecallOfflineChangeNothing) {
+    const std::uint8_t name[14] = {'X'};
+    m().StorePreset(4, name);
+    m().RecallPreset(5);
+    EXPECT_EQ(m().AckAction, 0);
+    EXPECT_EQ(m().CurrentPreset, 0);
+    EXPECT_FALSE(m().Model->IsPresetUsed(4));
+}
+
+TEST_F(ExchangeTest, StaleNoticeIsIgnored) {
+    m().Online = 1;
+    m().OnLinkNotify(0, 0, 12345); // no link of that generation is open
+    EXPECT_EQ(m().Online, 1);
+}
+
+TEST_F(ExchangeTest, CloseNeedsTheExitDialogsOk) {
+    m().show();
+    m().close();
+    EXPECT_TRUE(m().isVisible()) << "the window stays open until the exit is confirmed";
+    EXPECT_TRUE(fmExit->isVisible());
+    m().close();
+    EXPECT_TRUE(m().isVisible()) << "closing again without answering asks again";
+    fmExit->btnOKClick();
+    EXPECT_EQ(m().ExitConfirmed, 1);
+    EXPECT_FALSE(m().isVisible());
+}
