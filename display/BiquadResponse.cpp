@@ -1,6 +1,9 @@
 // Lets the compiler turn the selects below into vector blends: the code never enables
-// floating-point traps, so a comparison may be evaluated on every lane.
-#pragma GCC optimize("no-trapping-math")
+// floating-point traps, so a comparison may be evaluated on every lane. Products are
+// never fused into multiply-adds: at low frequencies the sums b0 + b1·cos w + b2·cos 2w
+// cancel almost completely, and a fused rounding there would move the result away
+// from the plain formula's by up to 1e-6 dB.
+#pragma GCC optimize("no-trapping-math", "fp-contract=off")
 
 #include "display/BiquadResponse.h"
 
