@@ -1,0 +1,115 @@
+// Response computation: one 4096-point section (grid tables against the plain
+// point-by-point formula) and a whole editor update: 7 bands, a 4th-order crossover
+// on each side added into its total, and the sum.
+#include "display/FilterCurve.h"
+#include "display/Plot.h"
+#include "tests/unit/display/DirectResponse.h"
+
+#include <benchmark/benchmark.h>
+
+static void BM_SectionMagnitude(benchmark::State& state) {
+    FilterCurve c;
+    double gain = 6.0;
+    for (auto _ : state) {
+        c.SetFilter(gain, 1000.0, 1.0, FilterType::Peak);
+        gain = -gain;
+        benchmark::DoNotOptimize(c.Response.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SectionMagnitude);
+
+static void BM_SectionPhase(benchmark::State& state) {
+    FilterCurve c;
+    c.PhaseMode = 1;
+    double gain = 6.0;
+    for (auto _ : state) {
+        c.SetFilter(gain, 1000.0, 1.0, FilterType::Peak);
+        gain = -gain;
+        benchmark::DoNotOptimize(c.Response.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SectionPhase);
+
+static void BM_SectionDirectMagnitude(benchmark::State& state) {
+    FilterCurve c;
+    c.Type = FilterType::Peak;
+    c.Gain = 6.0;
+    c.Q = 1.0;
+    std::array<double, 4096> out{};
+    for (auto _ : state) {
+        directResponse(c, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SectionDirectMagnitude);
+
+static void BM_SectionDirectPhase(benchmark::State& state) {
+    FilterCurve c;
+    c.Type = FilterType::Peak;
+    c.Gain = 6.0;
+    c.Q = 1.0;
+    c.PhaseMode = 1;
+    std::array<double, 4096> out{};
+    for (auto _ : state) {
+        directResponse(c, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SectionDirectPhase);
+
+// Everything an editor recomputes after a full reload: 7 bands, Butterworth-4 on both
+// crossover sides (two work sections each, added into totals 10 and 11), the sum.
+static void BM_WholeEditor(benchmark::State& state) {
+    Plot plot(nullptr);
+    plot.SetPhaseMode(static_cast<std::uint8_t>(state.range(0)));
+    for (auto _ : state) {
+        for (int b = 0; b < 7; ++b)
+            plot.Curve[static_cast<std::size_t>(b)]->SetFilter(
+                b % 2 ? 3.0 : -4.5, 60.0 * (b + 1) * (b + 1), 1.4, EqTypeToFilterType[b % 7]);
+        const struct { int total; int type; double freq; } sides[] = {
+            {Plot::HighPassTotal, FilterType::ProtoHighPass2, 80.0},
+            {Plot::LowPassTotal, FilterType::ProtoLowPass2, 12000.0}};
+        for (const auto& s : sides) {
+            auto& total = plot.Curve[static_cast<std::size_t>(s.total)]->Response;
+            plot.Curve[14]->SetFilterCoef(0, s.freq, 0.05, s.type, 0.7654f, 0);
+            plot.Curve[15]->SetFilterCoef(0, s.freq, 0.05, s.type, 1.8478f, 0);
+            for (std::size_t i = 0; i < total.size(); ++i)
+                total[i] = plot.Curve[14]->Response[i] + plot.Curve[15]->Response[i];
+        }
+        plot.DrawSumCurve(0);
+        benchmark::DoNotOptimize(plot.Curve[Plot::SumSection]->Response.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WholeEditor)->Arg(0)->Arg(1);
+
+// One band drag step: one section and the sum.
+static void BM_BandDragStep(benchmark::State& state) {
+    Plot plot(nullptr);
+    double f = 500.0;
+    for (auto _ : state) {
+        plot.Curve[2]->SetFilter(6.0, f, 2.0, FilterType::Peak);
+        f = f > 5000.0 ? 500.0 : f * 1.01;
+        plot.DrawSumCurve(0);
+        benchmark::DoNotOptimize(plot.Curve[Plot::SumSection]->Response.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BandDragStep);
+
+// The 4096-point sum of sections 0 to 11 alone.
+static void BM_Sum(benchmark::State& state) {
+    Plot plot(nullptr);
+    for (auto _ : state) {
+        plot.ComputeSum();
+        benchmark::DoNotOptimize(plot.Curve[Plot::SumSection]->Response.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Sum);
+
+BENCHMARK_MAIN();

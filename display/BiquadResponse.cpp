@@ -1,0 +1,161 @@
+// Lets the compiler turn the selects below into vector blends: the code never enables
+// floating-point traps, so a comparison may be evaluated on every lane. Products are
+// never fused into multiply-adds: at low frequencies the sums b0 + b1·cos w + b2·cos 2w
+// cancel almost completely, and a fused rounding there would move the result away
+// from the plain formula's by up to 1e-6 dB.
+#pragma GCC optimize("no-trapping-math", "fp-contract=off")
+
+#include "display/BiquadResponse.h"
+
+#include "display/ResponseGrid.h"
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace {
+
+constexpr int N = ResponseGridSize::Points;
+
+// Natural logarithm of a positive, normal, finite x, absolute error below 1e-14.
+// x = m·2^e with m in [√½, √2); ln m = 2·atanh(s), s = (m − 1)/(m + 1), |s| ≤ 0.1716.
+inline double lnNormal(double x)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const auto mantBits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
+    double m = std::bit_cast<double>(mantBits);
+    // The biased exponent becomes a double without an integer conversion:
+    // 2^52 + e in the mantissa of a double, minus 2^52 and the bias.
+    double e = std::bit_cast<double>(0x4330000000000000ull | (bits >> 52))
+               - (4503599627370496.0 + 1023.0);
+    const bool high = m > std::numbers::sqrt2;
+    m = high ? m * 0.5 : m;
+    e = high ? e + 1.0 : e;
+    const double s = (m - 1.0) / (m + 1.0);
+    const double z = s * s;
+    const double p = 1.0 + z * (1.0 / 3 + z * (1.0 / 5 + z * (1.0 / 7 + z * (1.0 / 9
+                     + z * (1.0 / 11 + z * (1.0 / 13 + z * (1.0 / 15)))))));
+    constexpr double ln2Hi = 6.93147180369123816490e-01;
+    constexpr double ln2Lo = 1.90821492927058770002e-10;
+    return e * ln2Hi + (e * ln2Lo + 2.0 * s * p);
+}
+
+// atan(num/den) for finite num and den. The angle θ = atan(a/b), a = min, b = max of
+// |num|, |den|, lies in [0, π/4]; it is reduced by the nearest multiple φ = kπ/16 by
+// a rotation, leaving |tan(θ − φ)| ≤ tan(π/32), where seven series terms suffice.
+inline double atanRatio(double num, double den)
+{
+    const double an = std::fabs(num);
+    const double ad = std::fabs(den);
+    const bool swapped = an > ad;
+    const double a = swapped ? ad : an;
+    const double b = swapped ? an : ad;
+    // tan((2k − 1)π/32), k = 1..4: the boundaries between the reduction angles.
+    constexpr double t1 = 0.09849140335716425;
+    constexpr double t2 = 0.30334668360734240;
+    constexpr double t3 = 0.53451113595079160;
+    constexpr double t4 = 0.82067879082866030;
+    constexpr double c1 = 0.98078528040323043, s1 = 0.19509032201612825;
+    constexpr double c2 = 0.92387953251128674, s2 = 0.38268343236508978;
+    constexpr double c3 = 0.83146961230254524, s3 = 0.55557023301960218;
+    constexpr double c4 = 0.70710678118654752, s4 = 0.70710678118654752;
+    constexpr double pi16 = std::numbers::pi / 16;
+    double c = 1.0, s = 0.0, phi = 0.0;
+    c = a > b * t1 ? c1 : c;
+    s = a > b * t1 ? s1 : s;
+    phi = a > b * t1 ? pi16 : phi;
+    c = a > b * t2 ? c2 : c;
+    s = a > b * t2 ? s2 : s;
+    phi = a > b * t2 ? 2 * pi16 : phi;
+    c = a > b * t3 ? c3 : c;
+    s = a > b * t3 ? s3 : s;
+    phi = a > b * t3 ? 3 * pi16 : phi;
+    c = a > b * t4 ? c4 : c;
+    s = a > b * t4 ? s4 : s;
+    phi = a > b * t4 ? 4 * pi16 : phi;
+    const double u = (a * c - b * s) / (b * c + a * s);
+    const double z = u * u;
+    const double r = u * (1.0 - z * (1.0 / 3 - z * (1.0 / 5 - z * (1.0 / 7 - z * (1.0 / 9
+                     - z * (1.0 / 11 - z * (1.0 / 13)))))));
+    double theta = phi + r;
+    theta = swapped ? std::numbers::pi / 2 - theta : theta;
+    const bool negative = (num < 0.0) != (den < 0.0);
+    return negative ? -theta : theta;
+}
+
+// Each exported loop is built twice, for the baseline processor and for one with AVX2
+// and FMA, and the better one is chosen when the program loads.
+#define ZX_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+
+} // namespace
+
+ZX_VECTOR_CLONES void biquadMagnitude(const Biquad& f, double* out)
+{
+    const ResponseGrid& g = ResponseGrid::instance();
+    const double* c1 = g.cos1.data();
+    const double* s1 = g.sin1.data();
+    const double* c2 = g.cos2.data();
+    const double* s2 = g.sin2.data();
+    // Terms summed in the same order as A = a0 + a1·e^(−jw) + a2·e^(−2jw).
+    for (int i = 0; i < N; ++i) {
+        const double reA = (f.a0 + f.a1 * c1[i]) + f.a2 * c2[i];
+        const double imA = f.a1 * s1[i] + f.a2 * s2[i];
+        const double reB = (f.b0 + f.b1 * c1[i]) + f.b2 * c2[i];
+        const double imB = f.b1 * s1[i] + f.b2 * s2[i];
+        out[i] = (reB * reB + imB * imB) / (reA * reA + imA * imA);
+    }
+    constexpr double dbPerNeper = 10.0 / std::numbers::ln10; // 10·log10(x) = ln(x) × this
+    double unusual = 0.0; // set to 1 by a point the fast path cannot take
+    for (int i = 0; i < N; ++i) {
+        const double x = out[i];
+        unusual = (x >= DBL_MIN && x <= DBL_MAX) ? unusual : 1.0;
+        out[i] = lnNormal(x) * dbPerNeper;
+    }
+    if (unusual == 0.0)
+        return;
+    // Zero, subnormal, infinite or NaN power ratios: the plain formula's value.
+    for (int i = 0; i < N; ++i) {
+        const double reA = (f.a0 + f.a1 * c1[i]) + f.a2 * c2[i];
+        const double imA = f.a1 * s1[i] + f.a2 * s2[i];
+        const double reB = (f.b0 + f.b1 * c1[i]) + f.b2 * c2[i];
+        const double imB = f.b1 * s1[i] + f.b2 * s2[i];
+        const double x = (reB * reB + imB * imB) / (reA * reA + imA * imA);
+        if (!(x >= DBL_MIN && x <= DBL_MAX))
+            out[i] = -20.0 * std::log10(std::sqrt(reA * reA + imA * imA)
+                                        / std::sqrt(reB * reB + imB * imB));
+    }
+}
+
+ZX_VECTOR_CLONES void biquadPhase(const Biquad& f, double* out)
+{
+    const ResponseGrid& g = ResponseGrid::instance();
+    const double* c1 = g.cos1.data();
+    const double* s1 = g.sin1.data();
+    const double* c2 = g.cos2.data();
+    const double* s2 = g.sin2.data();
+    double unusual = 0.0; // set to 1 by a point the fast path cannot take
+    for (int i = 0; i < N; ++i) {
+        const double reA = (f.a0 + f.a1 * c1[i]) + f.a2 * c2[i];
+        const double imA = f.a1 * s1[i] + f.a2 * s2[i];
+        const double reB = (f.b0 + f.b1 * c1[i]) + f.b2 * c2[i];
+        const double imB = f.b1 * s1[i] + f.b2 * s2[i];
+        const double num = imA * reB - reA * imB;
+        const double den = reA * reB + imA * imB;
+        unusual = (std::fabs(num) <= DBL_MAX && std::fabs(den) <= DBL_MAX) ? unusual : 1.0;
+        out[i] = -atanRatio(num, den) * PhaseScale;
+    }
+    if (unusual == 0.0)
+        return;
+    for (int i = 0; i < N; ++i) {
+        const double reA = (f.a0 + f.a1 * c1[i]) + f.a2 * c2[i];
+        const double imA = f.a1 * s1[i] + f.a2 * s2[i];
+        const double reB = (f.b0 + f.b1 * c1[i]) + f.b2 * c2[i];
+        const double imB = f.b1 * s1[i] + f.b2 * s2[i];
+        const double num = imA * reB - reA * imB;
+        const double den = reA * reB + imA * imB;
+        if (!(std::fabs(num) <= DBL_MAX && std::fabs(den) <= DBL_MAX))
+            out[i] = -std::atan(num / den) * PhaseScale;
+    }
+}

@@ -1,0 +1,5 @@
+#include "display/TMyPEQ.h"
+
+TMyPEQ::TMyPEQ(QWidget* parent) : BandTableWidget(BandTableRules::simple(), parent)
+{
+}

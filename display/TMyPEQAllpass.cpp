@@ -1,0 +1,5 @@
+#include "display/TMyPEQAllpass.h"
+
+TMyPEQAllpass::TMyPEQAllpass(QWidget* parent) : BandTableWidget(BandTableRules::allpass(), parent)
+{
+}

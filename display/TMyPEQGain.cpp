@@ -1,0 +1,5 @@
+#include "display/TMyPEQGain.h"
+
+TMyPEQGain::TMyPEQGain(QWidget* parent) : BandTableWidget(BandTableRules::gain(), parent)
+{
+}

@@ -1,0 +1,5 @@
+#include "display/TMyPEQHpLp.h"
+
+TMyPEQHpLp::TMyPEQHpLp(QWidget* parent) : BandTableWidget(BandTableRules::hpLp(), parent)
+{
+}
