@@ -362,7 +362,8 @@ private:
     double mouseX_ = 0.0, mouseY_ = 0.0;
     QPoint lastMouse_;
     bool panning_ = false, zooming_ = false, rubberBanding_ = false;
-    QRect rubberBand_;
+    QPoint rubberStart_, rubberEnd_; // the band's anchor and moving corner
+    QRect rubberRect() const;
 
     // Overlays.
     std::array<Marker, MarkerCount> markers_{};

@@ -299,7 +299,7 @@ void LMyFFTDrawPhase::paintPages(QPainter& p) {
         p.setCompositionMode(QPainter::RasterOp_NotDestination);
         p.setPen(QPen(Qt::white, 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(rubberBand_.normalized());
+        p.drawRect(rubberRect());
         p.restore();
     }
 }

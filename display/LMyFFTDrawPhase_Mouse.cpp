@@ -2,6 +2,7 @@
 // and the mouse readout. The EQ editors do not use them; they handle the plain events.
 #include "display/LMyFFTDrawPhase.h"
 
+#include <algorithm>
 #include <cmath>
 
 void LMyFFTDrawPhase::MouseDown1(TMouseButton button, TShiftState shift, int x, int y) {
@@ -14,7 +15,8 @@ void LMyFFTDrawPhase::MouseDown1(TMouseButton button, TShiftState shift, int x, 
     } else if (keys == (Shift::Ctrl | Shift::Left)) {
         rubberBanding_ = true;
         if (MouseControl) {
-            rubberBand_ = QRect(QPoint(x, y), QPoint(x + 1, y + 1)); // 2 x 2 pixels at the point
+            rubberStart_ = QPoint(x, y);
+            rubberEnd_ = QPoint(x + 1, y + 1); // 2 x 2 pixels at the point
             update();
         }
     } else {
@@ -54,7 +56,7 @@ void LMyFFTDrawPhase::MouseMove1(TShiftState shift, int x, int y) {
                 moved = true;
             }
         } else {
-            rubberBand_.setBottomRight(QPoint(x, y));
+            rubberEnd_ = QPoint(x, y);
             update();
         }
         if (moved) {
@@ -83,8 +85,13 @@ void LMyFFTDrawPhase::MouseUp1(TMouseButton button, TShiftState shift, int x, in
     if (!MouseControl) return;
     update(); // erases the band
     // Dragged in any direction, the band's left and right edges give x, its bottom and top y.
-    const QRect r = rubberBand_.normalized();
+    const QRect r = rubberRect();
     SetXYMinMax(PlotX(r.left()), PlotX(r.right()), PlotY(r.bottom()), PlotY(r.top()));
+}
+
+QRect LMyFFTDrawPhase::rubberRect() const {
+    return QRect(QPoint(std::min(rubberStart_.x(), rubberEnd_.x()), std::min(rubberStart_.y(), rubberEnd_.y())),
+                 QPoint(std::max(rubberStart_.x(), rubberEnd_.x()), std::max(rubberStart_.y(), rubberEnd_.y())));
 }
 
 void LMyFFTDrawPhase::DblClick1() {
