@@ -116,6 +116,11 @@ void LMyFFTDrawPhase::drawAxisOn(QPainter& p, int w, int h) {
 
 void LMyFFTDrawPhase::drawOnePlot(QPainter& p, const TPlotListMember& m, int w, int h) {
     const QColor colour = toQColor(m.color);
+    // The curve is 2 pixels wide. Stroking a wide pen through thousands of points costs
+    // several milliseconds per curve, so the line is laid down as three 1-pixel polylines
+    // shifted by one pixel right and down, which covers the same pixels as a 2-pixel pen.
+    QPen thin(colour, 0);
+    thin.setCosmetic(true);
     p.setPen(QPen(colour, 2));
     const bool filled = m.style == psSquares || m.style == psLineSquares;
     p.setBrush(filled ? colour : toQColor(color_));
@@ -127,18 +132,46 @@ void LMyFFTDrawPhase::drawOnePlot(QPainter& p, const TPlotListMember& m, int w, 
     // a new run); a non-finite point is not drawn at all and ends the run before it.
     QPolygon run;
     auto flush = [&] {
-        if (lines && run.size() > 1) p.drawPolyline(run);
+        if (lines && run.size() > 1) {
+            const QPen squarePen = p.pen();
+            p.setPen(thin);
+            p.drawPolyline(run);
+            p.drawPolyline(run.translated(1, 0));
+            p.drawPolyline(run.translated(0, 1));
+            p.setPen(squarePen);
+        }
         run.clear();
+    };
+    // Linear axes (the editors') are mapped inline with the same formula as PlotScale,
+    // which matters at 4096 points a curve; other formats go through PlotScale.
+    const bool linX = scale_.xFormat == TMyAxisFormat::Linear && scale_.xMax != scale_.xMin;
+    const bool linY = scale_.yFormat == TMyAxisFormat::Linear && scale_.yMax != scale_.yMin;
+    const double xMin = scale_.xMin, xSpan = scale_.xMax - scale_.xMin;
+    const double yMin = scale_.yMin, ySpan = scale_.yMax - scale_.yMin;
+    const double fw = scale_.width, fh = scale_.height;
+    constexpr double Far = 1.0e6; // pixels; clamped as toPixel does
+    auto toInt = [](double v, int& out) {
+        if (!(v > -Far)) {
+            if (std::isnan(v)) return false;
+            v = -Far;
+        } else if (v > Far) {
+            if (std::isinf(v)) return false;
+            v = Far;
+        }
+        out = static_cast<int>(v);
+        return true;
     };
     const int n = m.numPoints();
     for (int i = 0; i < n; ++i) {
-        const auto px = toPixel(scale_.screenX(m.x[i]));
-        const auto py = toPixel(scale_.screenY(m.y[i]));
-        if (!px || !py) {
+        int ix = 0, iy = 0;
+        const double xv = m.x[i], yv = m.y[i];
+        const double sx = linX ? (std::isfinite(xv) ? fw * (xv - xMin) / xSpan : NAN) : scale_.screenX(xv);
+        const double sy = linY ? (std::isfinite(yv) ? fh - fh * (yv - yMin) / ySpan : NAN) : scale_.screenY(yv);
+        if (!toInt(sx, ix) || !toInt(sy, iy)) {
             flush();
             continue;
         }
-        const QPoint pt(*px, *py);
+        const QPoint pt(ix, iy);
         if (pt.x() < -2 * w || pt.x() >= 3 * w || pt.y() < -2 * h || pt.y() >= 3 * h) {
             flush();
             run.append(pt);

@@ -21,7 +21,28 @@ constexpr int MarkerTagSize = 8;       // points, "HPF"/"LPF"
 constexpr int ParameterTextSize = 8;   // points
 constexpr int RepaintPenWidth = 5;     // pixels, markers repainted over fresh curves
 constexpr double SplineTension = 0.5 * 0.3; // cardinal spline of tension 0.5 as Bezier factor
+constexpr double SplineStraightPixels = 2.0; // pieces this short are drawn straight
 const QColor FillColour(128, 128, 128, 30); // translucent grey of the band fill
+
+// The 1-pixel outline of the band fill, blended in the fill's translucent grey. A
+// translucent pen is blended pixel by pixel and costs most of a millisecond for a curve
+// across the plot, so the outline is drawn opaque into a transparent layer and the layer is
+// blended once. Pixels where the outline crosses itself are blended once, not twice.
+void strokeTranslucent(QPainter& p, const QPainterPath& path, QImage& layer, QSize size) {
+    if (size.isEmpty()) return;
+    if (layer.size() != size) layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        QPen pen(QColor(FillColour.red(), FillColour.green(), FillColour.blue()), 0);
+        pen.setCosmetic(true);
+        lp.strokePath(path, pen);
+    }
+    p.save();
+    p.setOpacity(FillColour.alphaF());
+    p.drawImage(0, 0, layer);
+    p.restore();
+}
 constexpr double LineCircleY = -3.0;   // data y of the marker line's circle
 
 bool validIndex(int index) { return index >= 0 && index < LMyFFTDrawPhase::MarkerCount; }
@@ -161,7 +182,13 @@ QPainterPath LMyFFTDrawPhase::fillSpline(const double* values, int n) const {
             const QPointF& p1 = pts[i];
             const QPointF& p2 = pts[i + 1];
             const QPointF& p3 = pts[i + 2 < m ? i + 2 : m - 1];
-            path.cubicTo(p1 + SplineTension * (p2 - p0), p2 - SplineTension * (p3 - p1), p2);
+            // Between neighbouring pixels the spline cannot bend visibly: a straight piece
+            // draws the same and costs far less to fill.
+            const QPointF d = p2 - p1;
+            if (std::fabs(d.x()) <= SplineStraightPixels && std::fabs(d.y()) <= SplineStraightPixels)
+                path.lineTo(p2);
+            else
+                path.cubicTo(p1 + SplineTension * (p2 - p0), p2 - SplineTension * (p3 - p1), p2);
         }
     }
     return path;
@@ -209,7 +236,7 @@ void LMyFFTDrawPhase::DrawCurveFill(int kind, const double* values, int n) {
     QPainterPath path = fillSpline(fillCopy_.data(), n);
     addClosingLines(path, box_.kind, box_.gain);
     QPainter p(&pg.image());
-    p.strokePath(path, QPen(FillColour, 1.0));
+    strokeTranslucent(p, path, outlineLayer_, pg.image().size());
     p.fillPath(path, FillColour);
 }
 
@@ -217,7 +244,8 @@ void LMyFFTDrawPhase::CuveDisplayPaint(QPainter& p) {
     if (!curveDisplay_) return;
     showParamOn(p, box_.kind, box_.gain, box_.x, box_.freq, box_.q, box_.color);
     QPainterPath path = fillSpline(fillCopy_.data(), FillPoints);
-    p.strokePath(path, QPen(FillColour, 1.0)); // the outline without the closing lines
+    // The outline without the closing lines.
+    strokeTranslucent(p, path, outlineLayer_, QSize(scale_.width, scale_.height));
     addClosingLines(path, box_.kind, box_.gain);
     p.fillPath(path, FillColour);
 }

@@ -1,6 +1,7 @@
 #include "display/PlotGrid.h"
 #include "display/PlotLabels.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -40,12 +41,21 @@ TEST(PlotLabels, FormatFloat) {
 }
 
 TEST(PlotLabels, FormatFloatPrintsAPointUnderACommaLocale) {
+    // Qt's default locale set to German (comma decimals); the C library's too where the
+    // system has it.
+    const QLocale savedLocale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) std::setlocale(LC_NUMERIC, "C");
-    EXPECT_EQ(formatFloat(4.5, sffGeneral, 5, 4).toStdString(), "4.5");
-    EXPECT_EQ(parameterTexts(0, 3.0, 999.9f, 1.0, 0, 0)[0].text.toStdString(), "Q:1.00");
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    const std::string general = formatFloat(4.5, sffGeneral, 5, 4).toStdString();
+    const std::string fixed = formatFloat(1234.5, sffNumber, 15, 1).toStdString();
+    const std::string q = parameterTexts(0, 3.0, 999.9f, 1.0, 0, 0)[0].text.toStdString();
     std::setlocale(LC_NUMERIC, saved.c_str());
+    QLocale::setDefault(savedLocale);
+    EXPECT_EQ(general, "4.5");
+    EXPECT_EQ(fixed, "1,234.5");
+    EXPECT_EQ(q, "Q:1.00");
 }
 
 TEST(PlotLabels, DecadeGridLinesAreFlaggedForTheAxisColour) {
