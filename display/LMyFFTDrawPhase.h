@@ -299,7 +299,8 @@ private:
 
     TPaintPage& page(Page p) { return pages_[int(p)]; }
     const TPaintPage& page(Page p) const { return pages_[int(p)]; }
-    // VCL-style Visible: true unless the control was hidden explicitly.
+    // The control counts as visible unless it was hidden explicitly, so that a plot on a
+    // window not yet shown still draws its pages.
     bool visibleProperty() const;
     // Lays the pages out again when the size changed since the last layout.
     void ensureLayout();
