@@ -58,9 +58,11 @@ protected:
         Environment::set(nullptr);
     }
 
-    // Starts the editor; its start-up scan begins on its own.
-    void startEditor() {
+    // Starts the editor; its start-up scan begins on its own. Unless a test asks for the
+    // Ethernet attempt, the device address is cleared so the scan tries the serial ports only.
+    void startEditor(bool withEthernet = false) {
         main_ = CreateForms();
+        if (!withEthernet) main_->DeviceIp = 0;
         main_->show();
     }
 

@@ -1,0 +1,72 @@
+#include "tests/integration/EditorFixture.h"
+
+#include "device/McsCodes.h"
+#include "platform/BitmapButton.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+TEST(ScanPortOrderTest, PortsSortByTheirNumberAndKeepTheOrderOfEqualNumbers) {
+    const std::vector<SerialPortInfo> listed = {
+        {"ttyS10", "/dev/ttyS10"}, {"ttyS2", "/dev/ttyS2"}, {"ttyUSB1", "/dev/ttyUSB1"}, {"ttyS1", "/dev/ttyS1"}};
+    std::vector<QString> names;
+    for (const auto& p : TfmNetwork::SortPorts(listed)) names.push_back(p.name);
+    EXPECT_EQ(names, (std::vector<QString>{"ttyUSB1", "ttyS1", "ttyS2", "ttyS10"}));
+}
+
+// Offline sends MCS_DISCONNECT, and the link closes a moment later.
+TEST_F(EditorFixture, OfflineClickDisconnects) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    EXPECT_EQ(editor().button("rzbMenuLink")->caption(), "Online");
+    sim_.clearLog();
+    editor().rzbMenuLinkClick();
+    EXPECT_TRUE(editor().tmDisconnect->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().ComLink; }, 5000));
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_DISCONNECT), 1);
+    EXPECT_EQ(editor().Connected, 0);
+    EXPECT_EQ(editor().button("rzbMenuLink")->caption(), "Offline");
+    EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
+    EXPECT_EQ(editor().windowTitle(), "ZX417 DSP Processor Editor V1.0");
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
+}
+
+// A port that cannot be opened shows "Link Broken"; its watchdog moves the scan on to the
+// next port, which answers.
+TEST_F(EditorFixture, WatchdogMovesOnFromAPortThatCannotBeOpened) {
+    env_->ports.insert(env_->ports.begin(), SerialPortInfo{"ttyS0", "/nonexistent/ttyS0"});
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
+    EXPECT_EQ(fmNetwork->lblDeviceID->text(), "");
+    ASSERT_TRUE(waitConnectedAndRead());
+    EXPECT_EQ(fmNetwork->Step, 2);
+    EXPECT_EQ(editor().ComPortName, "ttySIM1");
+}
+
+// The scan label names each port it tries, as the processor's program spells it.
+TEST_F(EditorFixture, ScanLabelNamesThePort) {
+    SimFaults faults;
+    faults.dropAll = true;
+    sim_.setFaults(faults);
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text().startsWith("Scaning"); }, 5000));
+    EXPECT_EQ(fmNetwork->lblScan->text(), "ScaningttySIM1 ......");
+    EXPECT_EQ(fmNetwork->lblDeviceID->text(), "1/1");
+}
+
+// Without a processor the editor falls into demo mode and edits its own model.
+TEST_F(EditorFixture, DemoModeWithoutAProcessor) {
+    env_->ports.clear();
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->btnExit->isEnabled(); }, 5000));
+    fmNetwork->btnExitClick();
+    EXPECT_FALSE(fmNetwork->isVisible());
+    EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
+    EXPECT_EQ(editor().Online, 0);
+    editor().Model->SetGain(4, 123);
+    EXPECT_EQ(editor().Model->GetGain(4), 123);
+    EXPECT_EQ(editor().AckAction, 0);
+}
