@@ -1,0 +1,102 @@
+// The editor against an instant simulator over a pty: round trips per second through the
+// serial link processor and the simulator, and the time from MCS_CONNECT to the end of the
+// full parameter read (30 preset names, 13 parameter blocks) through the real main window.
+#include "app/Startup.h"
+#include "app/TfmMain.h"
+#include "device/LCmd.h"
+#include "device/McsCodes.h"
+#include "dialogs/TfmNetwork.h"
+#include "platform/Environment.h"
+#include "tests/sim/SimProcessor.h"
+#include "tests/sim/SimPtyServer.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class FrameCounter : public LinkOwner {
+public:
+    int frames = 0;
+    std::uint8_t GetDeviceId() const override { return 1; }
+    void OnLinkFrame(const BSTM&, std::uint32_t) override { ++frames; }
+    void OnLinkNotify(int, int, std::uint64_t) override {}
+    void LogComWrite(const std::uint8_t*, int) override {}
+    void LogComRead(const std::uint8_t*, int) override {}
+    void UsbWriteReport(const std::uint8_t*, int) override {}
+    void NetWrite(const std::uint8_t*, int) override {}
+};
+
+// Fast timers, modal dialogs shown without blocking, the simulator's pty as the only port.
+class BenchEnvironment : public Environment {
+public:
+    std::vector<SerialPortInfo> ports;
+    int scaleMs(int ms) const override { return ms <= 1 ? ms : std::max(1, ms / 100); }
+    std::vector<SerialPortInfo> serialPorts() const override { return ports; }
+    int runModal(QDialog& dialog) override {
+        dialog.show();
+        return 0;
+    }
+    void showMessage(QWidget*, const QString&, const QString&) override {}
+};
+
+void BM_SimulatorRoundTrip(benchmark::State& state) {
+    SimProcessor sim;
+    SimPtyServer pty(sim);
+    FrameCounter owner;
+    if (!pty.start()) return state.SkipWithError("no pseudo-terminal");
+    LCommProc link(owner);
+    if (!link.Open(QString::fromStdString(pty.slavePath()))) return state.SkipWithError("cannot open the pty");
+    link.SetPollPause(1);
+    link.SetTimeout(60000);
+    const BSTM frame = LCmd::BuildFrame(LCmd(1, Mcs::MCS_POLL), 1);
+    for (auto _ : state) {
+        const int before = owner.frames;
+        link.SendFrame(frame, true);
+        while (owner.frames == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    link.Close();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SimulatorRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_ConnectAndFullRead(benchmark::State& state) {
+    SimProcessor sim;
+    SimPtyServer pty(sim);
+    if (!pty.start()) return state.SkipWithError("no pseudo-terminal");
+    auto env = std::make_unique<BenchEnvironment>();
+    env->ports = {{"ttySIM1", QString::fromStdString(pty.slavePath())}};
+    Environment::set(std::move(env));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto main = CreateForms();
+        main->tmStartConnect->stop();
+        main->DeviceIp = 0;
+        fmNetwork->ScanDevices(); // lists the port; the attempt itself is timed below
+        fmNetwork->tmRunComConnect->stop();
+        fmNetwork->tmWatchDog->stop();
+        main->ComPortName = "ttySIM1";
+        state.ResumeTiming();
+        main->OpenComLink();
+        while (!(main->Connected == 1 && main->tmInLevelDet->isActive()))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.PauseTiming();
+        main.reset();
+        state.ResumeTiming();
+    }
+    Environment::set(nullptr);
+}
+BENCHMARK(BM_ConnectAndFullRead)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    EditorApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
