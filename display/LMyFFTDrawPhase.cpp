@@ -174,37 +174,21 @@ void LMyFFTDrawPhase::SetYLabelScale(double v) {
     if (autoRedraw_) DrawPlotsAndLabels();
 }
 
-void LMyFFTDrawPhase::SetYMax(double v) {
+void LMyFFTDrawPhase::setLimit(double& limit, double v) {
     if (!std::isfinite(v)) return;
-    scale_.yMax = v;
+    limit = v;
     CompareMaxMin();
     CalculateLogMaxMin();
     if (autoRedraw_) DrawPlotsAndLabels();
 }
 
-void LMyFFTDrawPhase::SetYMin(double v) {
-    if (!std::isfinite(v)) return;
-    scale_.yMin = v;
-    CompareMaxMin();
-    CalculateLogMaxMin();
-    if (autoRedraw_) DrawPlotsAndLabels();
-}
+void LMyFFTDrawPhase::SetYMax(double v) { setLimit(scale_.yMax, v); }
 
-void LMyFFTDrawPhase::SetXMax(double v) {
-    if (!std::isfinite(v)) return;
-    scale_.xMax = v;
-    CompareMaxMin();
-    CalculateLogMaxMin();
-    if (autoRedraw_) DrawPlotsAndLabels();
-}
+void LMyFFTDrawPhase::SetYMin(double v) { setLimit(scale_.yMin, v); }
 
-void LMyFFTDrawPhase::SetXMin(double v) {
-    if (!std::isfinite(v)) return;
-    scale_.xMin = v;
-    CompareMaxMin();
-    CalculateLogMaxMin();
-    if (autoRedraw_) DrawPlotsAndLabels();
-}
+void LMyFFTDrawPhase::SetXMax(double v) { setLimit(scale_.xMax, v); }
+
+void LMyFFTDrawPhase::SetXMin(double v) { setLimit(scale_.xMin, v); }
 
 void LMyFFTDrawPhase::SetPointSize(int v) {
     pointSize_ = std::clamp(v, 1, MaxPointSize);

@@ -269,6 +269,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    // Sets an axis limit (non-finite values are ignored) and re-derives the scale.
+    void setLimit(double& limit, double v);
     struct Marker {
         double dataX = 0.0, dataY = 0.0;
         PlotColor color = PlotColors::Black;

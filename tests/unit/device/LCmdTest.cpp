@@ -1,4 +1,5 @@
 #include "device/LCmd.h"
+#include "tests/TestHex.h"
 #include "device/McsCommands.h"
 
 #include <gtest/gtest.h>
@@ -7,16 +8,7 @@
 
 namespace {
 
-std::string hex(const BSTM& b) {
-    std::string s;
-    char buf[4];
-    for (std::uint8_t v : b) {
-        std::snprintf(buf, sizeof buf, "%02X ", v);
-        s += buf;
-    }
-    if (!s.empty()) s.pop_back();
-    return s;
-}
+std::string hex(const BSTM& b) { return HexBytes(b); }
 
 BSTM bytes(std::initializer_list<int> v) {
     BSTM b;

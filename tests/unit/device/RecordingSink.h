@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/TestHex.h"
 #include "device/CommandSink.h"
 #include "device/LCmd.h"
 
@@ -22,16 +23,7 @@ public:
         sent.push_back({frame.GetCommand(), Hex(LCmd::BuildFrame(frame, mode)), queueFlag, mode});
     }
 
-    static std::string Hex(const BSTM& b) {
-        std::string s;
-        char buf[4];
-        for (std::uint8_t v : b) {
-            std::snprintf(buf, sizeof buf, "%02X ", v);
-            s += buf;
-        }
-        if (!s.empty()) s.pop_back();
-        return s;
-    }
+    static std::string Hex(const BSTM& b) { return HexBytes(b); }
 
     bool bulk = false;
     std::uint8_t deviceId = 1;

@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/TestHex.h"
 // Helpers shared by the simulator tests: frames in, parsed replies out.
 #include "device/LCmd.h"
 #include "device/McsCommands.h"
@@ -11,16 +12,7 @@
 
 namespace simtest {
 
-inline std::string hex(const BSTM& b) {
-    std::string s;
-    char buf[4];
-    for (std::uint8_t v : b) {
-        std::snprintf(buf, sizeof buf, "%02X ", v);
-        s += buf;
-    }
-    if (!s.empty()) s.pop_back();
-    return s;
-}
+inline std::string hex(const BSTM& b) { return HexBytes(b); }
 
 inline BSTM frameOf(const LCmd& c) { return LCmd::BuildFrame(c, 1); }
 
