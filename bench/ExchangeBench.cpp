@@ -1,6 +1,6 @@
-// The editor against an instant simulator over a pty: round trips per second through the
-// serial link processor and the simulator, and the time from MCS_CONNECT to the end of the
-// full parameter read (30 preset names, 13 parameter blocks) through the real main window.
+// The editor against an instant simulator over a pty: the time from MCS_CONNECT to the end
+// of the full parameter read (30 preset names, 13 parameter blocks) through the real main
+// window.
 #include "app/Startup.h"
 #include "app/TfmMain.h"
 #include "device/LCmd.h"
@@ -17,18 +17,6 @@
 
 namespace {
 
-class FrameCounter : public LinkOwner {
-public:
-    int frames = 0;
-    std::uint8_t GetDeviceId() const override { return 1; }
-    void OnLinkFrame(const BSTM&, std::uint32_t) override { ++frames; }
-    void OnLinkNotify(int, int, std::uint64_t) override {}
-    void LogComWrite(const std::uint8_t*, int) override {}
-    void LogComRead(const std::uint8_t*, int) override {}
-    void UsbWriteReport(const std::uint8_t*, int) override {}
-    void NetWrite(const std::uint8_t*, int) override {}
-};
-
 // Fast timers, modal dialogs shown without blocking, the simulator's pty as the only port.
 class BenchEnvironment : public Environment {
 public:
@@ -41,26 +29,6 @@ public:
     }
     void showMessage(QWidget*, const QString&, const QString&) override {}
 };
-
-void BM_SimulatorRoundTrip(benchmark::State& state) {
-    SimProcessor sim;
-    SimPtyServer pty(sim);
-    FrameCounter owner;
-    if (!pty.start()) return state.SkipWithError("no pseudo-terminal");
-    LCommProc link(owner);
-    if (!link.Open(QString::fromStdString(pty.slavePath()))) return state.SkipWithError("cannot open the pty");
-    link.SetPollPause(1);
-    link.SetTimeout(60000);
-    const BSTM frame = LCmd::BuildFrame(LCmd(1, Mcs::MCS_POLL), 1);
-    for (auto _ : state) {
-        const int before = owner.frames;
-        link.SendFrame(frame, true);
-        while (owner.frames == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    link.Close();
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_SimulatorRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ConnectAndFullRead(benchmark::State& state) {
     SimProcessor sim;

@@ -2,11 +2,14 @@
 // editor hands a frame over, the worker writes it, a trivial responder thread on the
 // master side answers with an ACK, the worker assembles the reply and the main thread's
 // handler receives it. The responder's own work is a read and a write, so the time per
-// round trip is the editor's cost plus two pty hops (goal: under 200 us).
+// round trip is the editor's cost plus two pty hops (goal: under 200 us). The same through
+// the processor simulator adds the simulator's parsing and reply.
 #include "device/LCmd.h"
 #include "device/McsCodes.h"
 #include "device/links/LCommProc.h"
 #include "device/links/LinkOwner.h"
+#include "tests/sim/SimProcessor.h"
+#include "tests/sim/SimPtyServer.h"
 
 #include <QCoreApplication>
 
@@ -98,6 +101,26 @@ void BM_SerialRoundTrip(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SerialRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SimulatorRoundTrip(benchmark::State& state) {
+    SimProcessor sim;
+    SimPtyServer pty(sim);
+    CountingOwner owner;
+    if (!pty.start()) return state.SkipWithError("no pseudo-terminal");
+    LCommProc link(owner);
+    if (!link.Open(QString::fromStdString(pty.slavePath()))) return state.SkipWithError("cannot open the pty");
+    link.SetPollPause(1);
+    link.SetTimeout(60000);
+    const BSTM frame = LCmd::BuildFrame(LCmd(1, Mcs::MCS_POLL), 1);
+    for (auto _ : state) {
+        const int before = owner.frames;
+        link.SendFrame(frame, true);
+        while (owner.frames == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    link.Close();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SimulatorRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
