@@ -26,9 +26,11 @@ public:
     std::vector<QString> modals;   // objectName of every dialog run modally
     std::vector<QString> messages; // texts shown in message boxes and the information dialog
     QString nextOpenFile, nextSaveFile;
-    int divisor = 10;              // timers run this many times faster
+    int divisor = 10;              // long waits run this many times faster
 
-    int scaleMs(int ms) const override { return ms <= 1 ? ms : std::max(1, ms / divisor); }
+    // Long waits (watchdogs, transfer time-outs) shrink; nothing shrinks below 1 s or its own
+    // length, so a reply time-out still holds on a loaded machine under a sanitizer.
+    int scaleMs(int ms) const override { return std::max(ms / divisor, std::min(ms, 1000)); }
     std::vector<SerialPortInfo> serialPorts() const override { return ports; }
     int runModal(QDialog& dialog) override {
         modals.push_back(dialog.objectName());
