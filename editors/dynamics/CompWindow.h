@@ -3,7 +3,7 @@
 
 // The compressor window of one output: the shared implementation with that output's row of
 // CompWindowTable. Each output's window is a type of its own.
-template <CompWindowId Id> class CompWindow final : public CompEditorWindow {
+template <CompWindowId Id> class CompWindow : public CompEditorWindow {
 public:
     explicit CompWindow(QWidget* parent = nullptr) : CompEditorWindow(compWindowSpec(Id), parent) {}
 };

@@ -3,7 +3,7 @@
 
 // The gate window of one input: the shared implementation with that input's row of
 // GateWindowTable. Each input's window is a type of its own.
-template <GateWindowId Id> class GateWindow final : public GateEditorWindow {
+template <GateWindowId Id> class GateWindow : public GateEditorWindow {
 public:
     explicit GateWindow(QWidget* parent = nullptr) : GateEditorWindow(gateWindowSpec(Id), parent) {}
 };

@@ -3,7 +3,7 @@
 
 // The EQ window of one channel: the shared implementation with that channel's row of
 // EqWindowTable. Each channel's window is a type of its own.
-template <EqWindowId Id> class EqWindow final : public EqEditorWindow {
+template <EqWindowId Id> class EqWindow : public EqEditorWindow {
 public:
     explicit EqWindow(QWidget* parent = nullptr) : EqEditorWindow(eqWindowSpec(Id), parent) {}
 };
