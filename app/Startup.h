@@ -1,5 +1,6 @@
 #pragma once
 #include <QApplication>
+#include <QStringList>
 
 #include <memory>
 
@@ -13,9 +14,14 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Creates the main window and every other form in their fixed order and sets their
-// global pointers. The main window owns the other forms.
+// Shows the splash, creates the main window and every other form in their fixed order and
+// sets their global pointers. The main window owns the other forms and the splash.
 std::unique_ptr<TfmMain> CreateForms();
 
 // Clears the global pointers of every form (the main window is being destroyed).
 void ClearFormGlobals();
+
+// What happened during the last start-up, in order: "FormCreate" and "FormShow" of the main
+// window and the objectName of each form as it was created. Cleared by CreateForms.
+const QStringList& startupEvents();
+void noteStartupEvent(const QString& event);

@@ -231,6 +231,7 @@ void TfmMain::buildTimers() {
 }
 
 void TfmMain::FormCreate() {
+    noteStartupEvent("FormCreate");
     const QString caption = QString::fromLatin1(ProductTitle) + " " + VersionText;
     setWindowTitle(caption);
     setToolTip(ProductTitle);
@@ -257,6 +258,7 @@ void TfmMain::showEvent(QShowEvent* event) {
 }
 
 void TfmMain::FormShow() {
+    noteStartupEvent("FormShow");
     EnableTimer(tmSplashOff);
     RefreshAll(Model);
 }

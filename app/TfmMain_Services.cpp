@@ -94,8 +94,6 @@ void TfmMain::RefreshAll(LUnitControl*) {
 
 void TfmMain::RedrawDiagram() {}
 
-void TfmMain::ApplyLanguageToEditors() {}
-
 void TfmMain::ShowReadFinished() {
     EnableLinkButton();
     button("rzbMenuLink")->setDown(false);
@@ -130,14 +128,6 @@ void TfmMain::Rs232CodeClick() {
 }
 
 // Dialogs that arrive with later work; their menu items and buttons do nothing until then.
-void TfmMain::NetworkSetupClick() {}
-void TfmMain::ChNameListClick() {}
-void TfmMain::TestToneClick() {}
-void TfmMain::LockClick() {}
-void TfmMain::LinkClick() {}
-void TfmMain::CopyClick() {}
 void TfmMain::rzbStoreClick() {}
 void TfmMain::rzbRecallClick() {}
-void TfmMain::rzbLinkClick() {}
-void TfmMain::rzbCopyClick() {}
 void TfmMain::rzbIpScanClick() {}

@@ -1,0 +1,62 @@
+#include "editors/EditorWindow.h"
+
+#include "app/TfmMain.h"
+#include "dialogs/DialogArt.h"
+
+#include <QEvent>
+#include <QPainter>
+
+EditorWindow::EditorWindow(const char* objectName, QSize clientSize, const char* captionKey, const char* suffix,
+                           std::span<const ControlCaption> captions, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      captionKey_(captionKey), suffix_(suffix), captions_(captions) {
+    setObjectName(objectName);
+    setFixedSize(clientSize);
+    setWindowTitle(ControlCaptions::textOf(captionKey) + QString::fromUtf8(suffix));
+    setStyleSheet("QLabel, QRadioButton, QCheckBox, QGroupBox { color: white; }");
+}
+
+void EditorWindow::Show() {
+    if (!placed_ && parentWidget()) {
+        QRect frame = geometry();
+        frame.moveCenter(parentWidget()->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    placed_ = true;
+    show();
+    raise();
+    activateWindow();
+}
+
+void EditorWindow::ApplyLanguage() {
+    setWindowTitle(ControlCaptions::textOf(captionKey_) + QString::fromUtf8(suffix_));
+    ControlCaptions::apply(*this, captions_);
+}
+
+void EditorWindow::LoadFromModel(LUnitControl*) {}
+
+void EditorWindow::SetRefreshPending() { RefreshPending = 1; }
+
+void EditorWindow::FormShow() { ApplyLanguage(); }
+
+void EditorWindow::FormActivate() {
+    if (RefreshPending == 0) return;
+    RefreshPending = 0;
+    if (fmMain) LoadFromModel(fmMain->Model);
+}
+
+bool EditorWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) FormActivate();
+    return QWidget::event(event);
+}
+
+void EditorWindow::showEvent(QShowEvent* event) {
+    FormShow();
+    QWidget::showEvent(event);
+}
+
+void EditorWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    DialogArt::paintBackground(p, rect());
+}

@@ -1,0 +1,47 @@
+#include "editors/eq/TfmPeqRst.h"
+
+#include "dialogs/DialogArt.h"
+#include "editors/eq/EqWindow.h"
+#include "platform/BitmapButton.h"
+
+#include <QLabel>
+#include <QPainter>
+
+TfmPeqRst* fmPeqRst = nullptr;
+
+namespace {
+constexpr int FormWidth = 265;  // px, client area
+constexpr int FormHeight = 174; // px
+const QRect BadgeRect(18, 34, 44, 44);
+constexpr ControlCaption Captions[] = {
+    {"lbReset", "SID_PEQRST_RESET"}, {"btnOK", "SID_PEQRST_OK"}, {"btnCancel", "SID_PEQRST_CANCEL"}};
+} // namespace
+
+TfmPeqRst::TfmPeqRst(QWidget* parent)
+    : DialogShell("fmPeqRst", QSize(FormWidth, FormHeight), "SID_PEQRST", Captions, parent) {
+    lbReset = new QLabel(this);
+    lbReset->setObjectName("lbReset");
+    lbReset->setGeometry(70, 16, 185, 92);
+    lbReset->setAlignment(Qt::AlignCenter);
+    lbReset->setWordWrap(true);
+    QFont f("Times New Roman");
+    f.setBold(true);
+    f.setPixelSize(15);
+    lbReset->setFont(f);
+    btnOK = addButton("btnOK", QRect(35, 124, 90, 30), &TfmPeqRst::btnOKClick);
+    btnCancel = addButton("btnCancel", QRect(140, 124, 90, 30), &TfmPeqRst::btnCancelClick);
+}
+
+void TfmPeqRst::btnOKClick() {
+    hide();
+    if (EqEditorWindow* editor = EqWindowFor(Channel)) editor->ResetEq();
+    accept();
+}
+
+void TfmPeqRst::btnCancelClick() { reject(); }
+
+void TfmPeqRst::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    DialogArt::paintBackground(p, rect());
+    DialogArt::paintBadge(p, BadgeRect, '?');
+}

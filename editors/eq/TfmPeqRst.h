@@ -1,0 +1,26 @@
+#pragma once
+#include "dialogs/DialogShell.h"
+
+class QLabel;
+
+// The EQ reset confirmation. OK resets the EQ of the window of Channel; Cancel only closes.
+class TfmPeqRst : public DialogShell {
+    Q_OBJECT
+public:
+    explicit TfmPeqRst(QWidget* parent = nullptr);
+
+    int Channel = 0; // the channel whose EQ OK resets, 0..7
+
+    QLabel* lbReset;
+    BitmapButton* btnOK;
+    BitmapButton* btnCancel;
+
+    void SetChannel(int channel) { Channel = channel; }
+    void btnOKClick();
+    void btnCancelClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+extern TfmPeqRst* fmPeqRst;

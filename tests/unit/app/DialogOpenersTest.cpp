@@ -1,0 +1,77 @@
+// The menu items and buttons of the main window that open dialogs.
+#include "tests/ui/FormsTestSupport.h"
+
+#include "dialogs/TfmNetworkSetup.h"
+#include "platform/BitmapButton.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+TEST_F(FormsFixture, MenuItemsAndButtonsOpenTheirDialogsModally) {
+    const struct {
+        const char* control;
+        bool isButton;
+        const char* dialog;
+    } cases[] = {
+        {"Link", false, "fmLinkSel"},      {"Copy", false, "fmCopy"},       {"ChNameList", false, "fmChNameList"},
+        {"TestTone", false, "fmTest"},     {"Lock", false, "fmLockSetup"},  {"NetworkSetup", false, "fmNetworkSetup"},
+        {"Exit", false, "fmExit"},         {"About", false, "fmAbout"},     {"rzbLink", true, "fmLinkSel"},
+        {"rzbCopy", true, "fmCopy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        env_->modals.clear();
+        if (c.isButton)
+            m().button(c.control)->click();
+        else
+            m().menuItem(c.control)->trigger();
+        ASSERT_EQ(env_->modals.size(), 1u);
+        EXPECT_EQ(env_->modals.front(), c.dialog);
+    }
+}
+
+// The ID/IP dialog can change the address only while no processor is connected.
+TEST_F(FormsFixture, NetworkSetupLocksItsBoxesWhileConnected) {
+    const struct {
+        const char* name;
+        bool connected;
+        bool autoSetting;
+        bool groupEnabled;
+        bool boxesEnabled;
+    } cases[] = {
+        {"offline, manual", false, false, true, true},
+        {"offline, automatic", false, true, true, false},
+        {"online, manual", true, false, false, false},
+        {"online, automatic", true, true, false, false},
+    };
+    TfmNetworkSetup& d = *fmNetworkSetup;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m().button("rzbMenuLink")->setCaption(m().Translate(c.connected ? "SID_ONLINE" : "SID_OFFLINE"));
+        (c.autoSetting ? d.rbAutoSetting : d.rbManualSetting)->setChecked(true);
+        env_->modals.clear();
+        m().NetworkSetupClick();
+        ASSERT_EQ(env_->modals.size(), 1u);
+        EXPECT_EQ(d.gbIpSetting->isEnabled(), c.groupEnabled);
+        EXPECT_EQ(d.rbManualSetting->isEnabled(), c.groupEnabled);
+        EXPECT_EQ(d.rbAutoSetting->isEnabled(), c.groupEnabled);
+        const QColor colour = c.boxesEnabled ? TfmNetworkSetup::EditableColour : TfmNetworkSetup::LockedColour;
+        for (QLineEdit* box : {d.edIp1, d.edIp2, d.edIp3, d.edIp4, d.edId}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            EXPECT_EQ(box->isEnabled(), c.boxesEnabled);
+            EXPECT_EQ(box->palette().color(QPalette::Base), colour);
+        }
+    }
+}
+
+// "Connected" is read from the Online button's caption in the current language.
+TEST_F(FormsFixture, NetworkSetupReadsConnectedFromTheButtonInTheCurrentLanguage) {
+    choose("ChineseSimplified");
+    m().button("rzbMenuLink")->setCaption("Online"); // English text, Chinese language: not connected
+    m().NetworkSetupClick();
+    EXPECT_TRUE(fmNetworkSetup->gbIpSetting->isEnabled());
+    m().button("rzbMenuLink")->setCaption(m().Translate("SID_ONLINE"));
+    m().NetworkSetupClick();
+    EXPECT_FALSE(fmNetworkSetup->gbIpSetting->isEnabled());
+}

@@ -1,0 +1,94 @@
+// Start-up: the forms are created in their fixed order, the main window's creation runs
+// before any other form exists and its show after all of them, the splash comes and goes.
+#include "tests/ui/FormsTestSupport.h"
+
+#include "app/SplashScreen.h"
+#include "dialogs/TfmExit.h"
+#include "editors/dynamics/CompWindow.h"
+#include "editors/eq/EqWindow.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// The forms created, in order, from the start-up record.
+QStringList createdForms() {
+    QStringList forms;
+    for (const QString& e : startupEvents())
+        if (e.startsWith("fm")) forms << e;
+    return forms;
+}
+
+} // namespace
+
+TEST_F(FormsFixture, FormsAreCreatedInTheTableOrder) {
+    const QStringList created = createdForms();
+    std::vector<QString> expected;
+    for (const QString& name : formCreationTable())
+        if (!isPresetDialog(name) || created.contains(name)) expected.push_back(name);
+    ASSERT_EQ(created.size(), static_cast<qsizetype>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(created[i], expected[i]) << "position " << i + 1;
+    EXPECT_TRUE(created.size() == 41 || created.size() == 38) << "only the three preset dialogs may be missing";
+}
+
+TEST_F(FormsFixture, MainFormCreateRunsBeforeAnyOtherFormAndShowAfterAll) {
+    const QStringList& events = startupEvents();
+    ASSERT_GE(events.size(), 2);
+    EXPECT_EQ(events[0], "FormCreate");
+    EXPECT_EQ(events[1], "fmMain");
+    EXPECT_FALSE(events.contains("FormShow")) << "nothing is shown before the loop starts";
+    m().show();
+    EXPECT_EQ(startupEvents().back(), "FormShow");
+    EXPECT_EQ(startupEvents().count("FormShow"), 1);
+    m().hide();
+    m().show();
+    EXPECT_EQ(startupEvents().count("FormShow"), 1) << "the main window's show runs once";
+}
+
+// Every form is a hidden top-level window owned by the main window, found under its name.
+TEST_F(FormsFixture, EveryFormIsAHiddenWindowOfTheMainWindow) {
+    for (const QString& name : createdForms()) {
+        SCOPED_TRACE(name.toStdString());
+        if (name == "fmMain") continue;
+        auto* form = m().findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isWindow());
+        EXPECT_FALSE(form->isVisible());
+        form->show();
+        EXPECT_FALSE(form->windowTitle().isEmpty()) << "every window has a caption once shown";
+        form->hide();
+    }
+}
+
+TEST_F(FormsFixture, GlobalsAreSetAndClearedWithTheMainWindow) {
+    EXPECT_EQ(fmMain, main_.get());
+    EXPECT_NE(fmPeqInA, nullptr);
+    EXPECT_NE(fmCompOut6, nullptr);
+    EXPECT_NE(fmExit, nullptr);
+    main_.reset();
+    EXPECT_EQ(fmMain, nullptr);
+    EXPECT_EQ(fmPeqInA, nullptr);
+    EXPECT_EQ(fmCompOut6, nullptr);
+    EXPECT_EQ(fmExit, nullptr);
+}
+
+TEST_F(FormsFixture, SplashShowsFromStartUpUntilTheMainWindowIsShown) {
+    auto* splash = m().findChild<SplashScreen*>("asScreen");
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+    m().show();
+    EXPECT_TRUE(m().tmSplashOff->isActive()) << "the show starts the splash timer";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash->isVisible(); }, 2000));
+    EXPECT_FALSE(m().tmSplashOff->isActive()) << "the timer fires once";
+}
+
+TEST_F(FormsFixture, SplashClosesOnItsOwnTimeOut) {
+    auto* splash = m().findChild<SplashScreen*>("asScreen");
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !splash->isVisible(); }, 2000))
+        << "the splash does not stay when the main window is never shown";
+    m().tmSplashOffTimer(); // hiding a hidden splash does nothing
+    EXPECT_FALSE(splash->isVisible());
+}

@@ -1,0 +1,169 @@
+// The compressor and gate windows are one implementation each with a row of constants per
+// channel; their meters; the delay, matrix and link windows' captions.
+#include "tests/unit/dialogs/DialogTestSupport.h"
+
+#include "app/LanguageTable.h"
+#include "editors/dynamics/CompWindow.h"
+#include "editors/dynamics/GateWindow.h"
+#include "editors/dynamics/TfmInDelay.h"
+#include "editors/dynamics/TfmLinkSel.h"
+#include "editors/dynamics/TfmMatrix.h"
+#include "editors/dynamics/TfmOutDelay.h"
+#include "platform/BitmapButton.h"
+#include "platform/LevelBar.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+static_assert(!std::is_same_v<TfmCompOut1, TfmCompOut2>, "each output's window is a type of its own");
+static_assert(!std::is_same_v<TfmGateInA, TfmGateInB>, "each input's window is a type of its own");
+
+namespace {
+
+QString chinese(const char* key) { return LanguageTable::builtIn(LanguageName::ChineseGB).translate(key); }
+
+LevelBar* addBar(QWidget& w, const QString& name) {
+    auto* bar = new LevelBar(Qt::Vertical, &w);
+    bar->setObjectName(name);
+    return bar;
+}
+
+} // namespace
+
+TEST(DynamicsWindowsTest, EachWindowTakesItsRowOfItsFamilyTable) {
+    MainGuard guard;
+    TfmCompOut1 c1;
+    TfmCompOut2 c2;
+    TfmCompOut3 c3;
+    TfmCompOut4 c4;
+    TfmCompOut5 c5;
+    TfmCompOut6 c6;
+    TfmGateInA gA;
+    TfmGateInB gB;
+    const struct {
+        EditorWindow* window;
+        const char* name;
+        int channel;
+        const char* title;
+    } cases[] = {
+        {&c1, "fmCompOut1", 2, "Compressor : Out1"}, {&c2, "fmCompOut2", 3, "Compressor : Out2"},
+        {&c3, "fmCompOut3", 4, "Compressor : Out3"}, {&c4, "fmCompOut4", 5, "Compressor : Out4"},
+        {&c5, "fmCompOut5", 6, "Compressor : Out5"}, {&c6, "fmCompOut6", 7, "Compressor : Out6"},
+        {&gA, "fmGateInA", 0, "Noise Gate : InA"},   {&gB, "fmGateInB", 1, "Noise Gate : InB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.window->objectName(), c.name);
+        EXPECT_EQ(c.window->Channel, c.channel);
+        EXPECT_EQ(c.window->windowTitle(), c.title);
+        EXPECT_EQ(c.window->size(), QSize(624, 445));
+    }
+}
+
+TEST(DynamicsWindowsTest, LabelsFollowTheLanguage) {
+    MainGuard guard;
+    TfmCompOut3 comp;
+    TfmGateInB gate;
+    const struct {
+        QWidget* window;
+        const char* control;
+        const char* key;
+    } cases[] = {
+        {&comp, "lbCompAttack", "SID_COMP_ATTACK"},   {&comp, "lbCompRelease", "SID_COMP_RELEASE"},
+        {&comp, "lbCompRatio", "SID_COMP_RATIO"},     {&comp, "lbCompKnee", "SID_COMP_KNEE"},
+        {&comp, "lbCompThreshold", "SID_COMP_THRESHOLD"}, {&gate, "lbGateAttack", "SID_COMP_ATTACK"},
+        {&gate, "lbGateRelease", "SID_COMP_RELEASE"}, {&gate, "lbGateHold", "SID_COMP_HOLD"},
+        {&gate, "lbGateThreshold", "SID_COMP_THRESHOLD"},
+    };
+    for (const auto& c : cases) (new QLabel(c.window))->setObjectName(c.control);
+    fmMain->Language = LanguageName::ChineseGB;
+    comp.ApplyLanguage();
+    gate.ApplyLanguage();
+    EXPECT_EQ(comp.windowTitle(), chinese("SID_COMP") + " : Out3");
+    EXPECT_EQ(gate.windowTitle(), chinese("SID_GATE") + " : InB");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        EXPECT_EQ(c.window->findChild<QLabel*>(c.control)->text(), chinese(c.key));
+    }
+}
+
+TEST(DynamicsWindowsTest, MetersMapLevelsToBarPositions) {
+    MainGuard guard;
+    TfmCompOut1 comp;
+    TfmGateInA gate;
+    LevelBar* compLevel = addBar(comp, "pbLevel");
+    LevelBar* compLimit = addBar(comp, "pbLimit");
+    LevelBar* gateLevel = addBar(gate, "pbLevel");
+    const struct {
+        float db;
+        int output; // (dB + 54) / 52
+        int input;  // (dB + 55) / 52
+    } cases[] = {{-80.f, 0, 0}, {-54.5f, 0, 0}, {-20.f, 65, 67}, {-2.f, 100, 100}, {6.f, 100, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.db);
+        comp.ShowLevel(c.db);
+        gate.ShowLevel(c.db);
+        EXPECT_EQ(compLevel->position(), c.output);
+        EXPECT_EQ(gateLevel->position(), c.input);
+    }
+    comp.ShowLimit(100.f);
+    EXPECT_EQ(compLimit->position(), 100);
+    comp.ShowLimit(0.f);
+    EXPECT_EQ(compLimit->position(), 0);
+    TfmCompOut2 bare;
+    bare.ShowLevel(-10.f); // a window without meters ignores them
+    bare.ShowLimit(100.f);
+}
+
+TEST(DynamicsWindowsTest, MatrixMetersOfOutputChannelsOnly) {
+    MainGuard guard;
+    TfmMatrix matrix;
+    std::vector<LevelBar*> levels, limits;
+    for (int n = 1; n <= 6; ++n) {
+        levels.push_back(addBar(matrix, QString("pbLevelOut%1").arg(n)));
+        limits.push_back(addBar(matrix, QString("pbLimitOut%1").arg(n)));
+    }
+    for (int channel = 2; channel <= 7; ++channel) {
+        SCOPED_TRACE(channel);
+        matrix.ShowLevel(channel, -20.f);
+        matrix.ShowLimit(channel, 100.f);
+        EXPECT_EQ(levels[channel - 2]->position(), 65);
+        EXPECT_EQ(limits[channel - 2]->position(), 100);
+    }
+    for (int channel : {-1, 0, 1, 8, 1000}) {
+        matrix.ShowLevel(channel, 0.f); // ignored, never indexes past the outputs
+        matrix.ShowLimit(channel, 0.f);
+    }
+    for (LevelBar* bar : limits) EXPECT_EQ(bar->position(), 100);
+}
+
+TEST(DynamicsWindowsTest, DelayMatrixAndLinkCaptions) {
+    MainGuard guard;
+    TfmOutDelay out;
+    TfmInDelay in;
+    TfmMatrix matrix;
+    TfmLinkSel link;
+    auto* ms6 = new QLabel(&out);
+    ms6->setObjectName("lbDelayMsOut6");
+    auto* ft1 = new QLabel(&out);
+    ft1->setObjectName("lbDelayFtOut1");
+    fmMain->Language = LanguageName::ChineseGB;
+    for (EditorWindow* w : std::initializer_list<EditorWindow*>{&out, &in, &matrix}) w->ApplyLanguage();
+    EXPECT_EQ(out.windowTitle(), chinese("SID_OUT_DELAY"));
+    EXPECT_EQ(ms6->text(), chinese("SID_UNIT_MS"));
+    EXPECT_EQ(ft1->text(), chinese("SID_UNIT_FT"));
+    EXPECT_EQ(in.windowTitle(), "Input Delay") << "not translated";
+    EXPECT_EQ(matrix.windowTitle(), "Matrix") << "not translated";
+    EXPECT_EQ(out.size(), QSize(635, 445));
+    EXPECT_EQ(in.size(), QSize(624, 446));
+
+    link.Modified = 1;
+    link.show();
+    EXPECT_EQ(link.windowTitle(), chinese("SID_LINK_TITLE"));
+    EXPECT_EQ(link.bnSet->caption(), chinese("SID_SET"));
+    EXPECT_EQ(link.bnExit->caption(), chinese("SID_EXIT"));
+    EXPECT_EQ(link.Modified, 0) << "showing clears the modified flag";
+    EXPECT_EQ(link.size(), QSize(657, 297));
+}

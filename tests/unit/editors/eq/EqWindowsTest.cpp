@@ -1,0 +1,230 @@
+// The eight EQ windows are one implementation with a row of constants each; the shared
+// window behaviour (caption on show, reload on activation) and the EQ reset dialog.
+#include "tests/unit/dialogs/DialogTestSupport.h"
+
+#include "app/LanguageTable.h"
+#include "device/LUnitControl.h"
+#include "editors/eq/EqWindow.h"
+#include "editors/eq/TfmPeqRst.h"
+#include "platform/BitmapButton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+static_assert(!std::is_same_v<TfmPeqOut1, TfmPeqOut2>, "each channel's window is a type of its own");
+static_assert(std::is_base_of_v<EqEditorWindow, TfmPeqInA> && std::is_base_of_v<EqEditorWindow, TfmPeqOut6>);
+
+namespace {
+
+// A window that counts its reloads and resets.
+template <class Base> class Counting : public Base {
+public:
+    using Base::Base;
+    int loads = 0;
+    int resets = 0;
+    LUnitControl* loadedFrom = nullptr;
+    void LoadFromModel(LUnitControl* model) override {
+        ++loads;
+        loadedFrom = model;
+    }
+    void ResetEq() override { ++resets; }
+};
+
+// Clears the EQ window globals a test has pointed at its own windows.
+struct ClearEqGlobals {
+    ~ClearEqGlobals() {
+        fmPeqInA = nullptr;
+        fmPeqInB = nullptr;
+        fmPeqOut1 = nullptr;
+        fmPeqOut2 = nullptr;
+        fmPeqOut3 = nullptr;
+        fmPeqOut4 = nullptr;
+        fmPeqOut5 = nullptr;
+        fmPeqOut6 = nullptr;
+    }
+};
+
+QString chinese(const char* key) { return LanguageTable::builtIn(LanguageName::ChineseGB).translate(key); }
+
+} // namespace
+
+TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
+    MainGuard guard;
+    TfmPeqInA inA;
+    TfmPeqInB inB;
+    TfmPeqOut1 out1;
+    TfmPeqOut2 out2;
+    TfmPeqOut3 out3;
+    TfmPeqOut4 out4;
+    TfmPeqOut5 out5;
+    TfmPeqOut6 out6;
+    const struct {
+        EqEditorWindow* window;
+        const char* name;
+        int channel;
+        int bands;
+        const char* title;
+        int bypassBit;
+        QSize size;
+    } cases[] = {
+        {&inA, "fmPeqInA", 0, 5, "Parametric EQ & Highpass/Lowpass Filter : InA", 0, {759, 519}},
+        {&inB, "fmPeqInB", 1, 5, "Parametric EQ & Highpass/Lowpass Filter : InB", 1, {759, 519}},
+        {&out1, "fmPeqOut1", 2, 7, "Parametric EQ & Crossover : Out1", 0, {759, 520}},
+        {&out2, "fmPeqOut2", 3, 7, "Parametric EQ & Crossover : Out2", 1, {759, 520}},
+        {&out3, "fmPeqOut3", 4, 7, "Parametric EQ & Crossover : Out3", 2, {759, 520}},
+        {&out4, "fmPeqOut4", 5, 7, "Parametric EQ & Crossover : Out4", 3, {759, 520}},
+        {&out5, "fmPeqOut5", 6, 7, "Parametric EQ & Crossover : Out5", 4, {759, 520}},
+        {&out6, "fmPeqOut6", 7, 7, "Parametric EQ & Crossover : Out6", 5, {759, 520}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.window->objectName(), c.name);
+        EXPECT_EQ(c.window->Channel, c.channel);
+        EXPECT_EQ(c.window->BandCount(), c.bands);
+        EXPECT_EQ(c.window->IsInput(), c.channel < 2);
+        EXPECT_EQ(c.window->Spec().bypassBit, c.bypassBit);
+        EXPECT_EQ(c.window->windowTitle(), c.title);
+        EXPECT_EQ(c.window->size(), c.size);
+        EXPECT_EQ(c.window->RefreshPending, 0);
+        EXPECT_EQ(c.window->Updating, 0);
+    }
+}
+
+// Every time a window is shown, its caption, labels and type list follow the language, and
+// the selected type survives the rebuilt list without raising a change.
+TEST(EqWindowsTest, ShowingCaptionsTheWindowAndKeepsTheSelectedType) {
+    MainGuard guard;
+    TfmPeqOut5 w;
+    auto* band = new QLabel(&w);
+    band->setObjectName("lbPeqBand");
+    auto* bypass = new BitmapButton(&w);
+    bypass->setObjectName("rzbBypass");
+    auto* types = new QComboBox(&w);
+    types->setObjectName("cbPeqType");
+    for (int i = 0; i < 7; ++i) types->addItem(QString::number(i));
+    types->setCurrentIndex(4);
+    QSignalSpy changes(types, &QComboBox::currentIndexChanged);
+
+    fmMain->Language = LanguageName::ChineseGB;
+    w.Show();
+    EXPECT_EQ(w.windowTitle(), chinese("SID_OUT_PEQ") + " : Out5");
+    EXPECT_EQ(band->text(), chinese("SID_EQ_BAND"));
+    EXPECT_EQ(bypass->caption(), chinese("SID_EQ_BYPASS"));
+    ASSERT_EQ(types->count(), 7);
+    EXPECT_EQ(types->itemText(0), chinese("SID_EQ_TYPE0"));
+    EXPECT_EQ(types->itemText(6), chinese("SID_EQ_TYPE6"));
+    EXPECT_EQ(types->currentIndex(), 4);
+    EXPECT_EQ(changes.count(), 0);
+
+    w.hide();
+    fmMain->Language = LanguageName::English;
+    w.Show();
+    EXPECT_EQ(w.windowTitle(), "Parametric EQ & Crossover : Out5");
+    EXPECT_EQ(band->text(), "PEQ Band");
+    EXPECT_EQ(types->itemText(4), "High Pass");
+}
+
+TEST(EqWindowsTest, ShowBringsTheWindowUpWithoutModality) {
+    MainGuard guard;
+    Counting<TfmPeqInB> w;
+    w.Show();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.isModal());
+    EXPECT_EQ(w.windowModality(), Qt::NonModal);
+    w.Show(); // showing a visible window only brings it up again
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.loads, 0) << "showing does not reload";
+}
+
+TEST(EqWindowsTest, ActivationReloadsOnlyAMarkedWindowAndOnlyOnce) {
+    MainGuard guard;
+    Counting<TfmPeqOut2> w;
+    w.FormActivate();
+    EXPECT_EQ(w.loads, 0) << "an unmarked window keeps what it shows";
+    w.SetRefreshPending();
+    EXPECT_EQ(w.RefreshPending, 1);
+    EXPECT_EQ(w.loads, 0) << "marking does nothing else";
+    w.FormActivate();
+    EXPECT_EQ(w.loads, 1);
+    EXPECT_EQ(w.loadedFrom, fmMain->Model);
+    EXPECT_EQ(w.RefreshPending, 0);
+    w.FormActivate();
+    EXPECT_EQ(w.loads, 1);
+}
+
+// The window's activation by the window system runs the same path.
+TEST(EqWindowsTest, WindowActivationEventReloadsAMarkedWindow) {
+    MainGuard guard;
+    Counting<TfmPeqOut4> w;
+    w.SetRefreshPending();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activate);
+    EXPECT_EQ(w.loads, 1);
+    EXPECT_EQ(w.RefreshPending, 0);
+}
+
+// OK resets the EQ of the dialog's channel; any other channel resets nothing; Cancel never.
+TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
+    MainGuard guard;
+    Counting<TfmPeqInA> inA;
+    Counting<TfmPeqInB> inB;
+    Counting<TfmPeqOut1> out1;
+    Counting<TfmPeqOut2> out2;
+    Counting<TfmPeqOut3> out3;
+    Counting<TfmPeqOut4> out4;
+    Counting<TfmPeqOut5> out5;
+    Counting<TfmPeqOut6> out6;
+    const ClearEqGlobals clear;
+    fmPeqInA = &inA;
+    fmPeqInB = &inB;
+    fmPeqOut1 = &out1;
+    fmPeqOut2 = &out2;
+    fmPeqOut3 = &out3;
+    fmPeqOut4 = &out4;
+    fmPeqOut5 = &out5;
+    fmPeqOut6 = &out6;
+    const std::array<int*, 8> resets{&inA.resets, &inB.resets, &out1.resets, &out2.resets,
+                                     &out3.resets, &out4.resets, &out5.resets, &out6.resets};
+    auto total = [&] {
+        int n = 0;
+        for (int* r : resets) n += *r;
+        return n;
+    };
+    TfmPeqRst dialog;
+    for (int channel = -1; channel <= 8; ++channel) {
+        SCOPED_TRACE(channel);
+        const int before = total();
+        dialog.SetChannel(channel);
+        dialog.show();
+        dialog.btnOKClick();
+        EXPECT_FALSE(dialog.isVisible());
+        if (channel >= 0 && channel <= 7) {
+            EXPECT_EQ(*resets[channel], 1);
+            EXPECT_EQ(total(), before + 1);
+        } else {
+            EXPECT_EQ(total(), before) << "no window for this channel";
+        }
+    }
+    dialog.SetChannel(3);
+    dialog.show();
+    dialog.btnCancelClick();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(out2.resets, 1) << "Cancel resets nothing";
+}
+
+TEST(EqWindowsTest, ResetDialogCaptionsItselfOnShow) {
+    MainGuard guard;
+    fmMain->Language = LanguageName::ChineseGB;
+    TfmPeqRst dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), chinese("SID_PEQRST"));
+    EXPECT_EQ(dialog.lbReset->text(), chinese("SID_PEQRST_RESET"));
+    EXPECT_EQ(dialog.btnOK->caption(), chinese("SID_PEQRST_OK"));
+    EXPECT_EQ(dialog.btnCancel->caption(), chinese("SID_PEQRST_CANCEL"));
+}
