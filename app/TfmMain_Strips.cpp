@@ -23,6 +23,7 @@ constexpr int StripCount = 8;
 constexpr int StripTop = 373;    // px from the client area's top, below the block diagram
 constexpr int StripWidth = 116;  // px
 constexpr int StripHeight = 262; // px
+constexpr int StripFontPx = 11;  // the window's Tahoma at height -11
 
 // One row per channel: the strip's left edge and its title.
 struct StripDef {
@@ -42,9 +43,9 @@ const QRect ShowGainRect{36, 20, 48, 14};
 const QRect LimitRect{6, 22, 16, 8};
 const QRect LevelRect{6, 34, 16, 190};
 const QRect FaderRect{48, 34, 24, 190};
-const QRect ShowPhaseRect{74, 36, 42, 14};
+const QRect ShowPhaseRect{70, 36, 46, 14};
 const QRect PhaseRect{78, 52, 34, 22};
-const QRect ShowMuteRect{74, 100, 42, 14};
+const QRect ShowMuteRect{70, 100, 46, 14};
 const QRect MuteRect{78, 116, 34, 22};
 const QRect EditRect{22, 232, 72, 22};
 
@@ -96,6 +97,9 @@ void TfmMain::buildStrips(QWidget* client) {
         auto* strip = new QFrame(client);
         strip->setObjectName(name("rzgGain", ch));
         strip->setGeometry(def.left, StripTop, StripWidth, StripHeight);
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(StripFontPx);
+        strip->setFont(font);
         strip->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 4px; }"
                                             " QLabel { color: %4; }")
                                  .arg(strip->objectName(), StripFace.name(), StripEdge.name(), StripText.name()));

@@ -354,7 +354,9 @@ TEST_F(StripsTest, ResetMetersBlanksEveryBarAndLamp) {
     for (int ch = 0; ch < 8; ++ch) {
         SCOPED_TRACE(ch);
         EXPECT_EQ(m().levelBar(ch)->position(), 0);
-        if (ch >= 2) EXPECT_EQ(m().limitLamp(ch)->position(), 0);
+        if (ch >= 2) {
+            EXPECT_EQ(m().limitLamp(ch)->position(), 0);
+        }
     }
 }
 
