@@ -1,5 +1,4 @@
 #pragma once
-#include "app/LevelMeters.h"
 #include "device/Bstm.h"
 #include "device/CommandSink.h"
 #include "device/PresetFile.h"
@@ -22,6 +21,9 @@ class EditBox;
 class LevelBar;
 class LUnitControl;
 class TrackBar;
+namespace LevelMeters {
+struct MeterView;
+}
 class QAction;
 class QLabel;
 class QTimer;

@@ -5,6 +5,7 @@
 // through the model's setter (which stores it for the whole link group and sends one frame
 // naming the edited channel) and is then shown on every strip of the group.
 #include "app/GainStrip.h"
+#include "app/LevelMeters.h"
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "device/LinkGroups.h"
@@ -58,8 +59,8 @@ const QColor StripEdge{22, 138, 190};
 const QColor StripText{214, 218, 224};
 const QColor PhaseDownFace{22, 138, 190};
 const QColor MuteDownFace{200, 40, 30};
-const QColor LampOff{70, 0, 0};
-const QColor LampLit{255, 30, 20};
+const QColor LampOffColor{70, 0, 0};
+const QColor LampLitColor{255, 30, 20};
 
 QString name(const char* base, int ch) { return GainStrip::channelControlName(QLatin1String(base), ch); }
 
@@ -125,7 +126,7 @@ void TfmMain::buildStrips(QWidget* client) {
             lamp->setSegmentSize(LimitRect.width()); // one segment: a lamp
             lamp->setPercent1(0);
             lamp->setPercent2(0);
-            lamp->setZoneColors(2, LampOff, LampLit);
+            lamp->setZoneColors(2, LampOffColor, LampLitColor);
             lamp->setTag(ch);
         }
 

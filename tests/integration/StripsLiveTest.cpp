@@ -57,8 +57,11 @@ TEST_F(EditorFixture, LinkedStripsFollowAndOnlyTheEditedChannelIsSent) {
     EXPECT_EQ(editor().gainEdit(3)->text(), "+0.1dB");
     ASSERT_TRUE(QTest::qWaitFor([this] { return sim_.requestCount(Mcs::GAIN) == 1; }, 5000));
     QTest::qWait(50);
-    for (const SimLogEntry& e : sim_.log())
-        if (e.code == Mcs::GAIN || e.code == Mcs::MUTE) EXPECT_EQ(e.payload.at(0), 4) << "code " << int(e.code);
+    for (const SimLogEntry& e : sim_.log()) {
+        if (e.code == Mcs::GAIN || e.code == Mcs::MUTE) {
+            EXPECT_EQ(e.payload.at(0), 4) << "code " << int(e.code);
+        }
+    }
     EXPECT_EQ(sim_.requestCount(Mcs::MUTE), 1);
 }
 
