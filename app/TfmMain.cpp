@@ -88,6 +88,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(client);
     buildMenu();
     buildHeader(client);
+    buildStrips(client);
     buildTimers();
     FormCreate();
 }

@@ -14,9 +14,16 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class BitmapButton;
+class EditBox;
+class LevelBar;
 class LUnitControl;
+class TrackBar;
+namespace LevelMeters {
+struct MeterView;
+}
 class QAction;
 class QLabel;
 class QTimer;
@@ -213,6 +220,80 @@ public:
     // runs on the next connection.
     void ClearPendingChains();
 
+    // ---- gain strips, level meters and editor services -------------------------------------
+    // Converters between the EQ editors' values and the processor's codes (no clamping).
+    int QToCode(double q) const;
+    int GainToCode(double dB) const;
+    int FreqToCode(double hz) const;
+    double CodeToFreq(int code) const;
+    double CodeToGain(int code) const;
+    // Text as the processor's narrow ANSI (GBK) bytes; the caller owns the copy.
+    std::string WideToAnsi(const QString& text) const;
+
+    // Online: asks the processor to copy src to dst (and, with refresh, re-reads everything
+    // on its acknowledgement). Offline: copies in the model into every channel of dst's
+    // group, then with refresh reloads every view. Equal or invalid channels do nothing.
+    void CopyChannel(int src, int dst, bool refresh);
+    // Online: re-reads the processor's whole state; offline: reloads every view.
+    void ReloadParameters();
+    void SetLinkMask(int ch, int mask);
+    int GetLinkGroup(int ch) const;
+    // Mark the editors of ch's link group (ch's own included) for reloading on activation.
+    void MarkLinkedPeqIn(std::uint8_t ch);
+    void MarkLinkedPeqOut(std::uint8_t ch);
+    void MarkLinkedComp(std::uint8_t ch);
+    void MarkLinkedGate(std::uint8_t ch);
+    // Change one field of a compressor (p: 0 threshold, 1 attack, 2 release, 3 ratio, 4 knee)
+    // or gate (p: 0 threshold, 1 attack, 2 release, 3 hold) record, then store and send it;
+    // nothing is stored while BulkUpdate is set.
+    void SetCompParam(int ch, int p, int v);
+    void SetGateParam(int ch, int p, int v);
+
+    // Strip handlers; each serves the control of all eight channels (Tag = channel).
+    void isGainInAChange(TrackBar* fader);
+    void edGainInAKeyDown(EditBox* edit, int key);
+    void edGainInAExit(EditBox* edit);
+    void rzbPhaseInAClick(BitmapButton* button);
+    void rzbMuteInAClick(BitmapButton* button);
+    // Show a value on every strip of ch's link group.
+    void MirrorGain(std::uint8_t ch, int position);
+    void MirrorMute(std::uint8_t ch, int down);
+    void MirrorPolarity(std::uint8_t ch, int down);
+
+    // A strip's controls by channel 0..7; null for another channel (and for the limit lamp
+    // of an input).
+    TrackBar* gainFader(int ch) const;
+    EditBox* gainEdit(int ch) const;
+    BitmapButton* phaseButton(int ch) const;
+    BitmapButton* muteButton(int ch) const;
+    LevelBar* levelBar(int ch) const;
+    LevelBar* limitLamp(int ch) const;
+
+    // Reply 64: the eight levels and the limit mask onto the meters. A short reply is ignored
+    // and the meters keep their last reading.
+    void OnLevelsReply(const BSTM& payload);
+
+private:
+    enum class EditorFamily { PeqIn, PeqOut, Comp, Gate };
+    void buildStrips(QWidget* client);
+    void showStrip(int ch, const LUnitControl& model);
+    void typedGain(EditBox* edit);
+    void showPhaseLabel(int ch, bool down);
+    void showMeters(const LevelMeters::MeterView& view);
+    // Hooks for the windows that show the same data: the gate, compressor, EQ, delay and
+    // matrix editors, the link selection and test-signal dialogs and the block diagram.
+    void loadEditorViews(LUnitControl& model);
+    void showDiagramViews();
+    void loadDialogViews(LUnitControl& model);
+    void showEditorMeters(const LevelMeters::MeterView& view);
+    void markEditor(EditorFamily family, int ch);
+    void markLinked(EditorFamily family, int ch);
+
+    // Context of the strip connections: it goes with the members, so no handler runs while
+    // the window's children are destroyed.
+    std::unique_ptr<QObject> stripsContext_ = std::make_unique<QObject>();
+
+public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -84,6 +84,7 @@ void TfmMain::DispatchFrame(const BSTM& bytes) {
     case Mcs::REPLY_PRESET_BLOCK: OnStoredBlockReply(payload); break;
     case Mcs::REPLY_PRESET_NAME: OnPresetNameReply(payload); break;
     case Mcs::REPLY_LOCK_STATUS: OnLockStatusReply(payload); break;
+    case Mcs::REPLY_LEVELS: OnLevelsReply(payload); break;
     default: break;
     }
 }

@@ -77,19 +77,10 @@ void TfmMain::tmInLevelDetTimer() {
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LEVELS), 0, 1);
 }
 
-void TfmMain::ResetMeters() {}
-
 void TfmMain::ShowPresetLabels() {
     label("lbPstNum")->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), CurrentPreset));
     const std::uint8_t* name = Model->GetPresetName();
     label("lbPstName")->setText(TextCodec::nameFromBytes(std::span<const std::uint8_t>(name, 14)));
-}
-
-void TfmMain::RefreshAll(LUnitControl*) {
-    BulkUpdate = 1;
-    ShowPresetLabels();
-    RedrawDiagram();
-    BulkUpdate = 0;
 }
 
 void TfmMain::RedrawDiagram() {}
@@ -102,10 +93,6 @@ void TfmMain::ShowReadFinished() {
 
 // The panel-lock password dialog arrives with the lock dialogs.
 void TfmMain::ShowUnlockPrompt() {}
-
-void TfmMain::rzbMuteClick(int ch) {
-    Model->SetMute(ch, Model->IsMuted(ch) ? 1 : 0);
-}
 
 void TfmMain::FormClose() {
     if (ExitConfirmed == 1 || !fmExit) return;

@@ -1,0 +1,136 @@
+// Services the editor windows and dialogs call through fmMain: code converters, the full
+// refresh of every view from the model, channel copy and reload, the link-group services
+// and the compressor and gate setters.
+#include "app/Converters.h"
+#include "app/MainCaptions.h"
+#include "app/TfmMain.h"
+#include "device/LUnitControl.h"
+#include "device/LinkGroups.h"
+#include "device/McsCommands.h"
+#include "platform/BitmapButton.h"
+#include "platform/TextCodec.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+constexpr int Channels = 8;
+constexpr int FirstOutput = 2;
+constexpr int ThresholdOffset = 180; // threshold words hold half-dB steps + 180
+constexpr int AckReread = 6;         // the acknowledgement starts the full re-read
+
+bool isInput(int ch) { return ch >= 0 && ch < FirstOutput; }
+bool isOutput(int ch) { return ch >= FirstOutput && ch < Channels; }
+
+} // namespace
+
+int TfmMain::QToCode(double q) const { return Converters::QToCode(q); }
+
+int TfmMain::GainToCode(double dB) const { return Converters::GainToCode(dB); }
+
+int TfmMain::FreqToCode(double hz) const { return Converters::FreqToCode(hz); }
+
+double TfmMain::CodeToFreq(int code) const { return Converters::CodeToFreq(code); }
+
+double TfmMain::CodeToGain(int code) const { return Converters::CodeToGain(code); }
+
+std::string TfmMain::WideToAnsi(const QString& text) const { return TextCodec::WideToAnsi(text); }
+
+void TfmMain::RefreshAll(LUnitControl* model) {
+    if (!model) return;
+    BulkUpdate = 1; // the change handlers fired below send nothing
+    label("lbPstNum")->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), CurrentPreset));
+    label("lbPstName")->setText(TextCodec::nameFromBytes(
+        std::span<const std::uint8_t>(model->GetPresetName(), TextCodec::PresetNameSize)));
+    loadEditorViews(*model);
+    for (int ch = 0; ch < Channels; ++ch) showStrip(ch, *model);
+    showDiagramViews();
+    loadDialogViews(*model);
+    BulkUpdate = 0;
+}
+
+// The gate, EQ, delay, matrix and compressor windows reload here, in this order: gates InA,
+// InB; EQ InA, InB, Out1..Out6; input delay; output delay; matrix; compressors Out1..Out6.
+// None of them is part of the program yet.
+void TfmMain::loadEditorViews(LUnitControl&) {}
+
+// The block diagram shows the channel names, then redraws.
+void TfmMain::showDiagramViews() { RedrawDiagram(); }
+
+// The link selection dialog shows each channel's link mask, then the test-signal
+// indicator and dialog follow the model's test mode. Neither dialog is part of the program yet.
+void TfmMain::loadDialogViews(LUnitControl&) {}
+
+void TfmMain::CopyChannel(int src, int dst, bool refresh) {
+    if (src == dst || src < 0 || src >= Channels || dst < 0 || dst >= Channels) return;
+    if (Online == 1) {
+        if (refresh) AckAction = AckReread;
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_COPY_CHANNEL, std::uint8_t(src), std::uint8_t(dst)), 1, 1);
+        return;
+    }
+    for (int j : LinkGroups::linkedChannels([this](int c) { return int(Model->GetLinkMask(c)); }, dst))
+        Model->CopyChannel(src, j);
+    if (refresh) RefreshAll(Model);
+}
+
+void TfmMain::ReloadParameters() {
+    if (Online != 1) {
+        RefreshAll(Model);
+        return;
+    }
+    tmInLevelDet->stop();
+    AckAction = AckReread;
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), 1, 1);
+    if (BitmapButton* b = button("rzbMenuLink")) b->setFocus();
+}
+
+void TfmMain::SetLinkMask(int ch, int mask) { Model->SetLinkMask(ch, static_cast<std::uint16_t>(mask)); }
+
+int TfmMain::GetLinkGroup(int ch) const { return Model->GetLinkGroup(ch); }
+
+void TfmMain::MarkLinkedPeqIn(std::uint8_t ch) { markLinked(EditorFamily::PeqIn, ch); }
+
+void TfmMain::MarkLinkedPeqOut(std::uint8_t ch) { markLinked(EditorFamily::PeqOut, ch); }
+
+void TfmMain::MarkLinkedComp(std::uint8_t ch) { markLinked(EditorFamily::Comp, ch); }
+
+void TfmMain::MarkLinkedGate(std::uint8_t ch) { markLinked(EditorFamily::Gate, ch); }
+
+void TfmMain::markLinked(EditorFamily family, int ch) {
+    const bool inputs = family == EditorFamily::PeqIn || family == EditorFamily::Gate;
+    if (inputs ? !isInput(ch) : !isOutput(ch)) return;
+    for (int j : LinkGroups::linkedChannels([this](int c) { return int(Model->GetLinkMask(c)); }, ch))
+        markEditor(family, j);
+}
+
+// Sets RefreshPending of the family's editor window of channel ch (EQ InA/InB, EQ
+// Out1..Out6, compressor Out1..Out6, gate InA/InB). None of them is part of the program yet.
+void TfmMain::markEditor(EditorFamily, int) {}
+
+void TfmMain::SetCompParam(int ch, int p, int v) {
+    if (!isOutput(ch)) return;
+    CompressorRecord r = Model->GetCompressor(ch);
+    switch (p) {
+    case 0: r.threshold = static_cast<std::uint16_t>(v + ThresholdOffset); break;
+    case 1: r.attack = static_cast<std::uint16_t>(v); break;
+    case 2: r.release = static_cast<std::uint16_t>(v); break;
+    case 3: r.ratio = static_cast<std::uint8_t>(v); break;
+    case 4: r.knee = static_cast<std::uint8_t>(v); break;
+    default: break;
+    }
+    if (!BulkUpdate) Model->SetCompressor(ch, r);
+}
+
+void TfmMain::SetGateParam(int ch, int p, int v) {
+    if (!isInput(ch)) return;
+    GateRecord r = Model->GetGate(ch);
+    switch (p) {
+    case 0: r.threshold = static_cast<std::uint16_t>(v + ThresholdOffset); break;
+    case 1: r.attack = static_cast<std::uint16_t>(v); break;
+    case 2: r.release = static_cast<std::uint16_t>(v); break;
+    case 3: r.hold = static_cast<std::uint16_t>(v); break;
+    default: break;
+    }
+    if (!BulkUpdate) Model->SetGate(ch, r);
+}

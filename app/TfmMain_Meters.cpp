@@ -1,0 +1,41 @@
+// The level meters: while connected and idle the editor polls the processor's levels
+// (tmInLevelDet) and shows each reply on the strips' bars and the outputs' limit lamps.
+// A limit report lights a lamp only while that output's compressor has a ratio above 1.0.
+#include "app/LevelMeters.h"
+#include "app/TfmMain.h"
+#include "device/LUnitControl.h"
+#include "platform/LevelBar.h"
+
+#include <QWidget>
+
+void TfmMain::OnLevelsReply(const BSTM& payload) {
+    const std::optional<LevelMeters::LevelReading> reading = LevelMeters::decodeLevels(payload);
+    if (!reading) return;
+    std::array<std::uint8_t, LevelMeters::Outputs> ratio{};
+    for (int n = 0; n < LevelMeters::Outputs; ++n)
+        ratio[static_cast<std::size_t>(n)] = Model->GetCompressor(n + 2).ratio;
+    const LevelMeters::MeterView view = LevelMeters::meterView(*reading, ratio);
+    showEditorMeters(view);
+    showMeters(view);
+}
+
+void TfmMain::ResetMeters() {
+    const LevelMeters::MeterView quiet = LevelMeters::quietView();
+    showMeters(quiet);
+    showEditorMeters(quiet);
+    // The test-signal indicator goes with the meters.
+    for (const char* indicator : {"lbInSource", "ledInSource"})
+        if (auto* w = findChild<QWidget*>(indicator)) w->hide();
+}
+
+void TfmMain::showMeters(const LevelMeters::MeterView& view) {
+    for (int ch = 0; ch < LevelMeters::Channels; ++ch) {
+        const auto i = static_cast<std::size_t>(ch);
+        if (LevelBar* bar = levelBar(ch)) bar->setPosition(view.bar[i]);
+        if (LevelBar* lamp = limitLamp(ch)) lamp->setPosition(view.limit[i - 2]);
+    }
+}
+
+// The gate, compressor and matrix windows take the same reading (levels in dB, lamps as
+// 0 or 100) once they are part of the program; until then there is nothing to show it on.
+void TfmMain::showEditorMeters(const LevelMeters::MeterView&) {}
