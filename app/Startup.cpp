@@ -1,14 +1,19 @@
 #include "app/Startup.h"
 #include "app/Constants.h"
 #include "app/TfmMain.h"
+#include "device/LUnitControl.h"
+#include "dialogs/PresetLists.h"
 #include "dialogs/TfmAbout.h"
 #include "dialogs/TfmExit.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmMemo.h"
 #include "dialogs/TfmNetwork.h"
 #include "dialogs/TfmProcess.h"
+#include "dialogs/TfmRecallPreset.h"
 #include "dialogs/TfmRs232Code.h"
 #include "dialogs/TfmRs232CodeEnglish.h"
+#include "dialogs/TfmStoreName.h"
+#include "dialogs/TfmStorePreset.h"
 #include "platform/Environment.h"
 
 #include <clocale>
@@ -64,5 +69,9 @@ std::unique_ptr<TfmMain> CreateForms() {
     create(fmNetwork, m);
     create(fmProcess, m);
     create(fmInformation, m);
+    create(fmRecallPreset, m);
+    create(fmStorePreset, m);
+    create(fmStoreName, m);
+    m->Model->SetPresetListView(&PresetLists::instance());
     return main;
 }

@@ -136,8 +136,6 @@ void TfmMain::TestToneClick() {}
 void TfmMain::LockClick() {}
 void TfmMain::LinkClick() {}
 void TfmMain::CopyClick() {}
-void TfmMain::rzbStoreClick() {}
-void TfmMain::rzbRecallClick() {}
 void TfmMain::rzbLinkClick() {}
 void TfmMain::rzbCopyClick() {}
 void TfmMain::rzbIpScanClick() {}
