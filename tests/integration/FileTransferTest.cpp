@@ -108,6 +108,13 @@ TEST_F(FileTransferTest, PresetFileOpenedOfflineChangesOnlyTheModel) {
     EXPECT_EQ(editor().label("lbPstName")->text(), "Offline       ");
     EXPECT_FALSE(fmProcess->isVisible());
     EXPECT_EQ(sim_.counters().framesReceived, 0);
+
+    // A preset file that cannot be written is reported, not silently lost.
+    env_->messages.clear();
+    env_->nextSaveFile = dir_.filePath("no such folder/b.prs");
+    editor().SaveClick();
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_TRUE(env_->messages.front().contains("cannot create")) << env_->messages.front().toStdString();
 }
 
 TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
