@@ -2,6 +2,8 @@
 #include "app/Constants.h"
 #include "app/SplashScreen.h"
 #include "app/TfmMain.h"
+#include "device/LUnitControl.h"
+#include "dialogs/PresetLists.h"
 #include "dialogs/TfmAbout.h"
 #include "dialogs/TfmChNameList.h"
 #include "dialogs/TfmChannelName.h"
@@ -15,8 +17,11 @@
 #include "dialogs/TfmNetwork.h"
 #include "dialogs/TfmNetworkSetup.h"
 #include "dialogs/TfmProcess.h"
+#include "dialogs/TfmRecallPreset.h"
 #include "dialogs/TfmRs232Code.h"
 #include "dialogs/TfmRs232CodeEnglish.h"
+#include "dialogs/TfmStoreName.h"
+#include "dialogs/TfmStorePreset.h"
 #include "dialogs/TfmTest.h"
 #include "editors/dynamics/CompWindow.h"
 #include "editors/dynamics/GateWindow.h"
@@ -107,7 +112,9 @@ std::unique_ptr<TfmMain> CreateForms() {
     create(fmProcess, m);
     create(fmInformation, m);
     create(fmLockPassWord, m);
-    // fmRecallPreset, fmStorePreset and fmStoreName come here.
+    create(fmRecallPreset, m);
+    create(fmStorePreset, m);
+    create(fmStoreName, m);
     create(fmLinkSel, m);
     create(fmLockSetup, m);
     create(fmPeqRst, m);
@@ -128,5 +135,6 @@ std::unique_ptr<TfmMain> CreateForms() {
     create(fmCompOut5, m);
     create(fmCompOut6, m);
     create(fmMatrix, m);
+    m->Model->SetPresetListView(&PresetLists::instance());
     return main;
 }

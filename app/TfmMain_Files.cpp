@@ -51,7 +51,12 @@ void TfmMain::OpenPresetFile() {
     }
     SetLinkTimeout(PresetStreamTimeoutMs);
     if (Online == 1) StopMeters();
-    Model->ApplyPresetStream(body);
+    if (!Model->ApplyPresetStream(body).ok()) { // refused: nothing stored, nothing sent
+        SetLinkTimeout(AfterStreamTimeoutMs);
+        if (Online == 1) StartMeters();
+        showInformation("SID_INFO_ERROR_FILE");
+        return;
+    }
     PresetFileSend = 12;
     if (Online == 1) {
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SYNC), 1, 1);

@@ -115,6 +115,4 @@ void TfmMain::Rs232CodeClick() {
 }
 
 // Dialogs that arrive with later work; their menu items and buttons do nothing until then.
-void TfmMain::rzbStoreClick() {}
-void TfmMain::rzbRecallClick() {}
 void TfmMain::rzbIpScanClick() {}

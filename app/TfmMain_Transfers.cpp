@@ -6,7 +6,9 @@
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "device/PresetBlock.h"
+#include "dialogs/TfmProcess.h"
 
+#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -126,7 +128,7 @@ void TfmMain::OnParamBlockReply(const BSTM& payload) {
 }
 
 void TfmMain::RecallPreset(int preset) {
-    if (Online != 1) return;
+    if (Online != 1 || preset < 0 || preset > LastSlot) return;
     AckAction = AckRecallRead;
     StopMeters();
     SetLinkTimeout(StoreTimeoutMs);
@@ -240,7 +242,8 @@ void TfmMain::OnDownloadReply(const BSTM& payload) {
         const auto& rec = UnitImage[DownloadSlot - 1];
         const int from = 1 + 50 * (b + 1);
         std::copy(rec.begin() + from, rec.begin() + from + 50, DownloadBlock.begin());
-        SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(DownloadSlot - 1), std::uint8_t(b + 1), 50,
+        // Every block goes to the preset that block 0 went to: the record's own number.
+        SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), std::uint8_t(b + 1), 50,
                                     DownloadBlock.data()),
                     1, 1);
         return;
@@ -256,6 +259,7 @@ void TfmMain::OnDownloadReply(const BSTM& payload) {
 void TfmMain::finishDownload() {
     DownloadSlot = 0;
     progressClose();
+    if (fmProcess) fmProcess->StatusBar->clear();
     setEnabled(true);
     activateWindow();
     SendCommand(CM_MCS_MCU_RESET(GetDeviceId()), 1, 1);

@@ -11,6 +11,7 @@
 struct SimFaults {
     bool dropAll = false;                   // answer nothing at all
     int dropNth = 0;                        // drop the Nth reply counted from setFaults (1-based); 0 = none
+    int dropFrom = 0;                       // drop the Nth reply counted from setFaults and every later one; 0 = none
     std::set<std::uint8_t> dropReplyCodes;  // drop every reply with one of these codes
     std::set<std::uint8_t> dropRequestCodes; // drop every reply to a request with one of these codes
     int delayMs = 0;                        // hold each reply this long before it is written

@@ -89,6 +89,7 @@ std::vector<SimOutput> SimProcessor::handleFrame(std::span<const std::uint8_t> f
 std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const Reply& reply) {
     ++repliesSinceFaults_;
     const bool drop = faults_.dropAll || repliesSinceFaults_ == faults_.dropNth ||
+                      (faults_.dropFrom > 0 && repliesSinceFaults_ >= faults_.dropFrom) ||
                       faults_.dropReplyCodes.count(reply.code) != 0 ||
                       faults_.dropRequestCodes.count(requestCode) != 0;
     if (drop) {

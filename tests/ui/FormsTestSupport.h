@@ -60,7 +60,3 @@ inline const std::vector<QString>& formCreationTable() {
     return table;
 }
 
-// The preset dialogs are built separately; until they join, start-up creates the others.
-inline bool isPresetDialog(const QString& name) {
-    return name == "fmRecallPreset" || name == "fmStorePreset" || name == "fmStoreName";
-}

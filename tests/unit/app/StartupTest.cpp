@@ -24,12 +24,10 @@ QStringList createdForms() {
 
 TEST_F(FormsFixture, FormsAreCreatedInTheTableOrder) {
     const QStringList created = createdForms();
-    std::vector<QString> expected;
-    for (const QString& name : formCreationTable())
-        if (!isPresetDialog(name) || created.contains(name)) expected.push_back(name);
-    ASSERT_EQ(created.size(), static_cast<qsizetype>(expected.size()));
+    const auto& expected = formCreationTable();
+    ASSERT_EQ(created.size(), 41);
+    ASSERT_EQ(expected.size(), 41u);
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(created[i], expected[i]) << "position " << i + 1;
-    EXPECT_TRUE(created.size() == 41 || created.size() == 38) << "only the three preset dialogs may be missing";
 }
 
 TEST_F(FormsFixture, MainFormCreateRunsBeforeAnyOtherFormAndShowAfterAll) {

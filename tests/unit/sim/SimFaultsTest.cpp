@@ -31,6 +31,8 @@ TEST(SimFaultsTest, DropsAndDuplicates) {
     all.dropAll = true;
     SimFaults second;
     second.dropNth = 2;
+    SimFaults fromThird;
+    fromThird.dropFrom = 3;
     SimFaults acks;
     acks.dropReplyCodes = {Mcs::MCS_ACK};
     SimFaults connect;
@@ -45,6 +47,7 @@ TEST(SimFaultsTest, DropsAndDuplicates) {
         {"healthy", SimFaults{}, "1 16 1 15"},
         {"drop all", all, "- - - -"},
         {"drop the second reply", second, "1 - 1 15"},
+        {"drop from the third reply on", fromThird, "1 16 - -"},
         {"drop every ACK", acks, "- 16 - 15"},
         {"drop the answer to connect", connect, "1 - 1 15"},
         {"duplicate", twice, "1+1 16+16 1+1 15+15"},

@@ -1,0 +1,320 @@
+// Preset files against the simulator, refused files, and chains that lose a reply half-way.
+#include "tests/integration/EditorFixture.h"
+#include "tests/integration/TransferSupport.h"
+
+#include "dialogs/TfmProcess.h"
+#include "platform/LevelProgressBar.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace transfer;
+
+namespace {
+
+class FileTransferTest : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+    }
+
+    void quiet() {
+        editor().tmInLevelDet->stop();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !editor().ComLink || (!editor().ComLink->IsBusy() && editor().ComLink->QueuedFrames() == 0); },
+            5000));
+        QTest::qWait(20);
+        sim_.clearLog();
+    }
+
+    // No multi-step state is left for the next connection.
+    void expectNoPendingChain() {
+        EXPECT_FALSE(fmProcess->isVisible());
+        EXPECT_EQ(editor().AckAction, 0);
+        EXPECT_EQ(editor().PresetFileSend, 0);
+        EXPECT_EQ(editor().UploadSlot, 0);
+        EXPECT_EQ(editor().DownloadSlot, 0);
+        EXPECT_EQ(editor().BulkUpdate, 0);
+        EXPECT_FALSE(editor().tmUpload->isActive());
+        EXPECT_FALSE(editor().tmProcessShow->isActive());
+        EXPECT_TRUE(editor().isEnabled());
+    }
+
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    LUnitControl& m = *editor().Model;
+    m.SetGain(3, 150);
+    m.SetPeqBand(5, 4, PeqBandRecord{200, 250, 60, 2}, 1);
+    const std::uint8_t vox[] = {'V', 'o', 'x'};
+    m.SetChannelName(0, vox);
+    m.SetMute(6, 1);
+    m.SetCompressor(7, CompressorRecord{4, 6, 10, 300, 150});
+    const std::string name = nameBytes("Festival");
+    m.SetPresetName(std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+    quiet();
+    const PresetImage saved = m.GetImage();
+
+    env_->nextSaveFile = dir_.filePath("live.PRS");
+    editor().SaveClick();
+    const BSTM file = readFile(dir_.filePath("live.prs"));
+    ASSERT_EQ(file, presetFileBytes(saved)) << "616 bytes: tag, image bytes 2..599, CR LF";
+
+    // Other settings, then open the file again.
+    m.SetGain(3, 10);
+    m.SetPeqBand(5, 4, PeqBandRecord{}, 0);
+    m.SetMute(6, 0);
+    const std::uint8_t other[] = {'O', 't', 'h', 'e', 'r'};
+    m.SetChannelName(0, other);
+    quiet();
+    env_->nextOpenFile = dir_.filePath("live.prs");
+    editor().OpenClick();
+    EXPECT_EQ(editor().BulkUpdate, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return editor().PresetFileSend == 0 && sim_.requestCount(Mcs::MCS_SYNC) == 2; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MUTE) == 9; }, 5000))
+        << "InA's mute is sent once more after the stream";
+
+    EXPECT_TRUE(sameBytes(m.GetImage(), saved, 2, 600)) << "the model holds the file again";
+    EXPECT_TRUE(sameBytes(sim_.currentImage(), saved, 2, 600)) << "and so does the processor";
+    std::vector<Request> sent;
+    for (const Request& r : requests(sim_))
+        if (r.code != Mcs::MCS_SYNC) sent.push_back(target(r));
+    ASSERT_GE(sent.size(), 132u);
+    sent.resize(132);
+    EXPECT_EQ(sent, presetStreamOrder());
+    EXPECT_FALSE(fmProcess->isVisible());
+    EXPECT_EQ(fmProcess->ProgressBar->maximum(), 190);
+    EXPECT_EQ(editor().AckAction, 0);
+}
+
+TEST_F(FileTransferTest, PresetFileOpenedOfflineChangesOnlyTheModel) {
+    env_->ports.clear(); // no processor to find
+    startEditor();
+    QTest::qWait(100);
+    ASSERT_EQ(editor().Online, 0);
+    const PresetImage img = editedImage(5, "Offline");
+    ASSERT_TRUE(writeFile(dir_.filePath("a.prs"), presetFileBytes(img)));
+    env_->nextOpenFile = dir_.filePath("a.prs");
+    editor().OpenClick();
+    EXPECT_TRUE(sameBytes(editor().Model->GetImage(), img, 2, 600));
+    EXPECT_EQ(editor().label("lbPstName")->text(), "Offline       ");
+    EXPECT_FALSE(fmProcess->isVisible());
+    EXPECT_EQ(sim_.counters().framesReceived, 0);
+
+    // A preset file that cannot be written is reported, not silently lost.
+    env_->messages.clear();
+    env_->nextSaveFile = dir_.filePath("no such folder/b.prs");
+    editor().SaveClick();
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_TRUE(env_->messages.front().contains("cannot create")) << env_->messages.front().toStdString();
+}
+
+TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    quiet();
+    const PresetImage before = editor().Model->GetImage();
+
+    const BSTM goodPreset = presetFileBytes(editedImage(3, "Good"));
+    BSTM longer = goodPreset;
+    longer.push_back(0);
+    BSTM shorter = goodPreset;
+    shorter.pop_back();
+    BSTM lowerTag = goodPreset;
+    lowerTag[4] = 'x'; // "***Zx417..." differs in case only
+    BSTM badGain = goodPreset;
+    badGain[PresetFile::BodyOffset - PresetFile::ImageOffset + Preset::BandOffset(3, 2)] = 241;
+    BSTM badXover = goodPreset;
+    badXover[PresetFile::BodyOffset - PresetFile::ImageOffset + Preset::CrossoverOffset(0) + 4] = 21;
+
+    DeviceInfoBlock info{};
+    const BSTM goodUnit = unitFileBytes({{4, editedImage(4, "Four")}, {30, editedImage(9, "Last")}}, info);
+    BSTM unitShort(goodUnit.begin(), goodUnit.begin() + UnitFile::MinSize - 1);
+    BSTM unitTag = goodUnit;
+    unitTag[15] = '#';
+    BSTM unitTruncated(goodUnit.begin(), goodUnit.begin() + UnitFile::MinSize); // U30 cut short
+    BSTM unitSlot = goodUnit;
+    unitSlot[UnitFile::RecordsOffset + UnitFile::RecordSize * 3] = 31;
+    BSTM unitCode = goodUnit;
+    unitCode[UnitFile::RecordsOffset + UnitFile::RecordSize * 3 + 1 + Preset::BandOffset(6, 0) + 5] = 7;
+
+    const struct {
+        const char* name;
+        BSTM bytes; // empty: no such file
+        bool unit;
+        const char* message;
+    } cases[] = {
+        {"preset 617 bytes", longer, false, "Open File Error !!"},
+        {"preset 615 bytes", shorter, false, "Open File Error !!"},
+        {"preset tag case", lowerTag, false, "Open File Error !!"},
+        {"preset band gain 241", badGain, false, "Open File Error !!"},
+        {"preset crossover type 21", badXover, false, "Open File Error !!"},
+        {"preset missing", {}, false, "Open File Error !!"},
+        {"unit 18334 bytes", unitShort, true, "Download File Error !!"},
+        {"unit wrong tag", unitTag, true, "Download File Error !!"},
+        {"unit stored record cut short", unitTruncated, true, "Download File Error !!"},
+        {"unit slot 31", unitSlot, true, "Download File Error !!"},
+        {"unit band type 7", unitCode, true, "Download File Error !!"},
+        {"unit missing", {}, true, "Download File Error !!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir_.filePath(c.unit ? "t.unt" : "t.prs");
+        QFile::remove(path);
+        if (!c.bytes.empty()) ASSERT_TRUE(writeFile(path, c.bytes));
+        env_->messages.clear();
+        env_->nextOpenFile = path;
+        if (c.unit)
+            editor().DownloadClick();
+        else
+            editor().OpenClick();
+        ASSERT_EQ(env_->messages.size(), 1u);
+        EXPECT_EQ(env_->messages.front(), c.message);
+        EXPECT_EQ(editor().Model->GetImage(), before);
+        expectNoPendingChain();
+        editor().tmInLevelDet->stop();
+        QTest::qWait(50);
+        EXPECT_TRUE(requests(sim_).empty()) << "nothing reaches the processor";
+        fmInformation->hide();
+    }
+    // The good files of the table pass the same checks, so the faults above are the reason.
+    ASSERT_TRUE(writeFile(dir_.filePath("t.prs"), goodPreset));
+    env_->messages.clear();
+    env_->nextOpenFile = dir_.filePath("t.prs");
+    editor().OpenClick();
+    EXPECT_TRUE(env_->messages.empty());
+    EXPECT_EQ(editor().PresetFileSend, 12);
+}
+
+TEST_F(FileTransferTest, DownloadNeedsAConnection) {
+    env_->ports.clear();
+    startEditor();
+    QTest::qWait(100);
+    ASSERT_TRUE(writeFile(dir_.filePath("u.unt"), unitFileBytes({{1, FactoryPresetBlock()}}, DeviceInfoBlock{})));
+    env_->nextOpenFile = dir_.filePath("u.unt");
+    env_->messages.clear();
+    editor().DownloadClick();
+    editor().UploadClick();
+    EXPECT_EQ(env_->messages, (std::vector<QString>{"You Must Connect First !!", "You Must Connect First !!"}));
+    expectNoPendingChain();
+}
+
+// Each chain loses its replies half-way, so the link gives up: the chain ends cleanly and the
+// next connection reads as usual.
+TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
+    sim_.setPreset(2, editedImage(2, "Two"), true);
+    sim_.setPreset(5, editedImage(5, "Five"), true);
+    ASSERT_TRUE(writeFile(dir_.filePath("u.unt"),
+                          unitFileBytes({{1, editedImage(1, "One")}, {9, editedImage(9, "Nine")}}, DeviceInfoBlock{})));
+    const PresetImage filePreset = editedImage(8, "From file");
+    ASSERT_TRUE(writeFile(dir_.filePath("p.prs"), presetFileBytes(filePreset)));
+    const std::string name = nameBytes("Half");
+    const auto* name14 = reinterpret_cast<const std::uint8_t*>(name.data());
+
+    auto dropping = [](std::initializer_list<std::uint8_t> codes) {
+        SimFaults f;
+        f.dropRequestCodes = codes;
+        return f;
+    };
+    auto droppingFrom = [](int n) {
+        SimFaults f;
+        f.dropFrom = n;
+        return f;
+    };
+    // What the model must hold afterwards, given what it held before.
+    auto unchanged = [](const PresetImage& before) { return before; };
+    auto renamed = [&](const PresetImage& before) {
+        PresetImage p = before;
+        std::copy(name.begin(), name.end(), p.begin() + Preset::NameOffset);
+        return p;
+    };
+    auto fromFile = [&](const PresetImage& before) {
+        PresetImage p = before;
+        std::copy(filePreset.begin() + 2, filePreset.begin() + 600, p.begin() + 2);
+        return p;
+    };
+    const struct {
+        const char* name;
+        SimFaults faults;
+        std::function<void()> start;
+        std::function<PresetImage(const PresetImage&)> model;
+    } cases[] = {
+        {"store", dropping({Mcs::MCS_STORE_PRESET}), [&] { editor().StorePreset(3, name14); }, renamed},
+        {"recall", droppingFrom(5), [&] { editor().RecallPreset(2); }, unchanged},
+        {"upload", droppingFrom(20), [&] { editor().UploadClick(); }, unchanged},
+        {"download", droppingFrom(9),
+         [&] {
+             env_->nextOpenFile = dir_.filePath("u.unt");
+             editor().DownloadClick();
+         },
+         unchanged},
+        {"preset file", droppingFrom(60),
+         [&] {
+             env_->nextOpenFile = dir_.filePath("p.prs");
+             editor().OpenClick();
+         },
+         fromFile},
+    };
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quiet();
+        const PresetImage before = editor().Model->GetImage();
+        sim_.setFaults(c.faults);
+        c.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().ComLink && editor().Online == 0; }, 30000));
+        EXPECT_GT(sim_.counters().repliesDropped, 0);
+        expectNoPendingChain();
+        EXPECT_EQ(editor().Model->GetImage(), c.model(before)) << "the model is intact";
+        ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->isVisible(); }, 5000)) << "the scan dialog offers a new scan";
+
+        // Reconnect: a plain full read, nothing left over from the broken chain.
+        sim_.setFaults(SimFaults{});
+        sim_.clearLog();
+        editor().rzbMenuLinkClick();
+        ASSERT_TRUE(waitConnectedAndRead());
+        EXPECT_TRUE(sameBytes(editor().Model->GetImage(), sim_.currentImage(), 2, Preset::Size));
+        expectNoPendingChain();
+        EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
+        EXPECT_EQ(sim_.requestCount(Mcs::MCS_SYNC), 0);
+        EXPECT_EQ(sim_.requestCount(Mcs::DOWNLOAD), 0);
+        EXPECT_EQ(sim_.requestCount(Mcs::MCS_STORE_PRESET), 0);
+        EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PRESET_BLOCK), 0);
+    }
+}
+
+// A hand-made unit file whose only stored record, the seventh, names preset 9: all twelve
+// blocks go to preset 9, then the processor is reset and the link closed.
+TEST_F(FileTransferTest, DownloadWritesEachRecordWholeIntoItsOwnPreset) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    quiet();
+    const PresetImage img = editedImage(6, "Seventh");
+    BSTM bytes = unitFileBytes({{7, img}}, DeviceInfoBlock{});
+    bytes[UnitFile::RecordsOffset + UnitFile::RecordSize * 6] = 9;
+    ASSERT_TRUE(writeFile(dir_.filePath("seven.unt"), bytes));
+    env_->nextOpenFile = dir_.filePath("seven.unt");
+    editor().DownloadClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().ComLink; }, 15000));
+    std::vector<Request> want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
+    for (int b = 0; b < 12; ++b) want.push_back({Mcs::DOWNLOAD, b, 8});
+    want.push_back({Mcs::MCU_RESET, -1, -1});
+    EXPECT_EQ(requests(sim_), want);
+    EXPECT_TRUE(sim_.isPresetUsed(9));
+    EXPECT_FALSE(sim_.isPresetUsed(7));
+    PresetImage expected = img;
+    expected[Preset::MarkerOffset] = UnitFile::StoredMarker;
+    EXPECT_TRUE(sameBytes(sim_.presetImage(9), expected, 0, 600));
+    EXPECT_EQ(fmProcess->ProgressBar->position(), 1);
+    EXPECT_EQ(fmProcess->ProgressBar->maximum(), 1);
+    expectNoPendingChain();
+}
