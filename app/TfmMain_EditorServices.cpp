@@ -7,6 +7,13 @@
 #include "device/LUnitControl.h"
 #include "device/LinkGroups.h"
 #include "device/McsCommands.h"
+#include "editors/dynamics/CompWindow.h"
+#include "editors/dynamics/GateWindow.h"
+#include "editors/dynamics/TfmInDelay.h"
+#include "editors/dynamics/TfmLinkSel.h"
+#include "editors/dynamics/TfmMatrix.h"
+#include "editors/dynamics/TfmOutDelay.h"
+#include "editors/eq/EqWindow.h"
 #include "platform/BitmapButton.h"
 #include "platform/TextCodec.h"
 
@@ -52,15 +59,27 @@ void TfmMain::RefreshAll(LUnitControl* model) {
 
 // The gate, EQ, delay, matrix and compressor windows reload here, in this order: gates InA,
 // InB; EQ InA, InB, Out1..Out6; input delay; output delay; matrix; compressors Out1..Out6.
-// None of them is part of the program yet.
-void TfmMain::loadEditorViews(LUnitControl&) {}
+void TfmMain::loadEditorViews(LUnitControl& model) {
+    std::vector<EditorWindow*> windows;
+    for (int ch = 0; ch < Preset::Inputs; ++ch) windows.push_back(GateWindowFor(ch));
+    for (int ch = 0; ch < Channels; ++ch) windows.push_back(EqWindowFor(ch));
+    windows.push_back(fmInDelay);
+    windows.push_back(fmOutDelay);
+    windows.push_back(fmMatrix);
+    for (int ch = Preset::Inputs; ch < Channels; ++ch) windows.push_back(CompWindowFor(ch));
+    for (EditorWindow* w : windows)
+        if (w) w->LoadFromModel(&model);
+}
 
 // The block diagram shows the channel names, then redraws.
 void TfmMain::showDiagramViews() { RedrawDiagram(); }
 
-// The link selection dialog shows each channel's link mask, then the test-signal
-// indicator and dialog follow the model's test mode. Neither dialog is part of the program yet.
-void TfmMain::loadDialogViews(LUnitControl&) {}
+// The link selection dialog shows each channel's link mask. The test-signal indicator and
+// dialog, which follow the model's test mode, come with the test-signal dialog's contents.
+void TfmMain::loadDialogViews(LUnitControl& model) {
+    if (!fmLinkSel) return;
+    for (int ch = 0; ch < Channels; ++ch) fmLinkSel->ShowLinkMask(ch, model.GetLinkMask(ch));
+}
 
 void TfmMain::CopyChannel(int src, int dst, bool refresh) {
     if (src == dst || src < 0 || src >= Channels || dst < 0 || dst >= Channels) return;
@@ -105,8 +124,17 @@ void TfmMain::markLinked(EditorFamily family, int ch) {
 }
 
 // Sets RefreshPending of the family's editor window of channel ch (EQ InA/InB, EQ
-// Out1..Out6, compressor Out1..Out6, gate InA/InB). None of them is part of the program yet.
-void TfmMain::markEditor(EditorFamily, int) {}
+// Out1..Out6, compressor Out1..Out6, gate InA/InB).
+void TfmMain::markEditor(EditorFamily family, int ch) {
+    EditorWindow* w = nullptr;
+    switch (family) {
+    case EditorFamily::PeqIn:
+    case EditorFamily::PeqOut: w = EqWindowFor(ch); break;
+    case EditorFamily::Comp: w = CompWindowFor(ch); break;
+    case EditorFamily::Gate: w = GateWindowFor(ch); break;
+    }
+    if (w) w->SetRefreshPending();
+}
 
 void TfmMain::SetCompParam(int ch, int p, int v) {
     if (!isOutput(ch)) return;

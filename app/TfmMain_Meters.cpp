@@ -4,6 +4,10 @@
 #include "app/LevelMeters.h"
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
+#include "device/PresetBlock.h"
+#include "editors/dynamics/CompWindow.h"
+#include "editors/dynamics/GateWindow.h"
+#include "editors/dynamics/TfmMatrix.h"
 #include "platform/LevelBar.h"
 
 #include <QWidget>
@@ -38,4 +42,19 @@ void TfmMain::showMeters(const LevelMeters::MeterView& view) {
 
 // The gate, compressor and matrix windows take the same reading (levels in dB, lamps as
 // 0 or 100) once they are part of the program; until then there is nothing to show it on.
-void TfmMain::showEditorMeters(const LevelMeters::MeterView&) {}
+// The gate, compressor and matrix windows follow the same reading.
+void TfmMain::showEditorMeters(const LevelMeters::MeterView& view) {
+    for (int ch = 0; ch < Preset::Inputs; ++ch)
+        if (auto* gate = GateWindowFor(ch)) gate->ShowLevel(view.levelDb[std::size_t(ch)]);
+    for (int ch = Preset::Inputs; ch < LevelMeters::Channels; ++ch) {
+        const float limit = float(view.limit[std::size_t(ch - Preset::Inputs)]);
+        if (fmMatrix) {
+            fmMatrix->ShowLevel(ch, view.levelDb[std::size_t(ch)]);
+            fmMatrix->ShowLimit(ch, limit);
+        }
+        if (auto* comp = CompWindowFor(ch)) {
+            comp->ShowLevel(view.levelDb[std::size_t(ch)]);
+            comp->ShowLimit(limit);
+        }
+    }
+}
