@@ -88,6 +88,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(client);
     buildMenu();
     buildHeader(client);
+    buildNetControls(client);
     buildTimers();
     FormCreate();
 }
@@ -243,7 +244,7 @@ void TfmMain::FormCreate() {
     ApplyLanguage();
     model_ = std::make_unique<LUnitControl>(*this);
     Model = model_.get();
-    DeviceIp = ParseIpv4(DefaultDeviceIp);
+    PrepareClientSocket();
     GetLocalAddress();
     SendDiscovery();
     EnableTimer(tmStartConnect);

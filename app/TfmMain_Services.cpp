@@ -140,4 +140,3 @@ void TfmMain::rzbStoreClick() {}
 void TfmMain::rzbRecallClick() {}
 void TfmMain::rzbLinkClick() {}
 void TfmMain::rzbCopyClick() {}
-void TfmMain::rzbIpScanClick() {}

@@ -20,9 +20,16 @@
 #include <memory>
 #include <vector>
 
+// Inside the tests' private network namespace the PC's address is 127.0.0.1, so discovery
+// goes to 127.0.0.255. TCP connections are let through to 127.x.x.x only; any other target
+// is refused and recorded, so no test can reach beyond this machine.
 class TestEnvironment : public Environment {
 public:
     std::vector<SerialPortInfo> ports;
+    QString local = "127.0.0.1";
+    std::vector<QString> own{"127.0.0.1"};
+    std::vector<QString> connects;        // every address a TCP connection was asked for
+    std::vector<QString> refusedConnects; // those outside 127.x.x.x
     std::vector<QString> modals;   // objectName of every dialog run modally
     std::vector<QString> messages; // texts shown in message boxes and the information dialog
     QString nextOpenFile, nextSaveFile;
@@ -30,6 +37,16 @@ public:
 
     int scaleMs(int ms) const override { return ms <= 1 ? ms : std::max(1, ms / divisor); }
     std::vector<SerialPortInfo> serialPorts() const override { return ports; }
+    QString localAddress() const override { return local; }
+    std::vector<QString> ownAddresses() const override { return own; }
+    int connectTcp(const QString& address, std::uint16_t port) override {
+        connects.push_back(address);
+        if (!address.startsWith("127.")) {
+            refusedConnects.push_back(address);
+            return -1;
+        }
+        return Environment::connectTcp(address, port);
+    }
     int runModal(QDialog& dialog) override {
         modals.push_back(dialog.objectName());
         if (auto* text = dialog.findChild<QLabel*>("lbMessage"); text && dialog.objectName() == "fmInformation")
@@ -54,13 +71,16 @@ protected:
 
     void TearDown() override {
         main_.reset();
+        EXPECT_TRUE(env_->refusedConnects.empty()) << "a TCP connection beyond loopback was asked for";
         pty_.stop();
         Environment::set(nullptr);
     }
 
-    // Starts the editor; its start-up scan begins on its own.
+    // Starts the editor; its start-up scan begins on its own. No device address is set,
+    // so the scan goes straight to the serial port.
     void startEditor() {
         main_ = CreateForms();
+        main_->SetDeviceIp(0);
         main_->show();
     }
 
