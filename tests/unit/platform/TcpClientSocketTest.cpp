@@ -1,5 +1,6 @@
 // The TCP client over real loopback sockets (run inside the private network namespace).
 #include "platform/TcpClientSocket.h"
+#include "tests/unit/platform/LoopbackPeer.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,57 +18,7 @@
 
 namespace {
 
-constexpr int WaitMs = 5000;
-
-// A listening socket on 127.0.0.1 and the one connection it accepts.
-class LoopbackPeer {
-public:
-    LoopbackPeer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof sa;
-        ::bind(listen_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        ::listen(listen_, 1);
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&sa), &len);
-        port_ = ntohs(sa.sin_port);
-    }
-    ~LoopbackPeer() {
-        closeConnection();
-        ::close(listen_);
-    }
-    std::uint16_t port() const { return port_; }
-    bool accept() {
-        pollfd p{listen_, POLLIN, 0};
-        if (::poll(&p, 1, WaitMs) != 1) return false;
-        conn_ = ::accept(listen_, nullptr, nullptr);
-        return conn_ >= 0;
-    }
-    // Reads until n bytes are in or the wait runs out.
-    std::vector<std::uint8_t> read(std::size_t n) {
-        std::vector<std::uint8_t> out;
-        while (out.size() < n) {
-            pollfd p{conn_, POLLIN, 0};
-            if (::poll(&p, 1, WaitMs) != 1) break;
-            std::uint8_t b[256];
-            const ssize_t got = ::recv(conn_, b, std::min(sizeof b, n - out.size()), 0);
-            if (got <= 0) break;
-            out.insert(out.end(), b, b + got);
-        }
-        return out;
-    }
-    void write(const std::vector<std::uint8_t>& bytes) { ::send(conn_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    void closeConnection() {
-        if (conn_ >= 0) ::close(conn_);
-        conn_ = -1;
-    }
-
-private:
-    int listen_ = -1;
-    int conn_ = -1;
-    std::uint16_t port_ = 0;
-};
+constexpr int WaitMs = LoopbackPeer::WaitMs;
 
 // A loopback port nobody listens on.
 std::uint16_t unusedPort() {
