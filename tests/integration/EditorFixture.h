@@ -61,6 +61,8 @@ public:
 
 class EditorFixture : public ::testing::Test {
 protected:
+    static constexpr const char* UnservedDeviceIp = "127.0.0.9";
+
     void SetUp() override {
         auto env = std::make_unique<TestEnvironment>();
         env_ = env.get();
@@ -76,11 +78,12 @@ protected:
         Environment::set(nullptr);
     }
 
-    // Starts the editor; its start-up scan begins on its own. No device address is set,
-    // so the scan goes straight to the serial port.
+    // Starts the editor; its start-up scan begins on its own. The device address is a
+    // loopback address nobody serves, so the scan's Ethernet attempt fails at once and
+    // the serial port is tried next.
     void startEditor() {
         main_ = CreateForms();
-        main_->SetDeviceIp(0);
+        main_->SetDeviceIp(ParseIpv4(UnservedDeviceIp));
         main_->show();
     }
 
