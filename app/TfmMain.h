@@ -1,5 +1,6 @@
 #pragma once
 #include "app/LastFrameStore.h"
+#include "app/TrafficLineQueue.h"
 #include "device/Bstm.h"
 #include "device/CommandSink.h"
 #include "device/PresetFile.h"
@@ -229,6 +230,8 @@ public:
     std::atomic<bool> TrafficMonitorVisible{false};
     // Appends a line to the traffic monitor; unset until the monitor exists.
     std::function<void(const QString&)> TrafficSink;
+    // The link worker's "NET W " lines on their way to the main thread.
+    std::unique_ptr<TrafficLineQueue> NetWriteLines;
 
     void buildNetControls(QWidget* client);
     // The client socket's port and address and the default device address, at creation.

@@ -10,8 +10,8 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QMetaObject>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QSignalBlocker>
 #include <QUdpSocket>
 
@@ -30,6 +30,10 @@ void TfmMain::buildNetControls(QWidget* client) {
     rzcIpAddress->hide();
     connect(rzcIpAddress, &QComboBox::activated, this, [this](int) { rzcIpAddressChange(); });
 
+    NetWriteLines = std::make_unique<TrafficLineQueue>([this](const QString& line) {
+        if (NetLink) AddTrafficLine(line);
+    });
+
     ClientSocket = new TcpClientSocket(this);
     ClientSocket->setObjectName("ClientSocket");
     connect(ClientSocket, &TcpClientSocket::connecting, this, &TfmMain::ClientSocketConnecting);
@@ -39,6 +43,7 @@ void TfmMain::buildNetControls(QWidget* client) {
 
     IdUDPServer = new QUdpSocket(this);
     IdUDPServer->setObjectName("IdUDPServer");
+    IdUDPServer->setProxy(QNetworkProxy::NoProxy); // a broadcast is never proxied
     connect(IdUDPServer, &QUdpSocket::readyRead, this, &TfmMain::idUdpServerReadyRead);
 }
 
@@ -60,13 +65,7 @@ void TfmMain::NetWrite(const std::uint8_t* frame, int n) {
     if (!frame || n <= 0) return;
     LastNetFrame.store(frame, n);
     ClientSocket->sendBuf(frame, n);
-    if (!TrafficMonitorVisible.load()) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this, line = TrafficLine::format("NET W ", frame, n)] {
-            if (NetLink) AddTrafficLine(line);
-        },
-        Qt::QueuedConnection);
+    if (TrafficMonitorVisible.load()) NetWriteLines->push(TrafficLine::format("NET W ", frame, n));
 }
 
 void TfmMain::ClientSocketRead() {

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* SimAddress = "127.0.0.2";
@@ -101,6 +103,11 @@ TEST_F(NetEditorFixture, AnswersWhileLinkedChangeNothing) {
     ASSERT_TRUE(waitConnectedAndRead());
     std::vector<QString> lines;
     editor().TrafficSink = [&](const QString& l) { lines.push_back(l); };
+    editor().TrafficMonitorVisible = true; // the worker's write lines reach the main thread
+    auto seen = [&](const char* prefix) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(prefix); });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen("NET W ") && seen("NET R "); }, 5000)) << "meter traffic is listed";
     editor().rzbIpScanClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty() && lines.back().startsWith("UDP R "); }, 5000))
         << "the answer arrived";

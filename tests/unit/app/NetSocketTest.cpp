@@ -57,7 +57,7 @@ protected:
     // Reads n bytes from the peer while the editor's event loop runs.
     BSTM peerRead(std::size_t n) {
         BSTM got;
-        QTest::qWaitFor(
+        [[maybe_unused]] const bool complete = QTest::qWaitFor(
             [&] {
                 const BSTM more = peer_.readAvailable();
                 got.insert(got.end(), more.begin(), more.end());
