@@ -89,6 +89,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
     buildMenu();
     buildHeader(client);
     buildStrips(client);
+    buildNetControls(client);
     buildTimers();
     FormCreate();
 }
@@ -245,7 +246,7 @@ void TfmMain::FormCreate() {
     ApplyLanguage();
     model_ = std::make_unique<LUnitControl>(*this);
     Model = model_.get();
-    DeviceIp = ParseIpv4(DefaultDeviceIp);
+    PrepareClientSocket();
     GetLocalAddress();
     SendDiscovery();
     EnableTimer(tmStartConnect);

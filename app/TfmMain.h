@@ -1,4 +1,6 @@
 #pragma once
+#include "app/LastFrameStore.h"
+#include "app/TrafficLineQueue.h"
 #include "device/Bstm.h"
 #include "device/CommandSink.h"
 #include "device/PresetFile.h"
@@ -11,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <cstdint>
 #include <memory>
@@ -27,6 +30,9 @@ struct MeterView;
 class QAction;
 class QLabel;
 class QTimer;
+class QComboBox;
+class QUdpSocket;
+class TcpClientSocket;
 class HidDeviceHandle;
 
 // The editor's main window. Its members are spread over several source files by concern
@@ -294,6 +300,41 @@ private:
     std::unique_ptr<QObject> stripsContext_ = std::make_unique<QObject>();
 
 public:
+
+    // ---- ethernet link and discovery -----------------------------------------------------
+    TcpClientSocket* ClientSocket = nullptr; // the TCP connection to the processor's port 9761
+    QUdpSocket* IdUDPServer = nullptr;       // discovery broadcast and replies; never on port 30303
+    QComboBox* rzcIpAddress = nullptr;       // hidden: the discovered addresses, ascending
+    QString LocalIp;                         // the PC's IPv4 address, dotted
+    QString Broadcast;                       // LocalIp with its last octet 255
+    LastFrameStore LastNetFrame;             // the last frame written to the TCP connection
+    // Set by the traffic monitor while it is visible (read by the link worker too).
+    std::atomic<bool> TrafficMonitorVisible{false};
+    // Appends a line to the traffic monitor; unset until the monitor exists.
+    std::function<void(const QString&)> TrafficSink;
+    // The link worker's "NET W " lines on their way to the main thread.
+    std::unique_ptr<TrafficLineQueue> NetWriteLines;
+
+    void buildNetControls(QWidget* client);
+    // The client socket's port and address and the default device address, at creation.
+    void PrepareClientSocket();
+    void ClientSocketRead();
+    void ClientSocketConnecting();
+    void ClientSocketConnect();
+    // Socket errors are neither shown nor raised: the code is set to 0.
+    void ClientSocketError(int& errorCode);
+    // A datagram from sender (dotted): a discovery reply unless it is one of the PC's own.
+    void IdUDPServerUDPRead(const QByteArray& data, const QString& sender);
+    void rzcIpAddressChange();
+    void SetDeviceIp(std::uint32_t value);
+    // Lets an open ID/IP dialog follow the device address; nothing until that dialog exists.
+    void ShowCurrentIp();
+    // The address the client socket connects to, dotted.
+    QString ClientSocketAddress() const;
+    // Main thread: hands a traffic line to the monitor, while it is visible or when always.
+    void AddTrafficLine(const QString& line, bool always = false);
+    void idUdpServerReadyRead();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -192,17 +192,9 @@ void TfmMain::CloseProgressWindow() {
     if (fmProcess && fmProcess->isVisible()) fmProcess->close();
 }
 
-// The USB device controller and the Ethernet socket arrive with their own links; until
-// then there is no HID device to hold and no socket to start.
+// The USB device controller arrives with its own link; until then there is no HID device
+// to hold.
 void TfmMain::RecheckHidDevice() {}
-
-void TfmMain::ActivateClientSocket() {}
-
-void TfmMain::DeactivateClientSocket() {}
-
-void TfmMain::GetLocalAddress() {}
-
-void TfmMain::SendDiscovery() {}
 
 std::uint64_t TfmMain::activeGeneration() const {
     if (ComLink) return ComLink->Generation();
@@ -222,5 +214,3 @@ void TfmMain::LogComWrite(const std::uint8_t*, int) {}
 void TfmMain::LogComRead(const std::uint8_t*, int) {}
 
 void TfmMain::UsbWriteReport(const std::uint8_t*, int) {}
-
-void TfmMain::NetWrite(const std::uint8_t*, int) {}

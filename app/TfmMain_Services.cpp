@@ -113,6 +113,3 @@ void TfmMain::Rs232CodeClick() {
     QDialog* help = Language == "English" ? static_cast<QDialog*>(fmRs232CodeEnglish) : fmRs232Code;
     if (help) Environment::get().runModal(*help);
 }
-
-// Dialogs that arrive with later work; their menu items and buttons do nothing until then.
-void TfmMain::rzbIpScanClick() {}

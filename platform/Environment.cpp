@@ -1,11 +1,21 @@
 #include "platform/Environment.h"
 
+#include "platform/LocalAddress.h"
 #include "platform/SerialPortScan.h"
 
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QNetworkInterface>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 
 namespace {
@@ -27,6 +37,61 @@ std::int64_t Environment::nowMs() const {
 }
 
 std::vector<SerialPortInfo> Environment::serialPorts() const { return scanSerialPorts(); }
+
+namespace {
+std::vector<InterfaceAddress> interfaceAddresses() {
+    std::vector<InterfaceAddress> out;
+    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
+        const auto flags = iface.flags();
+        for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
+            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol) continue;
+            out.push_back({entry.ip().toString(), flags.testFlag(QNetworkInterface::IsUp),
+                           flags.testFlag(QNetworkInterface::IsLoopBack)});
+        }
+    }
+    return out;
+}
+
+std::vector<QString> hostNameAddresses() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(name, nullptr, &hints, &found) != 0) return {};
+    std::vector<QString> out;
+    for (const addrinfo* a = found; a; a = a->ai_next) {
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* sin = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+        if (::inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text)) out.push_back(QString::fromLatin1(text));
+    }
+    ::freeaddrinfo(found);
+    return out;
+}
+} // namespace
+
+QString Environment::localAddress() const { return chooseLocalAddress(interfaceAddresses(), hostNameAddresses); }
+
+std::vector<QString> Environment::ownAddresses() const {
+    std::vector<QString> out;
+    for (const InterfaceAddress& a : interfaceAddresses()) out.push_back(a.address);
+    return out;
+}
+
+int Environment::connectTcp(const QString& address, std::uint16_t port) {
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(port);
+    if (::inet_pton(AF_INET, address.toLatin1().constData(), &sa.sin_addr) != 1) return -1;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 int Environment::runModal(QDialog& dialog) { return dialog.exec(); }
 

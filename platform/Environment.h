@@ -33,6 +33,15 @@ public:
 
     virtual std::vector<SerialPortInfo> serialPorts() const;
 
+    // The PC's IPv4 address in dotted form, as discovery uses it: the first up, non-loopback
+    // interface address, else the host name's first IPv4 address, else "127.0.0.1".
+    virtual QString localAddress() const;
+    // Every IPv4 address of the PC's interfaces, dotted; replies from them are not processors.
+    virtual std::vector<QString> ownAddresses() const;
+    // Starts a non-blocking TCP connection to a dotted IPv4 address and returns the socket
+    // descriptor (the connection may still be under way), or -1 when it cannot be started.
+    virtual int connectTcp(const QString& address, std::uint16_t port);
+
     // Runs a dialog modally and returns its result code.
     virtual int runModal(QDialog& dialog);
     // An information box with an OK button.

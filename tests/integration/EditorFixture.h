@@ -20,9 +20,16 @@
 #include <memory>
 #include <vector>
 
+// Inside the tests' private network namespace the PC's address is 127.0.0.1, so discovery
+// goes to 127.0.0.255. TCP connections are let through to 127.x.x.x only; any other target
+// is refused and recorded, so no test can reach beyond this machine.
 class TestEnvironment : public Environment {
 public:
     std::vector<SerialPortInfo> ports;
+    QString local = "127.0.0.1";
+    std::vector<QString> own{"127.0.0.1"};
+    std::vector<QString> connects;        // every address a TCP connection was asked for
+    std::vector<QString> refusedConnects; // those outside 127.x.x.x
     std::vector<QString> modals;   // objectName of every dialog run modally
     std::vector<QString> messages; // texts shown in message boxes and the information dialog
     QString nextOpenFile, nextSaveFile;
@@ -32,6 +39,16 @@ public:
     // length, so a reply time-out still holds on a loaded machine under a sanitizer.
     int scaleMs(int ms) const override { return std::max(ms / divisor, std::min(ms, 1000)); }
     std::vector<SerialPortInfo> serialPorts() const override { return ports; }
+    QString localAddress() const override { return local; }
+    std::vector<QString> ownAddresses() const override { return own; }
+    int connectTcp(const QString& address, std::uint16_t port) override {
+        connects.push_back(address);
+        if (!address.startsWith("127.")) {
+            refusedConnects.push_back(address);
+            return -1;
+        }
+        return Environment::connectTcp(address, port);
+    }
     int runModal(QDialog& dialog) override {
         modals.push_back(dialog.objectName());
         if (auto* text = dialog.findChild<QLabel*>("lbMessage"); text && dialog.objectName() == "fmInformation")
@@ -46,6 +63,8 @@ public:
 
 class EditorFixture : public ::testing::Test {
 protected:
+    static constexpr const char* UnservedDeviceIp = "127.0.0.9";
+
     void SetUp() override {
         auto env = std::make_unique<TestEnvironment>();
         env_ = env.get();
@@ -56,15 +75,20 @@ protected:
 
     void TearDown() override {
         main_.reset();
+        EXPECT_TRUE(env_->refusedConnects.empty()) << "a TCP connection beyond loopback was asked for";
         pty_.stop();
         Environment::set(nullptr);
     }
 
     // Starts the editor; its start-up scan begins on its own. Unless a test asks for the
-    // Ethernet attempt, the device address is cleared so the scan tries the serial ports only.
+    // Ethernet attempt (to a loopback address nobody serves, which fails at once), the
+    // device address is cleared so the scan tries the serial ports only.
     void startEditor(bool withEthernet = false) {
         main_ = CreateForms();
-        if (!withEthernet) main_->DeviceIp = 0;
+        if (withEthernet)
+            main_->SetDeviceIp(ParseIpv4(UnservedDeviceIp));
+        else
+            main_->DeviceIp = 0;
         main_->show();
     }
 

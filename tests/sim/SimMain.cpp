@@ -1,9 +1,10 @@
 // zx417-sim: the simulated ZX417 processor as a program, for trying the editor by hand.
 // Serves a pty (--pty prints the slave path to open as the serial port) and/or TCP on a
-// loopback address, until SIGINT or SIGTERM.
+// loopback address, optionally answering discovery there (--udp), until SIGINT or SIGTERM.
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimPtyServer.h"
 #include "tests/sim/SimTcpServer.h"
+#include "tests/sim/SimUdpResponder.h"
 
 #include <csignal>
 #include <cstdio>
@@ -16,11 +17,13 @@
 namespace {
 
 const char* const Usage =
-    "usage: zx417-sim [--pty] [--tcp ADDRESS] [--port N] [--unit N] [--lock PASSWORD]\n"
+    "usage: zx417-sim [--pty] [--tcp ADDRESS [--udp]] [--port N] [--unit N] [--lock PASSWORD]\n"
     "                 [--drop-all] [--drop-nth N] [--drop-code CODE] [--delay MS] [--duplicate]\n"
     "                 [--garbage] [--wrong-unit N] [--identify TEXT] [--close-after N]\n"
     "  --pty            serve a pseudo-terminal and print its slave path\n"
     "  --tcp ADDRESS    serve TCP on ADDRESS (127.x.x.x only), port 9761 unless --port\n"
+    "  --udp            answer discovery broadcasts to ADDRESS's a.b.c.255, port 30303, from\n"
+    "                   ADDRESS (an editor whose own address is 127.0.0.1 finds --tcp 127.0.0.2)\n"
     "  --unit N         the processor's unit id (default 1)\n"
     "  --lock PASSWORD  start with the panel locked by this 4-character password\n"
     "  faults: drop all replies, the Nth reply or every reply with code CODE; delay replies;\n"
@@ -30,6 +33,7 @@ const char* const Usage =
 struct Options {
     bool pty = false;
     std::string tcpAddress;
+    bool udp = false;
     int port = SimTcpServer::DefaultPort;
     int unit = SimProcessor::DefaultUnitId;
     std::string lock;
@@ -63,6 +67,8 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (a == "--tcp" && next) {
             o.tcpAddress = next;
             ++i;
+        } else if (a == "--udp") {
+            o.udp = true;
         } else if (a == "--port") {
             if (!intArg(1, 65535, o.port)) return false;
         } else if (a == "--unit") {
@@ -96,7 +102,7 @@ bool parse(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    if (!o.pty && o.tcpAddress.empty()) {
+    if ((!o.pty && o.tcpAddress.empty()) || (o.udp && o.tcpAddress.empty())) {
         std::fputs(Usage, stderr);
         return false;
     }
@@ -122,6 +128,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<SimPtyServer> pty;
     std::unique_ptr<SimTcpServer> tcp;
+    std::unique_ptr<SimUdpResponder> udp;
     if (options.pty) {
         pty = std::make_unique<SimPtyServer>(processor);
         if (!pty->start()) {
@@ -138,10 +145,20 @@ int main(int argc, char** argv) {
         }
         std::printf("tcp %s:%u\n", options.tcpAddress.c_str(), unsigned(tcp->port()));
     }
+    if (options.udp) {
+        udp = std::make_unique<SimUdpResponder>(processor);
+        if (!udp->start(options.tcpAddress)) {
+            std::fprintf(stderr, "zx417-sim: %s\n", udp->errorString().c_str());
+            return 1;
+        }
+        std::printf("udp %s:%u answering from %s\n", SimUdpResponder::broadcastFor(options.tcpAddress).c_str(),
+                    unsigned(SimUdpResponder::DiscoveryPort), options.tcpAddress.c_str());
+    }
     std::fflush(stdout);
 
     int sig = 0;
     sigwait(&stopSignals, &sig);
+    if (udp) udp->stop();
     if (tcp) tcp->stop();
     if (pty) pty->stop();
     const SimCounters c = processor.counters();

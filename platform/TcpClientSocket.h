@@ -1,0 +1,71 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class QSocketNotifier;
+
+// A non-blocking TCP client on a POSIX socket. It is opened, closed and read on the main
+// thread, where its notifiers raise the events; it may be written from any thread. A write
+// never blocks and never raises SIGPIPE. A write made while the connection is still being
+// set up is kept (the newest one only) and written as soon as the connection is up.
+//
+// The descriptor comes from Environment::connectTcp, so tests decide where it may connect.
+class TcpClientSocket : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Connecting, Connected };
+
+    explicit TcpClientSocket(QObject* parent = nullptr);
+    ~TcpClientSocket() override;
+
+    // Where open() connects to; a change takes effect on the next open().
+    void setAddress(const QString& address);
+    QString address() const { return address_; }
+    void setPort(std::uint16_t port) { port_ = port; }
+    std::uint16_t port() const { return port_; }
+
+    // Starts connecting unless the socket is connecting or connected already. A connection
+    // that cannot be started raises errorOccurred and leaves the socket inactive.
+    void open();
+    // Ends the connection; nothing happens when the socket is inactive.
+    void close();
+    State state() const;
+    bool isActive() const { return state() != State::Inactive; }
+
+    // Any thread. The count written; 0 when the bytes are kept until the connection is up;
+    // -1 when the socket is inactive or the write failed.
+    int sendBuf(const std::uint8_t* bytes, int n);
+    // Main thread. Reads at most max bytes: the count read; 0 when the peer closed the
+    // connection (the socket is then inactive and disconnected was raised); -1 when nothing
+    // was there or the read failed (a failure closes the socket and raises errorOccurred).
+    int receiveBuf(std::uint8_t* buffer, int max);
+    // The connected peer's address, dotted; empty when not connected.
+    QString remoteAddress() const;
+
+signals:
+    void connecting();
+    void connected();
+    void readyRead();
+    void disconnected();
+    void errorOccurred(int errorCode); // an errno value
+
+private:
+    void onWritable();
+    void onReadable();
+    void shutDown();
+    void fail(int errorCode);
+
+    QString address_;
+    std::uint16_t port_ = 0;
+    QSocketNotifier* readNotifier_ = nullptr;  // main thread only
+    QSocketNotifier* writeNotifier_ = nullptr; // main thread only; set while connecting
+
+    mutable std::mutex mutex_; // guards fd_, state_ and pending_
+    int fd_ = -1;
+    State state_ = State::Inactive;
+    std::vector<std::uint8_t> pending_; // the newest write made while connecting
+};

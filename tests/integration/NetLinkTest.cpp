@@ -1,0 +1,149 @@
+// The real editor finds the simulator as it finds a processor on a network: the start-up
+// discovery broadcast to 127.0.0.255 is answered from 127.0.0.2, the first scan connects
+// there over TCP and reads the whole state. No serial port is listed.
+#include "tests/integration/EditorFixture.h"
+
+#include "app/NetDiscovery.h"
+#include "device/McsCodes.h"
+#include "platform/TcpClientSocket.h"
+#include "tests/sim/SimTcpServer.h"
+#include "tests/sim/SimUdpResponder.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* SimAddress = "127.0.0.2";
+constexpr int ConnectWaitMs = 20000;
+
+class NetEditorFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto env = std::make_unique<TestEnvironment>();
+        env_ = env.get();
+        Environment::set(std::move(env));
+        ASSERT_TRUE(tcp_.start(SimAddress, NetDiscovery::DevicePort)) << tcp_.errorString();
+        ASSERT_TRUE(udp_.start(SimAddress)) << udp_.errorString();
+    }
+
+    void TearDown() override {
+        main_.reset();
+        EXPECT_TRUE(env_->refusedConnects.empty()) << "a TCP connection beyond loopback was asked for";
+        udp_.stop();
+        tcp_.stop();
+        Environment::set(nullptr);
+    }
+
+    // Starts the editor and holds its first scan until the discovery answers are in, so
+    // that the scan finds the device address the answers set.
+    void startEditor(int answers = 1) {
+        main_ = CreateForms();
+        main_->tmStartConnect->stop();
+        main_->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main_->rzcIpAddress->count() == answers; }, 5000))
+            << "no discovery answer";
+        EnableTimer(main_->tmStartConnect);
+    }
+
+    bool waitConnectedAndRead() {
+        return QTest::qWaitFor([this] { return main_->Connected == 1 && main_->tmInLevelDet->isActive(); },
+                               ConnectWaitMs);
+    }
+
+    TfmMain& editor() { return *main_; }
+
+    SimProcessor sim_;
+    SimTcpServer tcp_{sim_};
+    SimUdpResponder udp_{sim_};
+    TestEnvironment* env_ = nullptr;
+    std::unique_ptr<TfmMain> main_;
+};
+
+} // namespace
+
+TEST_F(NetEditorFixture, DiscoveryThenFirstScanConnectsOverTcpAndReadsEverything) {
+    PresetImage image = FactoryPresetBlock();
+    image[Preset::GainOffset(5)] = 77;
+    sim_.setCurrentImage(image);
+    startEditor();
+    EXPECT_EQ(udp_.requestsAnswered(), 1) << "one broadcast at start-up";
+    EXPECT_EQ(NetDiscovery::dotted(editor().DeviceIp), SimAddress);
+    EXPECT_EQ(editor().ClientSocketAddress(), SimAddress);
+
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_TRUE(editor().NetLink);
+    EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => IP : 127.0.0.2");
+    const PresetImage& model = editor().Model->GetImage();
+    EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2)) << "bytes 2..609 as read";
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
+    EXPECT_FALSE(fmNetwork->isVisible());
+    EXPECT_EQ(tcp_.acceptedConnections(), 1);
+    for (const QString& a : env_->connects) EXPECT_EQ(a, SimAddress);
+
+    // The meters are polled over the connection.
+    const int levels = sim_.requestCount(Mcs::MCS_GET_LEVELS);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= levels + 3; }, 5000));
+}
+
+TEST_F(NetEditorFixture, LowestAnsweringAddressIsUsed) {
+    udp_.stop();
+    ASSERT_TRUE(udp_.start({"127.0.0.3", SimAddress}, "127.0.0.255")) << udp_.errorString();
+    startEditor(2);
+    EXPECT_EQ(editor().rzcIpAddress->itemText(0), SimAddress);
+    EXPECT_EQ(editor().rzcIpAddress->itemText(1), "127.0.0.3");
+    EXPECT_EQ(NetDiscovery::dotted(editor().DeviceIp), SimAddress);
+    EXPECT_TRUE(waitConnectedAndRead());
+}
+
+TEST_F(NetEditorFixture, AnswersWhileLinkedChangeNothing) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    std::vector<QString> lines;
+    editor().TrafficSink = [&](const QString& l) { lines.push_back(l); };
+    editor().TrafficMonitorVisible = true; // the worker's write lines reach the main thread
+    auto seen = [&](const char* prefix) {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(prefix); });
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen("NET W ") && seen("NET R "); }, 5000)) << "meter traffic is listed";
+    editor().rzbIpScanClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty() && lines.back().startsWith("UDP R "); }, 5000))
+        << "the answer arrived";
+    EXPECT_EQ(udp_.requestsAnswered(), 2);
+    EXPECT_EQ(editor().rzcIpAddress->count(), 0) << "the list stays as the scan left it";
+    EXPECT_EQ(NetDiscovery::dotted(editor().DeviceIp), SimAddress);
+    EXPECT_EQ(editor().Connected, 1);
+}
+
+// Pulling the connection down: the editor gives up through its time-outs, shows the link
+// broken and stays usable; a later Online click finds the processor again.
+TEST_F(NetEditorFixture, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    tcp_.stop();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().NetLink && editor().Connected == 0; }, ConnectWaitMs));
+    EXPECT_FALSE(editor().ClientSocket->isActive());
+    EXPECT_FALSE(editor().tmInLevelDet->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
+    EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
+
+    ASSERT_TRUE(tcp_.start(SimAddress, NetDiscovery::DevicePort)) << tcp_.errorString();
+    editor().rzbMenuLinkClick();
+    ASSERT_TRUE(waitConnectedAndRead());
+    EXPECT_TRUE(editor().NetLink);
+    EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => IP : 127.0.0.2");
+}
+
+// Nobody takes the TCP connection: the Ethernet attempt ends with its watchdog, and with
+// no serial port listed the scan is over.
+TEST_F(NetEditorFixture, UnansweredConnectionEndsTheScan) {
+    tcp_.stop();
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, ConnectWaitMs));
+    EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
+    EXPECT_FALSE(editor().NetLink);
+    EXPECT_FALSE(editor().ClientSocket->isActive());
+    EXPECT_EQ(editor().Connected, 0);
+}

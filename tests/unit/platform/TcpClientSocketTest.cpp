@@ -1,0 +1,107 @@
+// The TCP client over real loopback sockets (run inside the private network namespace).
+#include "platform/TcpClientSocket.h"
+#include "tests/unit/platform/LoopbackPeer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int WaitMs = LoopbackPeer::WaitMs;
+
+// A loopback port nobody listens on.
+std::uint16_t unusedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    ::close(fd);
+    return ntohs(sa.sin_port);
+}
+
+struct ClientSocketTest : ::testing::Test {
+    LoopbackPeer peer;
+    TcpClientSocket socket;
+    void SetUp() override {
+        socket.setAddress("127.0.0.1");
+        socket.setPort(peer.port());
+    }
+};
+
+} // namespace
+
+TEST_F(ClientSocketTest, ConnectsAndWritesWhatWasHandedOverWhileConnecting) {
+    QSignalSpy connecting(&socket, &TcpClientSocket::connecting);
+    QSignalSpy connected(&socket, &TcpClientSocket::connected);
+    socket.open();
+    EXPECT_EQ(connecting.count(), 1);
+    ASSERT_EQ(socket.state(), TcpClientSocket::State::Connecting);
+    const std::vector<std::uint8_t> first{1, 2, 3}, newest{4, 5, 6, 7};
+    EXPECT_EQ(socket.sendBuf(first.data(), 3), 0) << "kept until the connection is up";
+    EXPECT_EQ(socket.sendBuf(newest.data(), 4), 0);
+    ASSERT_TRUE(peer.accept());
+    ASSERT_TRUE(connected.wait(WaitMs));
+    EXPECT_EQ(socket.state(), TcpClientSocket::State::Connected);
+    EXPECT_EQ(socket.remoteAddress(), "127.0.0.1");
+    EXPECT_EQ(peer.read(4), newest) << "only the newest early write is kept";
+    socket.open(); // already active: nothing happens
+    EXPECT_EQ(connecting.count(), 1);
+}
+
+TEST_F(ClientSocketTest, ReadsAtMostTheAskedCountAndSeesThePeerClose) {
+    socket.open();
+    ASSERT_TRUE(peer.accept());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == TcpClientSocket::State::Connected; }, WaitMs));
+    QSignalSpy ready(&socket, &TcpClientSocket::readyRead);
+    QSignalSpy disconnected(&socket, &TcpClientSocket::disconnected);
+    peer.write(std::vector<std::uint8_t>(150, 0xAB));
+    ASSERT_TRUE(ready.wait(WaitMs));
+    std::uint8_t buffer[100];
+    EXPECT_EQ(socket.receiveBuf(buffer, 100), 100);
+    EXPECT_EQ(socket.receiveBuf(buffer, 100), 50);
+    EXPECT_EQ(socket.receiveBuf(buffer, 100), -1) << "nothing more there";
+    peer.closeConnection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.receiveBuf(buffer, 100) == 0; }, WaitMs));
+    EXPECT_EQ(disconnected.count(), 1);
+    EXPECT_FALSE(socket.isActive());
+    EXPECT_EQ(socket.sendBuf(buffer, 3), -1) << "a write after the close goes nowhere and raises no SIGPIPE";
+}
+
+TEST_F(ClientSocketTest, RefusedConnectionEndsInactiveWithAnError) {
+    socket.setPort(unusedPort());
+    QSignalSpy error(&socket, &TcpClientSocket::errorOccurred);
+    socket.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !socket.isActive(); }, WaitMs));
+    ASSERT_EQ(error.count(), 1);
+    EXPECT_NE(error.first().first().toInt(), 0);
+}
+
+TEST_F(ClientSocketTest, WritesFromAnotherThreadWhileTheMainThreadCloses) {
+    socket.open();
+    ASSERT_TRUE(peer.accept());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == TcpClientSocket::State::Connected; }, WaitMs));
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        const std::uint8_t frame[9] = {0x10, 0x02, 0, 1, 1, 0x12, 0x10, 0x03, 0x13};
+        while (!stop) socket.sendBuf(frame, 9);
+    });
+    QTest::qWait(5);
+    socket.close();
+    stop = true;
+    writer.join();
+    EXPECT_FALSE(socket.isActive());
+}
