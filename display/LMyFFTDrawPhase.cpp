@@ -63,33 +63,28 @@ void LMyFFTDrawPhase::SetAxisStyle(TMyAxisStyle s) {
     if (autoRedraw_) DrawPlotsAndLabels();
 }
 
+// A log axis needs positive limits: none gives 1..10, a non-positive minimum a decade.
+void LMyFFTDrawPhase::makeLogLimits(double& max, double& min) {
+    if (max <= 0.0) {
+        max = 10.0;
+        min = 1.0;
+    } else if (min <= 0.0) {
+        min = max * 0.1;
+    }
+    scale_.storeLogs();
+}
+
 void LMyFFTDrawPhase::SetXAxisFormat(TMyAxisFormat f) {
     scale_.xFormat = f;
     FindXMaxMin();
-    if (f == TMyAxisFormat::Log) {
-        if (scale_.xMax <= 0.0) {
-            scale_.xMax = 10.0;
-            scale_.xMin = 1.0;
-        } else if (scale_.xMin <= 0.0) {
-            scale_.xMin = scale_.xMax * 0.1;
-        }
-        scale_.storeLogs();
-    }
+    if (f == TMyAxisFormat::Log) makeLogLimits(scale_.xMax, scale_.xMin);
     if (autoRedraw_) DrawPlotsAndLabels();
 }
 
 void LMyFFTDrawPhase::SetYAxisFormat(TMyAxisFormat f) {
     scale_.yFormat = f;
     FindYMaxMin();
-    if (f == TMyAxisFormat::Log) {
-        if (scale_.yMax <= 0.0) {
-            scale_.yMax = 10.0;
-            scale_.yMin = 1.0;
-        } else if (scale_.yMin <= 0.0) {
-            scale_.yMin = scale_.yMax * 0.1;
-        }
-        scale_.storeLogs();
-    }
+    if (f == TMyAxisFormat::Log) makeLogLimits(scale_.yMax, scale_.yMin);
     if (autoRedraw_) DrawPlotsAndLabels();
 }
 

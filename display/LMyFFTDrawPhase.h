@@ -271,6 +271,9 @@ protected:
 private:
     // Sets an axis limit (non-finite values are ignored) and re-derives the scale.
     void setLimit(double& limit, double v);
+    void makeLogLimits(double& max, double& min);
+    // Values of the horizontal grid lines and ticks.
+    std::vector<double> horzGridValues() const;
     struct Marker {
         double dataX = 0.0, dataY = 0.0;
         PlotColor color = PlotColors::Black;

@@ -43,15 +43,17 @@ void LMyFFTDrawPhase::DrawAllPlots() {
     plots_.forEach([&](const TPlotListMember& m) { drawOnePlot(p, m, w, h); });
 }
 
+std::vector<double> LMyFFTDrawPhase::horzGridValues() const {
+    return scale_.yFormat == TMyAxisFormat::Log
+               ? PlotLabels::logGridValues(scale_.yMin, scale_.yMax, numHorzGrid_)
+               : PlotLabels::linearGridValues(scale_.yMin, scale_.yMax, numHorzGrid_);
+}
+
 void LMyFFTDrawPhase::drawGrid(QPainter& p, int w, int h) {
     p.setPen(QPen(toQColor(gridColor_), 1));
-    if (showHorzGrid_) {
-        const auto values = scale_.yFormat == TMyAxisFormat::Log
-                                ? PlotLabels::logGridValues(scale_.yMin, scale_.yMax, numHorzGrid_)
-                                : PlotLabels::linearGridValues(scale_.yMin, scale_.yMax, numHorzGrid_);
-        for (double v : values)
+    if (showHorzGrid_)
+        for (double v : horzGridValues())
             if (auto y = toPixel(scale_.screenY(v))) line(p, 0, *y, w, *y);
-    }
     if (!showVertGrid_) return;
     if (scale_.xFormat == TMyAxisFormat::Log) {
         for (double v : PlotLabels::logGridValues(scale_.xMin, scale_.xMax, numVertGrid_))
@@ -71,13 +73,9 @@ void LMyFFTDrawPhase::drawGrid(QPainter& p, int w, int h) {
 void LMyFFTDrawPhase::drawTicks(QPainter& p, int w, int h) {
     (void)w;
     p.setPen(QPen(toQColor(axisColor_), 1));
-    if (showHorzTicks_) {
-        const auto values = scale_.yFormat == TMyAxisFormat::Log
-                                ? PlotLabels::logGridValues(scale_.yMin, scale_.yMax, numHorzGrid_)
-                                : PlotLabels::linearGridValues(scale_.yMin, scale_.yMax, numHorzGrid_);
-        for (double v : values)
+    if (showHorzTicks_)
+        for (double v : horzGridValues())
             if (auto y = toPixel(scale_.screenY(v))) line(p, 0, *y, horzTickLength_, *y);
-    }
     if (!showVertTicks_) return;
     if (scale_.xFormat == TMyAxisFormat::Log) {
         for (double v : PlotLabels::logGridValues(scale_.xMin, scale_.xMax, numVertGrid_))
