@@ -100,8 +100,9 @@ void SimUdpResponder::acceptPending() {
             ++ignored_;
             continue;
         }
+        // Counted before the answers leave, so whoever sees an answer sees it counted.
+        ++answered_;
         for (int fd : replyFds_)
             ::sendto(fd, AnnounceText, std::strlen(AnnounceText), 0, reinterpret_cast<const sockaddr*>(&from), len);
-        ++answered_;
     }
 }
