@@ -43,15 +43,19 @@ EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc
     setApplicationName(ApplicationTitle);
 }
 
-bool EditorApplication::notify(QObject* receiver, QEvent* event) {
+bool RunGuarded(const std::function<bool()>& deliver) {
     try {
-        return QApplication::notify(receiver, event);
+        return deliver();
     } catch (const std::exception& e) {
         Environment::get().showMessage(nullptr, ApplicationTitle, QString::fromUtf8(e.what()));
     } catch (...) {
         Environment::get().showMessage(nullptr, ApplicationTitle, QString());
     }
     return false;
+}
+
+bool EditorApplication::notify(QObject* receiver, QEvent* event) {
+    return RunGuarded([&] { return QApplication::notify(receiver, event); });
 }
 
 namespace {
