@@ -15,6 +15,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Runs one event delivery; an exception it throws is shown in a message box and the
+// delivery counts as not handled, so the program goes on.
+bool RunGuarded(const std::function<bool()>& deliver);
+
 // Shows the splash, creates the main window and every other form in their fixed order and
 // sets their global pointers. The main window owns the other forms and the splash.
 std::unique_ptr<TfmMain> CreateForms();
