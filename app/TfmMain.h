@@ -374,8 +374,6 @@ template <class F> void TfmMain::withActiveLink(F&& f) {
 
 extern TfmMain* fmMain;
 
-// "a.b.c.d" as a 32-bit value with the first octet in the lowest byte; 0 when malformed.
-std::uint32_t ParseIpv4(const char* dotted);
 
 // Starts a stopped timer; a running one goes on undisturbed.
 void EnableTimer(QTimer* timer);

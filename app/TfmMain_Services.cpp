@@ -20,13 +20,6 @@
 #include <QLabel>
 #include <QTimer>
 
-std::uint32_t ParseIpv4(const char* dotted) {
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (std::sscanf(dotted, "%u.%u.%u.%u", &a, &b, &c, &d) != 4 || a > 255 || b > 255 || c > 255 || d > 255)
-        return 0;
-    return a | b << 8 | c << 16 | d << 24;
-}
-
 void TfmMain::showInformation(const QString& key) {
     if (fmInformation) fmInformation->showMessage(Translate(key));
 }

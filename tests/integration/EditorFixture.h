@@ -3,6 +3,7 @@
 // against the processor simulator over a pty, with timers shortened and modal dialogs
 // shown without blocking, so a test drives the whole program from its own event loop.
 #include "app/Startup.h"
+#include "app/NetDiscovery.h"
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "dialogs/TfmInformation.h"
@@ -86,7 +87,7 @@ protected:
     void startEditor(bool withEthernet = false) {
         main_ = CreateForms();
         if (withEthernet)
-            main_->SetDeviceIp(ParseIpv4(UnservedDeviceIp));
+            main_->SetDeviceIp(NetDiscovery::valueOf(UnservedDeviceIp));
         else
             main_->DeviceIp = 0;
         main_->show();

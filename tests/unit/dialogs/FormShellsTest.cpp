@@ -2,6 +2,7 @@
 #include "DialogTestSupport.h"
 
 #include "app/LanguageTable.h"
+#include "app/NetDiscovery.h"
 #include "dialogs/TfmChNameList.h"
 #include "dialogs/TfmChannelName.h"
 #include "dialogs/TfmCopy.h"
@@ -102,7 +103,7 @@ TEST(FormShellsTest, ChannelNameLabelsItsChannel) {
 TEST(FormShellsTest, NetworkSetupShowsTheDeviceAddressAndExitRestoresTheId) {
     MainGuard guard;
     TfmNetworkSetup d;
-    fmMain->DeviceIp = ParseIpv4("10.0.200.7");
+    fmMain->DeviceIp = NetDiscovery::valueOf("10.0.200.7");
     fmMain->SetDeviceId(12);
     d.show();
     EXPECT_EQ(d.edIp1->text(), "10");
