@@ -8,6 +8,7 @@
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
 #include "tests/sim/SimProcessor.h"
+#include "tests/EnsureIsolated.h"
 #include "tests/sim/SimPtyServer.h"
 
 #include <QDialog>
@@ -61,6 +62,7 @@ BENCHMARK(BM_ConnectAndFullRead)->UseRealTime()->Unit(benchmark::kMillisecond)->
 } // namespace
 
 int main(int argc, char** argv) {
+    EnsureIsolatedNetwork(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     EditorApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
