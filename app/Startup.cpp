@@ -100,6 +100,9 @@ std::unique_ptr<TfmMain> CreateForms() {
     splash->start();
 
     create(fmHidData, m);
+    m->TrafficSink = [](const QString& line) {
+        if (fmHidData) fmHidData->AddLine(line);
+    };
     create(fmMemo, m);
     create(fmAbout, m);
     create(fmInDelay, m);

@@ -327,7 +327,7 @@ public:
     void IdUDPServerUDPRead(const QByteArray& data, const QString& sender);
     void rzcIpAddressChange();
     void SetDeviceIp(std::uint32_t value);
-    // Lets an open ID/IP dialog follow the device address; nothing until that dialog exists.
+    // Lets an open ID/IP dialog follow the device address.
     void ShowCurrentIp();
     // The address the client socket connects to, dotted.
     QString ClientSocketAddress() const;

@@ -209,8 +209,4 @@ void TfmMain::OnLinkNotify(int code, int, std::uint64_t generation) {
     OnLinkNotify(code);
 }
 
-void TfmMain::LogComWrite(const std::uint8_t*, int) {}
-
-void TfmMain::LogComRead(const std::uint8_t*, int) {}
-
 void TfmMain::UsbWriteReport(const std::uint8_t*, int) {}

@@ -5,6 +5,7 @@
 #include "app/TfmMain.h"
 #include "app/TrafficLine.h"
 #include "dialogs/TfmNetwork.h"
+#include "dialogs/TfmNetworkSetup.h"
 #include "platform/Environment.h"
 #include "platform/TcpClientSocket.h"
 
@@ -65,7 +66,7 @@ void TfmMain::NetWrite(const std::uint8_t* frame, int n) {
     if (!frame || n <= 0) return;
     LastNetFrame.store(frame, n);
     ClientSocket->sendBuf(frame, n);
-    if (TrafficMonitorVisible.load()) NetWriteLines->push(TrafficLine::format("NET W ", frame, n));
+    if (TrafficMonitorVisible.load()) NetWriteLines->push(TrafficLine::formatWritten("NET W ", frame, n));
 }
 
 void TfmMain::ClientSocketRead() {
@@ -82,7 +83,7 @@ void TfmMain::ClientSocketRead() {
     const BSTM last = LastNetFrame.copy();
     if (last.empty()) return;
     ClientSocket->sendBuf(last.data(), int(last.size()));
-    if (NetLink) AddTrafficLine(TrafficLine::format("NET RW ", last.data(), int(last.size())));
+    if (NetLink) AddTrafficLine(TrafficLine::formatWritten("NET RW ", last.data(), int(last.size())));
 }
 
 void TfmMain::ClientSocketConnecting() {
@@ -176,7 +177,9 @@ void TfmMain::SetDeviceIp(std::uint32_t value) {
     ClientSocket->setAddress(NetDiscovery::dotted(value));
 }
 
-void TfmMain::ShowCurrentIp() {}
+void TfmMain::ShowCurrentIp() {
+    if (fmNetworkSetup) fmNetworkSetup->ShowCurrentIp();
+}
 
 // ---- traffic lines ---------------------------------------------------------------------
 

@@ -1,14 +1,19 @@
 #include "dialogs/TfmHidData.h"
 
+#include "app/TfmMain.h"
 #include "platform/BitmapButton.h"
 
+#include <QHideEvent>
 #include <QListWidget>
+
+#include <algorithm>
 
 TfmHidData* fmHidData = nullptr;
 
 namespace {
 constexpr int FormWidth = 520;  // px, client area
 constexpr int FormHeight = 400; // px
+constexpr int TrimDivisor = 10; // a full list drops this fraction of its lines at once
 constexpr ControlCaption Captions[] = {{"bnClear", "Clear"}};
 } // namespace
 
@@ -17,6 +22,7 @@ TfmHidData::TfmHidData(QWidget* parent)
     hbHidData = new QListWidget(this);
     hbHidData->setObjectName("hbHidData");
     hbHidData->setGeometry(8, 8, FormWidth - 16, FormHeight - 58);
+    hbHidData->setUniformItemSizes(true); // one text line each: no per-item measuring
     QFont mono("Liberation Mono");
     mono.setPixelSize(12);
     hbHidData->setFont(mono);
@@ -25,8 +31,25 @@ TfmHidData::TfmHidData(QWidget* parent)
 }
 
 void TfmHidData::AddLine(const QString& line) {
+    if (hbHidData->count() >= lineLimit_) {
+        const int drop = std::max(1, lineLimit_ / TrimDivisor);
+        hbHidData->model()->removeRows(0, std::min(drop, hbHidData->count()));
+    }
     hbHidData->addItem(line);
     hbHidData->setCurrentRow(hbHidData->count() - 1);
 }
 
 void TfmHidData::bnClearClick() { hbHidData->clear(); }
+
+void TfmHidData::SetLineLimit(int lines) { lineLimit_ = std::max(1, lines); }
+
+void TfmHidData::showEvent(QShowEvent* event) {
+    DialogShell::showEvent(event);
+    if (fmMain) fmMain->TrafficMonitorVisible = true;
+}
+
+void TfmHidData::hideEvent(QHideEvent* event) {
+    DialogShell::hideEvent(event);
+    // Minimising hides the window only on the screen; it stays visible to the program.
+    if (fmMain && !event->spontaneous()) fmMain->TrafficMonitorVisible = false;
+}

@@ -1,11 +1,16 @@
 #include "dialogs/TfmNetworkSetup.h"
 
+#include "app/NetDiscovery.h"
 #include "app/TfmMain.h"
+#include "dialogs/NetworkSetupRules.h"
+#include "dialogs/TfmInformation.h"
 #include "platform/BitmapButton.h"
+#include "platform/EditCommitFilter.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
@@ -67,6 +72,49 @@ TfmNetworkSetup::TfmNetworkSetup(QWidget* parent)
 
     bnSet = addButton("bnSet", QRect(40, FormHeight - 46, 90, 30), &TfmNetworkSetup::bnSetClick);
     bnExit = addButton("bnExit", QRect(FormWidth - 130, FormHeight - 46, 90, 30), &TfmNetworkSetup::bnExitClick);
+
+    using Reason = EditCommitFilter::Reason;
+    for (QLineEdit* box : {edIp1, edIp2, edIp3, edIp4}) {
+        box->installEventFilter(this);
+        EditCommitFilter::install(box, [this, box](Reason r) {
+            if (r == Reason::Enter)
+                edIp1KeyPress(box);
+            else
+                edIp1Exit(box);
+        });
+    }
+    edId->installEventFilter(this);
+    EditCommitFilter::install(edId, [this](Reason r) {
+        if (r == Reason::Enter)
+            edIdKeyPress();
+        else
+            edIdExit();
+    });
+}
+
+bool TfmNetworkSetup::eventFilter(QObject* watched, QEvent* event) {
+    const bool isId = watched == edId;
+    const int ip = ipBoxIndex(watched);
+    if (!isId && ip < 0) return DialogShell::eventFilter(watched, event);
+    auto* box = static_cast<QLineEdit*>(watched);
+    if (event->type() == QEvent::FocusIn) {
+        isId ? edIdEnter() : edIp1Enter(box);
+    } else if (event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && box->isEnabled()) {
+        // Taken here: the box's own press handling would put the cursor where the mouse is
+        // and drop the selection.
+        box->setFocus(Qt::MouseFocusReason);
+        isId ? edIdMouseDown() : edIp1MouseDown(box);
+        return true;
+    }
+    return DialogShell::eventFilter(watched, event);
+}
+
+int TfmNetworkSetup::ipBoxIndex(const QObject* box) const {
+    const QObject* boxes[] = {edIp1, edIp2, edIp3, edIp4};
+    for (int i = 0; i < 4; ++i)
+        if (box == boxes[i]) return i;
+    return -1;
 }
 
 void TfmNetworkSetup::SetBoxEditable(QLineEdit* box, bool editable) {
@@ -85,11 +133,28 @@ void TfmNetworkSetup::ShowCurrentIp() {
     if (!fmMain) return;
     const std::uint32_t ip = fmMain->DeviceIp;
     QLineEdit* boxes[] = {edIp1, edIp2, edIp3, edIp4};
-    for (int i = 0; i < 4; ++i) boxes[i]->setText(QString::number((ip >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i) boxes[i]->setText(QString::number(NetworkSetupRules::octetOf(ip, i)));
 }
 
-// Applying the typed address and ID arrives with the ID/IP work; Set closes for now.
-void TfmNetworkSetup::bnSetClick() { accept(); }
+QString TfmNetworkSetup::DeviceIpText() { return NetDiscovery::dotted(fmMain ? fmMain->DeviceIp : 0); }
+
+void TfmNetworkSetup::bnSetClick() {
+    // The ID group is hidden but never disabled, so this always runs.
+    if (fmMain && gbIdSetting->isEnabled()) {
+        if (const std::optional<int> id = NetworkSetupRules::typedId(edId->text())) {
+            fmMain->SetDeviceId(*id);
+        } else {
+            if (fmInformation) fmInformation->showMessage(ControlCaptions::textOf("SID_ID_NUMBER_ERROR"));
+            edId->setText(QString::number(fmMain->DeviceId));
+        }
+        // A refused ID still lets the typed address through.
+        if (rbManualSetting->isChecked()) {
+            const std::array<QString, 4> boxes = {edIp1->text(), edIp2->text(), edIp3->text(), edIp4->text()};
+            fmMain->SetDeviceIp(NetworkSetupRules::typedAddress(boxes, fmMain->DeviceIp));
+        }
+    }
+    accept();
+}
 
 void TfmNetworkSetup::bnExitClick() {
     if (fmMain) edId->setText(QString::number(fmMain->DeviceId));
@@ -102,4 +167,30 @@ void TfmNetworkSetup::rbManualSettingClick() {
 
 void TfmNetworkSetup::rbAutoSettingClick() {
     for (QLineEdit* box : {edIp1, edIp2, edIp3, edIp4}) SetBoxEditable(box, false);
+}
+
+void TfmNetworkSetup::edIp1Enter(QLineEdit* box) { box->selectAll(); }
+void TfmNetworkSetup::edIp1MouseDown(QLineEdit* box) { box->selectAll(); }
+void TfmNetworkSetup::edIp1Exit(QLineEdit* box) { clampIpBox(box, false); }
+void TfmNetworkSetup::edIp1KeyPress(QLineEdit* box) { clampIpBox(box, true); }
+void TfmNetworkSetup::edIdEnter() { edId->selectAll(); }
+void TfmNetworkSetup::edIdMouseDown() { edId->selectAll(); }
+void TfmNetworkSetup::edIdExit() { clampIdBox(false); }
+void TfmNetworkSetup::edIdKeyPress() { clampIdBox(true); }
+
+void TfmNetworkSetup::clampIpBox(QLineEdit* box, bool selectAlways) {
+    const int index = ipBoxIndex(box);
+    if (index < 0) return;
+    const int current = NetworkSetupRules::octetOf(fmMain ? fmMain->DeviceIp : 0, index);
+    const QString text = NetworkSetupRules::clampOctetText(box->text(), current);
+    const bool changed = text != box->text();
+    if (changed) box->setText(text);
+    if (changed || selectAlways) box->selectAll();
+}
+
+void TfmNetworkSetup::clampIdBox(bool selectAlways) {
+    const QString text = NetworkSetupRules::clampIdText(edId->text(), fmMain ? fmMain->DeviceId : 1);
+    const bool changed = text != edId->text();
+    if (changed) edId->setText(text);
+    if (changed || selectAlways) edId->selectAll();
 }

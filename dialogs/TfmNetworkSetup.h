@@ -2,6 +2,7 @@
 #include "dialogs/DialogShell.h"
 
 #include <QColor>
+#include <QString>
 
 class QGroupBox;
 class QLabel;
@@ -37,10 +38,35 @@ public:
     void FormShow() override;
     // The four octets of the main window's device address into the boxes.
     void ShowCurrentIp();
+    // The main window's device address, dotted ("%d.%d.%d.%d").
+    static QString DeviceIpText();
+    // Applies the typed ID (1..250, else "ID Setting Error" and the current ID back in its
+    // box) and, with the manual setting, the typed address; then closes.
     void bnSetClick();
     void bnExitClick();
     void rbManualSettingClick();
     void rbAutoSettingClick();
+
+    // Box handlers. The address boxes share theirs: box is the one the event came from.
+    // Entering a box or pressing the mouse in it selects its whole text; leaving it or
+    // pressing Enter clamps the value (leaving selects the text only when it changed).
+    void edIp1Enter(QLineEdit* box);
+    void edIp1MouseDown(QLineEdit* box);
+    void edIp1Exit(QLineEdit* box);
+    void edIp1KeyPress(QLineEdit* box);
+    void edIdEnter();
+    void edIdMouseDown();
+    void edIdExit();
+    void edIdKeyPress();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Which address box (0..3) box is; -1 for any other.
+    int ipBoxIndex(const QObject* box) const;
+    void clampIpBox(QLineEdit* box, bool selectAlways);
+    void clampIdBox(bool selectAlways);
 };
 
 extern TfmNetworkSetup* fmNetworkSetup;

@@ -1,0 +1,179 @@
+#include "app/TfmMain.h"
+#include "dialogs/TfmInformation.h"
+#include "dialogs/TfmNetworkSetup.h"
+#include "tests/unit/dialogs/DialogTestSupport.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class NetworkSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fmInformation = &info_;
+        fmNetworkSetup = &d_;
+        main().DeviceIp = ParseIpv4("10.0.200.7");
+        main().SetDeviceId(12);
+        d_.show();
+        d_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d_));
+    }
+    void TearDown() override {
+        fmNetworkSetup = nullptr;
+        fmInformation = nullptr;
+    }
+
+    RecordingMain& main() { return *guard_.main; }
+    QLineEdit* box(const char* name) { return d_.findChild<QLineEdit*>(name); }
+
+    void typeInto(QLineEdit* edit, const QString& text) {
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    MainGuard guard_;
+    EnvironmentGuard env_;
+    TfmInformation info_;
+    TfmNetworkSetup d_;
+};
+
+enum class Commit { Enter, Leave };
+
+TEST_F(NetworkSetupTest, TypedValuesAreClampedOnEnterAndOnLeaving) {
+    const struct {
+        const char* name;
+        const char* box;
+        const char* typed;
+        Commit commit;
+        const char* shown;
+    } cases[] = {
+        {"octet 300 left", "edIp2", "300", Commit::Leave, "255"},
+        {"octet 256 entered", "edIp4", "256", Commit::Enter, "255"},
+        {"octet kept", "edIp3", "42", Commit::Enter, "42"},
+        {"empty octet takes the held one back", "edIp1", "", Commit::Leave, "10"},
+        {"id 0 entered", "edId", "0", Commit::Enter, "1"},
+        {"id 251 entered", "edId", "251", Commit::Enter, "250"},
+        {"id 999 left", "edId", "999", Commit::Leave, "250"},
+        {"empty id takes the current one back", "edId", "", Commit::Enter, "12"},
+    };
+    d_.gbIdSetting->show(); // hidden in the program; shown here so its box can take the focus
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit* edit = box(c.box);
+        ASSERT_TRUE(edit);
+        typeInto(edit, c.typed);
+        if (c.commit == Commit::Enter) {
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_EQ(edit->selectedText(), c.shown) << "Enter selects the whole text";
+        } else {
+            box(edit == box("edIp1") ? "edIp2" : "edIp1")->setFocus(Qt::TabFocusReason);
+        }
+        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_TRUE(d_.isVisible()) << "Enter neither applies nor closes";
+    }
+    EXPECT_EQ(main().DeviceId, 12) << "clamping applies nothing";
+    EXPECT_EQ(main().DeviceIp, ParseIpv4("10.0.200.7"));
+}
+
+TEST_F(NetworkSetupTest, ClickingABoxSelectsItsWholeText) {
+    d_.gbIdSetting->show();
+    for (const char* name : {"edIp3", "edId"}) {
+        SCOPED_TRACE(name);
+        QLineEdit* edit = box(name);
+        edit->setText("123");
+        box("edIp1")->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_EQ(edit->selectedText(), "123");
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        EXPECT_EQ(edit->selectedText(), "123") << "also when it already has the focus";
+    }
+}
+
+TEST_F(NetworkSetupTest, SetAppliesTheTypedIdAndAddress) {
+    const char* octets[] = {"192", "168", "0", "50"};
+    const char* names[] = {"edIp1", "edIp2", "edIp3", "edIp4"};
+    for (int i = 0; i < 4; ++i) box(names[i])->setText(octets[i]);
+    d_.edId->setText("7");
+    d_.bnSet->click();
+    EXPECT_EQ(main().DeviceId, 7);
+    EXPECT_EQ(main().label("lbShowIdNumber")->text(), "ID : 7");
+    EXPECT_EQ(main().DeviceIp, ParseIpv4("192.168.0.50"));
+    EXPECT_EQ(main().ClientSocketAddress(), "192.168.0.50");
+    EXPECT_EQ(TfmNetworkSetup::DeviceIpText(), "192.168.0.50");
+    EXPECT_EQ(env_.env->modalRuns, 0) << "no message";
+    EXPECT_FALSE(d_.isVisible());
+}
+
+// A refused ID is reported and put back, and the typed address still goes through.
+TEST_F(NetworkSetupTest, OutOfRangeIdIsReportedAndTheAddressStillApplied) {
+    const struct {
+        const char* typed;
+    } cases[] = {{"0"}, {"251"}, {""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        d_.show();
+        env_.env->modalRuns = 0;
+        info_.lbMessage->clear();
+        d_.edIp4->setText("99");
+        d_.edId->setText(c.typed);
+        d_.bnSetClick();
+        EXPECT_EQ(env_.env->modalRuns, 1);
+        EXPECT_EQ(info_.lbMessage->text(), "ID Setting Error");
+        EXPECT_EQ(d_.edId->text(), "12");
+        EXPECT_EQ(main().DeviceId, 12);
+        EXPECT_EQ(main().DeviceIp, ParseIpv4("10.0.200.99"));
+        EXPECT_FALSE(d_.isVisible());
+        main().DeviceIp = ParseIpv4("10.0.200.7");
+    }
+}
+
+TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
+    d_.rbAutoSetting->setVisible(true);
+    d_.rbManualSetting->setVisible(true);
+    QTest::mouseClick(d_.rbAutoSetting, Qt::LeftButton, {}, QPoint(6, d_.rbAutoSetting->height() / 2));
+    ASSERT_TRUE(d_.rbAutoSetting->isChecked());
+    for (QLineEdit* edit : {d_.edIp1, d_.edIp2, d_.edIp3, d_.edIp4}) {
+        EXPECT_FALSE(edit->isEnabled());
+        EXPECT_EQ(edit->palette().color(QPalette::Base), TfmNetworkSetup::LockedColour);
+    }
+    d_.edIp1->setText("1");
+    d_.edId->setText("30");
+    d_.bnSetClick();
+    EXPECT_EQ(main().DeviceId, 30);
+    EXPECT_EQ(main().DeviceIp, ParseIpv4("10.0.200.7")) << "the typed address is not applied";
+
+    d_.show();
+    QTest::mouseClick(d_.rbManualSetting, Qt::LeftButton, {}, QPoint(6, d_.rbManualSetting->height() / 2));
+    for (QLineEdit* edit : {d_.edIp1, d_.edIp2, d_.edIp3, d_.edIp4}) {
+        EXPECT_TRUE(edit->isEnabled());
+        EXPECT_EQ(edit->palette().color(QPalette::Base), TfmNetworkSetup::EditableColour);
+    }
+}
+
+// The boxes follow the device address while the dialog is open (discovery, address list);
+// the ID box keeps what it holds until a button refreshes it.
+TEST_F(NetworkSetupTest, OpenDialogFollowsTheDeviceAddress) {
+    d_.edId->setText("44");
+    main().DeviceIp = ParseIpv4("172.16.5.9");
+    main().ShowCurrentIp();
+    EXPECT_EQ(d_.edIp1->text(), "172");
+    EXPECT_EQ(d_.edIp2->text(), "16");
+    EXPECT_EQ(d_.edIp3->text(), "5");
+    EXPECT_EQ(d_.edIp4->text(), "9");
+    EXPECT_EQ(d_.edId->text(), "44");
+    d_.hide();
+    d_.edIp1->setText("1");
+    d_.show();
+    EXPECT_EQ(d_.edIp1->text(), "172") << "each showing refills the address boxes";
+    EXPECT_EQ(d_.edId->text(), "44");
+}
+
+} // namespace

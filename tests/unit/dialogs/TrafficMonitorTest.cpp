@@ -1,0 +1,80 @@
+#include "app/TfmMain.h"
+#include "dialogs/TfmHidData.h"
+#include "tests/unit/dialogs/DialogTestSupport.h"
+
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TrafficMonitorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main().TrafficSink = [this](const QString& line) { d_.AddLine(line); };
+    }
+
+    RecordingMain& main() { return *guard_.main; }
+    QStringList lines() const {
+        QStringList out;
+        for (int i = 0; i < d_.hbHidData->count(); ++i) out << d_.hbHidData->item(i)->text();
+        return out;
+    }
+
+    MainGuard guard_;
+    TfmHidData d_;
+};
+
+TEST_F(TrafficMonitorTest, ShowingAndHidingTellTheMainWindow) {
+    EXPECT_FALSE(main().TrafficMonitorVisible.load());
+    d_.show();
+    EXPECT_TRUE(main().TrafficMonitorVisible.load());
+    d_.close();
+    EXPECT_FALSE(main().TrafficMonitorVisible.load());
+}
+
+// Lines are added only while the monitor is visible, except those marked always (the
+// discovery replies).
+TEST_F(TrafficMonitorTest, LinesOnlyWhileVisibleExceptAlways) {
+    main().AddTrafficLine("NET R 01 ");
+    main().AddTrafficLine("UDP R 02 ", true);
+    EXPECT_EQ(lines(), QStringList{"UDP R 02 "});
+    d_.show();
+    main().AddTrafficLine("NET R 03 ");
+    d_.hide();
+    main().AddTrafficLine("NET R 04 ");
+    EXPECT_EQ(lines(), (QStringList{"UDP R 02 ", "NET R 03 "}));
+    EXPECT_EQ(d_.hbHidData->currentRow(), 1) << "the newest line is selected";
+}
+
+TEST_F(TrafficMonitorTest, SerialLinesNeedAnOpenSerialLink) {
+    d_.show();
+    const std::uint8_t frame[] = {0x10, 0x02, 0x00, 0x01, 0x01, 0x12, 0x10, 0x03, 0x13};
+    main().LogComWrite(frame, 9);
+    main().LogComRead(frame, 9);
+    EXPECT_TRUE(lines().isEmpty());
+}
+
+TEST_F(TrafficMonitorTest, ClearEmptiesTheListAndNewLinesFollow) {
+    d_.show();
+    for (int i = 0; i < 3; ++i) main().AddTrafficLine(QString("COM R %1 ").arg(i));
+    QTest::mouseClick(d_.bnClear, Qt::LeftButton);
+    EXPECT_EQ(d_.hbHidData->count(), 0);
+    main().AddTrafficLine("COM R 09 ");
+    EXPECT_EQ(lines(), QStringList{"COM R 09 "});
+}
+
+// A monitor left open keeps a bounded list: the oldest lines go first.
+TEST_F(TrafficMonitorTest, FullListDropsItsOldestLines) {
+    EXPECT_EQ(d_.LineLimit(), TfmHidData::DefaultLineLimit);
+    d_.SetLineLimit(20);
+    for (int i = 0; i < 45; ++i) d_.AddLine(QString::number(i));
+    const QStringList kept = lines();
+    ASSERT_LE(kept.size(), 20);
+    ASSERT_GE(kept.size(), 18);
+    EXPECT_EQ(kept.back(), "44");
+    for (int i = 1; i < kept.size(); ++i) EXPECT_EQ(kept[i].toInt(), kept[i - 1].toInt() + 1) << "in order, no gaps";
+    EXPECT_EQ(d_.hbHidData->currentRow(), kept.size() - 1);
+}
+
+} // namespace
