@@ -1,3 +1,4 @@
+#include "app/NetDiscovery.h"
 #include "app/TfmMain.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetworkSetup.h"
@@ -17,7 +18,7 @@ protected:
     void SetUp() override {
         fmInformation = &info_;
         fmNetworkSetup = &d_;
-        main().DeviceIp = ParseIpv4("10.0.200.7");
+        main().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
         main().SetDeviceId(12);
         d_.show();
         d_.activateWindow();
@@ -79,7 +80,7 @@ TEST_F(NetworkSetupTest, TypedValuesAreClampedOnEnterAndOnLeaving) {
         EXPECT_TRUE(d_.isVisible()) << "Enter neither applies nor closes";
     }
     EXPECT_EQ(main().DeviceId, 12) << "clamping applies nothing";
-    EXPECT_EQ(main().DeviceIp, ParseIpv4("10.0.200.7"));
+    EXPECT_EQ(main().DeviceIp, NetDiscovery::valueOf("10.0.200.7"));
 }
 
 TEST_F(NetworkSetupTest, ClickingABoxSelectsItsWholeText) {
@@ -105,7 +106,7 @@ TEST_F(NetworkSetupTest, SetAppliesTheTypedIdAndAddress) {
     d_.bnSet->click();
     EXPECT_EQ(main().DeviceId, 7);
     EXPECT_EQ(main().label("lbShowIdNumber")->text(), "ID : 7");
-    EXPECT_EQ(main().DeviceIp, ParseIpv4("192.168.0.50"));
+    EXPECT_EQ(main().DeviceIp, NetDiscovery::valueOf("192.168.0.50"));
     EXPECT_EQ(main().ClientSocketAddress(), "192.168.0.50");
     EXPECT_EQ(TfmNetworkSetup::DeviceIpText(), "192.168.0.50");
     EXPECT_EQ(env_.env->modalRuns, 0) << "no message";
@@ -129,9 +130,9 @@ TEST_F(NetworkSetupTest, OutOfRangeIdIsReportedAndTheAddressStillApplied) {
         EXPECT_EQ(info_.lbMessage->text(), "ID Setting Error");
         EXPECT_EQ(d_.edId->text(), "12");
         EXPECT_EQ(main().DeviceId, 12);
-        EXPECT_EQ(main().DeviceIp, ParseIpv4("10.0.200.99"));
+        EXPECT_EQ(main().DeviceIp, NetDiscovery::valueOf("10.0.200.99"));
         EXPECT_FALSE(d_.isVisible());
-        main().DeviceIp = ParseIpv4("10.0.200.7");
+        main().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
     }
 }
 
@@ -148,7 +149,7 @@ TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
     d_.edId->setText("30");
     d_.bnSetClick();
     EXPECT_EQ(main().DeviceId, 30);
-    EXPECT_EQ(main().DeviceIp, ParseIpv4("10.0.200.7")) << "the typed address is not applied";
+    EXPECT_EQ(main().DeviceIp, NetDiscovery::valueOf("10.0.200.7")) << "the typed address is not applied";
 
     d_.show();
     QTest::mouseClick(d_.rbManualSetting, Qt::LeftButton, {}, QPoint(6, d_.rbManualSetting->height() / 2));
@@ -162,7 +163,7 @@ TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
 // the ID box keeps what it holds until a button refreshes it.
 TEST_F(NetworkSetupTest, OpenDialogFollowsTheDeviceAddress) {
     d_.edId->setText("44");
-    main().DeviceIp = ParseIpv4("172.16.5.9");
+    main().DeviceIp = NetDiscovery::valueOf("172.16.5.9");
     main().ShowCurrentIp();
     EXPECT_EQ(d_.edIp1->text(), "172");
     EXPECT_EQ(d_.edIp2->text(), "16");
