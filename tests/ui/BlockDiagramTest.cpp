@@ -11,6 +11,7 @@
 #include "platform/BitmapButton.h"
 #include "platform/TrackBar.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -213,4 +214,21 @@ TEST_F(DiagramFixture, CaptionsFollowTheLanguage) {
     }
     choose("ChineseSimplified");
     EXPECT_NE(m().label("lbMatrixGainOut1")->text(), "GAIN");
+}
+
+// The lit picture shows on screen behind the strip's controls, and the restore takes it away.
+// The lit window is saved to <build>/screens for a look by eye.
+TEST_F(DiagramFixture, LitStripShowsOnScreen) {
+    QWidget* strip = m().findChild<QWidget*>("rzgGainOut2");
+    ASSERT_NE(strip, nullptr);
+    const QPoint empty(strip->width() - 12, strip->height() / 2 + 40); // right of the buttons, above the edit
+    const QRgb normal = m().grab().toImage().pixel(strip->mapTo(&m(), empty));
+    clickLabel("lbMatrixGainOut2");
+    const QImage litShot = m().grab().toImage();
+    EXPECT_NE(litShot.pixel(strip->mapTo(&m(), empty)), normal);
+    const QString dir = QCoreApplication::applicationDirPath() + "/screens";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(litShot.save(dir + "/fmMain-lit-Out2.png"));
+    m().tmLightTimer();
+    EXPECT_EQ(m().grab().toImage().pixel(strip->mapTo(&m(), empty)), normal);
 }
