@@ -116,7 +116,6 @@ void TfmMain::buildDiagram(QWidget* client) {
     auto* caption = makeLabel(group, QStringLiteral("lbMatrix"), BD::MatrixCaptionRect,
                               QLatin1String(BD::MatrixCaption), MatrixCaptionTag, Qt::white, BD::MatrixCaptionFace);
     caption->setFont(blockFont());
-    caption->setCursor(Qt::ArrowCursor);
     connect(caption, &DiagramLabel::clicked, context, [this] { pbMatrixClick(); });
 
     for (int i = 0; i < BD::Inputs; ++i) {
