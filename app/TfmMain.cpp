@@ -89,6 +89,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
     buildMenu();
     buildHeader(client);
     buildStrips(client);
+    buildDiagram(client);
     buildNetControls(client);
     buildTimers();
     FormCreate();
@@ -280,8 +281,6 @@ void TfmMain::tmMatrixDrawTimer() {
     tmMatrixDraw->stop();
     RedrawDiagram();
 }
-
-void TfmMain::tmLightTimer() { tmLight->stop(); }
 
 QString TfmMain::Translate(const QString& key) const {
     return LanguageTable::builtIn(Language).translate(key);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 class BitmapButton;
@@ -334,6 +335,36 @@ public:
     // Main thread: hands a traffic line to the monitor, while it is visible or when always.
     void AddTrafficLine(const QString& line, bool always = false);
     void idUdpServerReadyRead();
+
+    // ---- block diagram ----
+    // The channel names of the model on the diagram's name labels (8 bytes up to the first
+    // NUL, decoded from GBK).
+    void ShowChannelNames();
+    // Shows the name on the channel's label, then stores it (NUL-padded to 8 bytes, longer
+    // names cut) and sends it through the model.
+    void SetChannelName(int ch, std::span<const std::uint8_t> name);
+    // The channel's 8 name bytes inside the model; no terminator when the name fills all 8.
+    const std::uint8_t* GetChannelName(int ch) const;
+    // Click handlers of the diagram's labels; each does nothing unless sender is a diagram
+    // label, whose tag is the channel.
+    void lbMatrixGainInAClick(QObject* sender);   // GAIN, POL of the inputs: strip jump
+    void lbMatrixGainOut1Click(QObject* sender);  // GAIN, POL, MUTE of the outputs: strip jump
+    void lbMatrixMuteInAClick(QObject* sender);   // GATE: the input's gate window
+    void lbMatrixPeqOut1Click(QObject* sender);   // HP, LP, PEQ, XOVER: the channel's EQ window
+    void lbMatrixCompOut1Click(QObject* sender);  // COMP: the output's compressor window
+    void lbMatrixDelayOut1Click(QObject* sender); // DELAY: the output delay window
+    void lbMatrixChNameInAClick(QObject* sender); // a name label: the channel-name dialog
+    void pbMatrixClick();
+    // Both source buttons of output ch (2..7); the button's tag is its bit in the output's
+    // matrix word, which is stored and sent through the model.
+    void rzbMatrixSelInAOut1Click(QObject* sender, int ch);
+    QTimer* tmMatrix = nullptr; // never enabled
+    void tmMatrixTimer();
+
+private:
+    void buildDiagram(QWidget* client);
+    // Lights ch's strip and focuses its fader; tmLight restores the strip.
+    void jumpToStrip(int ch);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -72,7 +72,10 @@ void TfmMain::loadEditorViews(LUnitControl& model) {
 }
 
 // The block diagram shows the channel names, then redraws.
-void TfmMain::showDiagramViews() { RedrawDiagram(); }
+void TfmMain::showDiagramViews() {
+    ShowChannelNames();
+    RedrawDiagram();
+}
 
 // The link selection dialog shows each channel's link mask. The test-signal indicator and
 // dialog, which follow the model's test mode, come with the test-signal dialog's contents.

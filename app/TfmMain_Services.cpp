@@ -76,8 +76,6 @@ void TfmMain::ShowPresetLabels() {
     label("lbPstName")->setText(TextCodec::nameFromBytes(std::span<const std::uint8_t>(name, 14)));
 }
 
-void TfmMain::RedrawDiagram() {}
-
 void TfmMain::ShowReadFinished() {
     EnableLinkButton();
     button("rzbMenuLink")->setDown(false);
