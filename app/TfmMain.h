@@ -335,6 +335,11 @@ public:
     void AddTrafficLine(const QString& line, bool always = false);
     void idUdpServerReadyRead();
 
+    // ---- panel lock and test signal ----
+    // The test-signal indicator (lbInSource, ledInSource) from the model's test mode; an
+    // unknown mode leaves it as it is.
+    void ShowTestSignal();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
