@@ -366,6 +366,12 @@ private:
     // Lights ch's strip and focuses its fader; tmLight restores the strip.
     void jumpToStrip(int ch);
 
+public:
+    // ---- panel lock and test signal ----
+    // The test-signal indicator (lbInSource, ledInSource) from the model's test mode; an
+    // unknown mode leaves it as it is.
+    void ShowTestSignal();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

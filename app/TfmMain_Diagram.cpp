@@ -276,7 +276,7 @@ void TfmMain::lbMatrixChNameInAClick(QObject* sender) {
     if (!l || !fmChannelName) return;
     fmChannelName->SetChannel(l->tag());
     // The dialog starts from what the label shows, not from the model's bytes.
-    fmChannelName->edName->setText(l->text());
+    fmChannelName->SetNameText(l->text());
     Environment::get().runModal(*fmChannelName);
 }
 

@@ -7,6 +7,7 @@
 #include "device/LUnitControl.h"
 #include "device/LinkGroups.h"
 #include "device/McsCommands.h"
+#include "dialogs/TfmTest.h"
 #include "editors/dynamics/CompWindow.h"
 #include "editors/dynamics/GateWindow.h"
 #include "editors/dynamics/TfmInDelay.h"
@@ -77,11 +78,13 @@ void TfmMain::showDiagramViews() {
     RedrawDiagram();
 }
 
-// The link selection dialog shows each channel's link mask. The test-signal indicator and
-// dialog, which follow the model's test mode, come with the test-signal dialog's contents.
+// The link selection dialog shows each channel's link mask; the test-signal indicator and
+// dialog follow the model's test mode.
 void TfmMain::loadDialogViews(LUnitControl& model) {
-    if (!fmLinkSel) return;
-    for (int ch = 0; ch < Channels; ++ch) fmLinkSel->ShowLinkMask(ch, model.GetLinkMask(ch));
+    if (fmLinkSel)
+        for (int ch = 0; ch < Channels; ++ch) fmLinkSel->ShowLinkMask(ch, model.GetLinkMask(ch));
+    ShowTestSignal();
+    if (fmTest) fmTest->ShowTestMode(model.GetTestMode(), model.GetSineIndex());
 }
 
 void TfmMain::CopyChannel(int src, int dst, bool refresh) {

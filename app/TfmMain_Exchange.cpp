@@ -10,6 +10,7 @@
 #include "device/links/LNetProc.h"
 #include "device/links/LUsbProc.h"
 #include "dialogs/TfmInformation.h"
+#include "dialogs/TfmLockPassWord.h"
 #include "dialogs/TfmNetwork.h"
 
 #include "platform/Environment.h"
@@ -84,6 +85,9 @@ void TfmMain::DispatchFrame(const BSTM& bytes) {
     case Mcs::REPLY_PRESET_BLOCK: OnStoredBlockReply(payload); break;
     case Mcs::REPLY_PRESET_NAME: OnPresetNameReply(payload); break;
     case Mcs::REPLY_LOCK_STATUS: OnLockStatusReply(payload); break;
+    case Mcs::REPLY_PASS_SUBMIT:
+        if (fmLockPassWord) fmLockPassWord->SetReplyState(PayloadByte(payload, 1));
+        break;
     case Mcs::REPLY_LEVELS: OnLevelsReply(payload); break;
     default: break;
     }

@@ -82,9 +82,6 @@ void TfmMain::ShowReadFinished() {
     button("rzbMenuLink")->setDown(true);
 }
 
-// The panel-lock password dialog arrives with the lock dialogs.
-void TfmMain::ShowUnlockPrompt() {}
-
 void TfmMain::FormClose() {
     if (ExitConfirmed == 1 || !fmExit) return;
     fmExit->show();

@@ -72,7 +72,9 @@ void TfmMain::OnAck() {
         AckAction = AckDownloadRecord;
         SendCommand(CM_MCS_WRITE_EEPROM(GetDeviceId(), 1, 18, UnitFileInfo.data() + 1), 1, 1);
         break;
-    default: // 0, and 8 (an acknowledgement cancels a pending unlock prompt)
+    case AckUnlockPending: // the password prompt still opens: an acknowledgement does not cancel it
+        break;
+    default:
         AckAction = AckNone;
         if (PresetFileSend == 12) progressAdvance();
         break;

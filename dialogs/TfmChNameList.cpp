@@ -1,22 +1,72 @@
 #include "dialogs/TfmChNameList.h"
 
+#include "dialogs/ChannelNames.h"
 #include "platform/BitmapButton.h"
+#include "platform/EditBox.h"
+#include "platform/TextCodec.h"
+
+#include <QGroupBox>
+#include <QLabel>
 
 TfmChNameList* fmChNameList = nullptr;
 
 namespace {
 constexpr int FormWidth = 430;  // px, client area
 constexpr int FormHeight = 300; // px
+constexpr int Inputs = 2;
+constexpr int RowHeight = 30;   // px between name rows
 constexpr ControlCaption Captions[] = {{"btnOK", "SID_SET"}, {"btnCancel", "SID_EXIT"}};
+
+QString editName(int ch) {
+    return ch < Inputs ? QString("edMatrixChNameIn") + QChar('A' + ch)
+                       : QString("edMatrixChNameOut") + QChar('1' + ch - Inputs);
+}
 } // namespace
 
 TfmChNameList::TfmChNameList(QWidget* parent)
     : DialogShell("fmChNameList", QSize(FormWidth, FormHeight), "SID_CH_NAME_LIST", Captions, parent) {
+    gbInChNameList = new QGroupBox(this);
+    gbInChNameList->setObjectName("gbInChNameList");
+    gbInChNameList->setGeometry(16, 12, 190, 220);
+    gbOutChNameList = new QGroupBox(this);
+    gbOutChNameList->setObjectName("gbOutChNameList");
+    gbOutChNameList->setGeometry(222, 12, 190, 220);
+    for (int ch = 0; ch < ChannelNames::Channels; ++ch) {
+        QGroupBox* box = ch < Inputs ? gbInChNameList : gbOutChNameList;
+        const int row = ch < Inputs ? ch : ch - Inputs;
+        auto* label = new QLabel(ChannelNames::channelText(ch), box);
+        label->setGeometry(12, 24 + row * RowHeight, 44, 24);
+        auto* edit = new EditBox(box);
+        edit->setObjectName(editName(ch));
+        edit->setGeometry(60, 24 + row * RowHeight, 116, 24);
+        edit->setMaxLength(int(TextCodec::ChannelNameSize));
+        edit->setAlignment(Qt::AlignCenter);
+        edit->setTag(ch);
+        edits_[std::size_t(ch)] = edit;
+    }
     btnOK = addButton("btnOK", QRect(90, FormHeight - 46, 100, 30), &TfmChNameList::btnOKClick);
     btnCancel = addButton("btnCancel", QRect(FormWidth - 190, FormHeight - 46, 100, 30), &TfmChNameList::btnCancelClick);
 }
 
-// Storing the names arrives with the channel-name work; Set closes for now.
-void TfmChNameList::btnOKClick() { accept(); }
+EditBox* TfmChNameList::nameEdit(int ch) const {
+    return ch >= 0 && ch < ChannelNames::Channels ? edits_[std::size_t(ch)] : nullptr;
+}
+
+void TfmChNameList::FormShow() {
+    DialogShell::FormShow();
+    for (int ch = 0; ch < ChannelNames::Channels; ++ch)
+        edits_[std::size_t(ch)]->setText(TextCodec::nameFromBytes(ChannelNames::current(ch)));
+}
+
+void TfmChNameList::btnOKClick() {
+    for (int ch = 0; ch < ChannelNames::Channels; ++ch) {
+        EditBox* edit = edits_[std::size_t(ch)];
+        const ChannelNames::Name typed = TextCodec::channelNameBytes(edit->text());
+        if (typed == ChannelNames::current(ch)) continue;
+        edit->setText(TextCodec::nameFromBytes(typed));
+        ChannelNames::rename(ch, typed);
+    }
+    accept();
+}
 
 void TfmChNameList::btnCancelClick() { reject(); }

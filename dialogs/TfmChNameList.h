@@ -1,5 +1,10 @@
 #pragma once
 #include "dialogs/DialogShell.h"
+#include "platform/EditBox.h"
+
+#include <array>
+
+class QGroupBox;
 
 // Shows and renames all eight channels at once. Opened modally from Setting/Channel Name.
 class TfmChNameList : public DialogShell {
@@ -7,11 +12,22 @@ class TfmChNameList : public DialogShell {
 public:
     explicit TfmChNameList(QWidget* parent = nullptr);
 
+    QGroupBox* gbInChNameList;
+    QGroupBox* gbOutChNameList;
     BitmapButton* btnOK;
     BitmapButton* btnCancel;
 
+    // The name box of channel ch (edMatrixChNameInA .. edMatrixChNameOut6); null for another.
+    EditBox* nameEdit(int ch) const;
+
+    // Captions; every box gets its channel's name from the model.
+    void FormShow() override;
+    // Renames the channels whose box differs from the model, InA to Out6, then closes.
     void btnOKClick();
     void btnCancelClick();
+
+private:
+    std::array<EditBox*, 8> edits_{};
 };
 
 extern TfmChNameList* fmChNameList;

@@ -1,16 +1,18 @@
 #include "dialogs/TfmChannelName.h"
 
+#include "dialogs/ChannelNames.h"
 #include "platform/BitmapButton.h"
+#include "platform/EditBox.h"
+#include "platform/TextCodec.h"
 
+#include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 
 TfmChannelName* fmChannelName = nullptr;
 
 namespace {
 constexpr int FormWidth = 300;  // px, client area
 constexpr int FormHeight = 160; // px
-constexpr int NameChars = 8;    // a channel name's length on the processor
 constexpr ControlCaption Captions[] = {
     {"lbChannelName", "SID_CH_NAME"}, {"btnOK", "SID_EXIT_OK"}, {"bnCancel", "SID_EXIT_CANCEL"}};
 } // namespace
@@ -23,10 +25,11 @@ TfmChannelName::TfmChannelName(QWidget* parent)
     lbChannel = new QLabel(this);
     lbChannel->setObjectName("lbChannel");
     lbChannel->setGeometry(20, 56, 70, 24);
-    edName = new QLineEdit(this);
+    edName = new EditBox(this);
     edName->setObjectName("edName");
     edName->setGeometry(96, 56, 150, 24);
-    edName->setMaxLength(NameChars);
+    edName->setMaxLength(int(TextCodec::ChannelNameSize));
+    connect(edName, &EditBox::keyDown, this, [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
     btnOK = addButton("btnOK", QRect(40, FormHeight - 46, 90, 30), &TfmChannelName::btnOKClick);
     bnCancel = addButton("bnCancel", QRect(FormWidth - 130, FormHeight - 46, 90, 30), &TfmChannelName::bnCancelClick);
     SetChannel(0);
@@ -34,15 +37,41 @@ TfmChannelName::TfmChannelName(QWidget* parent)
 
 void TfmChannelName::SetChannel(int channel) {
     Channel = channel;
-    if (channel == 0 || channel == 1)
-        lbChannel->setText(QString("In") + QChar('A' + channel) + " :");
-    else if (channel >= 2 && channel <= 7)
-        lbChannel->setText(QString("Out") + QChar('1' + channel - 2) + " :");
-    else
-        lbChannel->clear();
+    const QString text = ChannelNames::channelText(channel);
+    lbChannel->setText(text.isEmpty() ? QString() : text + " :");
 }
 
-// Storing the name arrives with the channel-name work; OK closes for now.
-void TfmChannelName::btnOKClick() { accept(); }
+void TfmChannelName::SetNameText(const QString& name) {
+    QString text = name;
+    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\r')) text.chop(1);
+    edName->setText(text);
+}
+
+void TfmChannelName::FormShow() {
+    DialogShell::FormShow();
+    FormActivate();
+}
+
+void TfmChannelName::FormActivate() {
+    edName->setEnabled(true);
+    edName->setFocus();
+    edName->selectAll();
+}
+
+bool TfmChannelName::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) FormActivate();
+    return DialogShell::event(e);
+}
+
+void TfmChannelName::edNameKeyDown(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) btnOKClick();
+}
+
+void TfmChannelName::btnOKClick() {
+    const ChannelNames::Name name = TextCodec::channelNameBytes(edName->text());
+    edName->setText(TextCodec::nameFromBytes(name));
+    accept();
+    ChannelNames::rename(Channel, name);
+}
 
 void TfmChannelName::bnCancelClick() { reject(); }

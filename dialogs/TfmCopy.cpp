@@ -1,18 +1,74 @@
 #include "dialogs/TfmCopy.h"
 
+#include "app/TfmMain.h"
 #include "platform/BitmapButton.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 
 TfmCopy* fmCopy = nullptr;
 
 namespace {
 constexpr int FormWidth = 420;  // px, client area
 constexpr int FormHeight = 260; // px
-constexpr ControlCaption Captions[] = {{"bnExit", "SID_EXIT"}};
+constexpr int FirstOutput = 2;  // channel index of Out1
+constexpr ControlCaption Captions[] = {{"bnInChCopy", "SID_COPY"}, {"bnOutChCopy", "SID_COPY"}, {"bnExit", "SID_EXIT"}};
+
+// A selection-only channel list.
+QComboBox* channelList(QGroupBox* box, const char* name, const QStringList& items, int selected, int left) {
+    auto* cb = new QComboBox(box);
+    cb->setObjectName(name);
+    cb->addItems(items);
+    cb->setCurrentIndex(selected);
+    cb->setGeometry(left, 28, 110, 26);
+    return cb;
+}
+
+QGroupBox* copyGroup(QWidget* parent, const char* name, const char* title, int top) {
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(name);
+    box->setGeometry(16, top, FormWidth - 32, 90);
+    auto* arrow = new QLabel("=>", box);
+    arrow->setGeometry(136, 28, 30, 26);
+    arrow->setAlignment(Qt::AlignCenter);
+    return box;
+}
+
+BitmapButton* copyButton(QGroupBox* box, const char* name) {
+    auto* b = new BitmapButton(box);
+    b->setObjectName(name);
+    b->setGeometry(296, 28, 56, 26);
+    return b;
+}
 } // namespace
 
 TfmCopy::TfmCopy(QWidget* parent)
     : DialogShell("fmCopy", QSize(FormWidth, FormHeight), "SID_COPY_TITLE", Captions, parent) {
+    gbIn = copyGroup(this, "gbIn", " In ", 10);
+    gbOut = copyGroup(this, "gbOut", " Out ", 110);
+    const QStringList inputs{"InA", "InB"};
+    const QStringList outputs{"Out1", "Out2", "Out3", "Out4", "Out5", "Out6"};
+    cbInSource = channelList(gbIn, "cbInSource", inputs, 0, 20);
+    cbInDestination = channelList(gbIn, "cbInDestination", inputs, 1, 172);
+    cbOutSource = channelList(gbOut, "cbOutSource", outputs, 0, 20);
+    cbOutDestination = channelList(gbOut, "cbOutDestination", outputs, 1, 172);
+
+    bnInChCopy = copyButton(gbIn, "bnInChCopy");
+    connect(bnInChCopy, &BitmapButton::clicked, this, [this] { bnInChCopyClick(0); });
+    bnOutChCopy = copyButton(gbOut, "bnOutChCopy");
+    connect(bnOutChCopy, &BitmapButton::clicked, this, [this] { bnInChCopyClick(1); });
+
     bnExit = addButton("bnExit", QRect((FormWidth - 100) / 2, FormHeight - 46, 100, 30), &TfmCopy::bnExitClick);
+}
+
+void TfmCopy::bnInChCopyClick(int tag) {
+    if (!fmMain || (tag != 0 && tag != 1)) return;
+    QComboBox* source = tag == 0 ? cbInSource : cbOutSource;
+    QComboBox* destination = tag == 0 ? cbInDestination : cbOutDestination;
+    if (source->currentIndex() < 0 || destination->currentIndex() < 0) return; // no channel chosen
+    const int first = tag == 0 ? 0 : FirstOutput;
+    fmMain->CopyChannel(source->currentIndex() + first, destination->currentIndex() + first, true);
 }
 
 void TfmCopy::bnExitClick() { reject(); }

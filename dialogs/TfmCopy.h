@@ -1,15 +1,28 @@
 #pragma once
 #include "dialogs/DialogShell.h"
 
+class QComboBox;
+class QGroupBox;
+
 // Copies every setting of one channel to another channel of the same side. Opened modally
-// from the Copy button; stays open after a copy.
+// from the Copy button; stays open after a copy, so several copies can be made in a row.
 class TfmCopy : public DialogShell {
     Q_OBJECT
 public:
     explicit TfmCopy(QWidget* parent = nullptr);
 
+    QGroupBox* gbIn;
+    QGroupBox* gbOut;
+    QComboBox* cbInSource;
+    QComboBox* cbInDestination;
+    QComboBox* cbOutSource;
+    QComboBox* cbOutDestination;
+    BitmapButton* bnInChCopy;  // Tag 0
+    BitmapButton* bnOutChCopy; // Tag 1
     BitmapButton* bnExit;
 
+    // Both copy buttons: Tag 0 copies between the inputs, Tag 1 between the outputs.
+    void bnInChCopyClick(int tag);
     void bnExitClick();
 };
 

@@ -1,16 +1,35 @@
 #include "dialogs/TfmLockPassWord.h"
 
+#include "app/TfmMain.h"
+#include "device/McsCommands.h"
+#include "dialogs/PanelLock.h"
+#include "dialogs/PasswordValidator.h"
 #include "platform/BitmapButton.h"
+#include "platform/EditBox.h"
+#include "platform/Environment.h"
+#include "platform/TextCodec.h"
 
 #include <QLabel>
+#include <QTimer>
 
 TfmLockPassWord* fmLockPassWord = nullptr;
 
 namespace {
 constexpr int FormWidth = 280;  // px, client area
 constexpr int FormHeight = 150; // px
+constexpr const char* HiddenCode = "****";
+constexpr const char* PasswordError = "Password Error!!";
+constexpr const char* CheckTimeOut = "Check Time Out!";
 constexpr ControlCaption Captions[] = {
     {"lblLockPassword", "SID_UNLOCK_PASSWORD"}, {"btnOK", "SID_EXIT_OK"}, {"bnCancel", "SID_EXIT_CANCEL"}};
+
+QTimer* lockTimer(QObject* owner, const char* name) {
+    auto* t = new QTimer(owner);
+    t->setObjectName(name);
+    t->setSingleShot(true);
+    t->setInterval(Environment::get().scaleMs(PanelLock::TimerMs));
+    return t;
+}
 } // namespace
 
 TfmLockPassWord::TfmLockPassWord(QWidget* parent)
@@ -18,11 +37,91 @@ TfmLockPassWord::TfmLockPassWord(QWidget* parent)
     lblLockPassword = new QLabel(this);
     lblLockPassword->setObjectName("lblLockPassword");
     lblLockPassword->setGeometry(20, 20, FormWidth - 40, 24);
-    btnOK = addButton("btnOK", QRect(30, FormHeight - 46, 90, 30), &TfmLockPassWord::btnOKClick);
+    edName = new EditBox(this);
+    edName->setObjectName("edName");
+    edName->setGeometry(20, 52, FormWidth - 40, 24);
+    edName->setMaxLength(int(TextCodec::PasswordSize));
+    edName->setEchoMode(QLineEdit::Password);
+    edName->setValidator(new PasswordValidator(edName));
+    connect(edName, &EditBox::keyDown, this, [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
+    btnOK = addButton("btnOK", QRect(30, FormHeight - 46, 90, 30), &TfmLockPassWord::RzBmpButton1Click);
     bnCancel = addButton("bnCancel", QRect(FormWidth - 120, FormHeight - 46, 90, 30), &TfmLockPassWord::bnCancelClick);
+
+    tmCheck = lockTimer(this, "tmCheck");
+    connect(tmCheck, &QTimer::timeout, this, &TfmLockPassWord::tmCheckTimer);
+    tmCmd = lockTimer(this, "tmCmd");
+    connect(tmCmd, &QTimer::timeout, this, &TfmLockPassWord::tmCmdTimer);
 }
 
-// Checking the password arrives with the panel-lock work; OK closes for now.
-void TfmLockPassWord::btnOKClick() { accept(); }
+void TfmLockPassWord::SetReplyState(std::uint8_t state) { ReplyState = state; }
 
-void TfmLockPassWord::bnCancelClick() { reject(); }
+void TfmLockPassWord::FormShow() {
+    DialogShell::FormShow();
+    closing_ = false;
+    edName->setText(HiddenCode);
+    edName->setFocus();
+    edName->selectAll();
+}
+
+void TfmLockPassWord::edNameKeyDown(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) RzBmpButton1Click();
+}
+
+void TfmLockPassWord::RzBmpButton1Click() {
+    if (tmCmd->isActive()) return; // already accepted
+    const auto code = TextCodec::passwordBytes(edName->text());
+    if (!code) {
+        askAgain(PasswordError);
+        return;
+    }
+    if (fmMain) fmMain->SendCommand(CM_MCS_PASS_SUBMIT(fmMain->GetDeviceId(), 0, code->data()), 1, 1);
+    PollCount = 0;
+    ReplyState = PanelLock::Waiting;
+    EnableTimer(tmCheck);
+}
+
+void TfmLockPassWord::tmCheckTimer() {
+    ++PollCount;
+    tmCheck->stop();
+    switch (PanelLock::pollStep(ReplyState, PollCount)) {
+    case PanelLock::PollStep::Accept: EnableTimer(tmCmd); break;
+    case PanelLock::PollStep::Refuse: askAgain(PasswordError); break;
+    case PanelLock::PollStep::TimeOut:
+        Environment::get().showMessage(this, windowTitle(), CheckTimeOut);
+        bnCancelClick();
+        break;
+    case PanelLock::PollStep::Again: EnableTimer(tmCheck); break;
+    case PanelLock::PollStep::Stop: break;
+    }
+}
+
+void TfmLockPassWord::tmCmdTimer() {
+    tmCmd->stop();
+    if (fmMain) fmMain->SendCommand(CM_MCS_CMD(fmMain->GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS), 0, 1);
+    closing_ = true;
+    accept();
+}
+
+void TfmLockPassWord::bnCancelClick() {
+    if (closing_) return;
+    closing_ = true;
+    tmCheck->stop();
+    tmCmd->stop();
+    if (fmMain) {
+        fmMain->SendCommand(CM_MCS_CMD(fmMain->GetDeviceId(), Mcs::MCS_DISCONNECT), 1, 1);
+        EnableTimer(fmMain->tmDisconnect);
+    }
+    DialogShell::reject();
+}
+
+void TfmLockPassWord::reject() {
+    if (isVisible()) bnCancelClick();
+    else DialogShell::reject();
+}
+
+void TfmLockPassWord::askAgain(const QString& message) {
+    Environment::get().showMessage(this, windowTitle(), message);
+    edName->setText(HiddenCode);
+    edName->setFocus();
+    edName->selectAll();
+}

@@ -1,20 +1,47 @@
 #pragma once
 #include "dialogs/DialogShell.h"
+#include "platform/EditBox.h"
+
+#include <cstdint>
 
 class QLabel;
+class QTimer;
 
-// Asks for the panel-lock password while connecting to a locked processor.
+// Asks for the panel-lock password while connecting to a locked processor. The right
+// password lets the connect sequence go on; Cancel, closing the window or a time-out drops
+// the connection.
 class TfmLockPassWord : public DialogShell {
     Q_OBJECT
 public:
     explicit TfmLockPassWord(QWidget* parent = nullptr);
 
     QLabel* lblLockPassword;
+    EditBox* edName;
     BitmapButton* btnOK;
     BitmapButton* bnCancel;
+    QTimer* tmCheck; // 100 ms: one poll of the verdict
+    QTimer* tmCmd;   // 100 ms after the password was accepted: go on with the read, close
 
-    void btnOKClick();
+    std::uint8_t ReplyState = 255; // verdict on the last password: 255 waiting, 0 wrong, 1 right
+    std::int8_t PollCount = 0;     // polls since OK
+
+    // The processor's verdict on the password (reply 45).
+    void SetReplyState(std::uint8_t state);
+
+    void FormShow() override;
+    void edNameKeyDown(int key);
+    // OK: sends the password and starts polling for the verdict. A code that is not 4
+    // printable ASCII characters cannot be right: it is refused as a wrong one, unsent.
+    void RzBmpButton1Click();
+    void tmCheckTimer();
+    void tmCmdTimer();
     void bnCancelClick();
+    // Escape and the close box cancel as the Cancel button does.
+    void reject() override;
+
+private:
+    void askAgain(const QString& message);
+    bool closing_ = false;
 };
 
 extern TfmLockPassWord* fmLockPassWord;

@@ -1,8 +1,20 @@
 #include "dialogs/TfmLockSetup.h"
 
+#include "app/TfmMain.h"
+#include "device/McsCommands.h"
+#include "dialogs/DialogText.h"
+#include "dialogs/PanelLock.h"
+#include "dialogs/PasswordValidator.h"
+#include "dialogs/TfmInformation.h"
 #include "platform/BitmapButton.h"
+#include "platform/EditBox.h"
+#include "platform/Environment.h"
+#include "platform/TextCodec.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QSettings>
+#include <QTimer>
 
 TfmLockSetup* fmLockSetup = nullptr;
 
@@ -18,11 +30,58 @@ TfmLockSetup::TfmLockSetup(QWidget* parent)
     lblLockPassword = new QLabel(this);
     lblLockPassword->setObjectName("lblLockPassword");
     lblLockPassword->setGeometry(20, 20, FormWidth - 40, 24);
-    btnOK = addButton("btnOK", QRect(30, FormHeight - 46, 90, 30), &TfmLockSetup::btnOKClick);
+    edName = new EditBox(this);
+    edName->setObjectName("edName");
+    edName->setGeometry(20, 52, FormWidth - 40, 24);
+    edName->setMaxLength(int(TextCodec::PasswordSize));
+    edName->setEchoMode(QLineEdit::Password);
+    edName->setValidator(new PasswordValidator(edName));
+    connect(edName, &EditBox::keyDown, this, [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
+    btnOK = addButton("btnOK", QRect(30, FormHeight - 46, 90, 30), &TfmLockSetup::RzBmpButton1Click);
     btnExit = addButton("btnExit", QRect(FormWidth - 120, FormHeight - 46, 90, 30), &TfmLockSetup::btnExitClick);
+
+    tmClose = new QTimer(this);
+    tmClose->setObjectName("tmClose");
+    tmClose->setSingleShot(true);
+    tmClose->setInterval(Environment::get().scaleMs(PanelLock::TimerMs));
+    connect(tmClose, &QTimer::timeout, this, &TfmLockSetup::tmCloseTimer);
 }
 
-// Sending the password arrives with the panel-lock work; OK closes for now.
-void TfmLockSetup::btnOKClick() { accept(); }
+void TfmLockSetup::FormShow() {
+    DialogShell::FormShow();
+    edName->setText(PanelLock::defaultCode(QSettings()));
+    edName->setFocus();
+    edName->selectAll();
+}
+
+void TfmLockSetup::edNameKeyDown(int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) RzBmpButton1Click();
+}
+
+void TfmLockSetup::RzBmpButton1Click() {
+    if (tmClose->isActive()) return; // the lock is already on its way
+    if (!fmMain || !fmMain->IsOnline()) {
+        // Nothing could reach the processor: say so instead of pretending to lock it.
+        accept();
+        if (fmInformation) fmInformation->showMessage(DialogText("SID_INFO_CON_FIRST"));
+        return;
+    }
+    const auto code = TextCodec::passwordBytes(edName->text());
+    if (!code) {
+        QApplication::beep();
+        edName->setFocus();
+        edName->selectAll();
+        return;
+    }
+    fmMain->SendCommand(CM_MCS_SET_LOCK(fmMain->GetDeviceId(), code->data()), 1, 1);
+    fmMain->SendCommand(CM_MCS_CMD(fmMain->GetDeviceId(), Mcs::MCS_DISCONNECT), 1, 1);
+    EnableTimer(tmClose);
+}
 
 void TfmLockSetup::btnExitClick() { reject(); }
+
+void TfmLockSetup::tmCloseTimer() {
+    tmClose->stop();
+    if (fmMain) EnableTimer(fmMain->tmDisconnect);
+    accept();
+}

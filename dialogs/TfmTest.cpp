@@ -1,8 +1,14 @@
 #include "dialogs/TfmTest.h"
 
+#include "app/TfmMain.h"
+#include "device/LUnitControl.h"
+#include "device/McsCommands.h"
+#include "dialogs/TestSignal.h"
 #include "platform/BitmapButton.h"
 
+#include <QComboBox>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 TfmTest* fmTest = nullptr;
 
@@ -18,15 +24,59 @@ constexpr ControlCaption Captions[] = {
 TfmTest::TfmTest(QWidget* parent)
     : DialogShell("fmTest", QSize(FormWidth, FormHeight), "SID_TEST_TITLE", Captions, parent) {
     QRadioButton** radios[] = {&rbAnalogIn, &rbPinkNoise, &rbWhiteNoise, &rbSineWave};
-    for (int mode = 0; mode < 4; ++mode) {
+    for (int mode = 0; mode < TestSignal::Modes; ++mode) {
         auto* rb = new QRadioButton(this);
         rb->setObjectName(Captions[mode].control);
-        rb->setGeometry(30, 20 + mode * 36, 200, 26);
+        rb->setGeometry(30, 20 + mode * 36, 180, 26);
         rb->setProperty("tag", mode);
+        connect(rb, &QRadioButton::clicked, this, [this, mode] { rbAnalogInClick(mode); });
         *radios[mode] = rb;
     }
     rbAnalogIn->setChecked(true);
+
+    cbSineFreq = new QComboBox(this);
+    cbSineFreq->setObjectName("cbSineFreq");
+    cbSineFreq->setGeometry(210, 20 + TestSignal::SineWave * 36, 100, 26);
+    for (const char* name : TestSignal::ThirdOctaveNames) cbSineFreq->addItem(QString::fromLatin1(name));
+    cbSineFreq->setCurrentIndex(0);
+    connect(cbSineFreq, &QComboBox::activated, this, &TfmTest::cbSineFreqSelect);
+
     bnExit = addButton("bnExit", QRect((FormWidth - 100) / 2, FormHeight - 46, 100, 30), &TfmTest::bnExitClick);
+}
+
+void TfmTest::ShowTestMode(int mode, int sineIndex) {
+    QRadioButton* const radios[] = {rbAnalogIn, rbPinkNoise, rbWhiteNoise, rbSineWave};
+    if (mode < 0 || mode >= TestSignal::Modes) return;
+    const QSignalBlocker block(cbSineFreq);
+    radios[mode]->setChecked(true);
+    if (mode == TestSignal::SineWave && sineIndex >= 0 && sineIndex < TestSignal::SineFrequencies)
+        cbSineFreq->setCurrentIndex(sineIndex);
+}
+
+void TfmTest::rbAnalogInClick(int tag) {
+    if (!fmMain || fmMain->BulkUpdate) return;
+    if (tag < 0 || tag >= TestSignal::Modes) return;
+    selectMode(tag, cbSineFreq->currentIndex());
+}
+
+void TfmTest::cbSineFreqSelect(int index) {
+    if (!fmMain || fmMain->BulkUpdate) return;
+    if (index < 0 || index >= TestSignal::SineFrequencies) return;
+    if (!rbSineWave->isChecked()) {
+        rbSineWave->setChecked(true);
+        rbAnalogInClick(TestSignal::SineWave);
+    }
+    selectMode(TestSignal::SineWave, index);
+}
+
+void TfmTest::selectMode(int mode, int index) {
+    if (index < 0 || index >= TestSignal::SineFrequencies) index = 0; // the list always has a selection
+    fmMain->SendCommand(CM_MCS_WORK_MODE(fmMain->GetDeviceId(), std::uint8_t(mode), std::uint8_t(index)), 1, 1);
+    if (fmMain->Model) {
+        fmMain->Model->SetSineIndex(std::uint16_t(index));
+        fmMain->Model->SetTestMode(std::uint16_t(mode));
+    }
+    fmMain->ShowTestSignal();
 }
 
 void TfmTest::bnExitClick() { reject(); }

@@ -3,10 +3,11 @@
 #include <QKeyEvent>
 #include <QPointer>
 
-EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
-    auto* filter = new EditCommitFilter(this);
-    connect(filter, &EditCommitFilter::commit, this, &EditBox::committed);
+EditBox::EditBox(QWidget* parent) : QLineEdit(parent), filter_(new EditCommitFilter(this)) {
+    connect(filter_, &EditCommitFilter::commit, this, &EditBox::committed);
 }
+
+EditBox::~EditBox() { delete filter_; }
 
 void EditBox::keyPressEvent(QKeyEvent* event) {
     QPointer<EditBox> self(this);

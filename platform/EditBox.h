@@ -9,6 +9,9 @@ class EditBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit EditBox(QWidget* parent = nullptr);
+    // Removes the commit filter first: a box destroyed while it has the focus loses it in
+    // the base destructor, and that must not commit on a half-destroyed box.
+    ~EditBox() override;
 
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
@@ -26,4 +29,5 @@ protected:
 
 private:
     int tag_ = 0;
+    EditCommitFilter* filter_;
 };

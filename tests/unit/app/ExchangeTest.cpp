@@ -5,6 +5,7 @@
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "dialogs/TfmExit.h"
+#include "dialogs/TfmLockPassWord.h"
 #include "dialogs/TfmProcess.h"
 #include "platform/Environment.h"
 
@@ -88,14 +89,28 @@ TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
     m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
     EXPECT_EQ(m().AckAction, 8);
     EXPECT_TRUE(m().tmUnlockPrompt->isActive());
-    // An acknowledgement while the prompt is pending clears it.
+    // An unrelated acknowledgement (a poll, a setter) does not cancel the pending prompt.
     m().OnLinkFrame(reply(1, Mcs::MCS_ACK, {}), 0);
+    EXPECT_EQ(m().AckAction, 8);
+    EXPECT_TRUE(m().tmUnlockPrompt->isActive());
+    // The prompt opens and the pending state ends with it.
+    m().tmUnlockPromptTimer();
+    EXPECT_EQ(env_->modals, std::vector<QString>{"fmLockPassWord"});
     EXPECT_EQ(m().AckAction, 0);
 
-    m().tmUnlockPrompt->stop();
     m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 0}), 0);
     EXPECT_EQ(m().AckAction, 0);
     EXPECT_FALSE(m().tmUnlockPrompt->isActive());
+}
+
+// Reply 45 hands the processor's verdict (payload byte 1) to the password prompt.
+TEST_F(ExchangeTest, PasswordVerdictReachesThePrompt) {
+    for (std::uint8_t verdict : {0, 1}) {
+        SCOPED_TRACE(int(verdict));
+        fmLockPassWord->ReplyState = 255;
+        m().OnLinkFrame(reply(1, Mcs::REPLY_PASS_SUBMIT, {0, verdict}), 0);
+        EXPECT_EQ(fmLockPassWord->ReplyState, verdict);
+    }
 }
 
 // A reply too short for its handler ends the chain cleanly and says why.

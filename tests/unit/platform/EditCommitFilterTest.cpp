@@ -86,3 +86,20 @@ TEST(EditBoxTest, ReportsCommitsAndKeysAndMovesTheCaretToTheEnd) {
     box.moveCaretToEnd();
     EXPECT_EQ(box.cursorPosition(), box.text().size());
 }
+
+// A box destroyed while it holds the focus loses it inside the base destructor; no commit
+// may reach the half-destroyed box then.
+TEST(EditCommitFilterTest, BoxDestroyedWithTheFocusCommitsNothing) {
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* box = new EditBox(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 1000));
+    QSignalSpy commits(box, &EditBox::committed);
+    delete box;
+    EXPECT_EQ(commits.count(), 0);
+    EXPECT_NE(other, nullptr);
+}

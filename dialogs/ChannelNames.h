@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/TextCodec.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The channel names as the name dialogs read and write them, through the main window.
+namespace ChannelNames {
+
+using Name = std::array<std::uint8_t, TextCodec::ChannelNameSize>;
+
+constexpr int Channels = 8;
+
+// "InA", "InB", "Out1" .. "Out6"; empty for another channel.
+QString channelText(int ch);
+// The model's name of ch: its bytes up to the first NUL, NUL-padded (all zero without a
+// main window or for another channel).
+Name current(int ch);
+// Shows the name on the block diagram's label, stores it in the model and sends it.
+void rename(int ch, const Name& name);
+
+} // namespace ChannelNames

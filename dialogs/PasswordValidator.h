@@ -1,0 +1,11 @@
+#pragma once
+#include <QValidator>
+
+// The panel-lock code box: printable ASCII only, letters turned upper case as they are typed.
+// The box's maximum length limits the code to 4 characters.
+class PasswordValidator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};

@@ -1,0 +1,151 @@
+// The panel lock, channel name, channel copy and test-signal dialogs of the running editor
+// against the processor simulator.
+#include "tests/integration/EditorFixture.h"
+
+#include "device/McsCodes.h"
+#include "dialogs/TfmChannelName.h"
+#include "dialogs/TfmCopy.h"
+#include "dialogs/TfmLockPassWord.h"
+#include "dialogs/TfmLockSetup.h"
+#include "dialogs/TfmTest.h"
+#include "platform/EditBox.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+bool contains(const std::vector<QString>& v, const QString& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+} // namespace
+
+// A locked processor asks for the password while connecting; a wrong one says so, the right
+// one lets the read go on.
+TEST_F(EditorFixture, LockedProcessorPromptsForThePassword) {
+    sim_.setLock(true, "K9Q2");
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return fmLockPassWord->isVisible(); }, 20000));
+    EXPECT_TRUE(contains(env_->modals, "fmLockPassWord"));
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 0) << "nothing is read before the password";
+
+    fmLockPassWord->edName->setText("1111");
+    fmLockPassWord->RzBmpButton1Click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return contains(env_->messages, "Password Error!!"); }, 5000));
+    EXPECT_TRUE(fmLockPassWord->isVisible());
+    EXPECT_EQ(fmLockPassWord->edName->text(), "****");
+
+    fmLockPassWord->edName->setText("k9q2"); // typed in lower case, sent in upper case
+    fmLockPassWord->RzBmpButton1Click();
+    ASSERT_TRUE(waitConnectedAndRead());
+    EXPECT_FALSE(fmLockPassWord->isVisible());
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
+    EXPECT_EQ(sim_.requestCount(Mcs::PASS_SUBMIT), 2);
+    EXPECT_TRUE(editor().ComLink != nullptr);
+}
+
+// Cancelling the prompt drops the connection.
+TEST_F(EditorFixture, CancelledPasswordPromptDropsTheConnection) {
+    sim_.setLock(true, "3719");
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return fmLockPassWord->isVisible(); }, 20000));
+    fmLockPassWord->bnCancelClick();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().ComLink; }, 5000));
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_DISCONNECT), 1);
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 0);
+}
+
+TEST_F(EditorFixture, SettingTheLockOfflineSaysConnectFirst) {
+    env_->ports.clear();
+    startEditor();
+    ASSERT_EQ(editor().Online, 0);
+    editor().LockClick();
+    ASSERT_TRUE(fmLockSetup->isVisible());
+    fmLockSetup->RzBmpButton1Click();
+    EXPECT_TRUE(contains(env_->messages, "You Must Connect First !!"));
+    EXPECT_FALSE(fmLockSetup->isVisible());
+    EXPECT_FALSE(sim_.isLocked());
+}
+
+// Setting the lock online locks the processor with the new code and drops the connection.
+// (The processor does not answer the lock frame, so the disconnect queued behind it may
+// not get out before the link closes.)
+TEST_F(EditorFixture, SettingTheLockLocksTheProcessorAndDropsTheConnection) {
+    QTemporaryDir settingsDir; // the user's own settings stay out of the test
+    ASSERT_TRUE(settingsDir.isValid());
+    for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
+        QSettings::setPath(QSettings::NativeFormat, scope, settingsDir.path());
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    editor().LockClick();
+    EXPECT_EQ(fmLockSetup->edName->text(), "3719");
+    fmLockSetup->edName->setText("ab12");
+    fmLockSetup->RzBmpButton1Click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().ComLink; }, 5000));
+    EXPECT_FALSE(fmLockSetup->isVisible());
+    EXPECT_TRUE(sim_.isLocked());
+    EXPECT_EQ(sim_.password(), "AB12");
+}
+
+TEST_F(EditorFixture, RenamingAChannelReachesTheProcessor) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    fmChannelName->SetChannel(4);
+    Environment::get().runModal(*fmChannelName);
+    fmChannelName->edName->setText("Sub");
+    fmChannelName->btnOKClick();
+    const std::array<std::uint8_t, 8> expected{'S', 'u', 'b', 0, 0, 0, 0, 0};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const PresetImage image = sim_.currentImage();
+            return std::equal(expected.begin(), expected.end(), image.begin() + Preset::ChannelOffset(4));
+        },
+        5000));
+    const std::uint8_t* model = editor().Model->GetChannelName(4);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), model));
+}
+
+// Copying online asks the processor to copy, then reads everything back.
+TEST_F(EditorFixture, CopyingAChannelOnlineCopiesOnTheProcessorAndRereads) {
+    PresetImage image = FactoryPresetBlock();
+    image[Preset::GainOffset(3)] = 123; // Out2's gain word, unlike Out5's
+    image[Preset::GainOffset(3) + 1] = 0;
+    sim_.setCurrentImage(image);
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_NE(editor().Model->GetGain(6), 123);
+    const int readsBefore = sim_.requestCount(Mcs::MCS_READ_PARAMETERS);
+
+    editor().CopyClick();
+    fmCopy->cbOutSource->setCurrentIndex(1);      // Out2
+    fmCopy->cbOutDestination->setCurrentIndex(4); // Out5
+    fmCopy->bnInChCopyClick(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= readsBefore + 13 && editor().AckAction == 0; },
+        20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().Model->GetGain(6) == 123; }, 5000)) << "read back";
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_COPY_CHANNEL), 1);
+    EXPECT_TRUE(fmCopy->isVisible());
+}
+
+TEST_F(EditorFixture, ChoosingATestSignalSendsTheWorkMode) {
+    PresetImage image = FactoryPresetBlock();
+    image[Preset::TestMode] = 3;
+    image[Preset::SineIndex] = 17;
+    sim_.setCurrentImage(image);
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    EXPECT_TRUE(fmTest->rbSineWave->isChecked()) << "the dialog follows the processor's mode";
+    EXPECT_EQ(fmTest->cbSineFreq->currentText(), "1KHz");
+
+    editor().TestToneClick();
+    fmTest->rbWhiteNoise->setChecked(true);
+    fmTest->rbAnalogInClick(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.currentImage()[Preset::TestMode] == 2; }, 5000));
+    EXPECT_EQ(sim_.currentImage()[Preset::SineIndex], 17);
+    EXPECT_EQ(sim_.requestCount(Mcs::WORK_MODE), 1);
+    EXPECT_EQ(editor().Model->GetTestMode(), 2);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A recording main window and an environment that shows modal dialogs without blocking,
+// records message boxes and runs the dialogs' 100 ms timers ten times faster (longer
+// timers, such as the main window's disconnect timer, keep their length).
+#include "DialogTestSupport.h"
+
+#include "dialogs/TfmInformation.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+class PanelEnvironment : public Environment {
+public:
+    std::vector<QString> modals;
+    std::vector<QString> messages;
+    int scaleMs(int ms) const override { return ms <= 100 ? std::max(1, ms / 10) : ms; }
+    int runModal(QDialog& dialog) override {
+        modals.push_back(dialog.objectName());
+        if (auto* text = dialog.findChild<QLabel*>("lbMessage")) messages.push_back(text->text());
+        dialog.show();
+        return 0;
+    }
+    void showMessage(QWidget*, const QString&, const QString& text) override { messages.push_back(text); }
+};
+
+// The recording main window as fmMain (no start-up scan), the environment above, an
+// information dialog, and user settings kept in a directory of the test's own.
+class PanelDialogsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto env = std::make_unique<PanelEnvironment>();
+        env_ = env.get();
+        Environment::set(std::move(env));
+        ASSERT_TRUE(settingsDir_.isValid());
+        for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(QSettings::NativeFormat, scope, settingsDir_.path());
+        main_ = std::make_unique<RecordingMain>();
+        main_->tmStartConnect->stop();
+        fmMain = main_.get();
+        info_ = std::make_unique<TfmInformation>();
+        fmInformation = info_.get();
+    }
+    void TearDown() override {
+        fmInformation = nullptr;
+        info_.reset();
+        fmMain = nullptr;
+        main_.reset();
+        Environment::set(nullptr);
+    }
+    // The frames sent with this command code.
+    std::vector<RecordingMain::Sent> sentWith(std::uint8_t code) const {
+        std::vector<RecordingMain::Sent> out;
+        for (const auto& s : main_->sent)
+            if (s.command == code) out.push_back(s);
+        return out;
+    }
+
+    PanelEnvironment* env_ = nullptr;
+    QTemporaryDir settingsDir_;
+    std::unique_ptr<RecordingMain> main_;
+    std::unique_ptr<TfmInformation> info_;
+};
