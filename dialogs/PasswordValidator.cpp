@@ -1,4 +1,6 @@
 #include "dialogs/PasswordValidator.h"
+#include "platform/EditBox.h"
+#include "platform/TextCodec.h"
 
 QValidator::State PasswordValidator::validate(QString& input, int&) const {
     for (QChar& c : input) {
@@ -7,4 +9,14 @@ QValidator::State PasswordValidator::validate(QString& input, int&) const {
         if (u >= 'a' && u <= 'z') c = QChar(char16_t(u - 'a' + 'A'));
     }
     return Acceptable;
+}
+
+EditBox* CreatePasswordBox(QWidget* parent, const QRect& geometry) {
+    auto* box = new EditBox(parent);
+    box->setObjectName("edName");
+    box->setGeometry(geometry);
+    box->setMaxLength(int(TextCodec::PasswordSize));
+    box->setEchoMode(QLineEdit::Password);
+    box->setValidator(new PasswordValidator(box));
+    return box;
 }

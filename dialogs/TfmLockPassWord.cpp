@@ -37,12 +37,7 @@ TfmLockPassWord::TfmLockPassWord(QWidget* parent)
     lblLockPassword = new QLabel(this);
     lblLockPassword->setObjectName("lblLockPassword");
     lblLockPassword->setGeometry(20, 20, FormWidth - 40, 24);
-    edName = new EditBox(this);
-    edName->setObjectName("edName");
-    edName->setGeometry(20, 52, FormWidth - 40, 24);
-    edName->setMaxLength(int(TextCodec::PasswordSize));
-    edName->setEchoMode(QLineEdit::Password);
-    edName->setValidator(new PasswordValidator(edName));
+    edName = CreatePasswordBox(this, QRect(20, 52, FormWidth - 40, 24));
     connect(edName, &EditBox::keyDown, this, [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
     btnOK = addButton("btnOK", QRect(30, FormHeight - 46, 90, 30), &TfmLockPassWord::RzBmpButton1Click);
     bnCancel = addButton("bnCancel", QRect(FormWidth - 120, FormHeight - 46, 90, 30), &TfmLockPassWord::bnCancelClick);

@@ -88,35 +88,22 @@ void LMyFFTDrawPhase::SetYAxisFormat(TMyAxisFormat f) {
     if (autoRedraw_) DrawPlotsAndLabels();
 }
 
-void LMyFFTDrawPhase::SetShowXLabel(bool v) {
-    showXLabel_ = v;
+// Labels and titles take room from the plot page, so the pages are laid out again.
+void LMyFFTDrawPhase::setLayoutFlag(bool& flag, bool v) {
+    flag = v;
     ResizePaintPage();
     if (autoRedraw_) Redraw();
 }
 
-void LMyFFTDrawPhase::SetShowYLabel(bool v) {
-    showYLabel_ = v;
-    ResizePaintPage();
-    if (autoRedraw_) Redraw();
-}
+void LMyFFTDrawPhase::SetShowXLabel(bool v) { setLayoutFlag(showXLabel_, v); }
 
-void LMyFFTDrawPhase::SetShowXTitle(bool v) {
-    showXTitle_ = v;
-    ResizePaintPage();
-    if (autoRedraw_) Redraw();
-}
+void LMyFFTDrawPhase::SetShowYLabel(bool v) { setLayoutFlag(showYLabel_, v); }
 
-void LMyFFTDrawPhase::SetShowYTitle(bool v) {
-    showYTitle_ = v;
-    ResizePaintPage();
-    if (autoRedraw_) Redraw();
-}
+void LMyFFTDrawPhase::SetShowXTitle(bool v) { setLayoutFlag(showXTitle_, v); }
 
-void LMyFFTDrawPhase::SetShowPlotTitle(bool v) {
-    showPlotTitle_ = v;
-    ResizePaintPage();
-    if (autoRedraw_) Redraw();
-}
+void LMyFFTDrawPhase::SetShowYTitle(bool v) { setLayoutFlag(showYTitle_, v); }
+
+void LMyFFTDrawPhase::SetShowPlotTitle(bool v) { setLayoutFlag(showPlotTitle_, v); }
 
 void LMyFFTDrawPhase::SetYLabelFormat(TStringFloatFormat f) {
     yLabelFormat_ = f;

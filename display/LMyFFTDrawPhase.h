@@ -272,6 +272,7 @@ private:
     // Sets an axis limit (non-finite values are ignored) and re-derives the scale.
     void setLimit(double& limit, double v);
     void makeLogLimits(double& max, double& min);
+    void setLayoutFlag(bool& flag, bool v);
     // Values of the horizontal grid lines and ticks.
     std::vector<double> horzGridValues() const;
     struct Marker {
