@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "app/TfmMain.h"
 #include "platform/Environment.h"
+#include "tests/RecordingEnvironment.h"
 
 #include <QAction>
 #include <QDialog>
@@ -13,15 +14,9 @@
 #include <memory>
 #include <vector>
 
-class FormsEnvironment : public Environment {
+class FormsEnvironment : public RecordingEnvironment {
 public:
-    std::vector<QString> modals; // objectName of every dialog run modally, in order
     int scaleMs(int ms) const override { return ms <= 1 ? ms : std::max(1, ms / 10); }
-    int runModal(QDialog& dialog) override {
-        modals.push_back(dialog.objectName());
-        return 0;
-    }
-    void showMessage(QWidget*, const QString&, const QString&) override {}
 };
 
 class FormsFixture : public ::testing::Test {

@@ -1,22 +1,14 @@
 // An exception that escapes an event handler is shown, and the program goes on.
 #include "app/Startup.h"
-#include "platform/Environment.h"
+#include "tests/RecordingEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-namespace {
-class MessageRecorder : public Environment {
-public:
-    std::vector<QString> messages;
-    void showMessage(QWidget*, const QString&, const QString& text) override { messages.push_back(text); }
-};
-} // namespace
-
 TEST(ExceptionBoundaryTest, EscapedExceptionIsShownAndDeliveryGoesOn) {
-    auto env = std::make_unique<MessageRecorder>();
-    MessageRecorder* recorder = env.get();
+    auto env = std::make_unique<RecordingEnvironment>();
+    RecordingEnvironment* recorder = env.get();
     Environment::set(std::move(env));
     EXPECT_FALSE(RunGuarded([]() -> bool { throw std::out_of_range("Reply too short"); }));
     EXPECT_FALSE(RunGuarded([]() -> bool { throw 42; }));

@@ -8,6 +8,7 @@
 #include "dialogs/TfmLockPassWord.h"
 #include "dialogs/TfmProcess.h"
 #include "platform/Environment.h"
+#include "tests/RecordingEnvironment.h"
 
 #include <QLabel>
 #include <QTest>
@@ -15,17 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class RecordingEnvironment : public Environment {
-public:
-    std::vector<QString> messages;
-    std::vector<QString> modals;
-    int runModal(QDialog& d) override {
-        modals.push_back(d.objectName());
-        return 0;
-    }
-    void showMessage(QWidget*, const QString&, const QString& text) override { messages.push_back(text); }
-};
 
 BSTM reply(int unit, int code, BSTM payload) {
     LCmd f{std::uint8_t(unit), std::uint8_t(code)};

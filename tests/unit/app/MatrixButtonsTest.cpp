@@ -6,6 +6,7 @@
 #include "device/McsCodes.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
+#include "tests/RecordingEnvironment.h"
 
 #include <QTest>
 #include <QTimer>
@@ -24,16 +25,10 @@ public:
     }
 };
 
-class QuietEnvironment : public Environment {
-public:
-    int runModal(QDialog&) override { return 0; }
-    void showMessage(QWidget*, const QString&, const QString&) override {}
-};
-
 class MatrixButtonsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Environment::set(std::make_unique<QuietEnvironment>());
+        Environment::set(std::make_unique<RecordingEnvironment>());
         main_ = std::make_unique<RecordingMain>();
         main_->tmStartConnect->stop();
         main_->show();

@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "app/TfmMain.h"
 #include "platform/Environment.h"
+#include "tests/RecordingEnvironment.h"
 #include "platform/TcpClientSocket.h"
 
 #include <QComboBox>
@@ -13,29 +14,10 @@
 #include <memory>
 #include <vector>
 
-class NetTestEnvironment : public Environment {
-public:
-    QString local = "127.0.0.1";
-    std::vector<QString> own{"127.0.0.1"};
-    std::vector<QString> refusedConnects;
-
-    QString localAddress() const override { return local; }
-    std::vector<QString> ownAddresses() const override { return own; }
-    int connectTcp(const QString& address, std::uint16_t port) override {
-        if (!address.startsWith("127.")) {
-            refusedConnects.push_back(address);
-            return -1;
-        }
-        return Environment::connectTcp(address, port);
-    }
-    int runModal(QDialog&) override { return 0; }
-    void showMessage(QWidget*, const QString&, const QString&) override {}
-};
-
 class NetWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto env = std::make_unique<NetTestEnvironment>();
+        auto env = std::make_unique<RecordingEnvironment>();
         env_ = env.get();
         Environment::set(std::move(env));
         main_ = CreateForms();
@@ -54,7 +36,7 @@ protected:
         return out;
     }
 
-    NetTestEnvironment* env_ = nullptr;
+    RecordingEnvironment* env_ = nullptr;
     std::unique_ptr<TfmMain> main_;
     std::vector<QString> lines_; // traffic lines handed to the monitor
 };

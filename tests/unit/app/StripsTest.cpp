@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include "tests/RecordingEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -42,13 +44,6 @@ public:
     }
 };
 
-class QuietEnvironment : public Environment {
-public:
-    std::vector<QString> messages;
-    int runModal(QDialog&) override { return 0; }
-    void showMessage(QWidget*, const QString&, const QString& text) override { messages.push_back(text); }
-};
-
 BSTM reply(int code, BSTM payload) {
     LCmd f{1, std::uint8_t(code)};
     f.GetPayload() = std::move(payload);
@@ -62,7 +57,7 @@ BSTM gainPayload(int ch, int word) { return {std::uint8_t(ch), std::uint8_t(word
 class StripsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto env = std::make_unique<QuietEnvironment>();
+        auto env = std::make_unique<RecordingEnvironment>();
         env_ = env.get();
         Environment::set(std::move(env));
         main_ = std::make_unique<RecordingMain>();
@@ -82,7 +77,7 @@ protected:
         m().sent.clear();
     }
 
-    QuietEnvironment* env_ = nullptr;
+    RecordingEnvironment* env_ = nullptr;
     std::unique_ptr<RecordingMain> main_;
 };
 
