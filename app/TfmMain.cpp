@@ -91,6 +91,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
     buildStrips(client);
     buildNetControls(client);
     buildTimers();
+    buildUsbControls();
     FormCreate();
 }
 

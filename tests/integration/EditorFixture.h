@@ -8,6 +8,7 @@
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
+#include "tests/sim/SimHidBackend.h"
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimPtyServer.h"
 
@@ -34,11 +35,13 @@ public:
     std::vector<QString> messages; // texts shown in message boxes and the information dialog
     QString nextOpenFile, nextSaveFile;
     int divisor = 10;              // long waits run this many times faster
+    SimHidBackend hidDevices;      // no HID device is attached unless a test plugs one in
 
     // Long waits (watchdogs, transfer time-outs) shrink; nothing shrinks below 1 s or its own
     // length, so a reply time-out still holds on a loaded machine under a sanitizer.
     int scaleMs(int ms) const override { return std::max(ms / divisor, std::min(ms, 1000)); }
     std::vector<SerialPortInfo> serialPorts() const override { return ports; }
+    HidBackend& hid() override { return hidDevices; }
     QString localAddress() const override { return local; }
     std::vector<QString> ownAddresses() const override { return own; }
     int connectTcp(const QString& address, std::uint16_t port) override {
