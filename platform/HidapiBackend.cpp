@@ -1,6 +1,7 @@
 #include "platform/HidapiBackend.h"
 
-#include <QMetaObject>
+#include "platform/PostedCalls.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -34,7 +35,7 @@ public:
     std::uint64_t serial() const { return serial_; }
 
     // Starts the read thread; reports and a read failure go to the backend through context.
-    void startReading(HidapiBackend* backend, QObject* context) {
+    void startReading(HidapiBackend* backend, PostedCalls* context) {
         reader_ = std::thread([this, backend, context] { readLoop(backend, context); });
     }
 
@@ -48,22 +49,19 @@ public:
     }
 
 private:
-    void readLoop(HidapiBackend* backend, QObject* context) {
+    void readLoop(HidapiBackend* backend, PostedCalls* context) {
         std::vector<std::uint8_t> buffer(InputReportBytes);
         const std::uint64_t serial = serial_;
         while (!stop_) {
             const int n = hid_read_timeout(handle_, buffer.data(), buffer.size(), ReadWaitMs);
             if (n < 0) {
                 const int code = errno != 0 ? errno : ENODEV;
-                QMetaObject::invokeMethod(
-                    context, [backend, serial, code] { backend->onReadError(serial, code); }, Qt::QueuedConnection);
+                context->post([backend, serial, code] { backend->onReadError(serial, code); });
                 return;
             }
             if (n == 0) continue;
             std::vector<std::uint8_t> data(buffer.begin(), buffer.begin() + n);
-            QMetaObject::invokeMethod(
-                context, [backend, serial, data = std::move(data)] { backend->onReport(serial, data); },
-                Qt::QueuedConnection);
+            context->post([backend, serial, data = std::move(data)] { backend->onReport(serial, data); });
         }
     }
 
@@ -75,7 +73,7 @@ private:
     std::thread reader_;
 };
 
-HidapiBackend::HidapiBackend() : initialised_(hid_init() == 0), context_(std::make_unique<QObject>()) {}
+HidapiBackend::HidapiBackend() : initialised_(hid_init() == 0), context_(std::make_unique<PostedCalls>()) {}
 
 HidapiBackend::~HidapiBackend() {
     if (watchTimer_) watchTimer_->stop();

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-class QObject;
+class PostedCalls;
 class QTimer;
 
 // The HID controller on hidapi (hidraw). Each checked-out device has a read thread that
@@ -45,7 +45,7 @@ private:
 
     bool initialised_ = false;
     HidEvents events_;
-    std::unique_ptr<QObject> context_; // posted reports run on it; deleting it drops them
+    std::unique_ptr<PostedCalls> context_; // reports of the read threads; deleting it drops them
     std::unique_ptr<QTimer> watchTimer_;
     std::vector<HidDeviceInfo> listed_;  // the last enumerate(), what indexes refer to
     std::vector<HidDeviceInfo> present_; // the last watch

@@ -1,9 +1,10 @@
 #include "tests/sim/SimHidBackend.h"
 
+#include "platform/PostedCalls.h"
+
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimSession.h"
 
-#include <QMetaObject>
 #include <QObject>
 #include <QTimer>
 
@@ -62,7 +63,7 @@ int SimHidDevice::checkOuts() const {
     return checkOuts_;
 }
 
-SimHidBackend::SimHidBackend() : context_(std::make_unique<QObject>()) {}
+SimHidBackend::SimHidBackend() : context_(std::make_unique<PostedCalls>()) {}
 
 SimHidBackend::~SimHidBackend() {
     for (const auto& device : attached_) {
@@ -142,19 +143,16 @@ void SimHidBackend::checkIn(const std::shared_ptr<HidDeviceHandle>& device) {
 }
 
 void SimHidBackend::postReport(std::weak_ptr<SimHidDevice> device, std::vector<std::uint8_t> data, int delayMs) {
-    QObject* context = context_.get();
-    QMetaObject::invokeMethod(
-        context,
-        [this, context, device = std::move(device), data = std::move(data), delayMs] {
-            auto deliverNow = [this, device, data] {
-                if (const auto d = device.lock()) deliverIfCheckedOut(d, data, 0);
-            };
-            if (delayMs > 0)
-                QTimer::singleShot(delayMs, context, deliverNow);
-            else
-                deliverNow();
-        },
-        Qt::QueuedConnection);
+    PostedCalls* context = context_.get();
+    context->post([this, context, device = std::move(device), data = std::move(data), delayMs] {
+        auto deliverNow = [this, device, data] {
+            if (const auto d = device.lock()) deliverIfCheckedOut(d, data, 0);
+        };
+        if (delayMs > 0)
+            QTimer::singleShot(delayMs, context, deliverNow);
+        else
+            deliverNow();
+    });
 }
 
 void SimHidBackend::deliverIfCheckedOut(const std::shared_ptr<SimHidDevice>& device,

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-class QObject;
+class PostedCalls;
 class SimHidBackend;
 class SimProcessor;
 class SimSession;
@@ -83,7 +83,7 @@ private:
     void deliverIfCheckedOut(const std::shared_ptr<SimHidDevice>& device, const std::vector<std::uint8_t>& data,
                              std::uint8_t reportId);
 
-    std::unique_ptr<QObject> context_; // posted reports run on it; deleting it drops them
+    std::unique_ptr<PostedCalls> context_; // posted reports run on it; deleting it drops them
     HidEvents events_;
     std::vector<std::shared_ptr<SimHidDevice>> attached_;
     std::vector<std::shared_ptr<SimHidDevice>> listed_;
