@@ -92,6 +92,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
     buildDiagram(client);
     buildNetControls(client);
     buildTimers();
+    buildUsbControls();
     FormCreate();
 }
 

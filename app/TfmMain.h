@@ -17,6 +17,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -35,6 +36,8 @@ class QComboBox;
 class QUdpSocket;
 class TcpClientSocket;
 class HidDeviceHandle;
+class HidBackend;
+struct HidDeviceInfo;
 
 // The editor's main window. Its members are spread over several source files by concern
 // (shell, exchange, transfers, services, strips, meters); the names are the program's own.
@@ -105,7 +108,7 @@ public:
     std::unique_ptr<LUsbProc> UsbLink;
     std::unique_ptr<LNetProc> NetLink;
 
-    HidDeviceHandle* HidDevice = nullptr; // the processor's HID device when one is held
+    std::shared_ptr<HidDeviceHandle> HidDevice; // the processor's HID device when one is held
 
     // Opening and closing links (the scan dialog drives them).
     void OpenComLink();
@@ -371,6 +374,36 @@ public:
     // The test-signal indicator (lbInSource, ledInSource) from the model's test mode; an
     // unknown mode leaves it as it is.
     void ShowTestSignal();
+
+public:
+    // ---- usb link ----------------------------------------------------------------------
+    HidBackend* HidCtl = nullptr; // the HID device controller, from the environment
+    int HidIndex = 0;             // the controller's index of HidDevice, to check it out again
+    // The link worker's "USB W " lines on their way to the main thread.
+    std::unique_ptr<TrafficLineQueue> UsbWriteLines;
+
+    // Attaches the controller's events and holds a processor that is already plugged in.
+    void buildUsbControls();
+    // A device arrived or left: the controller lists its devices again.
+    void HidCtlDeviceChange();
+    // One listed device; holds it when it is a processor. Always true: the listing goes on.
+    bool HidCtlEnumerate(const HidDeviceInfo& device, int index);
+    void HidCtlDeviceUnplug(const HidDeviceInfo& device);
+    // An input report: its frame goes to the USB link.
+    void HidCtlDeviceData(const HidDeviceInfo& device, std::uint8_t reportId, const std::uint8_t* data, int size);
+    void HidCtlDeviceDataError(const HidDeviceInfo& device, int errorCode);
+
+private:
+    // Sets HidDevice and the copy the link worker writes through.
+    void holdHidDevice(std::shared_ptr<HidDeviceHandle> device);
+    // Detaches the main window from the controller when the window goes.
+    struct HidCtlRelease {
+        TfmMain* owner;
+        ~HidCtlRelease();
+    };
+    std::mutex heldDeviceMutex_;
+    std::shared_ptr<HidDeviceHandle> heldDevice_; // HidDevice as the link worker sees it
+    HidCtlRelease hidCtlRelease_{this};
 
 protected:
     void showEvent(QShowEvent* event) override;

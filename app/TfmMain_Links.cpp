@@ -192,10 +192,6 @@ void TfmMain::CloseProgressWindow() {
     if (fmProcess && fmProcess->isVisible()) fmProcess->close();
 }
 
-// The USB device controller arrives with its own link; until then there is no HID device
-// to hold.
-void TfmMain::RecheckHidDevice() {}
-
 std::uint64_t TfmMain::activeGeneration() const {
     if (ComLink) return ComLink->Generation();
     if (UsbLink) return UsbLink->Generation();
@@ -209,4 +205,3 @@ void TfmMain::OnLinkNotify(int code, int, std::uint64_t generation) {
     OnLinkNotify(code);
 }
 
-void TfmMain::UsbWriteReport(const std::uint8_t*, int) {}

@@ -1,5 +1,6 @@
 #include "platform/Environment.h"
 
+#include "platform/HidapiBackend.h"
 #include "platform/LocalAddress.h"
 #include "platform/SerialPortScan.h"
 
@@ -37,6 +38,11 @@ std::int64_t Environment::nowMs() const {
 }
 
 std::vector<SerialPortInfo> Environment::serialPorts() const { return scanSerialPorts(); }
+
+HidBackend& Environment::hid() {
+    static HidapiBackend backend;
+    return backend;
+}
 
 namespace {
 std::vector<InterfaceAddress> interfaceAddresses() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class HidBackend;
 class QDialog;
 class QWidget;
 
@@ -16,8 +17,9 @@ struct SerialPortInfo {
 };
 
 // Everything the program takes from its surroundings, in one place so that tests can
-// replace it: clock and timer scale, serial-port list, network addresses, modal dialogs,
-// message boxes and file choosers. The real environment is installed by default.
+// replace it: clock and timer scale, serial-port list, HID controller, network addresses,
+// modal dialogs, message boxes and file choosers. The real environment is installed by
+// default.
 class Environment {
 public:
     virtual ~Environment() = default;
@@ -32,6 +34,10 @@ public:
     virtual int scaleMs(int ms) const { return ms; }
 
     virtual std::vector<SerialPortInfo> serialPorts() const;
+
+    // The HID device controller: the hidapi one, one for the whole run (it outlives any
+    // replaced environment), created on first use on the main thread.
+    virtual HidBackend& hid();
 
     // The PC's IPv4 address in dotted form, as discovery uses it: the first up, non-loopback
     // interface address, else the host name's first IPv4 address, else "127.0.0.1".

@@ -1,9 +1,11 @@
 #pragma once
 // The environment tests install: modal dialogs and message boxes are recorded instead of
-// run, the PC's address is 127.0.0.1, and TCP connections are let through to 127.x.x.x only
-// (any other target is refused and recorded, so no test can reach beyond this machine).
+// run, the PC's address is 127.0.0.1, TCP connections are let through to 127.x.x.x only
+// (any other target is refused and recorded, so no test can reach beyond this machine), and
+// the HID controller is the simulator's, with no device attached unless a test plugs one in.
 // Fixtures derive from it for what they do differently.
 #include "platform/Environment.h"
+#include "tests/sim/SimHidBackend.h"
 
 #include <QDialog>
 #include <QString>
@@ -19,6 +21,9 @@ public:
     std::vector<QString> refusedConnects; // those outside 127.x.x.x
     std::vector<QString> modals;          // objectName of every dialog run modally, in order
     std::vector<QString> messages;        // texts shown in message boxes
+    SimHidBackend hidDevices;
+
+    HidBackend& hid() override { return hidDevices; }
 
     QString localAddress() const override { return local; }
     std::vector<QString> ownAddresses() const override { return own; }

@@ -9,6 +9,8 @@
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
+#include "tests/RecordingEnvironment.h"
+#include "tests/sim/SimHidBackend.h"
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimPtyServer.h"
 
@@ -24,40 +26,25 @@
 // Inside the tests' private network namespace the PC's address is 127.0.0.1, so discovery
 // goes to 127.0.0.255. TCP connections are let through to 127.x.x.x only; any other target
 // is refused and recorded, so no test can reach beyond this machine.
-class TestEnvironment : public Environment {
+class TestEnvironment : public RecordingEnvironment {
 public:
     std::vector<SerialPortInfo> ports;
-    QString local = "127.0.0.1";
-    std::vector<QString> own{"127.0.0.1"};
-    std::vector<QString> connects;        // every address a TCP connection was asked for
-    std::vector<QString> refusedConnects; // those outside 127.x.x.x
-    std::vector<QString> modals;   // objectName of every dialog run modally
-    std::vector<QString> messages; // texts shown in message boxes and the information dialog
     QString nextOpenFile, nextSaveFile;
-    int divisor = 10;              // long waits run this many times faster
+    int divisor = 10; // long waits run this many times faster
 
     // Long waits (watchdogs, transfer time-outs) shrink; nothing shrinks below 1 s or its own
     // length, so a reply time-out still holds on a loaded machine under a sanitizer.
     int scaleMs(int ms) const override { return std::max(ms / divisor, std::min(ms, 1000)); }
     std::vector<SerialPortInfo> serialPorts() const override { return ports; }
-    QString localAddress() const override { return local; }
-    std::vector<QString> ownAddresses() const override { return own; }
-    int connectTcp(const QString& address, std::uint16_t port) override {
-        connects.push_back(address);
-        if (!address.startsWith("127.")) {
-            refusedConnects.push_back(address);
-            return -1;
-        }
-        return Environment::connectTcp(address, port);
-    }
+    // Modal dialogs are shown without blocking, so the test's event loop drives them; the
+    // information dialog's text is recorded with the messages.
     int runModal(QDialog& dialog) override {
-        modals.push_back(dialog.objectName());
+        RecordingEnvironment::runModal(dialog);
         if (auto* text = dialog.findChild<QLabel*>("lbMessage"); text && dialog.objectName() == "fmInformation")
             messages.push_back(text->text());
         dialog.show();
         return 0;
     }
-    void showMessage(QWidget*, const QString&, const QString& text) override { messages.push_back(text); }
     QString chooseOpenFile(QWidget*, const QString&, const QString&) override { return nextOpenFile; }
     QString chooseSaveFile(QWidget*, const QString&, const QString&) override { return nextSaveFile; }
 };

@@ -2,6 +2,7 @@
 #include "app/TfmMain.h"
 #include "device/LCmd.h"
 #include "platform/Environment.h"
+#include "tests/RecordingEnvironment.h"
 
 #include <QDialog>
 
@@ -35,13 +36,14 @@ struct MainGuard {
 
 // Runs modal dialogs by a script: shows the dialog, lets the script act on it, and returns
 // the dialog's result instead of entering a nested event loop.
-class ScriptedEnvironment : public Environment {
+class ScriptedEnvironment : public RecordingEnvironment {
 public:
     std::function<void(QDialog&)> script;
     int modalRuns = 0;
 
     int runModal(QDialog& dialog) override {
         ++modalRuns;
+        modals.push_back(dialog.objectName());
         dialog.setResult(0);
         dialog.show();
         if (script) script(dialog);

@@ -1,0 +1,141 @@
+// The USB link's device side: holding the processor's HID device, writing frames as output
+// reports from the link worker and handing input reports to the link.
+#include "app/Constants.h"
+#include "app/TfmMain.h"
+#include "app/TrafficLine.h"
+#include "platform/Environment.h"
+#include "platform/HidBackend.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr std::uint16_t UsbVendorId = 0x0168;
+constexpr std::uint16_t UsbProductId = 0x0821;
+constexpr int FrameLengthByte = 4; // LEN of a frame: the frame is LEN + 8 bytes
+constexpr int FrameOverhead = 8;
+constexpr std::uint8_t OutputReportId = 0;
+constexpr std::uint8_t ReportFiller = 0;
+const char* const HeldStatus = "Detect HID";
+const char* const UnpluggedStatus = "OffLine";
+
+bool isProcessor(const HidDeviceInfo& device) {
+    return device.vendorId == UsbVendorId && device.productId == UsbProductId;
+}
+
+// "USB W " / "USB R ": the report ID, two spaces, then the frame bytes.
+QString usbLine(const char* prefix, std::uint8_t reportId, const std::uint8_t* bytes, int n) {
+    return QString::fromLatin1(prefix) + QString::asprintf("%02X  ", reportId) + TrafficLine::format("", bytes, n);
+}
+} // namespace
+
+void TfmMain::buildUsbControls() {
+    UsbWriteLines = std::make_unique<TrafficLineQueue>([this](const QString& line) {
+        if (UsbLink) AddTrafficLine(line);
+    });
+    HidCtl = &Environment::get().hid();
+    HidEvents events;
+    events.deviceChange = [this] { HidCtlDeviceChange(); };
+    events.deviceData = [this](const HidDeviceInfo& device, std::uint8_t reportId, const std::uint8_t* data,
+                               int size) { HidCtlDeviceData(device, reportId, data, size); };
+    events.deviceDataError = [this](const HidDeviceInfo& device, int code) { HidCtlDeviceDataError(device, code); };
+    events.deviceUnplug = [this](const HidDeviceInfo& device) { HidCtlDeviceUnplug(device); };
+    HidCtl->setEvents(std::move(events));
+    HidCtlDeviceChange();
+}
+
+TfmMain::HidCtlRelease::~HidCtlRelease() {
+    // The links are closed by now, so no worker writes through the device any more.
+    if (!owner->HidCtl) return;
+    owner->HidCtl->setEvents({});
+    if (owner->HidDevice) owner->HidCtl->checkIn(owner->HidDevice);
+    owner->holdHidDevice(nullptr);
+}
+
+void TfmMain::holdHidDevice(std::shared_ptr<HidDeviceHandle> device) {
+    HidDevice = device;
+    std::lock_guard lock(heldDeviceMutex_);
+    heldDevice_ = std::move(device);
+}
+
+void TfmMain::HidCtlDeviceChange() {
+    if (!HidCtl) return;
+    const std::vector<HidDeviceInfo> devices = HidCtl->enumerate();
+    for (int i = 0; i < int(devices.size()); ++i)
+        if (!HidCtlEnumerate(devices[std::size_t(i)], i)) break;
+}
+
+bool TfmMain::HidCtlEnumerate(const HidDeviceInfo& device, int index) {
+    if (!isProcessor(device)) return true;
+    if (HidDevice && HidDevice->info().path == device.path) {
+        HidIndex = index; // the held device, perhaps listed at another place
+        return true;
+    }
+    // The device of an open link is not swapped for another processor under it.
+    if (HidDevice && UsbLink) return true;
+    std::shared_ptr<HidDeviceHandle> taken = HidCtl->checkOutByIndex(index);
+    if (!taken) return true;
+    // The last processor listed is held; an earlier one goes back to the controller.
+    if (HidDevice) HidCtl->checkIn(HidDevice);
+    holdHidDevice(std::move(taken));
+    HidIndex = index;
+    label("lbStatus")->setText(HeldStatus);
+    return true;
+}
+
+void TfmMain::HidCtlDeviceUnplug(const HidDeviceInfo& device) {
+    if (!isProcessor(device)) return;
+    // Only the held processor matters; another one leaving changes nothing.
+    if (!HidDevice || HidDevice->info().path != device.path) return;
+    HidCtl->checkIn(HidDevice);
+    holdHidDevice(nullptr);
+    if (isVisible() && label("lbStatus")->text() == HeldStatus) label("lbStatus")->setText(UnpluggedStatus);
+    if (UsbLink) EnableTimer(tmLinkBroken);
+}
+
+void TfmMain::RecheckHidDevice() {
+    if (!HidCtl) return;
+    HidCtlDeviceChange(); // the controller reads its device list again first
+    if (!HidDevice) return;
+    HidCtl->checkIn(HidDevice);
+    holdHidDevice(HidCtl->checkOutByIndex(HidIndex));
+}
+
+void TfmMain::UsbWriteReport(const std::uint8_t* frame, int length) {
+    // On the link worker: takes its own reference to the held device, so an unplug on the
+    // main thread cannot free it under the write, and waits for nothing on the main thread.
+    if (!frame || length <= 0) return;
+    std::shared_ptr<HidDeviceHandle> device;
+    {
+        std::lock_guard lock(heldDeviceMutex_);
+        device = heldDevice_;
+    }
+    if (!device) return;
+    const int reportLength = device->outputReportLength();
+    if (length + 1 > reportLength) return; // one report carries one whole frame or nothing
+    std::vector<std::uint8_t> report(std::size_t(reportLength), ReportFiller);
+    report[0] = OutputReportId;
+    std::memcpy(report.data() + 1, frame, std::size_t(length));
+    device->writeReport(report.data(), reportLength);
+    if (TrafficMonitorVisible.load()) UsbWriteLines->push(usbLine("USB W ", OutputReportId, frame, length));
+}
+
+void TfmMain::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId, const std::uint8_t* data, int size) {
+    if (!UsbLink || !data || size <= FrameLengthByte) return;
+    // One frame per report; only the bytes the report holds are handed over, and a length
+    // byte read as negative hands over nothing.
+    const int frameLength = int(static_cast<std::int8_t>(data[FrameLengthByte])) + FrameOverhead;
+    const int count = std::min(size, frameLength);
+    if (count <= 0) return;
+    UsbLink->OnReceived(data, count);
+    AddTrafficLine(usbLine("USB R ", reportId, data, count));
+}
+
+void TfmMain::HidCtlDeviceDataError(const HidDeviceInfo&, int errorCode) {
+    Environment::get().showMessage(this, QString::fromLatin1(ProductTitle),
+                                   "READ ERROR: " + QString::fromLocal8Bit(std::strerror(errorCode)));
+}

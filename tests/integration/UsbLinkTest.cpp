@@ -1,0 +1,109 @@
+// The editor over USB: the simulator answers through a simulated HID device; no serial
+// port and no device address, so USB is the only link the scan can find.
+#include "tests/integration/EditorFixture.h"
+
+#include "device/McsCodes.h"
+#include "dialogs/TfmProcess.h"
+#include "platform/BitmapButton.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+constexpr std::uint16_t ProcessorVendor = 0x0168;
+constexpr std::uint16_t ProcessorProduct = 0x0821;
+
+class UsbEditorFixture : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        env_->ports.clear();
+        device_ = env_->hidDevices.plug(ProcessorVendor, ProcessorProduct, &sim_);
+    }
+
+    bool waitMetersPolled() {
+        const int before = sim_.requestCount(Mcs::MCS_GET_LEVELS);
+        return QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= before + 2; }, 10000);
+    }
+
+    std::shared_ptr<SimHidDevice> device_;
+};
+} // namespace
+
+TEST_F(UsbEditorFixture, StartUpScanTriesUsbConnectsAndReadsTheWholeImage) {
+    PresetImage image = FactoryPresetBlock();
+    image[Preset::GainOffset(5)] = 123; // something the factory image does not hold
+    sim_.setCurrentImage(image);
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    EXPECT_EQ(fmNetwork->lblScan->text(), "Scan USB");
+    EXPECT_EQ(fmNetwork->lblDeviceID->text(), "1/1");
+    EXPECT_FALSE(fmNetwork->isVisible()) << "the scan dialog closes on success";
+    EXPECT_FALSE(fmProcess->isVisible());
+    ASSERT_TRUE(editor().UsbLink);
+    EXPECT_FALSE(editor().ComLink);
+    EXPECT_FALSE(editor().NetLink);
+    const PresetImage& model = editor().Model->GetImage();
+    EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2)) << "bytes 2..609 as read";
+    EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => USB");
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_GET_PRESET_NAME), 30);
+    EXPECT_TRUE(waitMetersPolled()) << "the level meters are polled over USB";
+    EXPECT_TRUE(env_->connects.empty()) << "no TCP connection was tried";
+    for (const auto& report : device_->writtenReports()) {
+        ASSERT_EQ(report.size(), 65u);
+        EXPECT_EQ(report[0], 0);
+    }
+}
+
+TEST_F(UsbEditorFixture, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    env_->modals.clear();
+    env_->hidDevices.unplug(device_);
+    EXPECT_FALSE(editor().HidDevice);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().UsbLink && editor().Connected == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
+    EXPECT_TRUE(fmNetwork->isVisible());
+    ASSERT_FALSE(env_->modals.empty());
+    EXPECT_EQ(env_->modals.back(), "fmNetwork");
+    EXPECT_EQ(editor().AckAction, 0);
+    EXPECT_FALSE(editor().tmInLevelDet->isActive()) << "the meters stop with the link";
+    EXPECT_TRUE(editor().label("lbLinkPort")->text().isEmpty());
+    EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
+    EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
+
+    // Without the device a new scan finds nothing; plugged in again, it connects again.
+    fmNetwork->btnOKClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "No Device found."; }, 5000));
+    device_ = env_->hidDevices.plug(ProcessorVendor, ProcessorProduct, &sim_);
+    EXPECT_TRUE(editor().HidDevice);
+    fmNetwork->btnOKClick();
+    EXPECT_EQ(fmNetwork->lblScan->text(), "Scan USB");
+    EXPECT_TRUE(waitConnectedAndRead());
+}
+
+TEST_F(UsbEditorFixture, UnplugWhileReadingEndsTheChainCleanly) {
+    SimFaults faults;
+    faults.delayMs = 5; // the read takes long enough to be cut in half
+    sim_.setFaults(faults);
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= 3; }, 20000));
+    env_->hidDevices.unplug(device_);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().UsbLink; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
+    EXPECT_EQ(editor().AckAction, 0);
+    EXPECT_FALSE(fmProcess->isVisible()) << "the progress window closes with the chain";
+}
+
+// A held HID device that answers nothing: the scan moves on to the serial port (2/2).
+TEST_F(EditorFixture, SilentUsbDeviceThenSerialPort) {
+    env_->hidDevices.plug(ProcessorVendor, ProcessorProduct, nullptr);
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Scan USB"; }, 5000));
+    EXPECT_EQ(fmNetwork->lblDeviceID->text(), "1/2");
+    ASSERT_TRUE(waitConnectedAndRead());
+    EXPECT_EQ(fmNetwork->lblDeviceID->text(), "2/2");
+    EXPECT_TRUE(editor().ComLink);
+    EXPECT_FALSE(editor().UsbLink);
+}

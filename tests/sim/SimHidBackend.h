@@ -1,0 +1,91 @@
+#pragma once
+#include "platform/HidBackend.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class PostedCalls;
+class SimHidBackend;
+class SimProcessor;
+class SimSession;
+
+// A simulated HID device. With a processor behind it, every output report written is read
+// as report ID + one request frame, and each reply comes back as one input report of
+// InputReportBytes data bytes (the reply, then zeros), after the reply's delay, on the
+// main thread. Every report written is kept for inspection.
+class SimHidDevice final : public HidDeviceHandle {
+public:
+    static constexpr int InputReportBytes = 64;
+
+    SimHidDevice(HidDeviceInfo info, SimProcessor* processor, int outputReportLength);
+    ~SimHidDevice() override;
+
+    const HidDeviceInfo& info() const override { return info_; }
+    int outputReportLength() const override { return outputReportLength_; }
+    // Any thread. Refused (-1) once the device is unplugged.
+    int writeReport(const std::uint8_t* report, int length) override;
+
+    std::vector<std::vector<std::uint8_t>> writtenReports() const;
+    bool isCheckedOut() const;
+    bool isAttached() const;
+    int checkOuts() const;
+
+private:
+    friend class SimHidBackend;
+
+    const HidDeviceInfo info_;
+    SimProcessor* const processor_;
+    const int outputReportLength_;
+
+    mutable std::mutex mutex_; // guards every member below
+    std::unique_ptr<SimSession> session_;
+    SimHidBackend* backend_ = nullptr; // set while attached to a living backend
+    std::weak_ptr<SimHidDevice> self_;
+    bool attached_ = false;
+    bool checkedOut_ = false;
+    int checkOuts_ = 0;
+    std::vector<std::vector<std::uint8_t>> written_;
+};
+
+// The HID controller of the tests: devices are plugged and unplugged by the test, input
+// reports are delivered on the main thread as the real controller delivers them.
+class SimHidBackend final : public HidBackend {
+public:
+    SimHidBackend();
+    ~SimHidBackend() override;
+    SimHidBackend(const SimHidBackend&) = delete;
+    SimHidBackend& operator=(const SimHidBackend&) = delete;
+
+    // Main thread. Attaches a device; with announce, deviceChange is raised.
+    std::shared_ptr<SimHidDevice> plug(std::uint16_t vendorId, std::uint16_t productId,
+                                       SimProcessor* processor = nullptr, int outputReportLength = 65,
+                                       bool announce = true);
+    // Main thread. Detaches the device: it stops answering, deviceUnplug and deviceChange
+    // are raised.
+    void unplug(const std::shared_ptr<SimHidDevice>& device);
+    // Main thread. An input report of a checked-out device, delivered at once.
+    void deliver(const std::shared_ptr<SimHidDevice>& device, const std::vector<std::uint8_t>& data,
+                 std::uint8_t reportId = 0);
+    // Main thread. A read failure of a checked-out device with a system error code.
+    void failRead(const std::shared_ptr<SimHidDevice>& device, int code);
+
+    void setEvents(HidEvents events) override;
+    std::vector<HidDeviceInfo> enumerate() override;
+    std::shared_ptr<HidDeviceHandle> checkOutByIndex(int index) override;
+    void checkIn(const std::shared_ptr<HidDeviceHandle>& device) override;
+
+private:
+    friend class SimHidDevice;
+    // Any thread, with the device's lock held: deliver data after delayMs on the main thread.
+    void postReport(std::weak_ptr<SimHidDevice> device, std::vector<std::uint8_t> data, int delayMs);
+    void deliverIfCheckedOut(const std::shared_ptr<SimHidDevice>& device, const std::vector<std::uint8_t>& data,
+                             std::uint8_t reportId);
+
+    std::unique_ptr<PostedCalls> context_; // posted reports run on it; deleting it drops them
+    HidEvents events_;
+    std::vector<std::shared_ptr<SimHidDevice>> attached_;
+    std::vector<std::shared_ptr<SimHidDevice>> listed_;
+    int nextPath_ = 0;
+};

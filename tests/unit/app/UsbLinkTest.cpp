@@ -1,0 +1,322 @@
+// The main window's HID side against the simulated controller: which device it holds,
+// output report layout, input reports into the link, unplugging and read errors.
+#include "app/Startup.h"
+#include "app/TfmMain.h"
+#include "device/McsCodes.h"
+#include "device/McsCommands.h"
+#include "dialogs/TfmNetwork.h"
+#include "platform/Environment.h"
+#include "tests/sim/SimHidBackend.h"
+#include "tests/sim/SimProcessor.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint16_t ProcessorVendor = 0x0168;
+constexpr std::uint16_t ProcessorProduct = 0x0821;
+constexpr int NoLinkTimeoutMs = 60000; // keeps an unanswered link from giving up mid-test
+
+class UsbEnvironment : public Environment {
+public:
+    SimHidBackend hidDevices;
+    std::vector<QString> messages;
+    std::vector<QString> modals;
+    HidBackend& hid() override { return hidDevices; }
+    std::vector<SerialPortInfo> serialPorts() const override { return {}; }
+    int runModal(QDialog& d) override {
+        modals.push_back(d.objectName());
+        return 0;
+    }
+    void showMessage(QWidget*, const QString&, const QString& text) override { messages.push_back(text); }
+};
+
+BSTM connectReply(std::uint8_t unit) {
+    BSTM w = LCmd::BuildFrame(CM_MCS_CMD(unit, Mcs::MCS_CONNECT), 1);
+    w[2] = w[3]; // a reply carries its unit id in byte 2
+    return w;
+}
+
+std::vector<std::uint8_t> report64(const BSTM& frame) {
+    std::vector<std::uint8_t> r(SimHidDevice::InputReportBytes, 0);
+    std::copy(frame.begin(), frame.end(), r.begin());
+    return r;
+}
+
+class UsbLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto env = std::make_unique<UsbEnvironment>();
+        env_ = env.get();
+        Environment::set(std::move(env));
+    }
+    void TearDown() override {
+        main_.reset();
+        Environment::set(nullptr);
+    }
+
+    std::shared_ptr<SimHidDevice> plug(std::uint16_t vendor = ProcessorVendor, std::uint16_t product = ProcessorProduct,
+                                       SimProcessor* processor = nullptr, int reportLength = 65) {
+        return env_->hidDevices.plug(vendor, product, processor, reportLength);
+    }
+
+    void start() {
+        main_ = CreateForms();
+        main_->tmStartConnect->stop(); // no scan unless a test starts one
+        main_->DeviceIp = 0;
+        main_->TrafficSink = [this](const QString& line) { lines.push_back(line); };
+        main_->TrafficMonitorVisible = true;
+    }
+
+    // Opens a USB link whose connect frame stays unanswered, and waits for that frame's
+    // "USB W " line, so later lines are the test's own.
+    void openQuietLink() {
+        m().OpenUsbLink();
+        ASSERT_TRUE(m().UsbLink);
+        m().SetLinkTimeout(NoLinkTimeoutMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty(); }, 5000));
+        writeLine = lines.front();
+        lines.clear();
+    }
+
+    bool heldIs(const std::shared_ptr<SimHidDevice>& d) { return m().HidDevice.get() == d.get(); }
+    QString status() { return m().label("lbStatus")->text(); }
+    TfmMain& m() { return *main_; }
+
+    UsbEnvironment* env_ = nullptr;
+    std::unique_ptr<TfmMain> main_;
+    std::vector<QString> lines;
+    QString writeLine; // the connect frame's line
+};
+
+} // namespace
+
+TEST_F(UsbLinkTest, StartUpHoldsTheLastProcessorListed) {
+    struct Id {
+        std::uint16_t vendor, product;
+    };
+    const struct {
+        const char* name;
+        std::vector<Id> devices;
+        int held; // index of the held device, -1 none
+    } cases[] = {
+        {"nothing attached", {}, -1},
+        {"other devices only", {{0x046D, 0xC077}, {ProcessorVendor, 0x0822}, {0x0169, ProcessorProduct}}, -1},
+        {"processor behind others", {{0x046D, 0xC077}, {ProcessorVendor, 0x0822}, {ProcessorVendor, ProcessorProduct}}, 2},
+        {"two processors", {{ProcessorVendor, ProcessorProduct}, {ProcessorVendor, ProcessorProduct}, {0x046D, 1}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::vector<std::shared_ptr<SimHidDevice>> devices;
+        for (const Id& id : c.devices) devices.push_back(plug(id.vendor, id.product));
+        start();
+        if (c.held < 0) {
+            EXPECT_FALSE(m().HidDevice);
+            EXPECT_NE(status(), "Detect HID");
+        } else {
+            EXPECT_TRUE(heldIs(devices[std::size_t(c.held)]));
+            EXPECT_EQ(m().HidIndex, c.held);
+            EXPECT_EQ(status(), "Detect HID");
+        }
+        for (int i = 0; i < int(devices.size()); ++i)
+            EXPECT_EQ(devices[std::size_t(i)]->isCheckedOut(), i == c.held) << "device " << i;
+        TearDown();
+    }
+}
+
+TEST_F(UsbLinkTest, ArrivingProcessorIsHeldAndTheScanStartsWithUsb) {
+    start();
+    ASSERT_FALSE(m().HidDevice);
+    const auto device = plug();
+    EXPECT_TRUE(heldIs(device));
+    fmNetwork->StartScan();
+    EXPECT_EQ(fmNetwork->lblScan->text(), "Scan USB");
+    EXPECT_EQ(fmNetwork->lblDeviceID->text(), "1/1");
+    fmNetwork->tmRunUsbConnect->stop();
+    fmNetwork->tmWatchDog->stop();
+}
+
+TEST_F(UsbLinkTest, OutputReportIsReportIdFrameAndFiller) {
+    const BSTM frame = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_POLL), 1);
+    ASSERT_EQ(frame.size(), 9u);
+    const struct {
+        const char* name;
+        int reportLength;
+        bool written;
+    } cases[] = {{"usual 65-byte report", 65, true}, {"exact fit", 10, true}, {"frame does not fit", 9, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const auto device = plug(ProcessorVendor, ProcessorProduct, nullptr, c.reportLength);
+        start();
+        m().UsbWriteReport(frame.data(), int(frame.size()));
+        const auto reports = device->writtenReports();
+        if (!c.written) {
+            EXPECT_TRUE(reports.empty());
+        } else {
+            ASSERT_EQ(reports.size(), 1u);
+            const auto& r = reports[0];
+            ASSERT_EQ(int(r.size()), c.reportLength);
+            EXPECT_EQ(r[0], 0) << "report ID";
+            for (std::size_t i = 0; i < frame.size(); ++i) EXPECT_EQ(r[1 + i], frame[i]) << "frame byte " << i;
+            for (std::size_t i = 1 + frame.size(); i < r.size(); ++i) EXPECT_EQ(r[i], 0) << "filler byte " << i;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(UsbLinkTest, NothingIsWrittenWithoutAHeldDevice) {
+    start();
+    const BSTM frame = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_POLL), 1);
+    m().UsbWriteReport(frame.data(), int(frame.size())); // must neither crash nor write
+    const auto device = plug(0x046D, 0xC077);
+    m().UsbWriteReport(frame.data(), int(frame.size()));
+    EXPECT_TRUE(device->writtenReports().empty());
+}
+
+TEST_F(UsbLinkTest, LinkWritesReachTheMonitorAsUsbWLines) {
+    const auto device = plug();
+    start();
+    openQuietLink();
+    const BSTM connect = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_CONNECT), 1);
+    QString expected = "USB W 00  ";
+    for (std::uint8_t b : connect) expected += QString::asprintf("%02X ", b);
+    EXPECT_EQ(writeLine, expected);
+    EXPECT_GE(device->writtenReports().size(), 1u);
+}
+
+TEST_F(UsbLinkTest, InputReportHandsItsFrameToTheLink) {
+    const auto device = plug();
+    start();
+    openQuietLink();
+    env_->hidDevices.deliver(device, report64(connectReply(1)));
+    ASSERT_EQ(lines.size(), 1u);
+    QString expected = "USB R 00  ";
+    for (std::uint8_t b : connectReply(1)) expected += QString::asprintf("%02X ", b);
+    EXPECT_EQ(lines[0], expected) << "the 9 frame bytes of a 64-byte report";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m().Online == 1; }, 5000)) << "the connect reply was assembled";
+}
+
+TEST_F(UsbLinkTest, InputReportListsOnlyTheBytesOfItsFrame) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> data;
+        const char* line; // nullptr: nothing handed over
+    } cases[] = {
+        {"frame shorter than the report", {0x10, 0x02, 0x01, 0x00, 0x01, 0x10, 0x10, 0x03, 0x13, 0xEE, 0xEE},
+         "USB R 00  10 02 01 00 01 10 10 03 13 "},
+        {"report shorter than its frame", {0x10, 0x02, 0x01, 0x00, 0x05, 0x10}, "USB R 00  10 02 01 00 05 10 "},
+        {"length byte read as negative", {0x10, 0x02, 0x01, 0x00, 0xF0, 0x10, 0x10, 0x03, 0x00}, nullptr},
+        {"no length byte", {0x10, 0x02, 0x01, 0x00}, nullptr},
+    };
+    const auto device = plug();
+    start();
+    openQuietLink();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        env_->hidDevices.deliver(device, c.data);
+        if (c.line) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0], c.line);
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+    }
+}
+
+TEST_F(UsbLinkTest, ReportsWithoutALinkAreDropped) {
+    const auto device = plug();
+    start();
+    env_->hidDevices.deliver(device, report64(connectReply(1)));
+    QTest::qWait(20);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(m().Online, 0);
+}
+
+TEST_F(UsbLinkTest, UnplugWhileLinkedStartsLinkBrokenAndEndsCleanly) {
+    const auto device = plug();
+    start();
+    m().show();
+    openQuietLink();
+    env_->hidDevices.unplug(device);
+    EXPECT_FALSE(m().HidDevice);
+    EXPECT_EQ(status(), "OffLine");
+    EXPECT_TRUE(m().tmLinkBroken->isActive());
+    // A write the worker makes now goes nowhere.
+    const std::size_t written = device->writtenReports().size();
+    const BSTM frame = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_POLL), 1);
+    m().UsbWriteReport(frame.data(), int(frame.size()));
+    EXPECT_EQ(device->writtenReports().size(), written);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m().UsbLink; }, 5000));
+    EXPECT_FALSE(m().tmLinkBroken->isActive());
+    ASSERT_FALSE(env_->modals.empty());
+    EXPECT_EQ(env_->modals.back(), "fmNetwork") << "the scan dialog is shown again";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
+}
+
+TEST_F(UsbLinkTest, UnplugOfAnotherDeviceChangesNothing) {
+    const auto held = plug();
+    const auto mouse = plug(0x046D, 0xC077);
+    start();
+    ASSERT_TRUE(heldIs(held));
+    openQuietLink();
+    env_->hidDevices.unplug(mouse);
+    EXPECT_TRUE(heldIs(held));
+    EXPECT_FALSE(m().tmLinkBroken->isActive());
+    // A second processor arriving and leaving while linked does not take the link's place.
+    const auto second = plug();
+    EXPECT_TRUE(heldIs(held));
+    env_->hidDevices.unplug(second);
+    EXPECT_TRUE(heldIs(held));
+    EXPECT_FALSE(m().tmLinkBroken->isActive());
+}
+
+TEST_F(UsbLinkTest, UnplugWithoutLinkOnlyLetsTheDeviceGo) {
+    const auto device = plug();
+    start();
+    m().show();
+    env_->hidDevices.unplug(device);
+    EXPECT_FALSE(m().HidDevice);
+    EXPECT_EQ(status(), "OffLine");
+    EXPECT_FALSE(m().tmLinkBroken->isActive());
+}
+
+TEST_F(UsbLinkTest, ReadErrorShowsTheSystemMessageAndKeepsTheLink) {
+    const auto device = plug();
+    start();
+    openQuietLink();
+    env_->hidDevices.failRead(device, EIO);
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_EQ(env_->messages[0], "READ ERROR: " + QString::fromLocal8Bit(std::strerror(EIO)));
+    EXPECT_TRUE(m().UsbLink);
+    EXPECT_TRUE(heldIs(device));
+}
+
+TEST_F(UsbLinkTest, RecheckChecksTheHeldDeviceInAndOutAgain) {
+    const auto device = plug();
+    start();
+    ASSERT_EQ(device->checkOuts(), 1);
+    m().RecheckHidDevice();
+    EXPECT_EQ(device->checkOuts(), 2);
+    EXPECT_TRUE(heldIs(device));
+    EXPECT_TRUE(device->isCheckedOut());
+}
+
+TEST_F(UsbLinkTest, ClosingTheWindowChecksTheDeviceIn) {
+    const auto device = plug();
+    start();
+    openQuietLink();
+    main_.reset();
+    EXPECT_FALSE(device->isCheckedOut());
+    // Reports and arrivals after the window has gone reach nobody.
+    env_->hidDevices.deliver(device, report64(connectReply(1)));
+    plug();
+}
