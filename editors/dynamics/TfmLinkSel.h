@@ -1,25 +1,49 @@
 #pragma once
 #include "dialogs/DialogShell.h"
 
+#include <QString>
+
 #include <cstdint>
 
 // The link selection dialog: ties channels of one side into link groups.
+//
+// Each side (InA, InB; Out1..Out6) has a triangular grid: one row per channel, and in the
+// row of channel m one button per channel of the side up to m. The buttons of a row form a
+// radio group; the one down names the row's leader (the diagonal: m leads itself). A
+// button's tag is its column within the side. Set writes the grid's masks to the model and
+// the processor; Exit shows the model's masks again.
 class TfmLinkSel : public DialogShell {
     Q_OBJECT
 public:
     explicit TfmLinkSel(QWidget* parent = nullptr);
 
-    int Modified = 0; // 1 once the user changed a selection since the dialog was shown
+    int Modified = 0; // 1 once a selection changed since the dialog was shown
 
     BitmapButton* bnSet;
     BitmapButton* bnExit;
 
-    // Captions the dialog and clears Modified.
+    // Captions the dialog and clears Modified. The grid keeps what it showed.
     void FormShow() override;
-    // Shows one channel's link mask in the grid.
+    // Shows the group mask describes for the leader channel (0..7): every row of the side
+    // from the leader's own whose bit is set gets its button in the leader's column pressed,
+    // and its row handler runs. Clear bits touch nothing.
     void ShowLinkMask(int channel, std::uint16_t mask);
+    // Writes the grid's masks: copies each leader into its newly joined members, stores and
+    // sends every changed mask, reloads when anything changed, then closes.
     void bnSetClick();
+    // Shows the model's masks again when a selection changed, then closes; writes nothing.
     void bnExitClick();
+
+    // "rzb" + the row's member + "LinkIn"/"LinkOut" + the column's leader, e.g. rzb3LinkOut1
+    // (Out3 following Out1); empty when the channels are not a row and column of one side.
+    static QString linkButtonName(int member, int leader);
+    BitmapButton* linkButton(int member, int leader) const;
+
+private:
+    // The handler of every button of the rows past the first: a row that follows an earlier
+    // channel takes its own column away from later rows (sending rows that had chosen it
+    // back to themselves); a row that leads itself gives its column back.
+    void rowClick(int member, BitmapButton* sender);
 };
 
 extern TfmLinkSel* fmLinkSel;

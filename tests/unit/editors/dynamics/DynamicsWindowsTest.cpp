@@ -117,28 +117,6 @@ TEST(DynamicsWindowsTest, MetersMapLevelsToBarPositions) {
     bare.ShowLimit(100.f);
 }
 
-TEST(DynamicsWindowsTest, MatrixMetersOfOutputChannelsOnly) {
-    MainGuard guard;
-    TfmMatrix matrix;
-    std::vector<LevelBar*> levels, limits;
-    for (int n = 1; n <= 6; ++n) {
-        levels.push_back(addBar(matrix, QString("pbLevelOut%1").arg(n)));
-        limits.push_back(addBar(matrix, QString("pbLimitOut%1").arg(n)));
-    }
-    for (int channel = 2; channel <= 7; ++channel) {
-        SCOPED_TRACE(channel);
-        matrix.ShowLevel(channel, -20.f);
-        matrix.ShowLimit(channel, 100.f);
-        EXPECT_EQ(levels[channel - 2]->position(), 65);
-        EXPECT_EQ(limits[channel - 2]->position(), 100);
-    }
-    for (int channel : {-1, 0, 1, 8, 1000}) {
-        matrix.ShowLevel(channel, 0.f); // ignored, never indexes past the outputs
-        matrix.ShowLimit(channel, 0.f);
-    }
-    for (LevelBar* bar : limits) EXPECT_EQ(bar->position(), 100);
-}
-
 TEST(DynamicsWindowsTest, DelayMatrixAndLinkCaptions) {
     MainGuard guard;
     TfmOutDelay out;

@@ -1,0 +1,122 @@
+// The matrix window: its toggles follow the model's matrix words, a click stores and sends
+// one output's word, and its meters follow the level reply.
+#include "tests/unit/dialogs/DialogTestSupport.h"
+
+#include "device/LUnitControl.h"
+#include "device/McsCodes.h"
+#include "editors/dynamics/TfmMatrix.h"
+#include "platform/BitmapButton.h"
+#include "platform/LevelBar.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MatrixWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { main().sent.clear(); }
+
+    RecordingMain& main() { return *guard_.main; }
+    LUnitControl& model() { return *main().Model; }
+    BitmapButton* source(char ab, int n) {
+        return matrix_.findChild<BitmapButton*>(QString("rzb%1MatrixOut%2").arg(ab).arg(n));
+    }
+    LevelBar* bar(const char* prefix, int n) { return matrix_.findChild<LevelBar*>(QString(prefix) + QString::number(n)); }
+    void storeWords(const std::array<std::uint16_t, 6>& words) {
+        main().BulkUpdate = 1;
+        for (int n = 1; n <= 6; ++n) model().SetMatrix(n + 1, words[std::size_t(n - 1)]);
+        main().BulkUpdate = 0;
+    }
+
+    MainGuard guard_;
+    TfmMatrix matrix_;
+};
+
+} // namespace
+
+TEST_F(MatrixWindowTest, ToggleButtonsFollowTheModelsWords) {
+    const struct {
+        const char* name;
+        std::array<std::uint16_t, 6> words;
+    } cases[] = {
+        {"factory", {1, 2, 1, 2, 1, 2}},
+        {"both, none and swapped", {3, 0, 2, 1, 3, 0}},
+        {"high bits are not sources", {0xFF01, 0x0100, 3, 3, 0, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeWords(c.words);
+        matrix_.LoadFromModel(&model());
+        for (int n = 1; n <= 6; ++n) {
+            SCOPED_TRACE(n);
+            ASSERT_NE(source('A', n), nullptr);
+            ASSERT_NE(source('B', n), nullptr);
+            EXPECT_EQ(source('A', n)->isDown(), bool(c.words[std::size_t(n - 1)] & 1));
+            EXPECT_EQ(source('B', n)->isDown(), bool(c.words[std::size_t(n - 1)] & 2));
+        }
+    }
+    EXPECT_TRUE(main().sent.empty()) << "loading sends nothing";
+}
+
+TEST_F(MatrixWindowTest, TheWindowStartsWithTheFactoryWords) {
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(source('A', n)->isDown(), n % 2 == 1);
+        EXPECT_EQ(source('B', n)->isDown(), n % 2 == 0);
+        EXPECT_EQ(source('A', n)->tag(), 0);
+        EXPECT_EQ(source('B', n)->tag(), 1);
+        EXPECT_EQ(matrix_.findChild<QLabel*>(QString("lbGainOut%1").arg(n))->text(), QString("Out %1").arg(n));
+    }
+}
+
+TEST_F(MatrixWindowTest, ClicksToggleOneBitAndSendTheOutputsWord) {
+    const struct {
+        const char* name;
+        char button;
+        int output;
+        std::uint8_t word;
+    } steps[] = {
+        {"In B of Out1 joins In A", 'B', 1, 3}, {"In A of Out1 up", 'A', 1, 2},  {"In B of Out1 up", 'B', 1, 0},
+        {"In A of Out6 joins In B", 'A', 6, 3}, {"In A of Out1 again", 'A', 1, 1},
+    };
+    matrix_.LoadFromModel(&model());
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        main().sent.clear();
+        QTest::mouseClick(source(s.button, s.output), Qt::LeftButton);
+        const int channel = s.output + 1;
+        EXPECT_EQ(model().GetMatrix(channel), s.word);
+        ASSERT_EQ(main().sent.size(), 1u);
+        EXPECT_EQ(main().sent[0].command, Mcs::MATRIX);
+        EXPECT_EQ(main().sent[0].payload, (BSTM{std::uint8_t(channel), s.word}));
+        EXPECT_EQ(main().sent[0].queueFlag, 0) << "a newer word may replace a waiting one";
+    }
+    for (int channel : {3, 4, 5, 6}) EXPECT_EQ(model().GetMatrix(channel), channel % 2 == 1 ? 2 : 1) << "others kept";
+}
+
+TEST_F(MatrixWindowTest, MetersOfOutputChannelsOnly) {
+    const struct {
+        int channel;
+        float db;
+        int position;
+    } levels[] = {{2, -55.f, 0}, {2, -1.f, 100}, {7, -28.f, 50}, {4, -53.f, 1}, {5, -20.f, 65}};
+    for (const auto& c : levels) {
+        SCOPED_TRACE(c.db);
+        matrix_.ShowLevel(c.channel, c.db);
+        EXPECT_EQ(bar("pbLevelOut", c.channel - 1)->position(), c.position);
+    }
+    matrix_.ShowLimit(3, 100.f);
+    EXPECT_EQ(bar("pbLimitOut", 2)->position(), 100);
+    matrix_.ShowLimit(4, 250.f);
+    EXPECT_EQ(bar("pbLimitOut", 3)->position(), 100) << "clamped";
+    matrix_.ShowLimit(3, 0.f);
+    EXPECT_EQ(bar("pbLimitOut", 2)->position(), 0);
+    for (int channel : {-1, 0, 1, 8, 1000}) {
+        matrix_.ShowLevel(channel, 0.f); // ignored, never indexes past the outputs
+        matrix_.ShowLimit(channel, 100.f);
+    }
+    const int lit[] = {0, 0, 100, 0, 0, 0};
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(bar("pbLimitOut", n)->position(), lit[n - 1]) << n;
+}
