@@ -8,9 +8,13 @@ constexpr int Inputs = 2;
 constexpr int Outputs = 6;
 } // namespace
 
-int sideFirst(int ch) { return ch < FirstOutput ? 0 : FirstOutput; }
+int sideFirst(int ch) {
+    return ch < FirstOutput ? 0 : FirstOutput;
+}
 
-int sideCount(int ch) { return ch < FirstOutput ? Inputs : Outputs; }
+int sideCount(int ch) {
+    return ch < FirstOutput ? Inputs : Outputs;
+}
 
 LinkGroups::LinkMasks masksFromRows(const RowLeaders& rows) {
     LinkGroups::LinkMasks masks{};

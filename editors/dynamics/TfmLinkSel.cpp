@@ -12,30 +12,30 @@ TfmLinkSel* fmLinkSel = nullptr;
 
 namespace {
 
-constexpr int FormWidth = 657;    // px, client area
-constexpr int FormHeight = 297;   // px
-constexpr int ButtonWidth = 57;   // px, grid buttons
-constexpr int ButtonHeight = 23;  // px
-constexpr int ColumnPitch = 75;   // px between grid columns
-constexpr int RowPitch = 28;      // px between grid rows
-constexpr int LabelHeight = 18;   // px, column labels
-constexpr int GridTop = 12;       // px
-constexpr int RowsTop = 30;       // px, first row below the column labels
-constexpr int RowGroupIndex = 1;  // the buttons of a row form one radio group
+constexpr int FormWidth = 657;   // px, client area
+constexpr int FormHeight = 297;  // px
+constexpr int ButtonWidth = 57;  // px, grid buttons
+constexpr int ButtonHeight = 23; // px
+constexpr int ColumnPitch = 75;  // px between grid columns
+constexpr int RowPitch = 28;     // px between grid rows
+constexpr int LabelHeight = 18;  // px, column labels
+constexpr int GridTop = 12;      // px
+constexpr int RowsTop = 30;      // px, first row below the column labels
+constexpr int RowGroupIndex = 1; // the buttons of a row form one radio group
 constexpr int Channels = 8;
 
 constexpr ControlCaption Captions[] = {{"bnSet", "SID_SET"}, {"bnExit", "SID_EXIT"}};
 
 // The two grids, one row per channel of the side.
 struct Side {
-    const char* grid;     // the grid's box; row boxes are named grid + member
-    const char* kind;     // "LinkIn" / "LinkOut"
-    const char* label;    // column labels: label + leader
-    const char* caption;  // channel names: caption + member
-    char firstId;         // the first channel's letter or digit
+    const char* grid;    // the grid's box; row boxes are named grid + member
+    const char* kind;    // "LinkIn" / "LinkOut"
+    const char* label;   // column labels: label + leader
+    const char* caption; // channel names: caption + member
+    char firstId;        // the first channel's letter or digit
     int firstChannel;
     int count;
-    int left;             // px, the grid's place in the dialog
+    int left; // px, the grid's place in the dialog
 };
 constexpr Side Sides[] = {
     {"rzgLinkSelIn", "LinkIn", "lbLinkSelIn", "In", 'A', 0, 2, 10},
@@ -48,7 +48,9 @@ const Side* sideOf(int ch) {
     return nullptr;
 }
 
-QChar idOf(const Side& s, int ch) { return QChar(s.firstId + (ch - s.firstChannel)); }
+QChar idOf(const Side& s, int ch) {
+    return QChar(s.firstId + (ch - s.firstChannel));
+}
 
 } // namespace
 
@@ -68,7 +70,8 @@ TfmLinkSel::TfmLinkSel(QWidget* parent)
             auto* bar = new QFrame(grid);
             bar->setObjectName(QString("Shape%1").arg(++shape));
             bar->setFrameShape(QFrame::VLine);
-            bar->setGeometry(col * ColumnPitch + ButtonWidth / 2, LabelHeight, 2, RowsTop - LabelHeight);
+            bar->setGeometry(col * ColumnPitch + ButtonWidth / 2, LabelHeight, 2,
+                             RowsTop - LabelHeight);
         }
         for (int row = 0; row < s.count; ++row) {
             const int member = s.firstChannel + row;
@@ -82,12 +85,16 @@ TfmLinkSel::TfmLinkSel(QWidget* parent)
                 b->setTag(col);
                 b->setGroupIndex(RowGroupIndex);
                 b->setDown(col == row);
-                if (row > 0) connect(b, &BitmapButton::clicked, this, [this, member, b] { rowClick(member, b); });
+                if (row > 0)
+                    connect(b, &BitmapButton::clicked, this,
+                            [this, member, b] { rowClick(member, b); });
             }
         }
     }
-    bnSet = addButton("bnSet", QRect(FormWidth / 2 - 180, FormHeight - 46, 160, 36), &TfmLinkSel::bnSetClick);
-    bnExit = addButton("bnExit", QRect(FormWidth / 2 + 20, FormHeight - 46, 160, 36), &TfmLinkSel::bnExitClick);
+    bnSet = addButton("bnSet", QRect(FormWidth / 2 - 180, FormHeight - 46, 160, 36),
+                      &TfmLinkSel::bnSetClick);
+    bnExit = addButton("bnExit", QRect(FormWidth / 2 + 20, FormHeight - 46, 160, 36),
+                       &TfmLinkSel::bnExitClick);
 }
 
 QString TfmLinkSel::linkButtonName(int member, int leader) {
@@ -149,7 +156,8 @@ void TfmLinkSel::bnSetClick() {
         }
     }
     LinkGroups::LinkMasks current{};
-    for (int ch = 0; ch < Channels; ++ch) current[std::size_t(ch)] = fmMain->Model->GetLinkMask(ch);
+    for (int ch = 0; ch < Channels; ++ch)
+        current[std::size_t(ch)] = fmMain->Model->GetLinkMask(ch);
     const LinkSelection::Plan plan = LinkSelection::plan(current, rows);
     for (const LinkSelection::Step& step : plan.steps) {
         if (step.kind == LinkSelection::Step::Copy)
@@ -163,6 +171,7 @@ void TfmLinkSel::bnSetClick() {
 
 void TfmLinkSel::bnExitClick() {
     if (Modified == 1 && fmMain)
-        for (int ch = 0; ch < Channels; ++ch) ShowLinkMask(ch, fmMain->Model->GetLinkMask(ch));
+        for (int ch = 0; ch < Channels; ++ch)
+            ShowLinkMask(ch, fmMain->Model->GetLinkMask(ch));
     reject();
 }

@@ -35,11 +35,11 @@ constexpr int ButtonHeight = 23; // px
 
 // The two source toggles of an output: independent groups that may both be up.
 struct Source {
-    const char* prefix;  // + output number
+    const char* prefix; // + output number
     const char* caption;
-    int bit;             // the matrix word's bit, also the button's tag
+    int bit; // the matrix word's bit, also the button's tag
     int groupIndex;
-    int top;             // px inside the box
+    int top; // px inside the box
 };
 constexpr Source Sources[] = {
     {"rzbAMatrixOut", "In A", 0, 2, 242},
@@ -55,7 +55,9 @@ const QColor LevelZones[3][2] = {
     {QColor(128, 0, 0), QColor(255, 0, 0)},
 };
 
-QString outputControl(const char* prefix, int channel) { return prefix + QString::number(channel - 1); }
+QString outputControl(const char* prefix, int channel) {
+    return prefix + QString::number(channel - 1);
+}
 } // namespace
 
 // The caption is a fixed text, not translated.
@@ -81,14 +83,16 @@ TfmMatrix::TfmMatrix(QWidget* parent)
         limit->setSegmentSize(LimitHeight); // one segment: a lamp
         limit->setPercent1(70);
         limit->setPercent2(20);
-        for (int zone = 0; zone < 3; ++zone) limit->setZoneColors(zone, LimitOff, LimitOn);
+        for (int zone = 0; zone < 3; ++zone)
+            limit->setZoneColors(zone, LimitOff, LimitOn);
 
         auto* level = new LevelBar(Qt::Vertical, box);
         level->setObjectName(outputControl("pbLevelOut", channel));
         level->setGeometry(BarLeft, LevelTop, BarWidth, LevelHeight);
         level->setPercent1(61);
         level->setPercent2(31);
-        for (int zone = 0; zone < 3; ++zone) level->setZoneColors(zone, LevelZones[zone][0], LevelZones[zone][1]);
+        for (int zone = 0; zone < 3; ++zone)
+            level->setZoneColors(zone, LevelZones[zone][0], LevelZones[zone][1]);
 
         // The factory words: odd outputs take InA, even outputs InB.
         const int factoryBit = (n % 2 == 1) ? 0 : 1;
@@ -100,7 +104,8 @@ TfmMatrix::TfmMatrix(QWidget* parent)
             b->setGroupIndex(s.groupIndex);
             b->setAllowAllUp(true);
             b->setDown(s.bit == factoryBit);
-            connect(b, &BitmapButton::clicked, this, [this, channel, b] { rzbAMatrixOutClick(channel, b); });
+            connect(b, &BitmapButton::clicked, this,
+                    [this, channel, b] { rzbAMatrixOutClick(channel, b); });
         }
     }
 }

@@ -53,17 +53,20 @@ protected:
     }
     void storeMasks(const Masks& masks) {
         main().BulkUpdate = 1;
-        for (int ch = 0; ch < 8; ++ch) model().SetLinkMask(ch, masks[std::size_t(ch)]);
+        for (int ch = 0; ch < 8; ++ch)
+            model().SetLinkMask(ch, masks[std::size_t(ch)]);
         main().BulkUpdate = 0;
     }
     Masks modelMasks() {
         Masks m{};
-        for (int ch = 0; ch < 8; ++ch) m[std::size_t(ch)] = model().GetLinkMask(ch);
+        for (int ch = 0; ch < 8; ++ch)
+            m[std::size_t(ch)] = model().GetLinkMask(ch);
         return m;
     }
     std::vector<Frame> frames() {
         std::vector<Frame> f;
-        for (const auto& s : main().sent) f.push_back({s.command, s.payload});
+        for (const auto& s : main().sent)
+            f.push_back({s.command, s.payload});
         return f;
     }
     void showDialog() {
@@ -85,8 +88,8 @@ TEST_F(LinkSelDialogTest, GridRowsAreRadioGroupsLedByTheDiagonal) {
         int leader;
         int tag;
     } cases[] = {
-        {"rzbALinkInA", 0, 0, 0},   {"rzbBLinkInA", 1, 0, 0},   {"rzbBLinkInB", 1, 1, 1},
-        {"rzb1LinkOut1", 2, 2, 0},  {"rzb3LinkOut2", 4, 3, 1},  {"rzb6LinkOut1", 7, 2, 0},
+        {"rzbALinkInA", 0, 0, 0},  {"rzbBLinkInA", 1, 0, 0},  {"rzbBLinkInB", 1, 1, 1},
+        {"rzb1LinkOut1", 2, 2, 0}, {"rzb3LinkOut2", 4, 3, 1}, {"rzb6LinkOut1", 7, 2, 0},
         {"rzb6LinkOut6", 7, 7, 5},
     };
     for (const auto& c : cases) {
@@ -111,17 +114,21 @@ TEST_F(LinkSelDialogTest, GridRowsAreRadioGroupsLedByTheDiagonal) {
 
 TEST_F(LinkSelDialogTest, AFollowerTakesItsColumnAwayFromLaterRows) {
     click(3, 2); // Out2 follows Out1
-    for (int r = 4; r <= 7; ++r) EXPECT_FALSE(cell(r, 3)->isEnabled()) << r;
+    for (int r = 4; r <= 7; ++r)
+        EXPECT_FALSE(cell(r, 3)->isEnabled()) << r;
     EXPECT_EQ(dialog_.Modified, 1);
     click(3, 3); // Out2 leads itself again
-    for (int r = 4; r <= 7; ++r) EXPECT_TRUE(cell(r, 3)->isEnabled()) << r;
+    for (int r = 4; r <= 7; ++r)
+        EXPECT_TRUE(cell(r, 3)->isEnabled()) << r;
 
     click(4, 3); // Out3 follows Out2 ...
     click(3, 2); // ... then Out2 follows Out1: Out3 goes back to leading itself
-    for (int r = 4; r <= 7; ++r) EXPECT_FALSE(cell(r, 3)->isEnabled()) << r;
+    for (int r = 4; r <= 7; ++r)
+        EXPECT_FALSE(cell(r, 3)->isEnabled()) << r;
     EXPECT_TRUE(cell(4, 4)->isDown());
     EXPECT_FALSE(cell(4, 3)->isDown());
-    for (int r = 5; r <= 7; ++r) EXPECT_TRUE(cell(r, 4)->isEnabled()) << "Out3's column is back " << r;
+    for (int r = 5; r <= 7; ++r)
+        EXPECT_TRUE(cell(r, 4)->isEnabled()) << "Out3's column is back " << r;
 }
 
 TEST_F(LinkSelDialogTest, SetOnlineCopiesWritesAndRereadsInOrder) {
@@ -131,11 +138,13 @@ TEST_F(LinkSelDialogTest, SetOnlineCopiesWritesAndRereadsInOrder) {
     click(4, 2); // Out3 follows Out1
     press(dialog_.bnSet);
     const std::vector<Frame> expected = {
-        {Mcs::MCS_COPY_CHANNEL, {2, 3}}, {Mcs::MCS_COPY_CHANNEL, {2, 4}}, {Mcs::MCS_LINK_MASK, {2, 7}},
-        {Mcs::MCS_LINK_MASK, {3, 0}},    {Mcs::MCS_LINK_MASK, {4, 0}},    {Mcs::MCS_POLL, {}},
+        {Mcs::MCS_COPY_CHANNEL, {2, 3}}, {Mcs::MCS_COPY_CHANNEL, {2, 4}},
+        {Mcs::MCS_LINK_MASK, {2, 7}},    {Mcs::MCS_LINK_MASK, {3, 0}},
+        {Mcs::MCS_LINK_MASK, {4, 0}},    {Mcs::MCS_POLL, {}},
     };
     EXPECT_EQ(frames(), expected);
-    for (const auto& s : main().sent) EXPECT_EQ(s.queueFlag, 1) << "every frame waits its turn";
+    for (const auto& s : main().sent)
+        EXPECT_EQ(s.queueFlag, 1) << "every frame waits its turn";
     EXPECT_EQ(main().AckAction, 6) << "the acknowledgement starts the full re-read";
     EXPECT_EQ(modelMasks(), (Masks{1, 2, 7, 0, 0, 8, 16, 32}));
     EXPECT_FALSE(dialog_.isVisible());
@@ -155,9 +164,9 @@ TEST_F(LinkSelDialogTest, SetWithoutChangeDoesNothingButClose) {
 
 TEST_F(LinkSelDialogTest, SetOfflineCopiesInsideTheModelAndReloads) {
     main().BulkUpdate = 1;
-    model().SetDelay(2, 480);  // Out1
+    model().SetDelay(2, 480); // Out1
     model().SetDelay(3, 0);
-    model().SetDelay(0, 96);   // InA
+    model().SetDelay(0, 96); // InA
     main().BulkUpdate = 0;
     storeMasks({1, 2, 3, 0, 4, 8, 16, 32}); // Out1 leads Out2
     main().RefreshAll(main().Model);
@@ -172,7 +181,8 @@ TEST_F(LinkSelDialogTest, SetOfflineCopiesInsideTheModelAndReloads) {
         EXPECT_NE(f.command, Mcs::MCS_COPY_CHANNEL);
         EXPECT_NE(f.command, Mcs::MCS_POLL);
     }
-    EXPECT_EQ(rows(), (std::array<int, 8>{0, 0, 2, 3, 4, 5, 6, 7})) << "the reload shows the new groups";
+    EXPECT_EQ(rows(), (std::array<int, 8>{0, 0, 2, 3, 4, 5, 6, 7}))
+        << "the reload shows the new groups";
     EXPECT_FALSE(dialog_.isVisible());
 }
 
@@ -189,7 +199,7 @@ TEST_F(LinkSelDialogTest, ExitShowsTheModelAgainOnlyAfterAChange) {
     EXPECT_FALSE(dialog_.isVisible());
 
     dialog_.ShowLinkMask(5, 8 | 16); // Out4 leads Out5, not in the model
-    showDialog();                     // showing clears Modified
+    showDialog();                    // showing clears Modified
     press(dialog_.bnExit);
     EXPECT_EQ(rows(), (std::array<int, 8>{0, 1, 2, 2, 2, 5, 5, 7})) << "no click: the grid is kept";
 }
@@ -209,7 +219,7 @@ TEST_F(LinkSelDialogTest, ShowLinkMaskPressesTheLeadersColumnAndRunsTheRows) {
 
     dialog_.ShowLinkMask(2, 0xFFC1); // bits past Out6 are ignored
     EXPECT_TRUE(cell(2, 2)->isDown());
-    dialog_.ShowLinkMask(8, 0xFF);   // no such channel
+    dialog_.ShowLinkMask(8, 0xFF); // no such channel
     dialog_.ShowLinkMask(-1, 0xFF);
 }
 
@@ -221,7 +231,9 @@ TEST_F(LinkSelDialogTest, TheMainWindowsRefreshShowsTheModelsGroups) {
     } cases[] = {
         {"factory", Factory, {0, 1, 2, 3, 4, 5, 6, 7}},
         {"inputs linked, three outputs", {3, 0, 7, 0, 0, 8, 16, 32}, {0, 0, 2, 2, 2, 5, 6, 7}},
-        {"Out1 with Out3, Out2 with Out4 and Out6", {1, 2, 5, 2 | 8 | 32, 0, 0, 16, 0}, {0, 1, 2, 3, 2, 3, 6, 3}},
+        {"Out1 with Out3, Out2 with Out4 and Out6",
+         {1, 2, 5, 2 | 8 | 32, 0, 0, 16, 0},
+         {0, 1, 2, 3, 2, 3, 6, 3}},
         {"all outputs one group", {1, 2, 63, 0, 0, 0, 0, 0}, {0, 1, 2, 2, 2, 2, 2, 2}},
     };
     for (const auto& c : cases) {

@@ -13,8 +13,12 @@ using Masks = LinkGroups::LinkMasks;
 constexpr Masks Factory = {1, 2, 1, 2, 4, 8, 16, 32};
 constexpr RowLeaders Alone = {0, 1, 2, 3, 4, 5, 6, 7};
 
-Step copy(int leader, int member) { return {Step::Copy, leader, member}; }
-Step write(int leader, int mask) { return {Step::SetMask, leader, mask}; }
+Step copy(int leader, int member) {
+    return {Step::Copy, leader, member};
+}
+Step write(int leader, int mask) {
+    return {Step::SetMask, leader, mask};
+}
 
 } // namespace
 
@@ -37,8 +41,11 @@ TEST(LinkSelectionTest, MasksCopiesAndWritesFromTheRows) {
          {0, 1, 2, 2, 2, 5, 6, 7},
          {1, 2, 7, 0, 0, 8, 16, 32},
          {copy(2, 3), copy(2, 4), write(2, 7), write(3, 0), write(4, 0)}},
-        {"an unchanged group sends nothing", {1, 2, 7, 0, 0, 8, 16, 32}, {0, 1, 2, 2, 2, 5, 6, 7},
-         {1, 2, 7, 0, 0, 8, 16, 32}, {}},
+        {"an unchanged group sends nothing",
+         {1, 2, 7, 0, 0, 8, 16, 32},
+         {0, 1, 2, 2, 2, 5, 6, 7},
+         {1, 2, 7, 0, 0, 8, 16, 32},
+         {}},
         {"re-leading: Out2 leaves Out1 and takes Out3",
          {1, 2, 7, 0, 0, 8, 16, 32},
          {0, 1, 2, 3, 3, 5, 6, 7},

@@ -23,10 +23,13 @@ protected:
     BitmapButton* source(char ab, int n) {
         return matrix_.findChild<BitmapButton*>(QString("rzb%1MatrixOut%2").arg(ab).arg(n));
     }
-    LevelBar* bar(const char* prefix, int n) { return matrix_.findChild<LevelBar*>(QString(prefix) + QString::number(n)); }
+    LevelBar* bar(const char* prefix, int n) {
+        return matrix_.findChild<LevelBar*>(QString(prefix) + QString::number(n));
+    }
     void storeWords(const std::array<std::uint16_t, 6>& words) {
         main().BulkUpdate = 1;
-        for (int n = 1; n <= 6; ++n) model().SetMatrix(n + 1, words[std::size_t(n - 1)]);
+        for (int n = 1; n <= 6; ++n)
+            model().SetMatrix(n + 1, words[std::size_t(n - 1)]);
         main().BulkUpdate = 0;
     }
 
@@ -67,7 +70,8 @@ TEST_F(MatrixWindowTest, TheWindowStartsWithTheFactoryWords) {
         EXPECT_EQ(source('B', n)->isDown(), n % 2 == 0);
         EXPECT_EQ(source('A', n)->tag(), 0);
         EXPECT_EQ(source('B', n)->tag(), 1);
-        EXPECT_EQ(matrix_.findChild<QLabel*>(QString("lbGainOut%1").arg(n))->text(), QString("Out %1").arg(n));
+        EXPECT_EQ(matrix_.findChild<QLabel*>(QString("lbGainOut%1").arg(n))->text(),
+                  QString("Out %1").arg(n));
     }
 }
 
@@ -78,8 +82,9 @@ TEST_F(MatrixWindowTest, ClicksToggleOneBitAndSendTheOutputsWord) {
         int output;
         std::uint8_t word;
     } steps[] = {
-        {"In B of Out1 joins In A", 'B', 1, 3}, {"In A of Out1 up", 'A', 1, 2},  {"In B of Out1 up", 'B', 1, 0},
-        {"In A of Out6 joins In B", 'A', 6, 3}, {"In A of Out1 again", 'A', 1, 1},
+        {"In B of Out1 joins In A", 'B', 1, 3}, {"In A of Out1 up", 'A', 1, 2},
+        {"In B of Out1 up", 'B', 1, 0},         {"In A of Out6 joins In B", 'A', 6, 3},
+        {"In A of Out1 again", 'A', 1, 1},
     };
     matrix_.LoadFromModel(&model());
     for (const auto& s : steps) {
@@ -93,7 +98,8 @@ TEST_F(MatrixWindowTest, ClicksToggleOneBitAndSendTheOutputsWord) {
         EXPECT_EQ(main().sent[0].payload, (BSTM{std::uint8_t(channel), s.word}));
         EXPECT_EQ(main().sent[0].queueFlag, 0) << "a newer word may replace a waiting one";
     }
-    for (int channel : {3, 4, 5, 6}) EXPECT_EQ(model().GetMatrix(channel), channel % 2 == 1 ? 2 : 1) << "others kept";
+    for (int channel : {3, 4, 5, 6})
+        EXPECT_EQ(model().GetMatrix(channel), channel % 2 == 1 ? 2 : 1) << "others kept";
 }
 
 TEST_F(MatrixWindowTest, MetersOfOutputChannelsOnly) {
@@ -118,5 +124,6 @@ TEST_F(MatrixWindowTest, MetersOfOutputChannelsOnly) {
         matrix_.ShowLimit(channel, 100.f);
     }
     const int lit[] = {0, 0, 100, 0, 0, 0};
-    for (int n = 1; n <= 6; ++n) EXPECT_EQ(bar("pbLimitOut", n)->position(), lit[n - 1]) << n;
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(bar("pbLimitOut", n)->position(), lit[n - 1]) << n;
 }

@@ -1,0 +1,64 @@
+// The link selection dialog against the simulated processor: Set asks the processor to
+// copy and to store the new masks, and the editor reads everything back.
+#include "tests/integration/EditorFixture.h"
+
+#include "device/McsCodes.h"
+#include "editors/dynamics/TfmLinkSel.h"
+#include "platform/BitmapButton.h"
+
+namespace {
+
+constexpr std::uint16_t Out1Delay = 480; // 10 ms in 1/48 ms steps
+
+std::uint16_t wordAt(const PresetImage& image, int offset) {
+    return ReadWord(image.data(), offset);
+}
+
+} // namespace
+
+// Out2 and Out3 follow Out1: they take Out1's settings on the processor, which holds the
+// new masks, and the editor's re-read brings both into its model and the dialog's grid.
+TEST_F(EditorFixture, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack) {
+    PresetImage image = sim_.currentImage();
+    WriteWord(image.data(), Preset::DelayOffset(2), Out1Delay);
+    sim_.setCurrentImage(image);
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_EQ(editor().Model->GetDelay(2), Out1Delay);
+    ASSERT_EQ(editor().Model->GetDelay(3), 0);
+
+    QTest::mouseClick(editor().button("rzbLink"), Qt::LeftButton);
+    ASSERT_TRUE(fmLinkSel->isVisible());
+    QTest::mouseClick(fmLinkSel->linkButton(3, 2), Qt::LeftButton);
+    QTest::mouseClick(fmLinkSel->linkButton(4, 2), Qt::LeftButton);
+    QTest::mouseClick(fmLinkSel->bnSet, Qt::LeftButton);
+    EXPECT_FALSE(fmLinkSel->isVisible());
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            const PresetImage now = sim_.currentImage();
+            return wordAt(now, Preset::LinkMaskOffset(2)) == 7 &&
+                   wordAt(now, Preset::LinkMaskOffset(3)) == 0 &&
+                   wordAt(now, Preset::LinkMaskOffset(4)) == 0;
+        },
+        5000));
+    const PresetImage now = sim_.currentImage();
+    EXPECT_EQ(wordAt(now, Preset::DelayOffset(3)), Out1Delay);
+    EXPECT_EQ(wordAt(now, Preset::DelayOffset(4)), Out1Delay);
+    EXPECT_EQ(wordAt(now, Preset::DelayOffset(5)), 0) << "Out4 is not in the group";
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_COPY_CHANNEL), 2);
+
+    // The re-read: the copied settings arrive in the editor's model, the meters run again.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            return editor().Model->GetDelay(3) == Out1Delay &&
+                   editor().Model->GetDelay(4) == Out1Delay && editor().tmInLevelDet->isActive();
+        },
+        20000));
+    EXPECT_EQ(editor().Model->GetLinkMask(2), 7);
+    EXPECT_EQ(editor().Model->GetLinkMask(3), 0);
+    EXPECT_EQ(editor().Model->GetLinkMask(4), 0);
+    EXPECT_TRUE(fmLinkSel->linkButton(3, 2)->isDown());
+    EXPECT_TRUE(fmLinkSel->linkButton(4, 2)->isDown());
+    EXPECT_FALSE(fmLinkSel->linkButton(5, 3)->isEnabled()) << "Out2's column stays taken";
+}
