@@ -295,7 +295,7 @@ private:
     void loadEditorViews(LUnitControl& model);
     void showDiagramViews();
     void loadDialogViews(LUnitControl& model);
-    void showEditorMeters(const LevelMeters::MeterView& view);
+    void showEditorMeters(const LevelMeters::MeterView& view, bool reset);
     void markEditor(EditorFamily family, int ch);
     void markLinked(EditorFamily family, int ch);
 

@@ -19,14 +19,14 @@ void TfmMain::OnLevelsReply(const BSTM& payload) {
     for (int n = 0; n < LevelMeters::Outputs; ++n)
         ratio[static_cast<std::size_t>(n)] = Model->GetCompressor(n + 2).ratio;
     const LevelMeters::MeterView view = LevelMeters::meterView(*reading, ratio);
-    showEditorMeters(view);
+    showEditorMeters(view, false);
     showMeters(view);
 }
 
 void TfmMain::ResetMeters() {
     const LevelMeters::MeterView quiet = LevelMeters::quietView();
     showMeters(quiet);
-    showEditorMeters(quiet);
+    showEditorMeters(quiet, true);
     // The test-signal indicator goes with the meters.
     for (const char* indicator : {"lbInSource", "ledInSource"})
         if (auto* w = findChild<QWidget*>(indicator)) w->hide();
@@ -40,17 +40,16 @@ void TfmMain::showMeters(const LevelMeters::MeterView& view) {
     }
 }
 
-// The gate, compressor and matrix windows take the same reading (levels in dB, lamps as
-// 0 or 100) once they are part of the program; until then there is nothing to show it on.
-// The gate, compressor and matrix windows follow the same reading.
-void TfmMain::showEditorMeters(const LevelMeters::MeterView& view) {
+// The gate, compressor and matrix windows follow the same reading; the matrix window's limit
+// lamps are only put out by a reset, a reading leaves them alone.
+void TfmMain::showEditorMeters(const LevelMeters::MeterView& view, bool reset) {
     for (int ch = 0; ch < Preset::Inputs; ++ch)
         if (auto* gate = GateWindowFor(ch)) gate->ShowLevel(view.levelDb[std::size_t(ch)]);
     for (int ch = Preset::Inputs; ch < LevelMeters::Channels; ++ch) {
         const float limit = float(view.limit[std::size_t(ch - Preset::Inputs)]);
         if (fmMatrix) {
             fmMatrix->ShowLevel(ch, view.levelDb[std::size_t(ch)]);
-            fmMatrix->ShowLimit(ch, limit);
+            if (reset) fmMatrix->ShowLimit(ch, limit);
         }
         if (auto* comp = CompWindowFor(ch)) {
             comp->ShowLevel(view.levelDb[std::size_t(ch)]);
