@@ -185,6 +185,17 @@ TEST_F(DelayWindowsTest, OutputGroupFollowsAtOnceEachMemberSendingOnce) {
     for (int row : {0, 1, 2}) EXPECT_EQ(bar(out, row)->position(), 500);
 }
 
+TEST_F(DelayWindowsTest, AllSixLinkedEachSendOnce) {
+    store([&] {
+        model().SetLinkMask(2, 0b111111);
+        for (int ch = 3; ch < 8; ++ch) model().SetLinkMask(ch, 0);
+    });
+    TfmOutDelay out;
+    bar(out, 5)->setPosition(1234);
+    EXPECT_EQ(delayChannels(), (std::vector<int>{7, 2, 3, 4, 5, 6}));
+    for (int row = 0; row < 6; ++row) EXPECT_EQ(bar(out, row)->position(), 1234);
+}
+
 TEST_F(DelayWindowsTest, OddMasksMoveNoOtherOutput) {
     // Out2's bit is in no mask at or below it: it mirrors onto nothing.
     store([&] {
