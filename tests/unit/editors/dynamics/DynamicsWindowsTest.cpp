@@ -24,6 +24,8 @@ namespace {
 
 QString chinese(const char* key) { return LanguageTable::builtIn(LanguageName::ChineseGB).translate(key); }
 
+LevelBar* ownBar(QWidget& w, const char* name) { return w.findChild<LevelBar*>(name); }
+
 LevelBar* addBar(QWidget& w, const QString& name) {
     auto* bar = new LevelBar(Qt::Vertical, &w);
     bar->setObjectName(name);
@@ -77,7 +79,6 @@ TEST(DynamicsWindowsTest, LabelsFollowTheLanguage) {
         {&gate, "lbGateRelease", "SID_COMP_RELEASE"}, {&gate, "lbGateHold", "SID_COMP_HOLD"},
         {&gate, "lbGateThreshold", "SID_COMP_THRESHOLD"},
     };
-    for (const auto& c : cases) (new QLabel(c.window))->setObjectName(c.control);
     fmMain->Language = LanguageName::ChineseGB;
     comp.ApplyLanguage();
     gate.ApplyLanguage();
@@ -93,14 +94,17 @@ TEST(DynamicsWindowsTest, MetersMapLevelsToBarPositions) {
     MainGuard guard;
     TfmCompOut1 comp;
     TfmGateInA gate;
-    LevelBar* compLevel = addBar(comp, "pbLevel");
-    LevelBar* compLimit = addBar(comp, "pbLimit");
-    LevelBar* gateLevel = addBar(gate, "pbLevel");
+    LevelBar* compLevel = ownBar(comp, "pbLevel");
+    LevelBar* compLimit = ownBar(comp, "pbLimit");
+    LevelBar* gateLevel = ownBar(gate, "pbLevel");
+    ASSERT_TRUE(compLevel && compLimit && gateLevel);
     const struct {
         float db;
         int output; // (dB + 54) / 52
         int input;  // (dB + 55) / 52
-    } cases[] = {{-80.f, 0, 0}, {-54.5f, 0, 0}, {-20.f, 65, 67}, {-2.f, 100, 100}, {6.f, 100, 100}};
+    } cases[] = {{-80.f, 0, 0},     {-55.f, 0, 0},   {-54.5f, 0, 0},  {-54.f, 0, 1},    {-41.f, 25, 26},
+                 {-30.f, 46, 48},   {-29.f, 48, 50}, {-28.f, 50, 51}, {-20.f, 65, 67},  {-3.f, 98, 100},
+                 {-2.f, 100, 100},  {0.f, 100, 100}, {6.f, 100, 100}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.db);
         comp.ShowLevel(c.db);
@@ -112,9 +116,8 @@ TEST(DynamicsWindowsTest, MetersMapLevelsToBarPositions) {
     EXPECT_EQ(compLimit->position(), 100);
     comp.ShowLimit(0.f);
     EXPECT_EQ(compLimit->position(), 0);
-    TfmCompOut2 bare;
-    bare.ShowLevel(-10.f); // a window without meters ignores them
-    bare.ShowLimit(100.f);
+    comp.ShowLimit(99.9f);
+    EXPECT_EQ(compLimit->position(), 99) << "truncated";
 }
 
 TEST(DynamicsWindowsTest, MatrixMetersOfOutputChannelsOnly) {
