@@ -7,6 +7,7 @@
 #include "device/McsCodes.h"
 #include "device/McsCommands.h"
 #include "editors/dynamics/CompWindow.h"
+#include "editors/dynamics/DynamicsCurve.h"
 #include "editors/dynamics/GateWindow.h"
 #include "platform/EditBox.h"
 #include "platform/TrackBar.h"
@@ -334,4 +335,32 @@ TEST_F(DynamicsFixture, NoCopiesOfTheControlTable) {
     EXPECT_EQ(c2.findChild<QWidget*>("lbHeadUnit"), nullptr);
     EXPECT_EQ(gA.findChild<QWidget*>("pbLimit"), nullptr);
     EXPECT_NE(gB.findChild<QWidget*>("pbLimit"), nullptr);
+}
+
+TEST_F(DynamicsFixture, LeavingABoxCommitsAndRatioOrKneeRedrawTheCurve) {
+    loadUnderBulk(c1); // +20 dB, ratio 1.0, knee 0
+    c1.bar(CP::Threshold)->setPosition(-20); // -10 dB
+    c1.show();
+    c1.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c1));
+    EditBox* knee = c1.box(CP::Knee);
+    knee->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return knee->hasFocus(); }, 1000));
+    knee->setText("4");
+    m().sent.clear();
+    QTest::keyClick(knee, Qt::Key_Tab);
+    ASSERT_EQ(framesOf(Mcs::COMP).size(), 1u) << "leaving by Tab commits";
+    EXPECT_EQ(model().GetCompressor(2).knee, 4);
+    expectPoints(c1.plot(), 0, {{20, 20}, {-6, -6}, {-14, -14}, {-100, -100}});
+    c1.spin(CP::Ratio)->stepUp(); // 1.1 : 1
+    const auto expected = DynamicsCurve::compressorCurve(-20, 4, 1);
+    expectPoints(c1.plot(), 0,
+                 {{expected.curve[0].x, expected.curve[0].y},
+                  {expected.curve[1].x, expected.curve[1].y},
+                  {-14, -14},
+                  {-100, -100}});
+    type(c1, CP::Ratio, "25");
+    EXPECT_EQ(text(c1, CP::Ratio), "Limit");
+    expectPoints(c1.plot(), 0, {{20, -10}, {-6, -10}, {-14, -14}, {-100, -100}});
+    c1.hide();
 }
