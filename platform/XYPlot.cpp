@@ -7,15 +7,17 @@
 #include <cmath>
 
 namespace {
-constexpr int MarginLeft = 34;  // px, room for the Y scale
+constexpr int MarginLeft = 34;   // px, room for the Y scale
 constexpr int MarginBottom = 18; // px, room for the X scale
-constexpr int MarginTop = 6;    // px
-constexpr int MarginRight = 8;  // px
+constexpr int MarginTop = 6;     // px
+constexpr int MarginRight = 8;   // px
 constexpr int GridDivisions = 6;
 const QColor Background(0x1a, 0x1a, 0x1a);
 const QColor GridColor(0x50, 0x50, 0x50);
 
-bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+bool finite(QPointF p) {
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
 } // namespace
 
 XYPlot::XYPlot(QWidget* parent) : QWidget(parent) {}
@@ -47,7 +49,8 @@ void XYPlot::addXY(int channel, double x, double y) {
 void XYPlot::deletePoints(int channel, int n) {
     if (channel < 0 || channel >= channelCount() || n <= 0) return;
     auto& pts = channels_[channel].points;
-    pts.erase(pts.begin(), pts.begin() + std::min<std::size_t>(static_cast<std::size_t>(n), pts.size()));
+    pts.erase(pts.begin(),
+              pts.begin() + std::min<std::size_t>(static_cast<std::size_t>(n), pts.size()));
     update();
 }
 
@@ -100,15 +103,19 @@ void XYPlot::paintEvent(QPaintEvent*) {
                 continue;
             }
             const QPointF w = toWidget(pt);
-            if (open) path.lineTo(w);
-            else path.moveTo(w);
+            if (open)
+                path.lineTo(w);
+            else
+                path.moveTo(w);
             open = true;
         }
         p.drawPath(path);
         if (!c.style.markers) continue;
         const double half = c.style.markerSize / 2.0;
         for (QPointF pt : c.points) {
-            if (finite(pt)) p.drawRect(QRectF(toWidget(pt) - QPointF(half, half), QSizeF(c.style.markerSize, c.style.markerSize)));
+            if (finite(pt))
+                p.drawRect(QRectF(toWidget(pt) - QPointF(half, half),
+                                  QSizeF(c.style.markerSize, c.style.markerSize)));
         }
     }
 }

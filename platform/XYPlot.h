@@ -13,10 +13,10 @@ class XYPlot : public QWidget {
 public:
     struct ChannelStyle {
         QColor color = Qt::white;
-        int width = 1;                    // pen width, px
+        int width = 1; // pen width, px
         Qt::PenStyle line = Qt::SolidLine;
-        bool markers = false;             // a small square at each point
-        int markerSize = 5;               // px
+        bool markers = false; // a small square at each point
+        int markerSize = 5;   // px
     };
 
     explicit XYPlot(QWidget* parent = nullptr);

@@ -13,23 +13,23 @@ namespace {
 using DynamicsEntry::BoxRule;
 
 constexpr ControlCaption Captions[] = {
-    {"lbCompAttack", "SID_COMP_ATTACK"}, {"lbCompRelease", "SID_COMP_RELEASE"},
-    {"lbCompRatio", "SID_COMP_RATIO"},   {"lbCompKnee", "SID_COMP_KNEE"},
+    {"lbCompAttack", "SID_COMP_ATTACK"},       {"lbCompRelease", "SID_COMP_RELEASE"},
+    {"lbCompRatio", "SID_COMP_RATIO"},         {"lbCompKnee", "SID_COMP_KNEE"},
     {"lbCompThreshold", "SID_COMP_THRESHOLD"},
 };
 
 // Indexed by CompEditorWindow::Param; the parameter numbers are those of SetCompParam.
 constexpr DynamicsParam Params[] = {
-    {"isCompThreshold", "edCompThreshold", nullptr, nullptr, nullptr, nullptr, -180, 40, 6, -180, "+12.0",
-     BoxRule::Threshold, 0, false, false},
-    {"isCompAttack", "edCompAttack", "udCompAttack", "lbCompAttack", "lbCompAttackUnit", "ms", 0, 998, 10, 50, "50",
-     BoxRule::Time, 1, true, false},
-    {"isCompRelease", "edCompRelease", "udCompRelease", "lbCompRelease", "lbCompReleaseUnit", "ms", 9, 2999, 10, 499,
-     "500", BoxRule::Time, 2, true, false},
-    {"isCompRatio", "edCompRatio", "udCompRatio", "lbCompRatio", "lbCompRatioUnit", ": 1", 0, 15, 1, 0, "1",
-     BoxRule::Ratio, 3, false, true},
-    {"isCompKnee", "edCompKnee", "udCompKnee", "lbCompKnee", "lbCompKneeUnit", "dB", 0, 12, 1, 0, "0",
-     BoxRule::Knee, 4, false, true},
+    {"isCompThreshold", "edCompThreshold", nullptr, nullptr, nullptr, nullptr, -180, 40, 6, -180,
+     "+12.0", BoxRule::Threshold, 0, false, false},
+    {"isCompAttack", "edCompAttack", "udCompAttack", "lbCompAttack", "lbCompAttackUnit", "ms", 0,
+     998, 10, 50, "50", BoxRule::Time, 1, true, false},
+    {"isCompRelease", "edCompRelease", "udCompRelease", "lbCompRelease", "lbCompReleaseUnit", "ms",
+     9, 2999, 10, 499, "500", BoxRule::Time, 2, true, false},
+    {"isCompRatio", "edCompRatio", "udCompRatio", "lbCompRatio", "lbCompRatioUnit", ": 1", 0, 15, 1,
+     0, "1", BoxRule::Ratio, 3, false, true},
+    {"isCompKnee", "edCompKnee", "udCompKnee", "lbCompKnee", "lbCompKneeUnit", "dB", 0, 12, 1, 0,
+     "0", BoxRule::Knee, 4, false, true},
 };
 
 constexpr int CurvePoints = 4;
@@ -39,8 +39,8 @@ constexpr int MarkerPoints = 1;
 
 CompEditorWindow::CompEditorWindow(const CompWindowSpec& spec, QWidget* parent)
     : DynamicsEditorWindow(spec.objectName, "SID_COMP", spec.suffix, Captions, Params,
-                           Look{"ipComp", 361, "rzgComp", "lbCompInput", "lbCompOutput", "lbCompThreshold", true,
-                                true, spec.headUnit, 9},
+                           Look{"ipComp", 361, "rzgComp", "lbCompInput", "lbCompOutput",
+                                "lbCompThreshold", true, true, spec.headUnit, 9},
                            parent),
       spec_(spec) {
     // The curve of the design values until the first load.
@@ -73,11 +73,12 @@ void CompEditorWindow::DrawTransferCurve() {
     TrackBar* knee = bar(Knee);
     TrackBar* ratio = bar(Ratio);
     if (!threshold || !knee || !ratio) return;
-    const auto c = DynamicsCurve::compressorCurve(threshold->position(), knee->position(),
-                                                  ratio->position() == ratio->maximum() ? DynamicsEntry::LimiterIndex
-                                                                                        : ratio->position());
+    const auto c = DynamicsCurve::compressorCurve(
+        threshold->position(), knee->position(),
+        ratio->position() == ratio->maximum() ? DynamicsEntry::LimiterIndex : ratio->position());
     plot()->deletePoints(0, CurvePoints);
-    for (const auto& p : c.curve) plot()->addXY(0, p.x, p.y);
+    for (const auto& p : c.curve)
+        plot()->addXY(0, p.x, p.y);
     plot()->deletePoints(1, MarkerPoints);
     plot()->addXY(1, c.marker.x, c.marker.y);
 }

@@ -23,7 +23,9 @@ constexpr std::array<CompWindowSpec, 6> CompWindowTable{{
     {"fmCompOut6", 7, " : Out6", true},
 }};
 
-constexpr const CompWindowSpec& compWindowSpec(CompWindowId id) { return CompWindowTable[static_cast<int>(id)]; }
+constexpr const CompWindowSpec& compWindowSpec(CompWindowId id) {
+    return CompWindowTable[static_cast<int>(id)];
+}
 
 // The one implementation of the compressor windows; each output's window is this class with
 // its row of CompWindowTable. Every change goes through TfmMain::SetCompParam (one

@@ -25,7 +25,8 @@ CompressorCurve compressorCurve(int thresholdPosition, int knee, int ratioIndex)
         b = static_cast<float>(k / r);
     }
     CompressorCurve c;
-    c.curve = {Point{TopDb, t + a}, Point{t + k, t + b}, Point{t - k, t - k}, Point{BottomDb, BottomDb}};
+    c.curve = {Point{TopDb, t + a}, Point{t + k, t + b}, Point{t - k, t - k},
+               Point{BottomDb, BottomDb}};
     c.marker = {t + MarkerRightDb, t - MarkerBelowDb};
     return c;
 }

@@ -11,7 +11,7 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
-constexpr double TopDb = 20.0;     // the plots' upper end
+constexpr double TopDb = 20.0;      // the plots' upper end
 constexpr double BottomDb = -100.0; // the plots' lower end
 
 struct CompressorCurve {

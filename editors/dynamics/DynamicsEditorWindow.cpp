@@ -11,21 +11,23 @@
 
 namespace {
 
-constexpr int ClientWidth = 624;  // px
-constexpr int ClientHeight = 445; // px
-constexpr int PlotLeft = 45, PlotTop = 106, PlotHeight = 305;       // px
+constexpr int ClientWidth = 624;                                                    // px
+constexpr int ClientHeight = 445;                                                   // px
+constexpr int PlotLeft = 45, PlotTop = 106, PlotHeight = 305;                       // px
 constexpr int GroupLeft = 411, GroupTop = 130, GroupWidth = 200, GroupHeight = 264; // px
-constexpr int RowSpacing = 62;    // px between value rows
-constexpr int AxisMinDb = -100;   // both plot axes: -100 to +20 dB
+constexpr int RowSpacing = 62;  // px between value rows
+constexpr int AxisMinDb = -100; // both plot axes: -100 to +20 dB
 constexpr int AxisSpanDb = 120;
-constexpr int SpinMin = -5000;    // the spins' own range, never reached in use
+constexpr int SpinMin = -5000; // the spins' own range, never reached in use
 constexpr int SpinMax = 5000;
 
 // Colours as the processor's artwork gives them (0xBBGGRR).
-QColor bgr(unsigned value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
-constexpr unsigned MeterLit = 14274337;     // cyan
+QColor bgr(unsigned value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+constexpr unsigned MeterLit = 14274337; // cyan
 constexpr unsigned MeterUnlit = 2827551;
-constexpr unsigned LampLit = 33023;         // orange
+constexpr unsigned LampLit = 33023; // orange
 constexpr unsigned HeadColor = 2763828;
 constexpr unsigned ThresholdBoxColor = 2367769;
 constexpr unsigned ThresholdTextColor = 10394264;
@@ -39,8 +41,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect 
     return l;
 }
 
-LevelBar* makeMeter(QWidget* parent, const char* name, QRect place, int p1, int p2, const QColor& lit1,
-                    const QColor& lit2, const QColor& lit3, const QColor& unlit) {
+LevelBar* makeMeter(QWidget* parent, const char* name, QRect place, int p1, int p2,
+                    const QColor& lit1, const QColor& lit2, const QColor& lit3,
+                    const QColor& unlit) {
     auto* bar = new LevelBar(Qt::Vertical, parent);
     bar->setObjectName(name);
     bar->setGeometry(place);
@@ -54,19 +57,24 @@ LevelBar* makeMeter(QWidget* parent, const char* name, QRect place, int p1, int 
 
 } // namespace
 
-DynamicsEditorWindow::DynamicsEditorWindow(const char* objectName, const char* captionKey, const char* suffix,
+DynamicsEditorWindow::DynamicsEditorWindow(const char* objectName, const char* captionKey,
+                                           const char* suffix,
                                            std::span<const ControlCaption> captions,
-                                           std::span<const DynamicsParam> params, const Look& look, QWidget* parent)
-    : EditorWindow(objectName, QSize(ClientWidth, ClientHeight), captionKey, suffix, captions, parent),
+                                           std::span<const DynamicsParam> params, const Look& look,
+                                           QWidget* parent)
+    : EditorWindow(objectName, QSize(ClientWidth, ClientHeight), captionKey, suffix, captions,
+                   parent),
       params_(params) {
-    auto* head = makeLabel(this, "lbHeadProcessor", "Digital audio processor", QRect(60, 18, 300, 22));
+    auto* head =
+        makeLabel(this, "lbHeadProcessor", "Digital audio processor", QRect(60, 18, 300, 22));
     QFont headFont("Times New Roman");
     headFont.setPixelSize(16);
     headFont.setBold(true);
     head->setFont(headFont);
     head->setStyleSheet(QString("color: %1;").arg(bgr(HeadColor).name()));
     makeLabel(this, "lbHeadSeries", "MV27TL", QRect(60, -120, 100, 22));
-    if (look.headUnit) makeLabel(this, "lbHeadUnit", "", QRect(60, ClientHeight + 20, 100, 22))->hide();
+    if (look.headUnit)
+        makeLabel(this, "lbHeadUnit", "", QRect(60, ClientHeight + 20, 100, 22))->hide();
 
     plot_ = new XYPlot(this);
     plot_->setObjectName(look.plot);
@@ -115,15 +123,19 @@ void DynamicsEditorWindow::buildThreshold(QWidget* group, const Look& look) {
     const QColor red(Qt::red), yellow(Qt::yellow);
     if (look.limitLamp) {
         const QColor lamp = bgr(LampLit);
-        makeMeter(strip, "pbLevelInA", QRect(72, 30, 7, 197), 71, 28, bgr(MeterLit), yellow, red, bgr(MeterUnlit));
-        makeMeter(strip, "pbLimit", QRect(72, 31, 7, 15), 70, 20, lamp, lamp, lamp, bgr(MeterUnlit));
+        makeMeter(strip, "pbLevelInA", QRect(72, 30, 7, 197), 71, 28, bgr(MeterLit), yellow, red,
+                  bgr(MeterUnlit));
+        makeMeter(strip, "pbLimit", QRect(72, 31, 7, 15), 70, 20, lamp, lamp, lamp,
+                  bgr(MeterUnlit));
         if (look.outputMeter)
-            makeMeter(strip, "pbLevel", QRect(72, 46, 7, 181), 71, 28, Qt::cyan, yellow, red, bgr(MeterUnlit));
-        else
-            makeMeter(strip, "pbLevel", QRect(72, 46, 7, 181), 61, 31, bgr(MeterLit), bgr(MeterLit), red,
+            makeMeter(strip, "pbLevel", QRect(72, 46, 7, 181), 71, 28, Qt::cyan, yellow, red,
                       bgr(MeterUnlit));
+        else
+            makeMeter(strip, "pbLevel", QRect(72, 46, 7, 181), 61, 31, bgr(MeterLit), bgr(MeterLit),
+                      red, bgr(MeterUnlit));
     } else {
-        makeMeter(strip, "pbLevel", QRect(72, 30, 7, 197), 71, 28, bgr(MeterLit), yellow, red, bgr(MeterUnlit));
+        makeMeter(strip, "pbLevel", QRect(72, 30, 7, 197), 71, 28, bgr(MeterLit), yellow, red,
+                  bgr(MeterUnlit));
     }
 
     auto* caption = makeLabel(strip, look.thresholdLabel, "Threshold", QRect(3, 238, 80, 16));
@@ -147,7 +159,8 @@ void DynamicsEditorWindow::buildRow(QWidget* group, int index, int top) {
     spin->setGeometry(52, top + 23, 16, 21);
     spin->setRange(SpinMin, SpinMax);
     spin->setFocusPolicy(Qt::TabFocus);
-    spin->setOnChangingEx([this, index](UpDown&, bool&, int, UpDown::Direction d) { spinChangingEx(index, d); });
+    spin->setOnChangingEx(
+        [this, index](UpDown&, bool&, int, UpDown::Direction d) { spinChangingEx(index, d); });
 
     makeLabel(group, p.unitLabel, p.unitText, QRect(75, top + 23, 30, 16));
 
@@ -161,19 +174,26 @@ void DynamicsEditorWindow::buildRow(QWidget* group, int index, int top) {
 }
 
 TrackBar* DynamicsEditorWindow::bar(int index) const {
-    return index >= 0 && index < static_cast<int>(params_.size()) ? findChild<TrackBar*>(params_[index].bar) : nullptr;
+    return index >= 0 && index < static_cast<int>(params_.size())
+               ? findChild<TrackBar*>(params_[index].bar)
+               : nullptr;
 }
 
 EditBox* DynamicsEditorWindow::box(int index) const {
-    return index >= 0 && index < static_cast<int>(params_.size()) ? findChild<EditBox*>(params_[index].box) : nullptr;
+    return index >= 0 && index < static_cast<int>(params_.size())
+               ? findChild<EditBox*>(params_[index].box)
+               : nullptr;
 }
 
 UpDown* DynamicsEditorWindow::spin(int index) const {
-    if (index < 0 || index >= static_cast<int>(params_.size()) || !params_[index].spin) return nullptr;
+    if (index < 0 || index >= static_cast<int>(params_.size()) || !params_[index].spin)
+        return nullptr;
     return findChild<UpDown*>(params_[index].spin);
 }
 
-LevelBar* DynamicsEditorWindow::meter(const char* name) const { return findChild<LevelBar*>(name); }
+LevelBar* DynamicsEditorWindow::meter(const char* name) const {
+    return findChild<LevelBar*>(name);
+}
 
 void DynamicsEditorWindow::setBoxText(int index, const std::string& text) {
     if (EditBox* b = box(index)) b->setText(QString::fromStdString(text));
@@ -203,8 +223,10 @@ void DynamicsEditorWindow::spinChangingEx(int index, UpDown::Direction direction
     if (!b) return;
     Updating = 1;
     const int position = b->position();
-    if (direction == UpDown::Direction::Up && position < b->maximum()) b->setPosition(position + 1);
-    else if (direction == UpDown::Direction::Down && position > b->minimum()) b->setPosition(position - 1);
+    if (direction == UpDown::Direction::Up && position < b->maximum())
+        b->setPosition(position + 1);
+    else if (direction == UpDown::Direction::Down && position > b->minimum())
+        b->setPosition(position - 1);
     if (UpDown* s = spin(index)) s->setPosition(b->position());
     const DynamicsParam& p = params_[index];
     setBoxText(index, DynamicsEntry::boxText(p.rule, b->position()));
@@ -218,8 +240,8 @@ void DynamicsEditorWindow::boxCommit(int index) {
     EditBox* e = box(index);
     if (!b || !e) return;
     const DynamicsParam& p = params_[index];
-    const auto entry =
-        DynamicsEntry::readBox(p.rule, e->text().toStdString(), b->minimum(), b->maximum(), b->position());
+    const auto entry = DynamicsEntry::readBox(p.rule, e->text().toStdString(), b->minimum(),
+                                              b->maximum(), b->position());
     if (entry.outcome == DynamicsEntry::Outcome::Invalid) {
         QApplication::beep(); // no number: the typed text stays for the user to mend
         return;

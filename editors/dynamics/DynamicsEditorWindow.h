@@ -14,20 +14,20 @@ class XYPlot;
 // One value of a dynamics window: the track bar that holds it, the box that shows it, the
 // spin that steps it, and how the box reads typed text.
 struct DynamicsParam {
-    const char* bar;         // track bar (the threshold's is the visible slider)
-    const char* box;         // value box
-    const char* spin;        // spin arrows; nullptr for the threshold
-    const char* label;       // caption label (captioned by ApplyLanguage); nullptr for the threshold
-    const char* unitLabel;   // unit label beside the box; nullptr for the threshold
+    const char* bar;       // track bar (the threshold's is the visible slider)
+    const char* box;       // value box
+    const char* spin;      // spin arrows; nullptr for the threshold
+    const char* label;     // caption label (captioned by ApplyLanguage); nullptr for the threshold
+    const char* unitLabel; // unit label beside the box; nullptr for the threshold
     const char* unitText;
-    int min, max;            // track-bar range
+    int min, max; // track-bar range
     int pageSize;
     int designPosition;
-    const char* designText;  // the box's text before the first load
+    const char* designText; // the box's text before the first load
     DynamicsEntry::BoxRule rule;
-    int paramNumber;         // parameter number of the main window's setter
-    bool digitsOnly;         // the box takes digit keystrokes only
-    bool redraws;            // a spin press or typed value redraws the curve itself
+    int paramNumber; // parameter number of the main window's setter
+    bool digitsOnly; // the box takes digit keystrokes only
+    bool redraws;    // a spin press or typed value redraws the curve itself
 };
 
 // What the compressor and gate windows share: a threshold slider with its box and meters,
@@ -54,21 +54,21 @@ public:
 
 protected:
     struct Look {
-        const char* plot;         // the plot's name
-        int plotWidth;            // px
-        const char* group;        // the parameter panel's name
-        const char* inputLabel;   // axis captions
+        const char* plot;       // the plot's name
+        int plotWidth;          // px
+        const char* group;      // the parameter panel's name
+        const char* inputLabel; // axis captions
         const char* outputLabel;
         const char* thresholdLabel;
-        bool limitLamp;           // a limit lamp and its frame above the level meter
-        bool outputMeter;         // colours of an output meter, else of an input meter
-        bool headUnit;            // the hidden header label below the client area
-        int firstRowTop;          // px, top of the first value row's caption in the panel
+        bool limitLamp;   // a limit lamp and its frame above the level meter
+        bool outputMeter; // colours of an output meter, else of an input meter
+        bool headUnit;    // the hidden header label below the client area
+        int firstRowTop;  // px, top of the first value row's caption in the panel
     };
 
     DynamicsEditorWindow(const char* objectName, const char* captionKey, const char* suffix,
-                         std::span<const ControlCaption> captions, std::span<const DynamicsParam> params,
-                         const Look& look, QWidget* parent);
+                         std::span<const ControlCaption> captions,
+                         std::span<const DynamicsParam> params, const Look& look, QWidget* parent);
 
     // Stores a value through the main window and marks the link group.
     virtual void store(int paramNumber, int position) = 0;

@@ -12,24 +12,32 @@ namespace {
 constexpr std::string_view RatioChars = "0123456789:.";
 constexpr std::string_view SignedChars = "0123456789.-+";
 constexpr std::string_view NumericChars = "0123456789.";
-constexpr double ThresholdLowDb = -90.0;  // typed thresholds below become this
-constexpr double ThresholdHighDb = 20.0;  // typed thresholds above become this
+constexpr double ThresholdLowDb = -90.0; // typed thresholds below become this
+constexpr double ThresholdHighDb = 20.0; // typed thresholds above become this
 constexpr int SuffixesPerGroup = 4;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool onlyOf(std::string_view text, std::string_view allowed) {
-    return std::all_of(text.begin(), text.end(), [&](char c) { return allowed.find(c) != std::string_view::npos; });
+    return std::all_of(text.begin(), text.end(),
+                       [&](char c) { return allowed.find(c) != std::string_view::npos; });
 }
 
 // The suffixes of a group: first table entry and how many.
 std::pair<int, int> suffixRange(SuffixGroup group) {
     switch (group) {
-    case SuffixGroup::Decibel: return {0, SuffixesPerGroup};
-    case SuffixGroup::DynamicsMs: return {4, SuffixesPerGroup};
-    case SuffixGroup::DelayMs: return {8, SuffixesPerGroup};
-    case SuffixGroup::Metre: return {12, 2};
-    case SuffixGroup::Foot: return {14, SuffixesPerGroup};
+    case SuffixGroup::Decibel:
+        return {0, SuffixesPerGroup};
+    case SuffixGroup::DynamicsMs:
+        return {4, SuffixesPerGroup};
+    case SuffixGroup::DelayMs:
+        return {8, SuffixesPerGroup};
+    case SuffixGroup::Metre:
+        return {12, 2};
+    case SuffixGroup::Foot:
+        return {14, SuffixesPerGroup};
     }
     return {0, 0};
 }
@@ -39,7 +47,8 @@ std::pair<int, int> suffixRange(SuffixGroup group) {
 bool signedTextPasses(std::string_view text) {
     if (text.empty() || text == "-" || text == ".") return false;
     if (!onlyOf(text, SignedChars)) return false;
-    return std::count(text.begin(), text.end(), '.') <= 1 && std::count(text.begin(), text.end(), '-') <= 1;
+    return std::count(text.begin(), text.end(), '.') <= 1 &&
+           std::count(text.begin(), text.end(), '-') <= 1;
 }
 
 Entry readRatio(std::string_view typed, std::string text, int max) {
@@ -81,8 +90,10 @@ Entry readThreshold(std::string text, int position) {
     auto value = toDecimal(text);
     if (!value) return {Outcome::Invalid, 0};
     double v = *value;
-    if (v < ThresholdLowDb) v = ThresholdLowDb;
-    else if (v > ThresholdHighDb) v = ThresholdHighDb;
+    if (v < ThresholdLowDb)
+        v = ThresholdLowDb;
+    else if (v > ThresholdHighDb)
+        v = ThresholdHighDb;
     if (static_cast<double>(position) == v * 2.0) return {};
     return {Outcome::Accepted, static_cast<int>(std::trunc(v * 2.0))};
 }
@@ -101,7 +112,9 @@ Entry readWhole(std::string_view text, int min, int max, int position, int shown
 
 } // namespace
 
-bool IsNumericText(std::string_view text) { return onlyOf(text, NumericChars); }
+bool IsNumericText(std::string_view text) {
+    return onlyOf(text, NumericChars);
+}
 
 std::string stripSuffix(std::string_view text, SuffixGroup group) {
     std::string working(text);
@@ -122,10 +135,12 @@ std::optional<long long> toInt(std::string_view text) {
     for (; i < text.size(); ++i) {
         if (!isDigit(text[i])) return std::nullopt;
         value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(std::numeric_limits<std::int32_t>::max()) + 1) return std::nullopt;
+        if (value > static_cast<long long>(std::numeric_limits<std::int32_t>::max()) + 1)
+            return std::nullopt;
     }
     value = negative ? -value : value;
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return value;
 }
@@ -136,12 +151,14 @@ std::optional<double> toDecimal(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     double value = 0.0;
     int digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i, ++digits) value = value * 10.0 + (text[i] - '0');
+    for (; i < text.size() && isDigit(text[i]); ++i, ++digits)
+        value = value * 10.0 + (text[i] - '0');
     if (i < text.size() && text[i] == '.') {
         ++i;
         int decimals = 0;
         double scale = 0.1;
-        for (; i < text.size() && isDigit(text[i]); ++i, ++decimals, scale *= 0.1) value += (text[i] - '0') * scale;
+        for (; i < text.size() && isDigit(text[i]); ++i, ++decimals, scale *= 0.1)
+            value += (text[i] - '0') * scale;
         if (decimals == 0) return std::nullopt;
         digits += decimals;
     }
@@ -156,20 +173,28 @@ SuffixGroup suffixGroupOf(BoxRule rule) {
 Entry readBox(BoxRule rule, std::string_view typed, int min, int max, int position) {
     std::string text = stripSuffix(typed, suffixGroupOf(rule));
     switch (rule) {
-    case BoxRule::Ratio: return readRatio(typed, std::move(text), max);
-    case BoxRule::Threshold: return readThreshold(std::move(text), position);
-    case BoxRule::Time: return readWhole(text, min, max, position, 1);
-    case BoxRule::Knee: return readWhole(text, min, max, position, 0);
+    case BoxRule::Ratio:
+        return readRatio(typed, std::move(text), max);
+    case BoxRule::Threshold:
+        return readThreshold(std::move(text), position);
+    case BoxRule::Time:
+        return readWhole(text, min, max, position, 1);
+    case BoxRule::Knee:
+        return readWhole(text, min, max, position, 0);
     }
     return {};
 }
 
 std::string boxText(BoxRule rule, int position) {
     switch (rule) {
-    case BoxRule::Ratio: return RatioText[std::clamp(position, 0, LimiterIndex)];
-    case BoxRule::Threshold: return thresholdText(position);
-    case BoxRule::Time: return std::to_string(position + 1);
-    case BoxRule::Knee: return std::to_string(position);
+    case BoxRule::Ratio:
+        return RatioText[std::clamp(position, 0, LimiterIndex)];
+    case BoxRule::Threshold:
+        return thresholdText(position);
+    case BoxRule::Time:
+        return std::to_string(position + 1);
+    case BoxRule::Knee:
+        return std::to_string(position);
     }
     return {};
 }
@@ -183,8 +208,8 @@ std::string loadedTimeText(int word) {
 std::string thresholdText(int position) {
     // Half-dB steps written exactly, whatever the locale's decimal point.
     const long long magnitude = position < 0 ? -static_cast<long long>(position) : position;
-    return std::string(position < 0 ? "-" : "+") + std::to_string(magnitude / 2) + (magnitude % 2 ? ".5" : ".0") +
-           "dB";
+    return std::string(position < 0 ? "-" : "+") + std::to_string(magnitude / 2) +
+           (magnitude % 2 ? ".5" : ".0") + "dB";
 }
 
 } // namespace DynamicsEntry

@@ -12,16 +12,18 @@ constexpr int RatioCount = 16;
 constexpr int LimiterIndex = 15; // the ratio index of the limiter
 
 // Ratio of each ratio index, ": 1"; the limiter's 20.1 serves only the ratio box's search.
-constexpr std::array<double, RatioCount> RatioTable{1.0, 1.1, 1.3, 1.5, 1.7, 2.0, 2.5,  3.0,
+constexpr std::array<double, RatioCount> RatioTable{1.0, 1.1, 1.3, 1.5, 1.7, 2.0,  2.5,  3.0,
                                                     3.5, 4.0, 5.0, 6.0, 8.0, 10.0, 20.0, 20.1};
 // What the ratio box shows for each ratio index.
-constexpr std::array<const char*, RatioCount> RatioText{"1.0", "1.1", "1.3", "1.5", "1.7", "2.0",  "2.5",  "3.0",
-                                                        "3.5", "4.0", "5.0", "6.0", "8.0", "10.0", "20.0", "Limit"};
+constexpr std::array<const char*, RatioCount> RatioText{"1.0", "1.1",  "1.3",  "1.5",  "1.7", "2.0",
+                                                        "2.5", "3.0",  "3.5",  "4.0",  "5.0", "6.0",
+                                                        "8.0", "10.0", "20.0", "Limit"};
 
 // Unit suffixes a box strips, in groups: 0..3 dB, 4..7 ms (dynamics), 8..11 ms (delay),
 // 12..13 m, 14..17 ft.
-constexpr std::array<const char*, 18> UnitSuffixTable{"dB", "DB", "db", "Db", "ms", "Ms", "mS", "MS", "ms",
-                                                      "Ms", "mS", "MS", "m",  "M",  "ft", "Ft", "fT", "FT"};
+constexpr std::array<const char*, 18> UnitSuffixTable{"dB", "DB", "db", "Db", "ms", "Ms",
+                                                      "mS", "MS", "ms", "Ms", "mS", "MS",
+                                                      "m",  "M",  "ft", "Ft", "fT", "FT"};
 
 enum class SuffixGroup { Decibel, DynamicsMs, DelayMs, Metre, Foot };
 

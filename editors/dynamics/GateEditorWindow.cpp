@@ -22,14 +22,14 @@ constexpr ControlCaption Captions[] = {
 // Indexed by GateEditorWindow::Param; the parameter numbers are those of SetGateParam.
 // The hold's unit label carries the name the artwork gave it.
 constexpr DynamicsParam Params[] = {
-    {"isGateThreshold", "edGateThreshold", nullptr, nullptr, nullptr, nullptr, -180, 0, 6, -180, "-90.0dB",
-     BoxRule::Threshold, 0, false, false},
-    {"isGateAttack", "edGateAttack", "udGateAttack", "lbGateAttack", "lbGateAttackUnit", "ms", 0, 998, 10, 50, "1",
-     BoxRule::Time, 1, true, false},
-    {"isGateRelease", "edGateRelease", "udGateRelease", "lbGateRelease", "lbGateReleaseUnit", "ms", 9, 2999, 10, 499,
-     "100", BoxRule::Time, 2, true, false},
-    {"isGateHold", "edGateHold", "udGateHold", "lbGateHold", "lbGateRatioUnit", "ms", 9, 998, 10, 99, "100",
-     BoxRule::Time, 3, false, false},
+    {"isGateThreshold", "edGateThreshold", nullptr, nullptr, nullptr, nullptr, -180, 0, 6, -180,
+     "-90.0dB", BoxRule::Threshold, 0, false, false},
+    {"isGateAttack", "edGateAttack", "udGateAttack", "lbGateAttack", "lbGateAttackUnit", "ms", 0,
+     998, 10, 50, "1", BoxRule::Time, 1, true, false},
+    {"isGateRelease", "edGateRelease", "udGateRelease", "lbGateRelease", "lbGateReleaseUnit", "ms",
+     9, 2999, 10, 499, "100", BoxRule::Time, 2, true, false},
+    {"isGateHold", "edGateHold", "udGateHold", "lbGateHold", "lbGateRatioUnit", "ms", 9, 998, 10,
+     99, "100", BoxRule::Time, 3, false, false},
 };
 
 constexpr int CurvePoints = 3;
@@ -39,13 +39,14 @@ constexpr int MarkerPoints = 1;
 
 GateEditorWindow::GateEditorWindow(const GateWindowSpec& spec, QWidget* parent)
     : DynamicsEditorWindow(spec.objectName, "SID_GATE", spec.suffix, Captions, Params,
-                           Look{"ipGate", 360, "rzgGate", "lbGateInput", "lbGateOutput", "lbGateThreshold",
-                                spec.limitLamp, false, false, 49},
+                           Look{"ipGate", 360, "rzgGate", "lbGateInput", "lbGateOutput",
+                                "lbGateThreshold", spec.limitLamp, false, false, 49},
                            parent),
       spec_(spec) {
     // The curve of the design threshold, -90 dB, until the first load.
     const auto g = DynamicsCurve::gateCurve(Params[Threshold].designPosition);
-    for (const auto& p : g.curve) plot()->addXY(0, p.x, p.y);
+    for (const auto& p : g.curve)
+        plot()->addXY(0, p.x, p.y);
     plot()->addXY(1, g.marker.x, g.marker.y);
     Channel = spec.channel;
 }
@@ -55,7 +56,8 @@ void GateEditorWindow::LoadFromModel(LUnitControl* model) {
     const GateRecord r = model->GetGate(Channel);
     TrackBar* threshold = bar(Threshold);
     if (!threshold) return;
-    setBoxText(Threshold, DynamicsEntry::thresholdText(loadBar(Threshold, r.threshold + threshold->minimum())));
+    setBoxText(Threshold, DynamicsEntry::thresholdText(
+                              loadBar(Threshold, r.threshold + threshold->minimum())));
     loadBar(Attack, r.attack);
     setBoxText(Attack, DynamicsEntry::loadedTimeText(r.attack));
     loadBar(Release, r.release);
@@ -70,7 +72,8 @@ void GateEditorWindow::DrawTransferCurve() {
     if (!threshold) return;
     const auto g = DynamicsCurve::gateCurve(threshold->position());
     plot()->deletePoints(0, CurvePoints);
-    for (const auto& p : g.curve) plot()->addXY(0, p.x, p.y);
+    for (const auto& p : g.curve)
+        plot()->addXY(0, p.x, p.y);
     plot()->deletePoints(1, MarkerPoints);
     plot()->addXY(1, g.marker.x, g.marker.y);
 }

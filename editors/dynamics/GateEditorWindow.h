@@ -19,7 +19,9 @@ constexpr std::array<GateWindowSpec, 2> GateWindowTable{{
     {"fmGateInB", 1, " : InB", true},
 }};
 
-constexpr const GateWindowSpec& gateWindowSpec(GateWindowId id) { return GateWindowTable[static_cast<int>(id)]; }
+constexpr const GateWindowSpec& gateWindowSpec(GateWindowId id) {
+    return GateWindowTable[static_cast<int>(id)];
+}
 
 // The one implementation of the gate windows; each input's window is this class with its
 // row of GateWindowTable. Every change goes through TfmMain::SetGateParam (one CM_MCS_GATE

@@ -32,11 +32,15 @@ TEST_F(EditorFixture, DynamicsWindowsFollowAndEditTheProcessor) {
     QTest::keyClick(knee, Qt::Key_Return);
     comp.knee = 6;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return ReadCompressor(sim_.currentImage().data() + Preset::CompressorOffset(4)) == comp; }, 5000));
+        [&] {
+            return ReadCompressor(sim_.currentImage().data() + Preset::CompressorOffset(4)) == comp;
+        },
+        5000));
 
     fmGateInB->spin(GateEditorWindow::Hold)->stepUp();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return ReadGate(sim_.currentImage().data() + Preset::GateOffset(1)).hold == 100; }, 5000));
+        [&] { return ReadGate(sim_.currentImage().data() + Preset::GateOffset(1)).hold == 100; },
+        5000));
     EXPECT_EQ(fmGateInB->box(GateEditorWindow::Hold)->text(), "101");
     EXPECT_EQ(sim_.requestCount(Mcs::COMP), 1);
     EXPECT_EQ(sim_.requestCount(Mcs::GATE), 1);

@@ -12,7 +12,8 @@ TEST(XYPlotTest, AddAndDeletePointsPerChannel) {
     XYPlot plot;
     const int curve = plot.addChannel({});
     const int marker = plot.addChannel({Qt::red, 5, Qt::DotLine, true, 5});
-    for (int i = 0; i < 4; ++i) plot.addXY(curve, i, -i);
+    for (int i = 0; i < 4; ++i)
+        plot.addXY(curve, i, -i);
     plot.addXY(marker, 1.5, 2.5);
     const struct {
         const char* name;
@@ -21,9 +22,9 @@ TEST(XYPlotTest, AddAndDeletePointsPerChannel) {
         std::size_t left;
         double firstX;
     } steps[] = {
-        {"oldest two go", curve, 2, 2, 2.0}, {"none", curve, 0, 2, 2.0},  {"negative is none", curve, -3, 2, 2.0},
-        {"more than held", curve, 9, 0, 0}, {"empty stays empty", curve, 1, 0, 0},
-        {"other channel untouched", marker, 0, 1, 1.5},
+        {"oldest two go", curve, 2, 2, 2.0},     {"none", curve, 0, 2, 2.0},
+        {"negative is none", curve, -3, 2, 2.0}, {"more than held", curve, 9, 0, 0},
+        {"empty stays empty", curve, 1, 0, 0},   {"other channel untouched", marker, 0, 1, 1.5},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);

@@ -140,17 +140,18 @@ TEST_F(DynamicsFixture, CompressorEditsSendTheWholeRecordAndMarkTheLinkGroup) {
          [](CompressorRecord& r) { r.threshold = 220; }, "+20.0dB", CP::Threshold},
         {"slider to the bottom", [&] { QTest::keyClick(c1.bar(CP::Threshold), Qt::Key_Home); },
          [](CompressorRecord& r) { r.threshold = 0; }, "-90.0dB", CP::Threshold},
-        {"typed threshold", [&] { type(c1, CP::Threshold, "-12.7"); }, [](CompressorRecord& r) { r.threshold = 155; },
-         "-12.5dB", CP::Threshold},
-        {"typed ratio", [&] { type(c1, CP::Ratio, "1:4"); }, [](CompressorRecord& r) { r.ratio = 9; }, "4.0",
-         CP::Ratio},
-        {"ratio spin up", [&] { c1.spin(CP::Ratio)->stepUp(); }, [](CompressorRecord& r) { r.ratio = 10; }, "5.0",
-         CP::Ratio},
-        {"typed knee", [&] { type(c1, CP::Knee, "6dB"); }, [](CompressorRecord& r) { r.knee = 6; }, "6", CP::Knee},
-        {"attack spin down", [&] { c1.spin(CP::Attack)->stepDown(); }, [](CompressorRecord& r) { r.attack = 48; },
-         "49", CP::Attack},
-        {"typed release", [&] { type(c1, CP::Release, "0"); }, [](CompressorRecord& r) { r.release = 9; }, "10",
-         CP::Release},
+        {"typed threshold", [&] { type(c1, CP::Threshold, "-12.7"); },
+         [](CompressorRecord& r) { r.threshold = 155; }, "-12.5dB", CP::Threshold},
+        {"typed ratio", [&] { type(c1, CP::Ratio, "1:4"); },
+         [](CompressorRecord& r) { r.ratio = 9; }, "4.0", CP::Ratio},
+        {"ratio spin up", [&] { c1.spin(CP::Ratio)->stepUp(); },
+         [](CompressorRecord& r) { r.ratio = 10; }, "5.0", CP::Ratio},
+        {"typed knee", [&] { type(c1, CP::Knee, "6dB"); }, [](CompressorRecord& r) { r.knee = 6; },
+         "6", CP::Knee},
+        {"attack spin down", [&] { c1.spin(CP::Attack)->stepDown(); },
+         [](CompressorRecord& r) { r.attack = 48; }, "49", CP::Attack},
+        {"typed release", [&] { type(c1, CP::Release, "0"); },
+         [](CompressorRecord& r) { r.release = 9; }, "10", CP::Release},
     };
     CompressorRecord expected = model().GetCompressor(2);
     for (const auto& s : steps) {
@@ -178,9 +179,14 @@ TEST_F(DynamicsFixture, CompressorRefusedAndUnchangedTextsSendNothing) {
         const char* typed;
         const char* shown;
     } cases[] = {
-        {CP::Threshold, "20", "+20.0dB"}, {CP::Threshold, "1.2.3", "+20.0dB"}, {CP::Threshold, "20 dB", "+20.0dB"},
-        {CP::Attack, " 50", "50"},        {CP::Attack, "50", "50"},            {CP::Knee, "abc", "0"},
-        {CP::Ratio, "4.", "1.0"},         {CP::Release, "", "500"},
+        {CP::Threshold, "20", "+20.0dB"},
+        {CP::Threshold, "1.2.3", "+20.0dB"},
+        {CP::Threshold, "20 dB", "+20.0dB"},
+        {CP::Attack, " 50", "50"},
+        {CP::Attack, "50", "50"},
+        {CP::Knee, "abc", "0"},
+        {CP::Ratio, "4.", "1.0"},
+        {CP::Release, "", "500"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -266,13 +272,20 @@ TEST_F(DynamicsFixture, GateFactoryLoadAndTypedValues) {
         int position;
         bool sends;
     } cases[] = {
-        {GP::Threshold, "-12.3", "-12.0dB", -24, true}, {GP::Threshold, "-12.7", "-12.5dB", -25, true},
-        {GP::Threshold, "-95", "-90.0dB", -180, true},  {GP::Threshold, "-90", "-90.0dB", -180, false},
-        {GP::Threshold, "10", "+0.0dB", 0, true},        {GP::Threshold, "25", "+0.0dB", 0, true},
-        {GP::Attack, "1500", "999", 998, true},         {GP::Attack, "0", "1", 0, true},
-        {GP::Release, "5", "10", 9, true},              {GP::Release, "3500", "3000", 2999, true},
-        {GP::Hold, "5", "10", 9, true},                 {GP::Hold, "1200", "999", 998, true},
-        {GP::Hold, "50ms", "50", 49, true},             {GP::Hold, "50MS", "50", 49, false},
+        {GP::Threshold, "-12.3", "-12.0dB", -24, true},
+        {GP::Threshold, "-12.7", "-12.5dB", -25, true},
+        {GP::Threshold, "-95", "-90.0dB", -180, true},
+        {GP::Threshold, "-90", "-90.0dB", -180, false},
+        {GP::Threshold, "10", "+0.0dB", 0, true},
+        {GP::Threshold, "25", "+0.0dB", 0, true},
+        {GP::Attack, "1500", "999", 998, true},
+        {GP::Attack, "0", "1", 0, true},
+        {GP::Release, "5", "10", 9, true},
+        {GP::Release, "3500", "3000", 2999, true},
+        {GP::Hold, "5", "10", 9, true},
+        {GP::Hold, "1200", "999", 998, true},
+        {GP::Hold, "50ms", "50", 49, true},
+        {GP::Hold, "50MS", "50", 49, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -323,7 +336,8 @@ TEST_F(DynamicsFixture, TimeBoxesTakeDigitKeystrokesOnly) {
 }
 
 TEST_F(DynamicsFixture, NoCopiesOfTheControlTable) {
-    for (DynamicsEditorWindow* w : std::initializer_list<DynamicsEditorWindow*>{&c1, &c2, &gA, &gB}) {
+    for (DynamicsEditorWindow* w :
+         std::initializer_list<DynamicsEditorWindow*>{&c1, &c2, &gA, &gB}) {
         SCOPED_TRACE(w->objectName().toStdString());
         EXPECT_NE(w->bar(0), nullptr);
         EXPECT_TRUE(w->bar(0)->isVisibleTo(w));
@@ -338,7 +352,7 @@ TEST_F(DynamicsFixture, NoCopiesOfTheControlTable) {
 }
 
 TEST_F(DynamicsFixture, LeavingABoxCommitsAndRatioOrKneeRedrawTheCurve) {
-    loadUnderBulk(c1); // +20 dB, ratio 1.0, knee 0
+    loadUnderBulk(c1);                       // +20 dB, ratio 1.0, knee 0
     c1.bar(CP::Threshold)->setPosition(-20); // -10 dB
     c1.show();
     c1.activateWindow();

@@ -1,6 +1,6 @@
 // The value boxes' reading rules and the transfer curves, without a window.
-#include "editors/dynamics/DynamicsCurve.h"
 #include "editors/dynamics/DynamicsEntry.h"
+#include "editors/dynamics/DynamicsCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,8 @@ TEST(DynamicsEntryTest, RatioTablesAndNumericText) {
     const struct {
         const char* text;
         bool numeric;
-    } cases[] = {{"", true}, {"0123456789.", true}, {"1.2.3", true}, {"-1", false}, {" 50", false}, {"5ms", false}};
+    } cases[] = {{"", true},    {"0123456789.", true}, {"1.2.3", true},
+                 {"-1", false}, {" 50", false},        {"5ms", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(IsNumericText(c.text), c.numeric);
@@ -53,10 +54,14 @@ TEST(DynamicsEntryTest, SuffixStripDropsTwoCharactersPerSuffixFound) {
         SuffixGroup group;
         const char* stripped;
     } cases[] = {
-        {"20dB", SuffixGroup::Decibel, "20"},       {"12dBdb", SuffixGroup::Decibel, "12dB"},
-        {"dB", SuffixGroup::Decibel, ""},           {"5DBdB", SuffixGroup::Decibel, "5"},
-        {"50MS", SuffixGroup::DynamicsMs, "50"},    {"50ms", SuffixGroup::Decibel, "50ms"},
-        {"d", SuffixGroup::Decibel, "d"},           {"3m", SuffixGroup::Metre, ""} /* two characters go, the digit too */,
+        {"20dB", SuffixGroup::Decibel, "20"},
+        {"12dBdb", SuffixGroup::Decibel, "12dB"},
+        {"dB", SuffixGroup::Decibel, ""},
+        {"5DBdB", SuffixGroup::Decibel, "5"},
+        {"50MS", SuffixGroup::DynamicsMs, "50"},
+        {"50ms", SuffixGroup::Decibel, "50ms"},
+        {"d", SuffixGroup::Decibel, "d"},
+        {"3m", SuffixGroup::Metre, ""} /* two characters go, the digit too */,
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -67,31 +72,38 @@ TEST(DynamicsEntryTest, SuffixStripDropsTwoCharactersPerSuffixFound) {
 TEST(DynamicsEntryTest, ThresholdBox) {
     runCases(BoxRule::Threshold, -180, 40,
              {
-                 {"20dB", 0, Acc, 40},    {"20 dB", 0, Rej, 0},    {"12dBdb", 0, Rej, 0},   {"-", 0, Rej, 0},
-                 {".", 0, Rej, 0},        {"1.2.3", 0, Rej, 0},    {"--5", 0, Rej, 0},      {"12.", 0, Rej, 0},
-                 {"", 0, Rej, 0},         {"12.3", 0, Acc, 24},    {"12.4", 0, Acc, 24},    {"12.0", 0, Acc, 24},
-                 {"12.5", 0, Acc, 25},    {"12.55", 0, Acc, 25},   {"12.99", 0, Acc, 25},   {"-12.3", 0, Acc, -24},
-                 {"-12.7", 0, Acc, -25},  {"+12.3", 0, Acc, 24},   {"-0.3", 10, Acc, 0},    {"-95", 0, Acc, -180},
-                 {"25", 0, Acc, 40},      {"12", 24, Rej, 0},      {"-90", -180, Rej, 0},   {"-95", -180, Rej, 0},
-                 {".7", 0, Acc, 1},       {"5-", 0, Inv, 0},       {"1+2", 0, Inv, 0},      {"+", 0, Inv, 0},
-                 {"+-5", 0, Inv, 0},      {"1.-", 0, Inv, 0},      {".3", 0, Inv, 0},       {"-.3", 0, Inv, 0},
+                 {"20dB", 0, Acc, 40},   {"20 dB", 0, Rej, 0},   {"12dBdb", 0, Rej, 0},
+                 {"-", 0, Rej, 0},       {".", 0, Rej, 0},       {"1.2.3", 0, Rej, 0},
+                 {"--5", 0, Rej, 0},     {"12.", 0, Rej, 0},     {"", 0, Rej, 0},
+                 {"12.3", 0, Acc, 24},   {"12.4", 0, Acc, 24},   {"12.0", 0, Acc, 24},
+                 {"12.5", 0, Acc, 25},   {"12.55", 0, Acc, 25},  {"12.99", 0, Acc, 25},
+                 {"-12.3", 0, Acc, -24}, {"-12.7", 0, Acc, -25}, {"+12.3", 0, Acc, 24},
+                 {"-0.3", 10, Acc, 0},   {"-95", 0, Acc, -180},  {"25", 0, Acc, 40},
+                 {"12", 24, Rej, 0},     {"-90", -180, Rej, 0},  {"-95", -180, Rej, 0},
+                 {".7", 0, Acc, 1},      {"5-", 0, Inv, 0},      {"1+2", 0, Inv, 0},
+                 {"+", 0, Inv, 0},       {"+-5", 0, Inv, 0},     {"1.-", 0, Inv, 0},
+                 {".3", 0, Inv, 0},      {"-.3", 0, Inv, 0},
              });
 }
 
 TEST(DynamicsEntryTest, GateThresholdKeepsTheCompressorLimits) {
     // The gate's bar ends at 0 dB; above it the bar clamps, but the request still differs.
-    runCases(BoxRule::Threshold, -180, 0, {{"10", 0, Acc, 20}, {"25", -20, Acc, 40}, {"0", 0, Rej, 0}});
+    runCases(BoxRule::Threshold, -180, 0,
+             {{"10", 0, Acc, 20}, {"25", -20, Acc, 40}, {"0", 0, Rej, 0}});
 }
 
 TEST(DynamicsEntryTest, RatioBox) {
-    runCases(BoxRule::Ratio, 0, 15,
-             {
-                 {"4", 0, Acc, 9},     {"4.5", 0, Acc, 10},   {"1:4", 0, Acc, 9},  {"0.5", 3, Acc, 0},
-                 {"20", 0, Acc, 14},   {"20.05", 0, Acc, 15}, {"25", 0, Acc, 16},  {"4dB", 0, Acc, 9},
-                 {"4", 9, Acc, 9} /* no unchanged test */,   {"2:4", 0, Rej, 0},  {"1:2:3", 0, Rej, 0},
-                 {"1.5.2", 0, Rej, 0}, {"4.", 0, Rej, 0},     {"1:", 0, Rej, 0},   {":", 0, Rej, 0},
-                 {"", 0, Rej, 0},      {"a", 0, Rej, 0},      {"15:3", 0, Inv, 0}, {"1:4dB", 0, Inv, 0},
-             });
+    runCases(
+        BoxRule::Ratio, 0, 15,
+        {
+            {"4", 0, Acc, 9},     {"4.5", 0, Acc, 10},  {"1:4", 0, Acc, 9},
+            {"0.5", 3, Acc, 0},   {"20", 0, Acc, 14},   {"20.05", 0, Acc, 15},
+            {"25", 0, Acc, 16},   {"4dB", 0, Acc, 9},   {"4", 9, Acc, 9} /* no unchanged test */,
+            {"2:4", 0, Rej, 0},   {"1:2:3", 0, Rej, 0}, {"1.5.2", 0, Rej, 0},
+            {"4.", 0, Rej, 0},    {"1:", 0, Rej, 0},    {":", 0, Rej, 0},
+            {"", 0, Rej, 0},      {"a", 0, Rej, 0},     {"15:3", 0, Inv, 0},
+            {"1:4dB", 0, Inv, 0},
+        });
 }
 
 TEST(DynamicsEntryTest, TimeBoxes) {
@@ -107,13 +119,19 @@ TEST(DynamicsEntryTest, TimeBoxes) {
               {"2.5", 0, Inv, 0},
               {".", 0, Inv, 0},
               {"99999999999", 0, Inv, 0}});
-    runCases(BoxRule::Time, 9, 2999, {{"5", 99, Acc, 9}, {"0", 99, Acc, 9}, {"3500", 99, Acc, 2999}});
-    runCases(BoxRule::Time, 9, 998, {{"5", 99, Acc, 9}, {"1200", 99, Acc, 998}, {"50MS", 99, Acc, 49}});
+    runCases(BoxRule::Time, 9, 2999,
+             {{"5", 99, Acc, 9}, {"0", 99, Acc, 9}, {"3500", 99, Acc, 2999}});
+    runCases(BoxRule::Time, 9, 998,
+             {{"5", 99, Acc, 9}, {"1200", 99, Acc, 998}, {"50MS", 99, Acc, 49}});
 }
 
 TEST(DynamicsEntryTest, KneeBox) {
     runCases(BoxRule::Knee, 0, 12,
-             {{"6dB", 0, Acc, 6}, {"13", 0, Acc, 12}, {"abc", 0, Rej, 0}, {"6", 6, Rej, 0}, {"-1", 3, Rej, 0}});
+             {{"6dB", 0, Acc, 6},
+              {"13", 0, Acc, 12},
+              {"abc", 0, Rej, 0},
+              {"6", 6, Rej, 0},
+              {"-1", 3, Rej, 0}});
 }
 
 TEST(DynamicsEntryTest, BoxTexts) {
@@ -122,9 +140,15 @@ TEST(DynamicsEntryTest, BoxTexts) {
         int position;
         const char* text;
     } cases[] = {
-        {BoxRule::Threshold, 25, "+12.5dB"}, {BoxRule::Threshold, 0, "+0.0dB"},  {BoxRule::Threshold, -60, "-30.0dB"},
-        {BoxRule::Threshold, -1, "-0.5dB"},  {BoxRule::Threshold, 40, "+20.0dB"}, {BoxRule::Threshold, -180, "-90.0dB"},
-        {BoxRule::Ratio, 9, "4.0"},          {BoxRule::Ratio, 15, "Limit"},      {BoxRule::Time, 49, "50"},
+        {BoxRule::Threshold, 25, "+12.5dB"},
+        {BoxRule::Threshold, 0, "+0.0dB"},
+        {BoxRule::Threshold, -60, "-30.0dB"},
+        {BoxRule::Threshold, -1, "-0.5dB"},
+        {BoxRule::Threshold, 40, "+20.0dB"},
+        {BoxRule::Threshold, -180, "-90.0dB"},
+        {BoxRule::Ratio, 9, "4.0"},
+        {BoxRule::Ratio, 15, "Limit"},
+        {BoxRule::Time, 49, "50"},
         {BoxRule::Knee, 6, "6"},
     };
     for (const auto& c : cases) {
@@ -144,10 +168,25 @@ TEST(DynamicsCurveTest, CompressorCurves) {
         std::array<Point, 4> curve;
         Point marker;
     } cases[] = {
-        {"knee 12, ratio 4", -60, 12, 9, {{{20, -17.5}, {-18, -27}, {-42, -42}, {-100, -100}}}, {-29.8, -30.4}},
+        {"knee 12, ratio 4",
+         -60,
+         12,
+         9,
+         {{{20, -17.5}, {-18, -27}, {-42, -42}, {-100, -100}}},
+         {-29.8, -30.4}},
         {"limiter", -20, 0, 15, {{{20, -10}, {-10, -10}, {-10, -10}, {-100, -100}}}, {-9.8, -10.4}},
-        {"unity at the top", 40, 0, 0, {{{20, 20}, {20, 20}, {20, 20}, {-100, -100}}}, {20.2, 19.6}},
-        {"ratio above the table", -20, 0, 200, {{{20, -10}, {-10, -10}, {-10, -10}, {-100, -100}}}, {-9.8, -10.4}},
+        {"unity at the top",
+         40,
+         0,
+         0,
+         {{{20, 20}, {20, 20}, {20, 20}, {-100, -100}}},
+         {20.2, 19.6}},
+        {"ratio above the table",
+         -20,
+         0,
+         200,
+         {{{20, -10}, {-10, -10}, {-10, -10}, {-100, -100}}},
+         {-9.8, -10.4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
