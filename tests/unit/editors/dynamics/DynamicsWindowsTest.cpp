@@ -17,17 +17,18 @@
 
 #include <type_traits>
 
-static_assert(!std::is_same_v<TfmCompOut1, TfmCompOut2>, "each output's window is a type of its own");
+static_assert(!std::is_same_v<TfmCompOut1, TfmCompOut2>,
+              "each output's window is a type of its own");
 static_assert(!std::is_same_v<TfmGateInA, TfmGateInB>, "each input's window is a type of its own");
 
 namespace {
 
-QString chinese(const char* key) { return LanguageTable::builtIn(LanguageName::ChineseGB).translate(key); }
+QString chinese(const char* key) {
+    return LanguageTable::builtIn(LanguageName::ChineseGB).translate(key);
+}
 
-LevelBar* addBar(QWidget& w, const QString& name) {
-    auto* bar = new LevelBar(Qt::Vertical, &w);
-    bar->setObjectName(name);
-    return bar;
+LevelBar* ownBar(QWidget& w, const char* name) {
+    return w.findChild<LevelBar*>(name);
 }
 
 } // namespace
@@ -71,13 +72,16 @@ TEST(DynamicsWindowsTest, LabelsFollowTheLanguage) {
         const char* control;
         const char* key;
     } cases[] = {
-        {&comp, "lbCompAttack", "SID_COMP_ATTACK"},   {&comp, "lbCompRelease", "SID_COMP_RELEASE"},
-        {&comp, "lbCompRatio", "SID_COMP_RATIO"},     {&comp, "lbCompKnee", "SID_COMP_KNEE"},
-        {&comp, "lbCompThreshold", "SID_COMP_THRESHOLD"}, {&gate, "lbGateAttack", "SID_COMP_ATTACK"},
-        {&gate, "lbGateRelease", "SID_COMP_RELEASE"}, {&gate, "lbGateHold", "SID_COMP_HOLD"},
+        {&comp, "lbCompAttack", "SID_COMP_ATTACK"},
+        {&comp, "lbCompRelease", "SID_COMP_RELEASE"},
+        {&comp, "lbCompRatio", "SID_COMP_RATIO"},
+        {&comp, "lbCompKnee", "SID_COMP_KNEE"},
+        {&comp, "lbCompThreshold", "SID_COMP_THRESHOLD"},
+        {&gate, "lbGateAttack", "SID_COMP_ATTACK"},
+        {&gate, "lbGateRelease", "SID_COMP_RELEASE"},
+        {&gate, "lbGateHold", "SID_COMP_HOLD"},
         {&gate, "lbGateThreshold", "SID_COMP_THRESHOLD"},
     };
-    for (const auto& c : cases) (new QLabel(c.window))->setObjectName(c.control);
     fmMain->Language = LanguageName::ChineseGB;
     comp.ApplyLanguage();
     gate.ApplyLanguage();
@@ -93,14 +97,18 @@ TEST(DynamicsWindowsTest, MetersMapLevelsToBarPositions) {
     MainGuard guard;
     TfmCompOut1 comp;
     TfmGateInA gate;
-    LevelBar* compLevel = addBar(comp, "pbLevel");
-    LevelBar* compLimit = addBar(comp, "pbLimit");
-    LevelBar* gateLevel = addBar(gate, "pbLevel");
+    LevelBar* compLevel = ownBar(comp, "pbLevel");
+    LevelBar* compLimit = ownBar(comp, "pbLimit");
+    LevelBar* gateLevel = ownBar(gate, "pbLevel");
+    ASSERT_TRUE(compLevel && compLimit && gateLevel);
     const struct {
         float db;
         int output; // (dB + 54) / 52
         int input;  // (dB + 55) / 52
-    } cases[] = {{-80.f, 0, 0}, {-54.5f, 0, 0}, {-20.f, 65, 67}, {-2.f, 100, 100}, {6.f, 100, 100}};
+    } cases[] = {{-80.f, 0, 0},   {-55.f, 0, 0},   {-54.5f, 0, 0},   {-54.f, 0, 1},
+                 {-41.f, 25, 26}, {-30.f, 46, 48}, {-29.f, 48, 50},  {-28.f, 50, 51},
+                 {-20.f, 65, 67}, {-3.f, 98, 100}, {-2.f, 100, 100}, {0.f, 100, 100},
+                 {6.f, 100, 100}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.db);
         comp.ShowLevel(c.db);
@@ -112,9 +120,8 @@ TEST(DynamicsWindowsTest, MetersMapLevelsToBarPositions) {
     EXPECT_EQ(compLimit->position(), 100);
     comp.ShowLimit(0.f);
     EXPECT_EQ(compLimit->position(), 0);
-    TfmCompOut2 bare;
-    bare.ShowLevel(-10.f); // a window without meters ignores them
-    bare.ShowLimit(100.f);
+    comp.ShowLimit(99.9f);
+    EXPECT_EQ(compLimit->position(), 99) << "truncated";
 }
 
 TEST(DynamicsWindowsTest, DelayMatrixAndLinkCaptions) {
@@ -128,7 +135,8 @@ TEST(DynamicsWindowsTest, DelayMatrixAndLinkCaptions) {
     auto* ft1 = new QLabel(&out);
     ft1->setObjectName("lbDelayFtOut1");
     fmMain->Language = LanguageName::ChineseGB;
-    for (EditorWindow* w : std::initializer_list<EditorWindow*>{&out, &in, &matrix}) w->ApplyLanguage();
+    for (EditorWindow* w : std::initializer_list<EditorWindow*>{&out, &in, &matrix})
+        w->ApplyLanguage();
     EXPECT_EQ(out.windowTitle(), chinese("SID_OUT_DELAY"));
     EXPECT_EQ(ms6->text(), chinese("SID_UNIT_MS"));
     EXPECT_EQ(ft1->text(), chinese("SID_UNIT_FT"));
