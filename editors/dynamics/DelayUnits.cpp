@@ -1,4 +1,5 @@
 #include "editors/dynamics/DelayUnits.h"
+#include "editors/dynamics/DynamicsEntry.h"
 
 #include <algorithm>
 #include <charconv>
@@ -71,7 +72,7 @@ int roundStep(double s) {
 
 TypedDelay readTypedDelay(const Scale& scale, Unit unit, std::string_view text, int currentPosition) {
     using namespace DelayText;
-    const std::string t = stripSuffixes(std::string(text), DbSuffixFirst, DbSuffixCount);
+    const std::string t = DynamicsEntry::stripSuffix(text, DynamicsEntry::SuffixGroup::Decibel);
     if (!isSignedText(t)) return {TypedDelay::Reject};
     double v = 0;
     if (!readDecimal(t, v)) return {TypedDelay::NotANumber};
@@ -106,20 +107,6 @@ int dragPosition(int x, int lineWidth, int maxWord) {
 } // namespace DelayUnits
 
 namespace DelayText {
-
-const std::array<const char*, 18> UnitSuffixTable = {
-    "dB", "DB", "db", "Db", "ms", "Ms", "mS", "MS", "ms", "Ms", "mS", "MS", "m", "M", "ft", "Ft", "fT", "FT",
-};
-
-bool IsNumericText(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
-}
-
-std::string stripSuffixes(std::string text, int first, int count) {
-    for (int i = first; i < first + count && i < int(UnitSuffixTable.size()); ++i)
-        if (text.find(UnitSuffixTable[i]) != std::string::npos) text.resize(text.size() > 2 ? text.size() - 2 : 0);
-    return text;
-}
 
 bool isSignedText(std::string_view text) {
     if (text.empty() || text == "-" || text == ".") return false;

@@ -73,19 +73,10 @@ int dragPosition(int x, int lineWidth, int maxWord);
 
 } // namespace DelayUnits
 
-// The typed-text rules the value boxes share.
+// The delay boxes' own typed-text rules; the unit suffixes and the numeric-text test are
+// those of the dynamics boxes (DynamicsEntry).
 namespace DelayText {
 
-// 18 suffixes in groups: 0..3 dB, 4..7 and 8..11 ms, 12..13 m, 14..17 ft.
-extern const std::array<const char*, 18> UnitSuffixTable;
-constexpr int DbSuffixFirst = 0;
-constexpr int DbSuffixCount = 4;
-
-// True when every character is a digit or '.'; the empty text passes.
-bool IsNumericText(std::string_view text);
-// For each suffix of the group in order: when it occurs anywhere in the text, the last two
-// characters are dropped.
-std::string stripSuffixes(std::string text, int first, int count);
 // False for "", "-", ".", a character outside "0123456789.-+", more than one '.' or '-'.
 bool isSignedText(std::string_view text);
 // The whole text as a decimal number (an optional leading sign), or false.

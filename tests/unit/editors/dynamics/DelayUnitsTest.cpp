@@ -1,5 +1,6 @@
 // Delay words in ms, m and ft, typed delay texts, and the delay-line geometry.
 #include "editors/dynamics/DelayUnits.h"
+#include "editors/dynamics/DynamicsEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -115,24 +116,22 @@ TEST(DelayUnitsTest, TypedValueRules) {
                  {"++1", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(DelayText::IsNumericText(c.text), c.numeric);
+        EXPECT_EQ(DynamicsEntry::IsNumericText(c.text), c.numeric);
         EXPECT_EQ(DelayText::isSignedText(c.text), c.isSigned);
     }
+    using DynamicsEntry::SuffixGroup;
     const struct {
         const char* text;
-        int first;
-        int count;
+        SuffixGroup group;
         const char* expected;
     } strips[] = {
-        {"5dB", 0, 4, "5"}, {"12dBdb", 0, 4, "12dB"}, {"dB", 0, 4, ""}, {"5ms", 0, 4, "5ms"},
-        {"5ft", 14, 4, "5"}, {"5db", 0, 4, "5"},
+        {"5dB", SuffixGroup::Decibel, "5"}, {"12dBdb", SuffixGroup::Decibel, "12dB"}, {"dB", SuffixGroup::Decibel, ""},
+        {"5ms", SuffixGroup::Decibel, "5ms"}, {"5ft", SuffixGroup::Foot, "5"},       {"5db", SuffixGroup::Decibel, "5"},
     };
     for (const auto& s : strips) {
         SCOPED_TRACE(s.text);
-        EXPECT_EQ(DelayText::stripSuffixes(s.text, s.first, s.count), s.expected);
+        EXPECT_EQ(DynamicsEntry::stripSuffix(s.text, s.group), s.expected);
     }
-    EXPECT_EQ(DelayText::UnitSuffixTable.size(), 18u);
-    EXPECT_STREQ(DelayText::UnitSuffixTable[12], "m");
 }
 
 TEST(DelayUnitsTest, DelayLineGeometry) {
