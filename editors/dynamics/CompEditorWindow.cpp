@@ -37,19 +37,19 @@ constexpr int MarkerPoints = 1;
 
 } // namespace
 
-CompEditorWindow::CompEditorWindow(const CompWindowSpec& spec, QWidget* parent)
-    : DynamicsEditorWindow(spec.objectName, "SID_COMP", spec.suffix, Captions, Params,
+CompEditorWindow::CompEditorWindow(const CompWindowSpec& family, QWidget* parent)
+    : DynamicsEditorWindow(family.objectName, "SID_COMP", family.suffix, Captions, Params,
                            Look{"ipComp", 361, "rzgComp", "lbCompInput", "lbCompOutput",
-                                "lbCompThreshold", true, true, spec.headUnit, 9},
+                                "lbCompThreshold", true, true, family.headUnit, 9},
                            parent),
-      spec_(spec) {
+      family_(family) {
     // The curve of the design values until the first load.
     plot()->addXY(0, 20, 20);
     plot()->addXY(0, -10, -10);
     plot()->addXY(0, -10, -10);
     plot()->addXY(0, -100, -100);
     plot()->addXY(1, 19.8, 20.4);
-    Channel = spec.channel;
+    Channel = family.channel;
 }
 
 void CompEditorWindow::LoadFromModel(LUnitControl* model) {

@@ -36,9 +36,9 @@ public:
     // Parameter indexes of the window (threshold first), and the setter's numbers.
     enum Param { Threshold, Attack, Release, Ratio, Knee };
 
-    CompEditorWindow(const CompWindowSpec& spec, QWidget* parent = nullptr);
+    CompEditorWindow(const CompWindowSpec& family, QWidget* parent = nullptr);
 
-    const CompWindowSpec& Spec() const { return spec_; }
+    const CompWindowSpec& Family() const { return family_; }
 
     // Shows the output's CompressorRecord: threshold, ratio, knee, attack, release, then the
     // curve. Bars that move store and send (nothing under BulkUpdate) and mark the group.
@@ -54,5 +54,5 @@ protected:
     void store(int paramNumber, int position) override;
 
 private:
-    const CompWindowSpec& spec_;
+    const CompWindowSpec& family_;
 };

@@ -49,15 +49,15 @@ constexpr RowControl RowControls[] = {
 constexpr const char* ShowColours[] = {"red", "lime", "yellow", "blue", "fuchsia", "aqua"};
 } // namespace
 
-DelayEditorWindow::DelayEditorWindow(const DelayWindowSpec& spec, QWidget* parent)
-    : EditorWindow(spec.objectName, spec.clientSize, spec.captionKey, "", spec.captions, parent), spec_(spec) {
-    Channel = spec.firstChannel;
+DelayEditorWindow::DelayEditorWindow(const DelayWindowSpec& family, QWidget* parent)
+    : EditorWindow(family.objectName, family.clientSize, family.captionKey, "", family.captions, parent), family_(family) {
+    Channel = family.firstChannel;
     auto* panel = new QWidget(this);
-    panel->setObjectName(QString("plFftDelay") + spec.side);
-    panel->setGeometry(spec.clientSize.width() + 10, 0, PanelWidth, PanelHeight);
+    panel->setObjectName(QString("plFftDelay") + family.side);
+    panel->setGeometry(family.clientSize.width() + 10, 0, PanelWidth, PanelHeight);
     panel->setStyleSheet("background: black;");
     panel->setVisible(false);
-    for (int r = 0; r < spec.rows; ++r) {
+    for (int r = 0; r < family.rows; ++r) {
         buildRow(r);
         buildLine(panel, r);
         showRow(r, 0);
@@ -65,23 +65,23 @@ DelayEditorWindow::DelayEditorWindow(const DelayWindowSpec& spec, QWidget* paren
 }
 
 QString DelayEditorWindow::rowName(const char* prefix, int row) const {
-    return QString(prefix) + spec_.side + QChar(char(spec_.firstRowChar + row));
+    return QString(prefix) + family_.side + QChar(char(family_.firstRowChar + row));
 }
 
 void DelayEditorWindow::buildRow(int r) {
     auto* box = new QGroupBox(this);
     box->setObjectName(rowName("rzgGain", r));
-    const int left = r < int(spec_.boxLefts.size()) ? spec_.boxLefts[r] : 0;
+    const int left = r < int(family_.boxLefts.size()) ? family_.boxLefts[r] : 0;
     box->setGeometry(left, BoxTop, BoxWidth, BoxHeight);
-    const bool active = r < spec_.activeRows;
+    const bool active = r < family_.activeRows;
     for (const RowControl& c : RowControls) {
         QWidget* w = nullptr;
         switch (c.kind) {
         case Kind::Image: w = new QLabel(box); break;
         case Kind::RowLabel: {
-            auto* label = new QLabel(r < int(spec_.rowCaptions.size()) ? spec_.rowCaptions[r] : "", box);
+            auto* label = new QLabel(r < int(family_.rowCaptions.size()) ? family_.rowCaptions[r] : "", box);
             label->setAlignment(Qt::AlignCenter);
-            label->setObjectName(r < int(spec_.gainLabelNames.size()) ? spec_.gainLabelNames[r] : "");
+            label->setObjectName(r < int(family_.gainLabelNames.size()) ? family_.gainLabelNames[r] : "");
             label->setGeometry(c.rect);
             continue;
         }
@@ -101,7 +101,7 @@ void DelayEditorWindow::buildRow(int r) {
         case Kind::Slider: {
             auto* bar = new TrackBar(Qt::Vertical, box);
             bar->setTag(r);
-            bar->setRange(0, spec_.scale.maxWord);
+            bar->setRange(0, family_.scale.maxWord);
             bar->setPageSize(SliderPageSize);
             bar->setEnabled(active);
             connect(bar, &TrackBar::changed, this, [this, bar] { isDelayChange(bar); });
@@ -115,12 +115,12 @@ void DelayEditorWindow::buildRow(int r) {
 }
 
 void DelayEditorWindow::buildLine(QWidget* panel, int r) {
-    const int top = r < int(spec_.pictureTops.size()) ? spec_.pictureTops[r] : 0;
+    const int top = r < int(family_.pictureTops.size()) ? family_.pictureTops[r] : 0;
     auto* picture = new QLabel(panel);
     picture->setObjectName(rowName("imDelay", r));
     picture->setGeometry(PictureLeft, top, PictureSize, PictureSize);
     picture->setStyleSheet("background: gray;");
-    auto* show = new QLabel(QString(spec_.side) + QChar(char(spec_.firstRowChar + r)), panel);
+    auto* show = new QLabel(QString(family_.side) + QChar(char(family_.firstRowChar + r)), panel);
     show->setObjectName(rowName("lbDelayShow", r));
     show->setGeometry(0, top, PictureLeft, PictureSize);
     show->setStyleSheet(QString("color: %1;").arg(ShowColours[r % std::size(ShowColours)]));
@@ -130,7 +130,7 @@ void DelayEditorWindow::buildLine(QWidget* panel, int r) {
     auto* line = new QLabel(panel);
     line->setObjectName(rowName("lbDelayLine", r));
     line->setProperty("tag", r);
-    line->setGeometry(spec_.lineLeft, top + (PictureSize - spec_.lineHeight) / 2, spec_.lineWidth, spec_.lineHeight);
+    line->setGeometry(family_.lineLeft, top + (PictureSize - family_.lineHeight) / 2, family_.lineWidth, family_.lineHeight);
     line->setStyleSheet("color: green;");
     line->setMouseTracking(true);
     line->installEventFilter(this);
@@ -146,12 +146,12 @@ void DelayEditorWindow::showRow(int r, int p) {
     auto* line = findChild<QLabel*>(rowName("lbDelayLine", r));
     auto* time = findChild<QLabel*>(rowName("lbFftDelayTime", r));
     if (!ms || !m || !ft || !picture || !line || !time) return;
-    const int left = DelayUnits::pictureLeft(p, line->width(), spec_.scale.maxWord);
+    const int left = DelayUnits::pictureLeft(p, line->width(), family_.scale.maxWord);
     picture->move(left, picture->y());
     time->move(left + picture->width(), picture->y() + picture->height() / 4);
-    m->setText(QString::fromStdString(DelayUnits::formatPosition(spec_.scale, Unit::Metre, p)));
-    ft->setText(QString::fromStdString(DelayUnits::formatPosition(spec_.scale, Unit::Foot, p)));
-    ms->setText(QString::fromStdString(DelayUnits::formatPosition(spec_.scale, Unit::Ms, p)));
+    m->setText(QString::fromStdString(DelayUnits::formatPosition(family_.scale, Unit::Metre, p)));
+    ft->setText(QString::fromStdString(DelayUnits::formatPosition(family_.scale, Unit::Foot, p)));
+    ms->setText(QString::fromStdString(DelayUnits::formatPosition(family_.scale, Unit::Ms, p)));
     time->setText(ms->text() + "ms");
     line->setText(QString::fromStdString(DelayUnits::dashes(left - DelayUnits::PictureBaseLeft)));
 }
@@ -159,15 +159,15 @@ void DelayEditorWindow::showRow(int r, int p) {
 void DelayEditorWindow::isDelayChange(TrackBar* bar) {
     if (Updating == 1) return;
     const int r = bar->tag();
-    if (r < 0 || r >= spec_.activeRows) return;
+    if (r < 0 || r >= family_.activeRows) return;
     const int p = bar->position();
     auto* picture = findChild<QLabel*>(rowName("imDelay", r));
     if (!picture) return;
     showRow(r, p);
-    if (fmMain && fmMain->Model) fmMain->Model->SetDelay(spec_.firstChannel + r, std::uint16_t(p));
+    if (fmMain && fmMain->Model) fmMain->Model->SetDelay(family_.firstChannel + r, std::uint16_t(p));
     // Every slider of a group moves once, so the nesting ends within the group's size; the
     // bound only guards against a slider that never settles.
-    if (mirrorDepth_ >= spec_.activeRows) return;
+    if (mirrorDepth_ >= family_.activeRows) return;
     ++mirrorDepth_;
     MirrorDelay(r, p, picture->x());
     --mirrorDepth_;
@@ -175,15 +175,15 @@ void DelayEditorWindow::isDelayChange(TrackBar* bar) {
 
 int DelayEditorWindow::mirrorRows(int row) const {
     if (!fmMain || !fmMain->Model) return 1 << row;
-    const int group = fmMain->Model->GetLinkGroup(spec_.firstChannel + row);
+    const int group = fmMain->Model->GetLinkGroup(family_.firstChannel + row);
     return (group >> row & 1) ? group : 1 << row;
 }
 
 void DelayEditorWindow::MirrorDelay(int row, int p, int left) {
     const int saved = Updating;
-    if (spec_.guardedMirror) Updating = 1;
+    if (family_.guardedMirror) Updating = 1;
     const int rows = mirrorRows(row);
-    for (int i = 0; i < spec_.activeRows; ++i) {
+    for (int i = 0; i < family_.activeRows; ++i) {
         if (!(rows >> i & 1)) continue;
         TrackBar* bar = slider(i);
         if (!bar) continue;
@@ -191,17 +191,17 @@ void DelayEditorWindow::MirrorDelay(int row, int p, int left) {
         showRow(i, bar->position());
         if (auto* picture = findChild<QLabel*>(rowName("imDelay", i))) picture->move(left, picture->y());
     }
-    if (spec_.guardedMirror) Updating = saved;
+    if (family_.guardedMirror) Updating = saved;
 }
 
 void DelayEditorWindow::LoadFromModel(LUnitControl* model) {
     if (!model) return;
     const int saved = Updating;
     Updating = 1;
-    for (int r = 0; r < spec_.activeRows; ++r) {
+    for (int r = 0; r < family_.activeRows; ++r) {
         TrackBar* bar = slider(r);
         if (!bar) continue;
-        bar->setPosition(model->GetDelay(spec_.firstChannel + r));
+        bar->setPosition(model->GetDelay(family_.firstChannel + r));
         showRow(r, bar->position());
     }
     Updating = saved;
@@ -212,14 +212,14 @@ void DelayEditorWindow::edDelayCommit(EditBox* edit, Unit unit) {
     TrackBar* bar = slider(r);
     if (!bar) return;
     const auto shown = [&] {
-        return QString::fromStdString(DelayUnits::formatPosition(spec_.scale, unit, bar->position()));
+        return QString::fromStdString(DelayUnits::formatPosition(family_.scale, unit, bar->position()));
     };
-    if (r < 0 || r >= spec_.activeRows) {
+    if (r < 0 || r >= family_.activeRows) {
         edit->setText(shown()); // a row without a channel keeps its value
         return;
     }
     const DelayUnits::TypedDelay typed =
-        DelayUnits::readTypedDelay(spec_.scale, unit, edit->text().toStdString(), bar->position());
+        DelayUnits::readTypedDelay(family_.scale, unit, edit->text().toStdString(), bar->position());
     switch (typed.kind) {
     case DelayUnits::TypedDelay::NotANumber: return; // the text stays as typed
     case DelayUnits::TypedDelay::Reject:
@@ -250,7 +250,7 @@ void DelayEditorWindow::lbDelayLineMouseMove(QLabel* line, QPoint at) {
         return;
     }
     TrackBar* bar = slider(r);
-    if (!bar || r >= spec_.activeRows) return;
+    if (!bar || r >= family_.activeRows) return;
     bar->setPosition(DelayUnits::dragPosition(at.x(), line->width(), bar->maximum()));
     line->setText(QString::fromStdString(DelayUnits::dashes(DelayUnits::dragTravel(at.x(), line->width()))));
 }

@@ -37,9 +37,9 @@ struct DelayWindowSpec {
 class DelayEditorWindow : public EditorWindow {
     Q_OBJECT
 public:
-    DelayEditorWindow(const DelayWindowSpec& spec, QWidget* parent = nullptr);
+    DelayEditorWindow(const DelayWindowSpec& family, QWidget* parent = nullptr);
 
-    const DelayWindowSpec& Spec() const { return spec_; }
+    const DelayWindowSpec& Family() const { return family_; }
 
     int Dragging = 0; // 1 from a press on a delay picture until the next release on a line
 
@@ -74,6 +74,6 @@ private:
     // bit is taken as the row alone, so mirroring never moves an unrelated row.
     int mirrorRows(int row) const;
 
-    const DelayWindowSpec& spec_;
+    const DelayWindowSpec& family_;
     int mirrorDepth_ = 0; // nesting of the output slider handler through the mirror
 };

@@ -37,18 +37,18 @@ constexpr int MarkerPoints = 1;
 
 } // namespace
 
-GateEditorWindow::GateEditorWindow(const GateWindowSpec& spec, QWidget* parent)
-    : DynamicsEditorWindow(spec.objectName, "SID_GATE", spec.suffix, Captions, Params,
+GateEditorWindow::GateEditorWindow(const GateWindowSpec& family, QWidget* parent)
+    : DynamicsEditorWindow(family.objectName, "SID_GATE", family.suffix, Captions, Params,
                            Look{"ipGate", 360, "rzgGate", "lbGateInput", "lbGateOutput",
-                                "lbGateThreshold", spec.limitLamp, false, false, 49},
+                                "lbGateThreshold", family.limitLamp, false, false, 49},
                            parent),
-      spec_(spec) {
+      family_(family) {
     // The curve of the design threshold, -90 dB, until the first load.
     const auto g = DynamicsCurve::gateCurve(Params[Threshold].designPosition);
     for (const auto& p : g.curve)
         plot()->addXY(0, p.x, p.y);
     plot()->addXY(1, g.marker.x, g.marker.y);
-    Channel = spec.channel;
+    Channel = family.channel;
 }
 
 void GateEditorWindow::LoadFromModel(LUnitControl* model) {

@@ -32,9 +32,9 @@ public:
     // Parameter indexes of the window (threshold first), and the setter's numbers.
     enum Param { Threshold, Attack, Release, Hold };
 
-    GateEditorWindow(const GateWindowSpec& spec, QWidget* parent = nullptr);
+    GateEditorWindow(const GateWindowSpec& family, QWidget* parent = nullptr);
 
-    const GateWindowSpec& Spec() const { return spec_; }
+    const GateWindowSpec& Family() const { return family_; }
 
     // Shows the input's GateRecord: threshold, attack, release, hold, then the curve. Bars
     // that move store and send (nothing under BulkUpdate) and mark the group.
@@ -48,5 +48,5 @@ protected:
     void store(int paramNumber, int position) override;
 
 private:
-    const GateWindowSpec& spec_;
+    const GateWindowSpec& family_;
 };

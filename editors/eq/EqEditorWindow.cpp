@@ -18,11 +18,11 @@ constexpr const char* EqTypeKeys[] = {"SID_EQ_TYPE0", "SID_EQ_TYPE1", "SID_EQ_TY
                                       "SID_EQ_TYPE4", "SID_EQ_TYPE5", "SID_EQ_TYPE6"};
 } // namespace
 
-EqEditorWindow::EqEditorWindow(const EqWindowSpec& spec, QWidget* parent)
-    : EditorWindow(spec.objectName, QSize(EqClientWidth, spec.clientHeight), spec.captionKey, spec.suffix, Captions,
+EqEditorWindow::EqEditorWindow(const EqWindowSpec& family, QWidget* parent)
+    : EditorWindow(family.objectName, QSize(EqClientWidth, family.clientHeight), family.captionKey, family.suffix, Captions,
                    parent),
-      spec_(spec) {
-    Channel = spec.channel;
+      family_(family) {
+    Channel = family.channel;
 }
 
 void EqEditorWindow::ApplyLanguage() {

@@ -37,11 +37,11 @@ constexpr const EqWindowSpec& eqWindowSpec(EqWindowId id) { return EqWindowTable
 class EqEditorWindow : public EditorWindow {
     Q_OBJECT
 public:
-    EqEditorWindow(const EqWindowSpec& spec, QWidget* parent = nullptr);
+    EqEditorWindow(const EqWindowSpec& family, QWidget* parent = nullptr);
 
-    const EqWindowSpec& Spec() const { return spec_; }
-    int BandCount() const { return spec_.bands; }
-    bool IsInput() const { return spec_.channel < 2; }
+    const EqWindowSpec& Family() const { return family_; }
+    int BandCount() const { return family_.bands; }
+    bool IsInput() const { return family_.channel < 2; }
 
     // The caption, the texts of the window's labels and buttons, and its band-type list
     // (the selected type survives the rebuilt list).
@@ -50,5 +50,5 @@ public:
     virtual void ResetEq();
 
 private:
-    const EqWindowSpec& spec_;
+    const EqWindowSpec& family_;
 };

@@ -19,7 +19,8 @@ TEST_F(EditorFixture, StartUpScanConnectsAndReadsTheWholeImage) {
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => ttySIM1");
     EXPECT_EQ(editor().Online, 1);
     EXPECT_EQ(editor().AckAction, 0);
-    EXPECT_FALSE(fmNetwork->isVisible()) << "the scan dialog closes on success";
+    // The scan dialog closes on its own evaluation timer, which may come after a fast read.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000)) << "the scan dialog closes on success";
     EXPECT_FALSE(fmProcess->isVisible()) << "the progress window closes after the read";
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_GET_PRESET_NAME), 30);
