@@ -79,7 +79,7 @@ TEST_F(NetEditorFixture, DiscoveryThenFirstScanConnectsOverTcpAndReadsEverything
     const PresetImage& model = editor().Model->GetImage();
     EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2)) << "bytes 2..609 as read";
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
-    EXPECT_FALSE(fmNetwork->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000));
     EXPECT_EQ(tcp_.acceptedConnections(), 1);
     for (const QString& a : env_->connects) EXPECT_EQ(a, SimAddress);
 

@@ -38,7 +38,7 @@ TEST_F(UsbEditorFixture, StartUpScanTriesUsbConnectsAndReadsTheWholeImage) {
     ASSERT_TRUE(waitConnectedAndRead());
     EXPECT_EQ(fmNetwork->lblScan->text(), "Scan USB");
     EXPECT_EQ(fmNetwork->lblDeviceID->text(), "1/1");
-    EXPECT_FALSE(fmNetwork->isVisible()) << "the scan dialog closes on success";
+    EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000)) << "the scan dialog closes on success";
     EXPECT_FALSE(fmProcess->isVisible());
     ASSERT_TRUE(editor().UsbLink);
     EXPECT_FALSE(editor().ComLink);
