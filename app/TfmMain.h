@@ -131,7 +131,6 @@ public:
     bool IsBulkUpdate() const override { return BulkUpdate != 0; }
     std::uint8_t GetDeviceId() const override { return static_cast<std::uint8_t>(DeviceId); }
     bool IsOnline() const { return Online != 0; }
-    int GetDeviceIdValue() const { return DeviceId; }
     std::uint32_t GetDeviceIp() const { return DeviceIp; }
     bool GetBulkUpdate() const { return BulkUpdate != 0; }
     void SetBulkUpdate(int flag) { BulkUpdate = flag != 0 ? 1 : 0; }
@@ -165,7 +164,7 @@ public:
     int DownloadSlot = 0;              // unit-file record being written during a download
     std::array<UnitFileRecord, 31> UnitImage{}; // records of an opened unit file; the 31st stays empty
     DeviceInfoBlock UnitFileInfo{};             // its DeviceInfoBlock
-    std::array<std::uint8_t, 50> DownloadBlock{};                         // CM_MCS_DOWNLOAD data
+    std::array<std::uint8_t, 50> DownloadBlock{};  // CM_MCS_DOWNLOAD data
 
     void StorePreset(int slot, const std::uint8_t* name14);
     void RecallPreset(int preset);
