@@ -2,6 +2,7 @@
 
 #include "app/Constants.h"
 #include "dialogs/DialogArt.h"
+#include "platform/OneShotTimer.h"
 #include "platform/Environment.h"
 
 #include <QGuiApplication>
@@ -19,9 +20,7 @@ SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("asScreen");
     setFixedSize(Width, Height);
-    timeOut_ = new QTimer(this);
-    timeOut_->setSingleShot(true);
-    timeOut_->setInterval(Environment::get().scaleMs(TimeOutMs));
+    timeOut_ = MakeOneShotTimer(this, "tmTimeOut", TimeOutMs);
     connect(timeOut_, &QTimer::timeout, this, &SplashScreen::hideIfShowing);
 }
 

@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
+#include "platform/OneShotTimer.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
 
@@ -209,10 +210,7 @@ BitmapButton* TfmMain::button(const QString& name) const { return findChild<Bitm
 QLabel* TfmMain::label(const QString& name) const { return findChild<QLabel*>(name); }
 
 QTimer* TfmMain::makeTimer(const char* name, int ms, void (TfmMain::*handler)()) {
-    auto* t = new QTimer(this);
-    t->setObjectName(name);
-    t->setSingleShot(true);
-    t->setInterval(Environment::get().scaleMs(ms));
+    QTimer* t = MakeOneShotTimer(this, name, ms);
     connect(t, &QTimer::timeout, this, handler);
     return t;
 }

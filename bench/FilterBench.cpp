@@ -32,11 +32,13 @@ static void BM_SectionPhase(benchmark::State& state) {
 }
 BENCHMARK(BM_SectionPhase);
 
-static void BM_SectionDirectMagnitude(benchmark::State& state) {
+// The plain per-point formula, for comparison; the argument is the phase mode.
+static void BM_SectionDirect(benchmark::State& state) {
     FilterCurve c;
     c.Type = FilterType::Peak;
     c.Gain = 6.0;
     c.Q = 1.0;
+    c.PhaseMode = static_cast<std::uint8_t>(state.range(0));
     std::array<double, 4096> out{};
     for (auto _ : state) {
         directResponse(c, out);
@@ -44,22 +46,7 @@ static void BM_SectionDirectMagnitude(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SectionDirectMagnitude);
-
-static void BM_SectionDirectPhase(benchmark::State& state) {
-    FilterCurve c;
-    c.Type = FilterType::Peak;
-    c.Gain = 6.0;
-    c.Q = 1.0;
-    c.PhaseMode = 1;
-    std::array<double, 4096> out{};
-    for (auto _ : state) {
-        directResponse(c, out);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_SectionDirectPhase);
+BENCHMARK(BM_SectionDirect)->Arg(0)->Arg(1);
 
 // Everything an editor recomputes after a full reload: 7 bands, Butterworth-4 on both
 // crossover sides (two work sections each, added into totals 10 and 11), the sum.

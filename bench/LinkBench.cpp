@@ -71,6 +71,18 @@ private:
     std::thread thread_;
 };
 
+// Hands MCS_POLL over and waits for its reply, once per iteration.
+void measureRoundTrips(benchmark::State& state, LCommProc& link, const CountingOwner& owner) {
+    link.SetPollPause(1);
+    link.SetTimeout(60000);
+    const BSTM frame = LCmd::BuildFrame(LCmd(1, Mcs::MCS_POLL), 1);
+    for (auto _ : state) {
+        const int before = owner.frames;
+        link.SendFrame(frame, true);
+        while (owner.frames == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
 void BM_SerialRoundTrip(benchmark::State& state) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     char name[128] = {};
@@ -86,15 +98,8 @@ void BM_SerialRoundTrip(benchmark::State& state) {
             ::close(master);
             return;
         }
-        link.SetPollPause(1);
-        link.SetTimeout(60000);
         Responder responder(master);
-        const BSTM frame = LCmd::BuildFrame(LCmd(1, Mcs::MCS_POLL), 1);
-        for (auto _ : state) {
-            const int before = owner.frames;
-            link.SendFrame(frame, true);
-            while (owner.frames == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
+        measureRoundTrips(state, link, owner);
         link.Close();
     }
     ::close(master);
@@ -109,14 +114,7 @@ void BM_SimulatorRoundTrip(benchmark::State& state) {
     if (!pty.start()) return state.SkipWithError("no pseudo-terminal");
     LCommProc link(owner);
     if (!link.Open(QString::fromStdString(pty.slavePath()))) return state.SkipWithError("cannot open the pty");
-    link.SetPollPause(1);
-    link.SetTimeout(60000);
-    const BSTM frame = LCmd::BuildFrame(LCmd(1, Mcs::MCS_POLL), 1);
-    for (auto _ : state) {
-        const int before = owner.frames;
-        link.SendFrame(frame, true);
-        while (owner.frames == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    measureRoundTrips(state, link, owner);
     link.Close();
     state.SetItemsProcessed(state.iterations());
 }

@@ -1,5 +1,6 @@
 #include "dialogs/ChannelNames.h"
 
+#include "app/BlockDiagram.h"
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 
@@ -10,16 +11,11 @@ namespace ChannelNames {
 
 namespace {
 
-constexpr int Inputs = 2;
-
 bool valid(int ch) { return ch >= 0 && ch < Channels; }
 
 } // namespace
 
-QString channelText(int ch) {
-    if (!valid(ch)) return {};
-    return ch < Inputs ? QString("In") + QChar('A' + ch) : QString("Out") + QChar('1' + ch - Inputs);
-}
+QString channelText(int ch) { return BlockDiagram::channelName("In", "Out", ch); }
 
 Name current(int ch) {
     Name out{};

@@ -1,4 +1,5 @@
 #include "dialogs/TfmChNameList.h"
+#include "app/BlockDiagram.h"
 
 #include "dialogs/ChannelNames.h"
 #include "platform/BitmapButton.h"
@@ -17,10 +18,7 @@ constexpr int Inputs = 2;
 constexpr int RowHeight = 30;   // px between name rows
 constexpr ControlCaption Captions[] = {{"btnOK", "SID_SET"}, {"btnCancel", "SID_EXIT"}};
 
-QString editName(int ch) {
-    return ch < Inputs ? QString("edMatrixChNameIn") + QChar('A' + ch)
-                       : QString("edMatrixChNameOut") + QChar('1' + ch - Inputs);
-}
+QString editName(int ch) { return BlockDiagram::channelName("edMatrixChNameIn", "edMatrixChNameOut", ch); }
 } // namespace
 
 TfmChNameList::TfmChNameList(QWidget* parent)

@@ -4,6 +4,7 @@
 #include "device/McsCommands.h"
 #include "dialogs/PanelLock.h"
 #include "dialogs/PasswordValidator.h"
+#include "platform/OneShotTimer.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/Environment.h"
@@ -23,13 +24,6 @@ constexpr const char* CheckTimeOut = "Check Time Out!";
 constexpr ControlCaption Captions[] = {
     {"lblLockPassword", "SID_UNLOCK_PASSWORD"}, {"btnOK", "SID_EXIT_OK"}, {"bnCancel", "SID_EXIT_CANCEL"}};
 
-QTimer* lockTimer(QObject* owner, const char* name) {
-    auto* t = new QTimer(owner);
-    t->setObjectName(name);
-    t->setSingleShot(true);
-    t->setInterval(Environment::get().scaleMs(PanelLock::TimerMs));
-    return t;
-}
 } // namespace
 
 TfmLockPassWord::TfmLockPassWord(QWidget* parent)
@@ -42,9 +36,9 @@ TfmLockPassWord::TfmLockPassWord(QWidget* parent)
     btnOK = addButton("btnOK", QRect(30, FormHeight - 46, 90, 30), &TfmLockPassWord::RzBmpButton1Click);
     bnCancel = addButton("bnCancel", QRect(FormWidth - 120, FormHeight - 46, 90, 30), &TfmLockPassWord::bnCancelClick);
 
-    tmCheck = lockTimer(this, "tmCheck");
+    tmCheck = MakeOneShotTimer(this, "tmCheck", PanelLock::TimerMs);
     connect(tmCheck, &QTimer::timeout, this, &TfmLockPassWord::tmCheckTimer);
-    tmCmd = lockTimer(this, "tmCmd");
+    tmCmd = MakeOneShotTimer(this, "tmCmd", PanelLock::TimerMs);
     connect(tmCmd, &QTimer::timeout, this, &TfmLockPassWord::tmCmdTimer);
 }
 

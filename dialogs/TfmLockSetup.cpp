@@ -6,6 +6,7 @@
 #include "dialogs/PanelLock.h"
 #include "dialogs/PasswordValidator.h"
 #include "dialogs/TfmInformation.h"
+#include "platform/OneShotTimer.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/Environment.h"
@@ -35,10 +36,7 @@ TfmLockSetup::TfmLockSetup(QWidget* parent)
     btnOK = addButton("btnOK", QRect(30, FormHeight - 46, 90, 30), &TfmLockSetup::RzBmpButton1Click);
     btnExit = addButton("btnExit", QRect(FormWidth - 120, FormHeight - 46, 90, 30), &TfmLockSetup::btnExitClick);
 
-    tmClose = new QTimer(this);
-    tmClose->setObjectName("tmClose");
-    tmClose->setSingleShot(true);
-    tmClose->setInterval(Environment::get().scaleMs(PanelLock::TimerMs));
+    tmClose = MakeOneShotTimer(this, "tmClose", PanelLock::TimerMs);
     connect(tmClose, &QTimer::timeout, this, &TfmLockSetup::tmCloseTimer);
 }
 

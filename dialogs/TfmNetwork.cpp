@@ -1,5 +1,6 @@
 #include "dialogs/TfmNetwork.h"
 #include "app/TfmMain.h"
+#include "platform/OneShotTimer.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,13 +20,6 @@ constexpr int InitialMax = 31;
 
 QString text(const char* key) { return fmMain ? fmMain->Translate(key) : QString(key); }
 
-QTimer* makeTimer(QObject* owner, const char* name, int ms) {
-    auto* t = new QTimer(owner);
-    t->setObjectName(name);
-    t->setSingleShot(true);
-    t->setInterval(Environment::get().scaleMs(ms));
-    return t;
-}
 } // namespace
 
 TfmNetwork::TfmNetwork(QWidget* parent) : QDialog(parent) {
@@ -63,12 +57,12 @@ TfmNetwork::TfmNetwork(QWidget* parent) : QDialog(parent) {
     connect(btnId, &QPushButton::clicked, this, &TfmNetwork::btnIdClick);
     connect(btnExit, &QPushButton::clicked, this, &TfmNetwork::btnExitClick);
 
-    tmRunUsbConnect = makeTimer(this, "tmRunUsbConnect", RunDelayMs);
-    tmRunNetConnect = makeTimer(this, "tmRunNetConnect", RunDelayMs);
-    tmRunComConnect = makeTimer(this, "tmRunComConnect", RunDelayMs);
-    tmWatchDog = makeTimer(this, "tmWatchDog", ComWatchDogMs);
-    tmConnect = makeTimer(this, "tmConnect", RunDelayMs);
-    tmLinkBroken = makeTimer(this, "tmLinkBroken", RunDelayMs);
+    tmRunUsbConnect = MakeOneShotTimer(this, "tmRunUsbConnect", RunDelayMs);
+    tmRunNetConnect = MakeOneShotTimer(this, "tmRunNetConnect", RunDelayMs);
+    tmRunComConnect = MakeOneShotTimer(this, "tmRunComConnect", RunDelayMs);
+    tmWatchDog = MakeOneShotTimer(this, "tmWatchDog", ComWatchDogMs);
+    tmConnect = MakeOneShotTimer(this, "tmConnect", RunDelayMs);
+    tmLinkBroken = MakeOneShotTimer(this, "tmLinkBroken", RunDelayMs);
     connect(tmRunUsbConnect, &QTimer::timeout, this, [] { if (fmMain) fmMain->OpenUsbLink(); });
     connect(tmRunNetConnect, &QTimer::timeout, this, [] { if (fmMain) fmMain->OpenNetLink(); });
     connect(tmRunComConnect, &QTimer::timeout, this, [] { if (fmMain) fmMain->OpenComLink(); });

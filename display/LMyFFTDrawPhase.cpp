@@ -105,30 +105,12 @@ void LMyFFTDrawPhase::SetShowYTitle(bool v) { setLayoutFlag(showYTitle_, v); }
 
 void LMyFFTDrawPhase::SetShowPlotTitle(bool v) { setLayoutFlag(showPlotTitle_, v); }
 
-void LMyFFTDrawPhase::SetYLabelFormat(TStringFloatFormat f) {
-    yLabelFormat_ = f;
-    SetShowYLabel(showYLabel_);
-}
-void LMyFFTDrawPhase::SetYLabelPrecision(int v) {
-    yLabelPrecision_ = v;
-    SetShowYLabel(showYLabel_);
-}
-void LMyFFTDrawPhase::SetYLabelDigits(int v) {
-    yLabelDigits_ = v;
-    SetShowYLabel(showYLabel_);
-}
-void LMyFFTDrawPhase::SetXLabelFormat(TStringFloatFormat f) {
-    xLabelFormat_ = f;
-    SetShowXLabel(showXLabel_);
-}
-void LMyFFTDrawPhase::SetXLabelPrecision(int v) {
-    xLabelPrecision_ = v;
-    SetShowXLabel(showXLabel_);
-}
-void LMyFFTDrawPhase::SetXLabelDigits(int v) {
-    xLabelDigits_ = v;
-    SetShowXLabel(showXLabel_);
-}
+void LMyFFTDrawPhase::SetYLabelFormat(TStringFloatFormat f) { setLayoutProperty(yLabelFormat_, f, showYLabel_); }
+void LMyFFTDrawPhase::SetYLabelPrecision(int v) { setLayoutProperty(yLabelPrecision_, v, showYLabel_); }
+void LMyFFTDrawPhase::SetYLabelDigits(int v) { setLayoutProperty(yLabelDigits_, v, showYLabel_); }
+void LMyFFTDrawPhase::SetXLabelFormat(TStringFloatFormat f) { setLayoutProperty(xLabelFormat_, f, showXLabel_); }
+void LMyFFTDrawPhase::SetXLabelPrecision(int v) { setLayoutProperty(xLabelPrecision_, v, showXLabel_); }
+void LMyFFTDrawPhase::SetXLabelDigits(int v) { setLayoutProperty(xLabelDigits_, v, showXLabel_); }
 
 void LMyFFTDrawPhase::SetShowCoordinates(bool v) {
     showCoordinates_ = v;

@@ -273,6 +273,11 @@ private:
     void setLimit(double& limit, double v);
     void makeLogLimits(double& max, double& min);
     void setLayoutFlag(bool& flag, bool v);
+    // A label property: stored, then the label's page laid out again as its flag says.
+    template <class T> void setLayoutProperty(T& field, T v, bool& labelShown) {
+        field = v;
+        setLayoutFlag(labelShown, labelShown);
+    }
     // Values of the horizontal grid lines and ticks.
     std::vector<double> horzGridValues() const;
     struct Marker {

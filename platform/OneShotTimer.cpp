@@ -1,0 +1,12 @@
+#include "platform/OneShotTimer.h"
+#include "platform/Environment.h"
+
+#include <QTimer>
+
+QTimer* MakeOneShotTimer(QObject* owner, const char* name, int ms) {
+    auto* t = new QTimer(owner);
+    t->setObjectName(name);
+    t->setSingleShot(true);
+    t->setInterval(Environment::get().scaleMs(ms));
+    return t;
+}
