@@ -32,7 +32,7 @@ constexpr int InputNameTop = 10;
 constexpr QSize NameLabelSize{58, 15};
 
 constexpr int OutputRowLeft = 590;
-constexpr int OutputRowTop = 30;  // Out1
+constexpr int OutputRowTop = 30; // Out1
 constexpr int OutputRowPitch = 40;
 constexpr int OutputRowWidth = 508;
 constexpr int OutputRowHeight = 30;
@@ -44,7 +44,9 @@ constexpr std::array<int, 2> SourceButtonLeft{7, 40}; // InA, InB
 constexpr int SourceButtonTop = 6;
 constexpr QSize SourceButtonSize{28, 23};
 
-bool validChannel(int ch) { return ch >= 0 && ch < Channels; }
+bool validChannel(int ch) {
+    return ch >= 0 && ch < Channels;
+}
 
 template <std::size_t N> int at(const std::array<int, N>& table, int i) {
     return i >= 0 && i < int(N) ? table[std::size_t(i)] : table[0];
@@ -58,20 +60,31 @@ QString channelName(const char* inBase, const char* outBase, int ch) {
     return QLatin1String(outBase) + QChar(u'1' + (ch - FirstOutput));
 }
 
-QString nameLabel(int ch) { return channelName("lbMatrixChNameIn", "lbMatrixChNameOut", ch); }
+QString nameLabel(int ch) {
+    return channelName("lbMatrixChNameIn", "lbMatrixChNameOut", ch);
+}
 
-QString stripPicture(int ch) { return channelName("imGainIn", "imGainOut", ch); }
+QString stripPicture(int ch) {
+    return channelName("imGainIn", "imGainOut", ch);
+}
 
-QString stripFrame(int ch) { return channelName("rzgGainIn", "rzgGainOut", ch); }
+QString stripFrame(int ch) {
+    return channelName("rzgGainIn", "rzgGainOut", ch);
+}
 
 QString sourceButton(int bit, int ch) {
-    if (ch < FirstOutput || ch >= Channels || (bit != SourceBitInA && bit != SourceBitInB)) return {};
+    if (ch < FirstOutput || ch >= Channels || (bit != SourceBitInA && bit != SourceBitInB))
+        return {};
     return QStringLiteral("rzbMatrixSelIn%1Out%2").arg(QChar(u'A' + bit)).arg(ch - FirstOutput + 1);
 }
 
-QString litPicture(int ch) { return ch < FirstOutput ? QStringLiteral("imGainInLight") : QStringLiteral("imGainOutLight"); }
+QString litPicture(int ch) {
+    return ch < FirstOutput ? QStringLiteral("imGainInLight") : QStringLiteral("imGainOutLight");
+}
 
-QString normalPicture(int ch) { return ch < FirstOutput ? QStringLiteral("imGainInOrg") : QStringLiteral("imGainOutOrg"); }
+QString normalPicture(int ch) {
+    return ch < FirstOutput ? QStringLiteral("imGainInOrg") : QStringLiteral("imGainOutOrg");
+}
 
 QString defaultName(int ch) {
     if (!validChannel(ch)) return {};
@@ -89,22 +102,30 @@ std::uint16_t withSource(std::uint16_t mask, int bit, bool down) {
     return down ? std::uint16_t(mask | b) : std::uint16_t(mask & ~b);
 }
 
-QRect inputRow(int input) { return {QPoint(InputRowLeft, at(InputRowTop, input)), InputRowSize}; }
+QRect inputRow(int input) {
+    return {QPoint(InputRowLeft, at(InputRowTop, input)), InputRowSize};
+}
 
-QRect inputShape(int block) { return {QPoint(at(InputShapeLeft, block), InputShapeTop), InputShapeSize}; }
+QRect inputShape(int block) {
+    return {QPoint(at(InputShapeLeft, block), InputShapeTop), InputShapeSize};
+}
 
 QRect inputLabel(int block) {
     return {QPoint(inputShape(block).left() + LabelInset, InputLabelTop), InputLabelSize};
 }
 
-QRect inputNameLabel(int input) { return {QPoint(at(InputNameLeft, input), InputNameTop), NameLabelSize}; }
+QRect inputNameLabel(int input) {
+    return {QPoint(at(InputNameLeft, input), InputNameTop), NameLabelSize};
+}
 
 QRect outputRow(int output) {
     return {OutputRowLeft, OutputRowTop + OutputRowPitch * output, OutputRowWidth,
             output == 0 ? FirstOutputRowHeight : OutputRowHeight};
 }
 
-QRect outputShape(int block) { return {QPoint(at(OutputShapeLeft, block), OutputShapeTop), OutputShapeSize}; }
+QRect outputShape(int block) {
+    return {QPoint(at(OutputShapeLeft, block), OutputShapeTop), OutputShapeSize};
+}
 
 QRect outputLabel(int block) {
     return {QPoint(outputShape(block).left() + LabelInset, OutputLabelTop), OutputLabelSize};
@@ -114,6 +135,8 @@ QRect sourcePanel(int output) {
     return {QPoint(SourcePanelLeft, OutputRowTop + OutputRowPitch * output), SourcePanelSize};
 }
 
-QRect sourceButtonRect(int bit) { return {QPoint(at(SourceButtonLeft, bit), SourceButtonTop), SourceButtonSize}; }
+QRect sourceButtonRect(int bit) {
+    return {QPoint(at(SourceButtonLeft, bit), SourceButtonTop), SourceButtonSize};
+}
 
 } // namespace BlockDiagram

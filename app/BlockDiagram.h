@@ -83,23 +83,23 @@ QString nameText(std::span<const std::uint8_t> name8);
 std::uint16_t withSource(std::uint16_t mask, int bit, bool down);
 
 // ---- places (px, relative to the element's parent) ----------------------------------------
-constexpr QRect GroupRect{-20, 90, 1086, 276};  // rzgFftMatrix in the client area
-constexpr QRect MatrixBoxRect{477, 22, 100, 250}; // spMatrix
-constexpr QRect MatrixCaptionRect{476, 6, 100, 20}; // lbMatrix
-constexpr QRect InSignalRect{200, 25, 108, 29};   // plInSignal
+constexpr QRect GroupRect{-20, 90, 1086, 276};          // rzgFftMatrix in the client area
+constexpr QRect MatrixBoxRect{477, 22, 100, 250};       // spMatrix
+constexpr QRect MatrixCaptionRect{476, 6, 100, 20};     // lbMatrix
+constexpr QRect InSignalRect{200, 25, 108, 29};         // plInSignal
 constexpr QRect HiddenPaintBoxRect{-100, -100, 10, 10}; // pbMatrix, outside the visible area
 
-QRect inputRow(int input);        // plMatrixInA/B in the group box
-QRect inputShape(int block);      // a block's shape in its input row
-QRect inputLabel(int block);      // its caption label
-QRect inputNameLabel(int input);  // lbMatrixChNameInA/B in the row
-QRect outputRow(int output);      // plMatrixOut1..6 (output 0..5) in the group box
+QRect inputRow(int input);       // plMatrixInA/B in the group box
+QRect inputShape(int block);     // a block's shape in its input row
+QRect inputLabel(int block);     // its caption label
+QRect inputNameLabel(int input); // lbMatrixChNameInA/B in the row
+QRect outputRow(int output);     // plMatrixOut1..6 (output 0..5) in the group box
 QRect outputShape(int block);
 QRect outputLabel(int block);
 constexpr QRect OutputNameLabelRect{428, 8, 58, 15};
-QRect sourcePanel(int output);    // plMatrixSelOut1..6 in the group box
+QRect sourcePanel(int output); // plMatrixSelOut1..6 in the group box
 constexpr QRect SourceShapeRect{2, 0, 73, 35};
-QRect sourceButtonRect(int bit);  // rzbMatrixSelIn{A,B}OutN in its panel
+QRect sourceButtonRect(int bit); // rzbMatrixSelIn{A,B}OutN in its panel
 
 // ---- looks -------------------------------------------------------------------------------
 const QColor RowFace{44, 57, 65};

@@ -21,7 +21,9 @@ int GainToCode(double dB) {
     return static_cast<int>(std::trunc(saturate(dB * 10.0))) + GainCodeZero;
 }
 
-double CodeToGain(int code) { return (code - GainCodeZero) * 0.1; }
+double CodeToGain(int code) {
+    return (code - GainCodeZero) * 0.1;
+}
 
 int truncRoundHalfDown(double c) {
     const double whole = std::trunc(c);
@@ -37,7 +39,9 @@ int FreqToCode(double hz) {
     return truncRoundHalfDown(saturate(c));
 }
 
-double CodeToFreq(int code) { return 1000.0 * std::pow(FreqStep, code - FreqCodeCentre); }
+double CodeToFreq(int code) {
+    return 1000.0 * std::pow(FreqStep, code - FreqCodeCentre);
+}
 
 bool firstDecimalFiveOrMore(double v) {
     // Scientific form with 14 digits after the point: 15 significant digits, correctly

@@ -7,13 +7,14 @@
 // sound code, as documented per function.
 namespace Converters {
 
-constexpr double FreqStep = 1.023373891996775; // 2^(1/30): ratio between neighbouring frequency codes
-constexpr double QStep = 1.0596;               // ratio between neighbouring Q codes
-constexpr int GainCodeZero = 120;              // gain code of 0 dB; one code is 0.1 dB
-constexpr int FreqCodeCentre = 170;            // frequency code of 1000 Hz
-constexpr int MaxFreqCode = 300;               // 20.16 kHz
-constexpr int MaxQCode = 100;                  // Q 128
-constexpr double QOfMaxCode = 128.0;           // Q of code 100
+constexpr double FreqStep =
+    1.023373891996775;               // 2^(1/30): ratio between neighbouring frequency codes
+constexpr double QStep = 1.0596;     // ratio between neighbouring Q codes
+constexpr int GainCodeZero = 120;    // gain code of 0 dB; one code is 0.1 dB
+constexpr int FreqCodeCentre = 170;  // frequency code of 1000 Hz
+constexpr int MaxFreqCode = 300;     // 20.16 kHz
+constexpr int MaxQCode = 100;        // Q 128
+constexpr double QOfMaxCode = 128.0; // Q of code 100
 // Results of out-of-range finite inputs are held within +-CodeLimit so they stay ints.
 constexpr int CodeLimit = 1000000;
 

@@ -6,7 +6,8 @@ namespace {
 constexpr qreal CornerRadius = 6; // px, the rounded rectangle's corners
 }
 
-DiagramShape::DiagramShape(Kind kind, const QColor& fill, const QColor& pen, int penWidth, QWidget* parent)
+DiagramShape::DiagramShape(Kind kind, const QColor& fill, const QColor& pen, int penWidth,
+                           QWidget* parent)
     : QWidget(parent), kind_(kind), fill_(fill), pen_(pen), penWidth_(penWidth) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -10,7 +10,8 @@ class DiagramShape : public QWidget {
 public:
     enum class Kind { Rectangle, RoundRect };
 
-    DiagramShape(Kind kind, const QColor& fill, const QColor& pen, int penWidth, QWidget* parent = nullptr);
+    DiagramShape(Kind kind, const QColor& fill, const QColor& pen, int penWidth,
+                 QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,19 +9,25 @@ namespace GainStrip {
 namespace {
 
 // Typed values beyond these are replaced before the fader sees them (tenths of a dB).
-constexpr int TypedLowLimit = -900;    // below -90 dB: -60 dB
+constexpr int TypedLowLimit = -900; // below -90 dB: -60 dB
 constexpr int TypedLowValue = -600;
-constexpr int TypedHighLimit = 200;    // above +20 dB: +12 dB
+constexpr int TypedHighLimit = 200; // above +20 dB: +12 dB
 constexpr int TypedHighValue = 120;
 constexpr std::int64_t DigitsCap = 100000000; // integer part beyond this is far out of range
 
 } // namespace
 
-int clampPosition(int p) { return std::clamp(p, FaderMin, FaderMax); }
+int clampPosition(int p) {
+    return std::clamp(p, FaderMin, FaderMax);
+}
 
-int gainWordFromPosition(int p) { return clampPosition(p) - FaderMin; }
+int gainWordFromPosition(int p) {
+    return clampPosition(p) - FaderMin;
+}
 
-int positionFromGainWord(int word) { return clampPosition(word + FaderMin); }
+int positionFromGainWord(int word) {
+    return clampPosition(word + FaderMin);
+}
 
 int gainTenths(int p) {
     if (p >= FineStepLimit) return p;
@@ -29,7 +35,9 @@ int gainTenths(int p) {
     return FineStepLimit + (p - FineStepLimit) * 5;
 }
 
-double positionToDb(int p) { return gainTenths(p) * 0.1; }
+double positionToDb(int p) {
+    return gainTenths(p) * 0.1;
+}
 
 QString gainText(int p) {
     const int tenths = gainTenths(p);
@@ -44,7 +52,8 @@ std::optional<int> typedGainPosition(std::string_view typed) {
     std::string text(typed);
     // A unit suffix anywhere in the text: drop the last two characters, once per spelling.
     for (const char* unit : {"dB", "DB", "db", "Db"})
-        if (text.find(unit) != std::string::npos) text.resize(text.size() >= 2 ? text.size() - 2 : 0);
+        if (text.find(unit) != std::string::npos)
+            text.resize(text.size() >= 2 ? text.size() - 2 : 0);
 
     if (text.empty() || text == "-" || text == ".") return std::nullopt;
     if (text.find_first_not_of("0123456789.-+") != std::string::npos) return std::nullopt;
@@ -89,8 +98,10 @@ std::optional<int> typedGainPosition(std::string_view typed) {
     // Below -20 dB only half-dB steps exist: a first decimal 0..4 goes, 6..9 becomes 5.
     if (tenths < FineStepLimit) {
         const int d = firstDecimal;
-        if (d < 5) tenths += d;
-        else if (d > 5) tenths += d - 5;
+        if (d < 5)
+            tenths += d;
+        else if (d > 5)
+            tenths += d - 5;
     }
     if (tenths < TypedLowLimit) tenths = TypedLowValue;
     if (tenths > TypedHighLimit) tenths = TypedHighValue;

@@ -9,10 +9,10 @@
 // -60.0 dB (p = -280). The model's gain word is p + 280 (0..400, 280 = 0 dB).
 namespace GainStrip {
 
-constexpr int FaderMin = -280;      // position of -60.0 dB
-constexpr int FaderMax = 120;       // position of +12.0 dB
-constexpr int FaderPageSize = 6;    // positions per page step
-constexpr int FineStepLimit = -200; // lowest position of the 0.1 dB scale (-20.0 dB)
+constexpr int FaderMin = -280;                   // position of -60.0 dB
+constexpr int FaderMax = 120;                    // position of +12.0 dB
+constexpr int FaderPageSize = 6;                 // positions per page step
+constexpr int FineStepLimit = -200;              // lowest position of the 0.1 dB scale (-20.0 dB)
 constexpr int GainWordMax = FaderMax - FaderMin; // 400
 
 // p held within FaderMin..FaderMax.

@@ -24,14 +24,19 @@ std::optional<LevelReading> decodeLevels(std::span<const std::uint8_t> payload) 
     if (payload.size() < LevelsPayloadSize) return std::nullopt;
     LevelReading r;
     for (int ch = 0; ch < Channels; ++ch)
-        r.levelDb[static_cast<std::size_t>(ch)] = static_cast<std::int8_t>(payload[static_cast<std::size_t>(ch)]);
+        r.levelDb[static_cast<std::size_t>(ch)] =
+            static_cast<std::int8_t>(payload[static_cast<std::size_t>(ch)]);
     r.limitMask = payload[Channels];
     return r;
 }
 
-int inputBarPosition(double dB) { return barPosition(dB, 55.0); }
+int inputBarPosition(double dB) {
+    return barPosition(dB, 55.0);
+}
 
-int outputBarPosition(double dB) { return barPosition(dB, 54.0); }
+int outputBarPosition(double dB) {
+    return barPosition(dB, 54.0);
+}
 
 int limitBarPosition(double value) {
     if (std::isnan(value)) return BarMin;
@@ -43,7 +48,8 @@ bool limitLit(std::uint8_t limitMask, int ch, std::uint8_t ratioIndex) {
     return (limitMask & (1u << (ch - 2))) != 0 && ratioIndex != 0;
 }
 
-MeterView meterView(const LevelReading& reading, const std::array<std::uint8_t, Outputs>& ratioIndex) {
+MeterView meterView(const LevelReading& reading,
+                    const std::array<std::uint8_t, Outputs>& ratioIndex) {
     MeterView v;
     for (int ch = 0; ch < Channels; ++ch) {
         const auto i = static_cast<std::size_t>(ch);

@@ -14,7 +14,7 @@ constexpr std::size_t LevelsPayloadSize = 9; // 8 levels + limit mask
 constexpr double QuietLevelDb = -55.0;       // what a blanked meter is given; shows 0
 constexpr int BarMin = 0;                    // bar positions 0..100
 constexpr int BarMax = 100;
-constexpr int LampOff = 0;                   // limit lamp positions
+constexpr int LampOff = 0; // limit lamp positions
 constexpr int LampLit = 100;
 
 struct LevelReading {
@@ -47,7 +47,8 @@ struct MeterView {
 };
 
 // The view of a reading, given the ratio index of each output's compressor (Out1..Out6).
-MeterView meterView(const LevelReading& reading, const std::array<std::uint8_t, Outputs>& ratioIndex);
+MeterView meterView(const LevelReading& reading,
+                    const std::array<std::uint8_t, Outputs>& ratioIndex);
 // Every meter blank and every lamp off (levels QuietLevelDb).
 MeterView quietView();
 

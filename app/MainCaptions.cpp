@@ -50,25 +50,18 @@ constexpr FixedCaption ButtonCaptions[] = {
 // Block diagram labels of one input row, the letter appended. The label names do not match
 // what the blocks show: the captions follow the blocks' order on screen, not the names.
 constexpr FixedCaption InputDiagramCaptions[] = {
-    {"lbMatrixGainIn", "SID_BD_GAIN"},
-    {"lbShowGainIn", "SID_BD_GAIN"},
-    {"lbMatrixMuteIn", "SID_BD_GATE"},
-    {"lbMatrixHpLpIn", "SID_BD_HPF"},
-    {"lbMatrixPeqIn", "SID_BD_LPF"},
-    {"lbMatrixPhaseIn", "SID_BD_PEQ"},
+    {"lbMatrixGainIn", "SID_BD_GAIN"},   {"lbShowGainIn", "SID_BD_GAIN"},
+    {"lbMatrixMuteIn", "SID_BD_GATE"},   {"lbMatrixHpLpIn", "SID_BD_HPF"},
+    {"lbMatrixPeqIn", "SID_BD_LPF"},     {"lbMatrixPhaseIn", "SID_BD_PEQ"},
     {"lbMatrixDelayIn", "SID_BD_PHASE"},
 };
 
 // Block diagram labels of one output row, the digit appended.
 constexpr FixedCaption OutputDiagramCaptions[] = {
-    {"lbMatrixXoverOut", "SID_BD_XOVER"},
-    {"lbMatrixPeqOut", "SID_BD_PEQ"},
-    {"lbMatrixGainOut", "SID_BD_GAIN"},
-    {"lbShowGainOut", "SID_BD_GAIN"},
-    {"lbMatrixCompOut", "SID_BD_COMP"},
-    {"lbMatrixPhaseOut", "SID_BD_PHASE"},
-    {"lbMatrixDelayOut", "SID_BD_DELAY"},
-    {"lbMatrixMuteOut", "SID_BD_MUTE"},
+    {"lbMatrixXoverOut", "SID_BD_XOVER"}, {"lbMatrixPeqOut", "SID_BD_PEQ"},
+    {"lbMatrixGainOut", "SID_BD_GAIN"},   {"lbShowGainOut", "SID_BD_GAIN"},
+    {"lbMatrixCompOut", "SID_BD_COMP"},   {"lbMatrixPhaseOut", "SID_BD_PHASE"},
+    {"lbMatrixDelayOut", "SID_BD_DELAY"}, {"lbMatrixMuteOut", "SID_BD_MUTE"},
 };
 
 constexpr int InputCount = 2;  // InA, InB
@@ -77,8 +70,10 @@ constexpr int OutputCount = 6; // Out1..Out6
 // Per-channel control names in strip order: 'A', 'B', then '1'..'6'.
 QStringList channelNames(const char* inPrefix, const char* outPrefix) {
     QStringList names;
-    for (int i = 0; i < InputCount; ++i) names << QLatin1String(inPrefix) + QChar(u'A' + i);
-    for (int n = 0; n < OutputCount; ++n) names << QLatin1String(outPrefix) + QChar(u'1' + n);
+    for (int i = 0; i < InputCount; ++i)
+        names << QLatin1String(inPrefix) + QChar(u'A' + i);
+    for (int n = 0; n < OutputCount; ++n)
+        names << QLatin1String(outPrefix) + QChar(u'1' + n);
     return names;
 }
 
@@ -88,7 +83,8 @@ CaptionRule fixed(const QString& control, const char* key) {
 
 std::vector<CaptionRule> buildRules() {
     std::vector<CaptionRule> out;
-    for (const FixedCaption& c : MenuCaptions) out.push_back(fixed(QLatin1String(c.control), c.key));
+    for (const FixedCaption& c : MenuCaptions)
+        out.push_back(fixed(QLatin1String(c.control), c.key));
     out.push_back({QStringLiteral("Connected"), "SID_DISCONNECT", "SID_CONNECT", QString(),
                    CaptionSource::ByConnected});
     out.push_back(fixed(QStringLiteral("rzbIpScan"), "SID_IP_SCAN"));
@@ -96,7 +92,8 @@ std::vector<CaptionRule> buildRules() {
     out.push_back({QStringLiteral("lbPstNum"), "SID_PRESET", nullptr, QString(),
                    CaptionSource::PresetNumber});
 
-    for (const FixedCaption& c : ButtonCaptions) out.push_back(fixed(QLatin1String(c.control), c.key));
+    for (const FixedCaption& c : ButtonCaptions)
+        out.push_back(fixed(QLatin1String(c.control), c.key));
     out.push_back({QStringLiteral("rzbMenuLink"), "SID_ONLINE", "SID_OFFLINE", QString(),
                    CaptionSource::ByConnected});
 
@@ -147,8 +144,8 @@ QString textFor(const CaptionRule& rule, const MainCaptionState& state,
 }
 
 QString presetNumberText(const QString& presetText, int preset) {
-    return presetText + (preset > 0 ? QString::asprintf(" U%02d", preset)
-                                    : QString::asprintf(" F%02d", preset));
+    return presetText +
+           (preset > 0 ? QString::asprintf(" U%02d", preset) : QString::asprintf(" F%02d", preset));
 }
 
 QString languageForTag(int tag) {

@@ -17,17 +17,17 @@ enum class CaptionSource {
 };
 
 struct CaptionRule {
-    QString control;           // objectName of the captioned control
-    const char* key = nullptr; // text key (the key used when the condition holds)
+    QString control;                // objectName of the captioned control
+    const char* key = nullptr;      // text key (the key used when the condition holds)
     const char* otherKey = nullptr; // key when the condition does not hold
-    QString button;            // ByButtonDown: objectName of the button whose state decides
+    QString button;                 // ByButtonDown: objectName of the button whose state decides
     CaptionSource source = CaptionSource::Fixed;
 };
 
 // What the conditional captions depend on at the moment of the switch.
 struct MainCaptionState {
-    bool connected = false; // TfmMain::Connected is 1
-    int currentPreset = 0;  // TfmMain::CurrentPreset
+    bool connected = false;                                  // TfmMain::Connected is 1
+    int currentPreset = 0;                                   // TfmMain::CurrentPreset
     std::function<bool(const QString& button)> isButtonDown; // may be empty: every button up
 };
 

@@ -8,10 +8,12 @@
 // The Ethernet side's fixed values and the rules of the discovery broadcast and its reply
 // list, free of any socket or window.
 namespace NetDiscovery {
-constexpr std::uint16_t DevicePort = 9761;     // TCP port of the processor
-constexpr std::uint16_t DiscoveryPort = 30303; // UDP port the processors' announce service listens on
-constexpr const char* RequestText = "Discovery: Who is out there?"; // 28 characters, sent with a NUL
-constexpr int RequestBytes = 29;               // the text and its NUL
+constexpr std::uint16_t DevicePort = 9761; // TCP port of the processor
+constexpr std::uint16_t DiscoveryPort =
+    30303; // UDP port the processors' announce service listens on
+constexpr const char* RequestText =
+    "Discovery: Who is out there?"; // 28 characters, sent with a NUL
+constexpr int RequestBytes = 29;    // the text and its NUL
 
 // The 29-byte discovery datagram.
 QByteArray requestDatagram();

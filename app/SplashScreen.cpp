@@ -2,8 +2,8 @@
 
 #include "app/Constants.h"
 #include "dialogs/DialogArt.h"
-#include "platform/OneShotTimer.h"
 #include "platform/Environment.h"
+#include "platform/OneShotTimer.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -60,5 +60,6 @@ void SplashScreen::paintEvent(QPaintEvent*) {
     p.setPen(QColor(170, 210, 255));
     p.drawText(QRect(0, 186, Width, 22), Qt::AlignCenter, VersionText);
     p.setPen(QColor(220, 220, 220));
-    p.drawText(QRect(20, Height - 40, Width - 40, 22), Qt::AlignLeft | Qt::AlignVCenter, LoadingText);
+    p.drawText(QRect(20, Height - 40, Width - 40, 22), Qt::AlignLeft | Qt::AlignVCenter,
+               LoadingText);
 }

@@ -78,12 +78,17 @@ template <class Form> void create(Form*& global, TfmMain* main) {
 }
 } // namespace
 
-const QStringList& startupEvents() { return events(); }
+const QStringList& startupEvents() {
+    return events();
+}
 
-void noteStartupEvent(const QString& event) { events().push_back(event); }
+void noteStartupEvent(const QString& event) {
+    events().push_back(event);
+}
 
 void ClearFormGlobals() {
-    for (auto& clear : globalClearers()) clear();
+    for (auto& clear : globalClearers())
+        clear();
     globalClearers().clear();
     fmMain = nullptr;
 }

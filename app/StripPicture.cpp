@@ -7,7 +7,9 @@ namespace {
 constexpr qreal CornerRadius = 4; // px, as the strip's frame
 }
 
-StripPicture::StripPicture(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+StripPicture::StripPicture(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 void StripPicture::setPicture(const QPixmap& picture) {
     picture_ = picture;

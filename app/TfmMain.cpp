@@ -6,9 +6,9 @@
 #include "app/Startup.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
-#include "platform/OneShotTimer.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
+#include "platform/OneShotTimer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -104,7 +104,9 @@ TfmMain::~TfmMain() {
     if (fmMain == this) ClearFormGlobals();
 }
 
-QAction* TfmMain::menuItem(const QString& name) const { return findChild<QAction*>(name); }
+QAction* TfmMain::menuItem(const QString& name) const {
+    return findChild<QAction*>(name);
+}
 
 void TfmMain::buildMenu() {
     auto* bar = menuBar();
@@ -181,7 +183,8 @@ void TfmMain::buildHeader(QWidget* client) {
     pstName->setObjectName("lbPstName");
     pstName->setGeometry(150, 4, 144, 36);
 
-    for (const char* hidden : {"lbStatus", "lbShowIdNumber", "lbIp"}) label(hidden, 0, 0, 120, 16)->hide();
+    for (const char* hidden : {"lbStatus", "lbShowIdNumber", "lbIp"})
+        label(hidden, 0, 0, 120, 16)->hide();
 
     struct ButtonDef {
         const char* name;
@@ -189,9 +192,12 @@ void TfmMain::buildHeader(QWidget* client) {
         void (TfmMain::*handler)();
     };
     const ButtonDef buttons[] = {
-        {"rzbStore", 690, &TfmMain::rzbStoreClick},   {"rzbRecall", 768, &TfmMain::rzbRecallClick},
-        {"rzbLink", 846, &TfmMain::rzbLinkClick},     {"rzbCopy", 924, &TfmMain::rzbCopyClick},
-        {"rzbMenuLink", 1002, &TfmMain::rzbMenuLinkClick}, {"rzbIpScan", 1002, &TfmMain::rzbIpScanClick},
+        {"rzbStore", 690, &TfmMain::rzbStoreClick},
+        {"rzbRecall", 768, &TfmMain::rzbRecallClick},
+        {"rzbLink", 846, &TfmMain::rzbLinkClick},
+        {"rzbCopy", 924, &TfmMain::rzbCopyClick},
+        {"rzbMenuLink", 1002, &TfmMain::rzbMenuLinkClick},
+        {"rzbIpScan", 1002, &TfmMain::rzbIpScanClick},
     };
     for (const ButtonDef& b : buttons) {
         auto* button = new BitmapButton(client);
@@ -205,9 +211,13 @@ void TfmMain::buildHeader(QWidget* client) {
     button("rzbIpScan")->hide();
 }
 
-BitmapButton* TfmMain::button(const QString& name) const { return findChild<BitmapButton*>(name); }
+BitmapButton* TfmMain::button(const QString& name) const {
+    return findChild<BitmapButton*>(name);
+}
 
-QLabel* TfmMain::label(const QString& name) const { return findChild<QLabel*>(name); }
+QLabel* TfmMain::label(const QString& name) const {
+    return findChild<QLabel*>(name);
+}
 
 QTimer* TfmMain::makeTimer(const char* name, int ms, void (TfmMain::*handler)()) {
     QTimer* t = MakeOneShotTimer(this, name, ms);
@@ -319,9 +329,13 @@ void TfmMain::languageClick(QAction* item) {
     ApplyLanguage();
 }
 
-void TfmMain::ChineseSimplifiedClick() { languageClick(menuItem("ChineseSimplified")); }
+void TfmMain::ChineseSimplifiedClick() {
+    languageClick(menuItem("ChineseSimplified"));
+}
 
-void TfmMain::EnglishClick() { languageClick(menuItem("English")); }
+void TfmMain::EnglishClick() {
+    languageClick(menuItem("English"));
+}
 
 void TfmMain::closeEvent(QCloseEvent* event) {
     FormClose();

@@ -14,8 +14,8 @@
 
 #include <array>
 #include <atomic>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -48,12 +48,12 @@ public:
     ~TfmMain() override;
 
     // ---- shell -------------------------------------------------------------------------
-    LUnitControl* Model = nullptr;     // the device parameter model, lives for the whole run
-    QString Language = "English";      // "English" or "ChineseGB"
-    std::uint8_t ExitConfirmed = 0;    // 1 after the exit dialog's OK
-    std::uint8_t Connected = 0;        // 1 after a successful identity check
-    std::uint8_t Online = 0;           // 1 from the connect reply until failure or disconnect
-    int LitChannel = 0;                // channel whose strip the block diagram lit
+    LUnitControl* Model = nullptr;  // the device parameter model, lives for the whole run
+    QString Language = "English";   // "English" or "ChineseGB"
+    std::uint8_t ExitConfirmed = 0; // 1 after the exit dialog's OK
+    std::uint8_t Connected = 0;     // 1 after a successful identity check
+    std::uint8_t Online = 0;        // 1 from the connect reply until failure or disconnect
+    int LitChannel = 0;             // channel whose strip the block diagram lit
 
     // Looks a text up by key in the current language's table.
     QString Translate(const QString& key) const;
@@ -95,13 +95,13 @@ public:
     QLabel* label(const QString& name) const;
 
     // ---- device exchange ------------------------------------------------------------------
-    int DeviceId = 1;                  // unit id in every frame, 1..254
-    std::uint32_t DeviceIp = 0;        // processor's IPv4 address, first octet in the lowest byte
-    std::uint8_t Connecting = 0;       // 1 from opening a link until reply 16
-    std::uint8_t BulkUpdate = 0;       // while 1, setters and change handlers send nothing
-    int AckAction = 0;                 // what the next MCS_ACK triggers
-    int CurrentPreset = 0;             // 0 = F00, n = Un
-    QString ComPortName;               // the connected serial port's name
+    int DeviceId = 1;            // unit id in every frame, 1..254
+    std::uint32_t DeviceIp = 0;  // processor's IPv4 address, first octet in the lowest byte
+    std::uint8_t Connecting = 0; // 1 from opening a link until reply 16
+    std::uint8_t BulkUpdate = 0; // while 1, setters and change handlers send nothing
+    int AckAction = 0;           // what the next MCS_ACK triggers
+    int CurrentPreset = 0;       // 0 = F00, n = Un
+    QString ComPortName;         // the connected serial port's name
 
     // The open link; at most one is set. Services take ComLink, then UsbLink, then NetLink.
     std::unique_ptr<LCommProc> ComLink;
@@ -159,12 +159,13 @@ public:
     void OnLockStatusReply(const BSTM& payload);
 
     // ---- multi-step transfers -------------------------------------------------------------
-    int PresetFileSend = 0;            // 12 while an opened preset file streams to the processor
-    int UploadSlot = 0;                // stored preset being read during an upload, 31 when done
-    int DownloadSlot = 0;              // unit-file record being written during a download
-    std::array<UnitFileRecord, 31> UnitImage{}; // records of an opened unit file; the 31st stays empty
-    DeviceInfoBlock UnitFileInfo{};             // its DeviceInfoBlock
-    std::array<std::uint8_t, 50> DownloadBlock{};  // CM_MCS_DOWNLOAD data
+    int PresetFileSend = 0; // 12 while an opened preset file streams to the processor
+    int UploadSlot = 0;     // stored preset being read during an upload, 31 when done
+    int DownloadSlot = 0;   // unit-file record being written during a download
+    std::array<UnitFileRecord, 31>
+        UnitImage{};                // records of an opened unit file; the 31st stays empty
+    DeviceInfoBlock UnitFileInfo{}; // its DeviceInfoBlock
+    std::array<std::uint8_t, 50> DownloadBlock{}; // CM_MCS_DOWNLOAD data
 
     void StorePreset(int slot, const std::uint8_t* name14);
     void RecallPreset(int preset);
@@ -303,7 +304,6 @@ private:
     std::unique_ptr<QObject> stripsContext_ = std::make_unique<QObject>();
 
 public:
-
     // ---- ethernet link and discovery -----------------------------------------------------
     TcpClientSocket* ClientSocket = nullptr; // the TCP connection to the processor's port 9761
     QUdpSocket* IdUDPServer = nullptr;       // discovery broadcast and replies; never on port 30303
@@ -389,7 +389,8 @@ public:
     bool HidCtlEnumerate(const HidDeviceInfo& device, int index);
     void HidCtlDeviceUnplug(const HidDeviceInfo& device);
     // An input report: its frame goes to the USB link.
-    void HidCtlDeviceData(const HidDeviceInfo& device, std::uint8_t reportId, const std::uint8_t* data, int size);
+    void HidCtlDeviceData(const HidDeviceInfo& device, std::uint8_t reportId,
+                          const std::uint8_t* data, int size);
     void HidCtlDeviceDataError(const HidDeviceInfo& device, int errorCode);
 
 private:
@@ -442,7 +443,6 @@ template <class F> void TfmMain::withActiveLink(F&& f) {
 }
 
 extern TfmMain* fmMain;
-
 
 // Starts a stopped timer; a running one goes on undisturbed.
 void EnableTimer(QTimer* timer);

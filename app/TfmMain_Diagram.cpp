@@ -53,12 +53,13 @@ QFrame* makePanel(QWidget* parent, const QString& name, const QRect& r, const QC
 }
 
 void makeBlockShape(QWidget* row, const QRect& r) {
-    auto* shape = new DiagramShape(DiagramShape::Kind::RoundRect, BD::BlockFill, BD::BlockPen, BD::BlockPenWidth, row);
+    auto* shape = new DiagramShape(DiagramShape::Kind::RoundRect, BD::BlockFill, BD::BlockPen,
+                                   BD::BlockPenWidth, row);
     shape->setGeometry(r);
 }
 
-DiagramLabel* makeLabel(QWidget* parent, const QString& name, const QRect& r, const QString& text, int tag,
-                        const QColor& textColor, const QColor& face) {
+DiagramLabel* makeLabel(QWidget* parent, const QString& name, const QRect& r, const QString& text,
+                        int tag, const QColor& textColor, const QColor& face) {
     auto* l = new DiagramLabel(text, parent);
     l->setObjectName(name);
     l->setGeometry(r);
@@ -100,27 +101,35 @@ void TfmMain::buildDiagram(QWidget* client) {
     };
     auto handlerFor = [](BD::BlockAction action, bool input) -> void (TfmMain::*)(QObject*) {
         switch (action) {
-        case BD::BlockAction::StripJump: return input ? &TfmMain::lbMatrixGainInAClick : &TfmMain::lbMatrixGainOut1Click;
-        case BD::BlockAction::Gate: return &TfmMain::lbMatrixMuteInAClick;
-        case BD::BlockAction::Peq: return &TfmMain::lbMatrixPeqOut1Click;
-        case BD::BlockAction::Comp: return &TfmMain::lbMatrixCompOut1Click;
-        case BD::BlockAction::OutDelay: return &TfmMain::lbMatrixDelayOut1Click;
+        case BD::BlockAction::StripJump:
+            return input ? &TfmMain::lbMatrixGainInAClick : &TfmMain::lbMatrixGainOut1Click;
+        case BD::BlockAction::Gate:
+            return &TfmMain::lbMatrixMuteInAClick;
+        case BD::BlockAction::Peq:
+            return &TfmMain::lbMatrixPeqOut1Click;
+        case BD::BlockAction::Comp:
+            return &TfmMain::lbMatrixCompOut1Click;
+        case BD::BlockAction::OutDelay:
+            return &TfmMain::lbMatrixDelayOut1Click;
         }
         return nullptr;
     };
 
     // The MATRIX box first, so the rows and source panels lie above it.
-    auto* box = new DiagramShape(DiagramShape::Kind::Rectangle, BD::MatrixFill, BD::MatrixPen, 1, group);
+    auto* box =
+        new DiagramShape(DiagramShape::Kind::Rectangle, BD::MatrixFill, BD::MatrixPen, 1, group);
     box->setObjectName(QStringLiteral("spMatrix"));
     box->setGeometry(BD::MatrixBoxRect);
     auto* caption = makeLabel(group, QStringLiteral("lbMatrix"), BD::MatrixCaptionRect,
-                              QLatin1String(BD::MatrixCaption), MatrixCaptionTag, Qt::white, BD::MatrixCaptionFace);
+                              QLatin1String(BD::MatrixCaption), MatrixCaptionTag, Qt::white,
+                              BD::MatrixCaptionFace);
     caption->setFont(blockFont());
     connect(caption, &DiagramLabel::clicked, context, [this] { pbMatrixClick(); });
 
     for (int i = 0; i < BD::Inputs; ++i) {
         const int ch = i;
-        auto* row = makePanel(group, BD::channelName("plMatrixIn", "", ch), BD::inputRow(i), BD::RowFace);
+        auto* row =
+            makePanel(group, BD::channelName("plMatrixIn", "", ch), BD::inputRow(i), BD::RowFace);
         for (std::size_t k = 0; k < BD::InputBlocks.size(); ++k) {
             const BD::BlockDef& b = BD::InputBlocks[k];
             makeBlockShape(row, BD::inputShape(int(k)));
@@ -129,15 +138,16 @@ void TfmMain::buildDiagram(QWidget* client) {
             l->setFont(blockFont());
             on(l, handlerFor(b.action, true));
         }
-        auto* name = makeLabel(row, BD::nameLabel(ch), BD::inputNameLabel(i), BD::defaultName(ch), ch, Qt::black,
-                               Qt::white);
+        auto* name = makeLabel(row, BD::nameLabel(ch), BD::inputNameLabel(i), BD::defaultName(ch),
+                               ch, Qt::black, Qt::white);
         name->setFont(nameFont());
         on(name, &TfmMain::lbMatrixChNameInAClick);
     }
 
     for (int n = 0; n < BD::Outputs; ++n) {
         const int ch = BD::FirstOutput + n;
-        auto* row = makePanel(group, BD::channelName("", "plMatrixOut", ch), BD::outputRow(n), BD::RowFace);
+        auto* row =
+            makePanel(group, BD::channelName("", "plMatrixOut", ch), BD::outputRow(n), BD::RowFace);
         for (std::size_t k = 0; k < BD::OutputBlocks.size(); ++k) {
             const BD::BlockDef& b = BD::OutputBlocks[k];
             makeBlockShape(row, BD::outputShape(int(k)));
@@ -146,26 +156,30 @@ void TfmMain::buildDiagram(QWidget* client) {
             l->setFont(blockFont());
             on(l, handlerFor(b.action, false));
         }
-        auto* name = makeLabel(row, BD::nameLabel(ch), BD::OutputNameLabelRect, BD::defaultName(ch), ch, Qt::black,
-                               Qt::white);
+        auto* name = makeLabel(row, BD::nameLabel(ch), BD::OutputNameLabelRect, BD::defaultName(ch),
+                               ch, Qt::black, Qt::white);
         name->setFont(nameFont());
         on(name, &TfmMain::lbMatrixChNameInAClick);
 
-        auto* panel = makePanel(group, BD::channelName("", "plMatrixSelOut", ch), BD::sourcePanel(n), BD::MatrixFill);
+        auto* panel = makePanel(group, BD::channelName("", "plMatrixSelOut", ch),
+                                BD::sourcePanel(n), BD::MatrixFill);
         makeBlockShape(panel, BD::SourceShapeRect);
         for (int bit : {BD::SourceBitInA, BD::SourceBitInB}) {
-            auto* b = new BitmapButton(bit == BD::SourceBitInA ? QStringLiteral("InA") : QStringLiteral("InB"), panel);
+            auto* b = new BitmapButton(
+                bit == BD::SourceBitInA ? QStringLiteral("InA") : QStringLiteral("InB"), panel);
             b->setObjectName(BD::sourceButton(bit, ch));
             b->setGeometry(BD::sourceButtonRect(bit));
             b->setGroupIndex(SourceGroupBase + bit);
             b->setAllowAllUp(true);
             b->setTag(bit);
             b->setDownColor(SourceDownFace);
-            connect(b, &BitmapButton::clicked, context, [this, b, ch] { rzbMatrixSelInAOut1Click(b, ch); });
+            connect(b, &BitmapButton::clicked, context,
+                    [this, b, ch] { rzbMatrixSelInAOut1Click(b, ch); });
         }
     }
 
-    makePanel(group, QStringLiteral("plInSignal"), BD::InSignalRect, QColor()); // the test-signal indicator's place
+    makePanel(group, QStringLiteral("plInSignal"), BD::InSignalRect,
+              QColor()); // the test-signal indicator's place
     auto* paintBox = new QWidget(group);
     paintBox->setObjectName(QStringLiteral("pbMatrix"));
     paintBox->setGeometry(BD::HiddenPaintBoxRect);
@@ -179,9 +193,11 @@ void TfmMain::buildDiagram(QWidget* client) {
         if (!frame) continue;
         stripInner = frame->size() - QSize(2, 2);
         if (ch == 0 || ch == BD::FirstOutput) {
-            const QPixmap lit = StripPicture::stripBackground(stripInner, StripLitTop, StripLitBottom);
+            const QPixmap lit =
+                StripPicture::stripBackground(stripInner, StripLitTop, StripLitBottom);
             const QPixmap normal = StripPicture::stripBackground(stripInner, StripTop, StripBottom);
-            for (const auto& [pictureName, pixmap] : {std::pair{BD::litPicture(ch), lit}, {BD::normalPicture(ch), normal}}) {
+            for (const auto& [pictureName, pixmap] :
+                 {std::pair{BD::litPicture(ch), lit}, {BD::normalPicture(ch), normal}}) {
                 auto* hidden = new StripPicture(client);
                 hidden->setObjectName(pictureName);
                 hidden->setGeometry(QRect(QPoint(0, 0), stripInner));
@@ -206,7 +222,8 @@ void TfmMain::RedrawDiagram() {
 void TfmMain::ShowChannelNames() {
     for (int ch = 0; ch < Channels; ++ch)
         if (QLabel* l = label(BD::nameLabel(ch)))
-            l->setText(BD::nameText(std::span<const std::uint8_t>(Model->GetChannelName(ch), TextCodec::ChannelNameSize)));
+            l->setText(BD::nameText(std::span<const std::uint8_t>(Model->GetChannelName(ch),
+                                                                  TextCodec::ChannelNameSize)));
 }
 
 void TfmMain::SetChannelName(int ch, std::span<const std::uint8_t> name) {
@@ -216,7 +233,9 @@ void TfmMain::SetChannelName(int ch, std::span<const std::uint8_t> name) {
     Model->SetChannelName(ch, bytes);
 }
 
-const std::uint8_t* TfmMain::GetChannelName(int ch) const { return Model->GetChannelName(ch); }
+const std::uint8_t* TfmMain::GetChannelName(int ch) const {
+    return Model->GetChannelName(ch);
+}
 
 void TfmMain::jumpToStrip(int ch) {
     EnableTimer(tmLight);

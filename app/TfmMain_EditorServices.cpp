@@ -28,31 +28,50 @@ constexpr int FirstOutput = 2;
 constexpr int ThresholdOffset = 180; // threshold words hold half-dB steps + 180
 constexpr int AckReread = 6;         // the acknowledgement starts the full re-read
 
-bool isInput(int ch) { return ch >= 0 && ch < FirstOutput; }
-bool isOutput(int ch) { return ch >= FirstOutput && ch < Channels; }
+bool isInput(int ch) {
+    return ch >= 0 && ch < FirstOutput;
+}
+bool isOutput(int ch) {
+    return ch >= FirstOutput && ch < Channels;
+}
 
 } // namespace
 
-int TfmMain::QToCode(double q) const { return Converters::QToCode(q); }
+int TfmMain::QToCode(double q) const {
+    return Converters::QToCode(q);
+}
 
-int TfmMain::GainToCode(double dB) const { return Converters::GainToCode(dB); }
+int TfmMain::GainToCode(double dB) const {
+    return Converters::GainToCode(dB);
+}
 
-int TfmMain::FreqToCode(double hz) const { return Converters::FreqToCode(hz); }
+int TfmMain::FreqToCode(double hz) const {
+    return Converters::FreqToCode(hz);
+}
 
-double TfmMain::CodeToFreq(int code) const { return Converters::CodeToFreq(code); }
+double TfmMain::CodeToFreq(int code) const {
+    return Converters::CodeToFreq(code);
+}
 
-double TfmMain::CodeToGain(int code) const { return Converters::CodeToGain(code); }
+double TfmMain::CodeToGain(int code) const {
+    return Converters::CodeToGain(code);
+}
 
-std::string TfmMain::WideToAnsi(const QString& text) const { return TextCodec::WideToAnsi(text); }
+std::string TfmMain::WideToAnsi(const QString& text) const {
+    return TextCodec::WideToAnsi(text);
+}
 
 void TfmMain::RefreshAll(LUnitControl* model) {
     if (!model) return;
     BulkUpdate = 1; // the change handlers fired below send nothing
-    label("lbPstNum")->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), CurrentPreset));
-    label("lbPstName")->setText(TextCodec::nameFromBytes(
-        std::span<const std::uint8_t>(model->GetPresetName(), TextCodec::PresetNameSize)));
+    label("lbPstNum")
+        ->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), CurrentPreset));
+    label("lbPstName")
+        ->setText(TextCodec::nameFromBytes(
+            std::span<const std::uint8_t>(model->GetPresetName(), TextCodec::PresetNameSize)));
     loadEditorViews(*model);
-    for (int ch = 0; ch < Channels; ++ch) showStrip(ch, *model);
+    for (int ch = 0; ch < Channels; ++ch)
+        showStrip(ch, *model);
     showDiagramViews();
     loadDialogViews(*model);
     BulkUpdate = 0;
@@ -62,12 +81,15 @@ void TfmMain::RefreshAll(LUnitControl* model) {
 // InB; EQ InA, InB, Out1..Out6; input delay; output delay; matrix; compressors Out1..Out6.
 void TfmMain::loadEditorViews(LUnitControl& model) {
     std::vector<EditorWindow*> windows;
-    for (int ch = 0; ch < Preset::Inputs; ++ch) windows.push_back(GateWindowFor(ch));
-    for (int ch = 0; ch < Channels; ++ch) windows.push_back(EqWindowFor(ch));
+    for (int ch = 0; ch < Preset::Inputs; ++ch)
+        windows.push_back(GateWindowFor(ch));
+    for (int ch = 0; ch < Channels; ++ch)
+        windows.push_back(EqWindowFor(ch));
     windows.push_back(fmInDelay);
     windows.push_back(fmOutDelay);
     windows.push_back(fmMatrix);
-    for (int ch = Preset::Inputs; ch < Channels; ++ch) windows.push_back(CompWindowFor(ch));
+    for (int ch = Preset::Inputs; ch < Channels; ++ch)
+        windows.push_back(CompWindowFor(ch));
     for (EditorWindow* w : windows)
         if (w) w->LoadFromModel(&model);
 }
@@ -82,7 +104,8 @@ void TfmMain::showDiagramViews() {
 // dialog follow the model's test mode.
 void TfmMain::loadDialogViews(LUnitControl& model) {
     if (fmLinkSel)
-        for (int ch = 0; ch < Channels; ++ch) fmLinkSel->ShowLinkMask(ch, model.GetLinkMask(ch));
+        for (int ch = 0; ch < Channels; ++ch)
+            fmLinkSel->ShowLinkMask(ch, model.GetLinkMask(ch));
     ShowTestSignal();
     if (fmTest) fmTest->ShowTestMode(model.GetTestMode(), model.GetSineIndex());
 }
@@ -91,10 +114,13 @@ void TfmMain::CopyChannel(int src, int dst, bool refresh) {
     if (src == dst || src < 0 || src >= Channels || dst < 0 || dst >= Channels) return;
     if (Online == 1) {
         if (refresh) AckAction = AckReread;
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_COPY_CHANNEL, std::uint8_t(src), std::uint8_t(dst)), 1, 1);
+        SendCommand(
+            CM_MCS_CMD(GetDeviceId(), Mcs::MCS_COPY_CHANNEL, std::uint8_t(src), std::uint8_t(dst)),
+            1, 1);
         return;
     }
-    for (int j : LinkGroups::linkedChannels([this](int c) { return int(Model->GetLinkMask(c)); }, dst))
+    for (int j :
+         LinkGroups::linkedChannels([this](int c) { return int(Model->GetLinkMask(c)); }, dst))
         Model->CopyChannel(src, j);
     if (refresh) RefreshAll(Model);
 }
@@ -110,22 +136,35 @@ void TfmMain::ReloadParameters() {
     if (BitmapButton* b = button("rzbMenuLink")) b->setFocus();
 }
 
-void TfmMain::SetLinkMask(int ch, int mask) { Model->SetLinkMask(ch, static_cast<std::uint16_t>(mask)); }
+void TfmMain::SetLinkMask(int ch, int mask) {
+    Model->SetLinkMask(ch, static_cast<std::uint16_t>(mask));
+}
 
-int TfmMain::GetLinkGroup(int ch) const { return Model->GetLinkGroup(ch); }
+int TfmMain::GetLinkGroup(int ch) const {
+    return Model->GetLinkGroup(ch);
+}
 
-void TfmMain::MarkLinkedPeqIn(std::uint8_t ch) { markLinked(EditorFamily::PeqIn, ch); }
+void TfmMain::MarkLinkedPeqIn(std::uint8_t ch) {
+    markLinked(EditorFamily::PeqIn, ch);
+}
 
-void TfmMain::MarkLinkedPeqOut(std::uint8_t ch) { markLinked(EditorFamily::PeqOut, ch); }
+void TfmMain::MarkLinkedPeqOut(std::uint8_t ch) {
+    markLinked(EditorFamily::PeqOut, ch);
+}
 
-void TfmMain::MarkLinkedComp(std::uint8_t ch) { markLinked(EditorFamily::Comp, ch); }
+void TfmMain::MarkLinkedComp(std::uint8_t ch) {
+    markLinked(EditorFamily::Comp, ch);
+}
 
-void TfmMain::MarkLinkedGate(std::uint8_t ch) { markLinked(EditorFamily::Gate, ch); }
+void TfmMain::MarkLinkedGate(std::uint8_t ch) {
+    markLinked(EditorFamily::Gate, ch);
+}
 
 void TfmMain::markLinked(EditorFamily family, int ch) {
     const bool inputs = family == EditorFamily::PeqIn || family == EditorFamily::Gate;
     if (inputs ? !isInput(ch) : !isOutput(ch)) return;
-    for (int j : LinkGroups::linkedChannels([this](int c) { return int(Model->GetLinkMask(c)); }, ch))
+    for (int j :
+         LinkGroups::linkedChannels([this](int c) { return int(Model->GetLinkMask(c)); }, ch))
         markEditor(family, j);
 }
 
@@ -135,9 +174,15 @@ void TfmMain::markEditor(EditorFamily family, int ch) {
     EditorWindow* w = nullptr;
     switch (family) {
     case EditorFamily::PeqIn:
-    case EditorFamily::PeqOut: w = EqWindowFor(ch); break;
-    case EditorFamily::Comp: w = CompWindowFor(ch); break;
-    case EditorFamily::Gate: w = GateWindowFor(ch); break;
+    case EditorFamily::PeqOut:
+        w = EqWindowFor(ch);
+        break;
+    case EditorFamily::Comp:
+        w = CompWindowFor(ch);
+        break;
+    case EditorFamily::Gate:
+        w = GateWindowFor(ch);
+        break;
     }
     if (w) w->SetRefreshPending();
 }
@@ -146,12 +191,23 @@ void TfmMain::SetCompParam(int ch, int p, int v) {
     if (!isOutput(ch)) return;
     CompressorRecord r = Model->GetCompressor(ch);
     switch (p) {
-    case 0: r.threshold = static_cast<std::uint16_t>(v + ThresholdOffset); break;
-    case 1: r.attack = static_cast<std::uint16_t>(v); break;
-    case 2: r.release = static_cast<std::uint16_t>(v); break;
-    case 3: r.ratio = static_cast<std::uint8_t>(v); break;
-    case 4: r.knee = static_cast<std::uint8_t>(v); break;
-    default: break;
+    case 0:
+        r.threshold = static_cast<std::uint16_t>(v + ThresholdOffset);
+        break;
+    case 1:
+        r.attack = static_cast<std::uint16_t>(v);
+        break;
+    case 2:
+        r.release = static_cast<std::uint16_t>(v);
+        break;
+    case 3:
+        r.ratio = static_cast<std::uint8_t>(v);
+        break;
+    case 4:
+        r.knee = static_cast<std::uint8_t>(v);
+        break;
+    default:
+        break;
     }
     if (!BulkUpdate) Model->SetCompressor(ch, r);
 }
@@ -160,11 +216,20 @@ void TfmMain::SetGateParam(int ch, int p, int v) {
     if (!isInput(ch)) return;
     GateRecord r = Model->GetGate(ch);
     switch (p) {
-    case 0: r.threshold = static_cast<std::uint16_t>(v + ThresholdOffset); break;
-    case 1: r.attack = static_cast<std::uint16_t>(v); break;
-    case 2: r.release = static_cast<std::uint16_t>(v); break;
-    case 3: r.hold = static_cast<std::uint16_t>(v); break;
-    default: break;
+    case 0:
+        r.threshold = static_cast<std::uint16_t>(v + ThresholdOffset);
+        break;
+    case 1:
+        r.attack = static_cast<std::uint16_t>(v);
+        break;
+    case 2:
+        r.release = static_cast<std::uint16_t>(v);
+        break;
+    case 3:
+        r.hold = static_cast<std::uint16_t>(v);
+        break;
+    default:
+        break;
     }
     if (!BulkUpdate) Model->SetGate(ch, r);
 }

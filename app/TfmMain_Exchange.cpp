@@ -6,9 +6,9 @@
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "device/links/LCommProc.h"
-#include "device/links/LinkCodes.h"
 #include "device/links/LNetProc.h"
 #include "device/links/LUsbProc.h"
+#include "device/links/LinkCodes.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmLockPassWord.h"
 #include "dialogs/TfmNetwork.h"
@@ -46,7 +46,8 @@ void TfmMain::SetLinkPollPause(std::uint8_t pause) {
 void TfmMain::SetDeviceId(int id) {
     if (id < 1 || id > 254) return;
     DeviceId = id;
-    if (auto* label = findChild<QLabel*>("lbShowIdNumber")) label->setText(QString("ID : %1").arg(id));
+    if (auto* label = findChild<QLabel*>("lbShowIdNumber"))
+        label->setText(QString("ID : %1").arg(id));
     withActiveLink([&](auto& link) { link.SetUnitId(static_cast<std::uint8_t>(id)); });
 }
 
@@ -58,7 +59,8 @@ void TfmMain::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
         const bool chainRunning = AckAction != 0 || PresetFileSend != 0 || progressOpen_;
         ClearPendingChains();
         if (chainRunning && Online == 1) StartMeters();
-        Environment::get().showMessage(this, QString::fromLatin1(ProductTitle), QString::fromUtf8(e.what()));
+        Environment::get().showMessage(this, QString::fromLatin1(ProductTitle),
+                                       QString::fromUtf8(e.what()));
     }
 }
 
@@ -70,26 +72,51 @@ void TfmMain::DispatchFrame(const BSTM& bytes) {
     }
     const BSTM& payload = frame.GetPayload();
     switch (frame.GetCommand()) {
-    case Mcs::MCS_ACK: OnAck(); break;
-    case Mcs::REPLY_SYNC: OnSyncReply(); break;
-    case Mcs::REPLY_CONNECT: OnConnectReply(); break;
+    case Mcs::MCS_ACK:
+        OnAck();
+        break;
+    case Mcs::REPLY_SYNC:
+        OnSyncReply();
+        break;
+    case Mcs::REPLY_CONNECT:
+        OnConnectReply();
+        break;
     case Mcs::REPLY_IDENTIFY:
         if (fmNetwork) fmNetwork->ConnectResult(1);
         OnIdentifyReply(payload);
         break;
-    case Mcs::REPLY_PRESET_NUMBER: OnCurrentPresetReply(PayloadByte(payload, 0)); break;
-    case Mcs::REPLY_READ_EEPROM: OnEepromReply(payload); break;
-    case Mcs::REPLY_PRESET_FLAGS: OnPresetFlagsReply(payload); break;
-    case Mcs::MCS_PARAMETER_BLOCK: OnParamBlockReply(payload); break;
-    case Mcs::REPLY_DOWNLOAD: OnDownloadReply(payload); break;
-    case Mcs::REPLY_PRESET_BLOCK: OnStoredBlockReply(payload); break;
-    case Mcs::REPLY_PRESET_NAME: OnPresetNameReply(payload); break;
-    case Mcs::REPLY_LOCK_STATUS: OnLockStatusReply(payload); break;
+    case Mcs::REPLY_PRESET_NUMBER:
+        OnCurrentPresetReply(PayloadByte(payload, 0));
+        break;
+    case Mcs::REPLY_READ_EEPROM:
+        OnEepromReply(payload);
+        break;
+    case Mcs::REPLY_PRESET_FLAGS:
+        OnPresetFlagsReply(payload);
+        break;
+    case Mcs::MCS_PARAMETER_BLOCK:
+        OnParamBlockReply(payload);
+        break;
+    case Mcs::REPLY_DOWNLOAD:
+        OnDownloadReply(payload);
+        break;
+    case Mcs::REPLY_PRESET_BLOCK:
+        OnStoredBlockReply(payload);
+        break;
+    case Mcs::REPLY_PRESET_NAME:
+        OnPresetNameReply(payload);
+        break;
+    case Mcs::REPLY_LOCK_STATUS:
+        OnLockStatusReply(payload);
+        break;
     case Mcs::REPLY_PASS_SUBMIT:
         if (fmLockPassWord) fmLockPassWord->SetReplyState(PayloadByte(payload, 1));
         break;
-    case Mcs::REPLY_LEVELS: OnLevelsReply(payload); break;
-    default: break;
+    case Mcs::REPLY_LEVELS:
+        OnLevelsReply(payload);
+        break;
+    default:
+        break;
     }
 }
 

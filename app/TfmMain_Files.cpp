@@ -17,7 +17,9 @@ constexpr int PresetStreamTimeoutMs = 50000;
 constexpr int PresetStreamProgressMax = 190;
 constexpr int AfterStreamTimeoutMs = 5000;
 
-void restoreWorkingFolder() { QDir::setCurrent(QCoreApplication::applicationDirPath()); }
+void restoreWorkingFolder() {
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+}
 } // namespace
 
 void TfmMain::OpenClick() {
@@ -26,17 +28,25 @@ void TfmMain::OpenClick() {
     SetBulkUpdate(0);
 }
 
-void TfmMain::SaveClick() { SavePresetFile(); }
+void TfmMain::SaveClick() {
+    SavePresetFile();
+}
 
-void TfmMain::UploadClick() { UploadUnit(); }
+void TfmMain::UploadClick() {
+    UploadUnit();
+}
 
-void TfmMain::DownloadClick() { DownloadUnitFile(); }
+void TfmMain::DownloadClick() {
+    DownloadUnitFile();
+}
 
 void TfmMain::SavePresetFile() {
     const QString chosen = Environment::get().chooseSaveFile(this, QString(), PresetFilter);
     if (!chosen.isEmpty()) {
         const FileResult r = Model->SavePresetFile(TextCodec::WideToAnsi(chosen));
-        if (!r.ok()) Environment::get().showMessage(this, Translate("SID_INFO_TITLE"), QString::fromStdString(r.text));
+        if (!r.ok())
+            Environment::get().showMessage(this, Translate("SID_INFO_TITLE"),
+                                           QString::fromStdString(r.text));
     }
     restoreWorkingFolder();
 }
@@ -101,7 +111,9 @@ void TfmMain::tmUploadTimer() {
     const QString chosen = Environment::get().chooseSaveFile(this, QString(), UnitFilter);
     if (!chosen.isEmpty()) {
         const FileResult r = Model->SaveUnitFile(TextCodec::WideToAnsi(chosen));
-        if (!r.ok()) Environment::get().showMessage(this, Translate("SID_INFO_TITLE"), QString::fromStdString(r.text));
+        if (!r.ok())
+            Environment::get().showMessage(this, Translate("SID_INFO_TITLE"),
+                                           QString::fromStdString(r.text));
     }
     restoreWorkingFolder();
     QTimer::singleShot(Environment::get().scaleMs(300), this, [this] { StartMeters(); });

@@ -27,9 +27,9 @@ void runModal(QDialog* dialog) {
 void TfmMain::ApplyLanguageToEditors() {
     // Only the editors that exist: none while the main window itself is being created.
     EditorWindow* const editors[] = {
-        fmGateInA,  fmGateInB,  fmCompOut1, fmCompOut2, fmCompOut3, fmCompOut4, fmCompOut5, fmCompOut6,
-        fmOutDelay, fmPeqInA,   fmPeqInB,   fmPeqOut1,  fmPeqOut2,  fmPeqOut3,  fmPeqOut4,  fmPeqOut5,
-        fmPeqOut6,
+        fmGateInA,  fmGateInB,  fmCompOut1, fmCompOut2, fmCompOut3, fmCompOut4,
+        fmCompOut5, fmCompOut6, fmOutDelay, fmPeqInA,   fmPeqInB,   fmPeqOut1,
+        fmPeqOut2,  fmPeqOut3,  fmPeqOut4,  fmPeqOut5,  fmPeqOut6,
     };
     for (EditorWindow* editor : editors)
         if (editor) editor->ApplyLanguage();
@@ -43,14 +43,29 @@ void TfmMain::NetworkSetupClick() {
     d.rbManualSetting->setEnabled(!connected);
     d.rbAutoSetting->setEnabled(!connected);
     const bool editable = !d.rbAutoSetting->isChecked() && !connected;
-    for (QLineEdit* box : {d.edIp1, d.edIp2, d.edIp3, d.edIp4, d.edId}) TfmNetworkSetup::SetBoxEditable(box, editable);
+    for (QLineEdit* box : {d.edIp1, d.edIp2, d.edIp3, d.edIp4, d.edId})
+        TfmNetworkSetup::SetBoxEditable(box, editable);
     runModal(fmNetworkSetup);
 }
 
-void TfmMain::ChNameListClick() { runModal(fmChNameList); }
-void TfmMain::TestToneClick() { runModal(fmTest); }
-void TfmMain::LockClick() { runModal(fmLockSetup); }
-void TfmMain::LinkClick() { runModal(fmLinkSel); }
-void TfmMain::CopyClick() { runModal(fmCopy); }
-void TfmMain::rzbLinkClick() { runModal(fmLinkSel); }
-void TfmMain::rzbCopyClick() { runModal(fmCopy); }
+void TfmMain::ChNameListClick() {
+    runModal(fmChNameList);
+}
+void TfmMain::TestToneClick() {
+    runModal(fmTest);
+}
+void TfmMain::LockClick() {
+    runModal(fmLockSetup);
+}
+void TfmMain::LinkClick() {
+    runModal(fmLinkSel);
+}
+void TfmMain::CopyClick() {
+    runModal(fmCopy);
+}
+void TfmMain::rzbLinkClick() {
+    runModal(fmLinkSel);
+}
+void TfmMain::rzbCopyClick() {
+    runModal(fmCopy);
+}

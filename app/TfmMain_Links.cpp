@@ -107,7 +107,9 @@ void TfmMain::CloseAllLinks() {
     const int limit = Environment::get().scaleMs(DisconnectDrainMs);
     auto pending = [this] {
         bool busy = false;
-        withActiveLink([&](auto& link) { busy = link.IsOpen() && (link.IsBusy() || link.QueuedFrames() > 0); });
+        withActiveLink([&](auto& link) {
+            busy = link.IsOpen() && (link.IsBusy() || link.QueuedFrames() > 0);
+        });
         return busy;
     };
     while (pending() && waited.elapsed() < limit)
@@ -204,4 +206,3 @@ void TfmMain::OnLinkNotify(int code, int, std::uint64_t generation) {
     if (generation != activeGeneration()) return;
     OnLinkNotify(code);
 }
-

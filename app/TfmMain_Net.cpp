@@ -19,8 +19,9 @@
 #include <algorithm>
 
 namespace {
-constexpr int NetReadMax = 100;     // bytes taken from the connection per read event
-constexpr int ShortReadBytes = 5;   // a read of this many bytes or fewer asks for the last frame again
+constexpr int NetReadMax = 100; // bytes taken from the connection per read event
+constexpr int ShortReadBytes =
+    5; // a read of this many bytes or fewer asks for the last frame again
 constexpr int DatagramReadMax = 512; // bytes of a discovery reply read; only its sender matters
 } // namespace
 
@@ -40,7 +41,8 @@ void TfmMain::buildNetControls(QWidget* client) {
     connect(ClientSocket, &TcpClientSocket::connecting, this, &TfmMain::ClientSocketConnecting);
     connect(ClientSocket, &TcpClientSocket::connected, this, &TfmMain::ClientSocketConnect);
     connect(ClientSocket, &TcpClientSocket::readyRead, this, &TfmMain::ClientSocketRead);
-    connect(ClientSocket, &TcpClientSocket::errorOccurred, this, [this](int code) { ClientSocketError(code); });
+    connect(ClientSocket, &TcpClientSocket::errorOccurred, this,
+            [this](int code) { ClientSocketError(code); });
 
     IdUDPServer = new QUdpSocket(this);
     IdUDPServer->setObjectName("IdUDPServer");
@@ -55,25 +57,33 @@ void TfmMain::PrepareClientSocket() {
 
 // ---- TCP -------------------------------------------------------------------------------
 
-void TfmMain::ActivateClientSocket() { ClientSocket->open(); }
+void TfmMain::ActivateClientSocket() {
+    ClientSocket->open();
+}
 
-void TfmMain::DeactivateClientSocket() { ClientSocket->close(); }
+void TfmMain::DeactivateClientSocket() {
+    ClientSocket->close();
+}
 
-QString TfmMain::ClientSocketAddress() const { return ClientSocket->address(); }
+QString TfmMain::ClientSocketAddress() const {
+    return ClientSocket->address();
+}
 
 void TfmMain::NetWrite(const std::uint8_t* frame, int n) {
     // On the link worker: nothing here waits for the main thread.
     if (!frame || n <= 0) return;
     LastNetFrame.store(frame, n);
     ClientSocket->sendBuf(frame, n);
-    if (TrafficMonitorVisible.load()) NetWriteLines->push(TrafficLine::formatWritten("NET W ", frame, n));
+    if (TrafficMonitorVisible.load())
+        NetWriteLines->push(TrafficLine::formatWritten("NET W ", frame, n));
 }
 
 void TfmMain::ClientSocketRead() {
     std::uint8_t buffer[NetReadMax];
     const int r = ClientSocket->receiveBuf(buffer, NetReadMax);
     if (r <= 0) return; // nothing there, or the connection ended
-    if (NetLink) AddTrafficLine(TrafficLine::format("NET R ", buffer, TrafficLine::framedCount(buffer, r)));
+    if (NetLink)
+        AddTrafficLine(TrafficLine::format("NET R ", buffer, TrafficLine::framedCount(buffer, r)));
     if (NetLink && r > ShortReadBytes) {
         NetLink->OnReceived(buffer, r);
         return;
@@ -83,7 +93,8 @@ void TfmMain::ClientSocketRead() {
     const BSTM last = LastNetFrame.copy();
     if (last.empty()) return;
     ClientSocket->sendBuf(last.data(), int(last.size()));
-    if (NetLink) AddTrafficLine(TrafficLine::formatWritten("NET RW ", last.data(), int(last.size())));
+    if (NetLink)
+        AddTrafficLine(TrafficLine::formatWritten("NET RW ", last.data(), int(last.size())));
 }
 
 void TfmMain::ClientSocketConnecting() {
@@ -109,9 +120,11 @@ void TfmMain::GetLocalAddress() {
 void TfmMain::SendDiscovery() {
     if (Broadcast.isEmpty()) return;
     // Any free port: replies come back to it. The announce port itself is never taken.
-    if (IdUDPServer->state() != QAbstractSocket::BoundState && !IdUDPServer->bind(QHostAddress::AnyIPv4, 0))
+    if (IdUDPServer->state() != QAbstractSocket::BoundState &&
+        !IdUDPServer->bind(QHostAddress::AnyIPv4, 0))
         return;
-    IdUDPServer->writeDatagram(NetDiscovery::requestDatagram(), QHostAddress(Broadcast), NetDiscovery::DiscoveryPort);
+    IdUDPServer->writeDatagram(NetDiscovery::requestDatagram(), QHostAddress(Broadcast),
+                               NetDiscovery::DiscoveryPort);
 }
 
 void TfmMain::rzbIpScanClick() {
@@ -146,7 +159,8 @@ void TfmMain::IdUDPServerUDPRead(const QByteArray& data, const QString& sender) 
             changed = true;
         } else {
             QStringList items;
-            for (int i = 0; i < rzcIpAddress->count(); ++i) items << rzcIpAddress->itemText(i);
+            for (int i = 0; i < rzcIpAddress->count(); ++i)
+                items << rzcIpAddress->itemText(i);
             const int at = NetDiscovery::insertPosition(items, sender);
             if (at >= 0) {
                 rzcIpAddress->insertItem(at, sender);
@@ -162,7 +176,8 @@ void TfmMain::IdUDPServerUDPRead(const QByteArray& data, const QString& sender) 
         }
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
-    const int listed = TrafficLine::framedCount(bytes, std::min(int(data.size()), TrafficLine::UdpListedMax));
+    const int listed =
+        TrafficLine::framedCount(bytes, std::min(int(data.size()), TrafficLine::UdpListedMax));
     AddTrafficLine(TrafficLine::format("UDP R ", bytes, listed), true);
 }
 

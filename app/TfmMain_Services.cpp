@@ -34,7 +34,8 @@ void TfmMain::progressStart(const QString& statusKey, int maximum) {
 
 void TfmMain::progressPosition(int position) {
     if (!fmProcess) return;
-    fmProcess->ProgressBar->setPosition(position < 0 ? fmProcess->ProgressBar->maximum() : position);
+    fmProcess->ProgressBar->setPosition(position < 0 ? fmProcess->ProgressBar->maximum()
+                                                     : position);
 }
 
 void TfmMain::progressAdvance() {
@@ -64,14 +65,17 @@ void TfmMain::StopMeters() {
     ResetMeters();
 }
 
-void TfmMain::StartMeters() { EnableTimer(tmInLevelDet); }
+void TfmMain::StartMeters() {
+    EnableTimer(tmInLevelDet);
+}
 
 void TfmMain::tmInLevelDetTimer() {
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LEVELS), 0, 1);
 }
 
 void TfmMain::ShowPresetLabels() {
-    label("lbPstNum")->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), CurrentPreset));
+    label("lbPstNum")
+        ->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), CurrentPreset));
     const std::uint8_t* name = Model->GetPresetName();
     label("lbPstName")->setText(TextCodec::nameFromBytes(std::span<const std::uint8_t>(name, 14)));
 }

@@ -62,7 +62,9 @@ const QColor MuteDownFace{200, 40, 30};
 const QColor LampOffColor{70, 0, 0};
 const QColor LampLitColor{255, 30, 20};
 
-QString name(const char* base, int ch) { return GainStrip::channelControlName(QLatin1String(base), ch); }
+QString name(const char* base, int ch) {
+    return GainStrip::channelControlName(QLatin1String(base), ch);
+}
 
 // The channels of ch's link group in ascending order, ch included.
 std::vector<int> groupOf(const LUnitControl& model, int ch) {
@@ -77,8 +79,8 @@ QLabel* makeLabel(QWidget* parent, const QString& objectName, const QRect& r, co
     return l;
 }
 
-BitmapButton* makeToggle(QWidget* parent, const QString& objectName, const QRect& r, const QString& caption,
-                         int group, int ch, const QColor& downFace) {
+BitmapButton* makeToggle(QWidget* parent, const QString& objectName, const QRect& r,
+                         const QString& caption, int group, int ch, const QColor& downFace) {
     auto* b = new BitmapButton(caption, parent);
     b->setObjectName(objectName);
     b->setGeometry(r);
@@ -101,9 +103,10 @@ void TfmMain::buildStrips(QWidget* client) {
         QFont font(QStringLiteral("Tahoma"));
         font.setPixelSize(StripFontPx);
         strip->setFont(font);
-        strip->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 4px; }"
-                                            " QLabel { color: %4; }")
-                                 .arg(strip->objectName(), StripFace.name(), StripEdge.name(), StripText.name()));
+        strip->setStyleSheet(
+            QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 4px; }"
+                           " QLabel { color: %4; }")
+                .arg(strip->objectName(), StripFace.name(), StripEdge.name(), StripText.name()));
 
         QLabel* title = makeLabel(strip, name("lbGain", ch), TitleRect, QLatin1String(def.title));
         QFont bold = title->font();
@@ -155,19 +158,27 @@ void TfmMain::buildStrips(QWidget* client) {
         auto* phase = makeToggle(strip, name("rzbPhase", ch), PhaseRect, QStringLiteral("\u00D8"),
                                  PhaseGroupBase + ch, ch, PhaseDownFace);
         connect(phase, &BitmapButton::clicked, context, [this, phase] { rzbPhaseInAClick(phase); });
-        auto* mute = makeToggle(strip, name("rzbMute", ch), MuteRect, QStringLiteral("M"), MuteGroupBase + ch, ch,
-                                MuteDownFace);
+        auto* mute = makeToggle(strip, name("rzbMute", ch), MuteRect, QStringLiteral("M"),
+                                MuteGroupBase + ch, ch, MuteDownFace);
         connect(mute, &BitmapButton::clicked, context, [this, mute] { rzbMuteInAClick(mute); });
     }
 }
 
-TrackBar* TfmMain::gainFader(int ch) const { return findChild<TrackBar*>(name("isGain", ch)); }
+TrackBar* TfmMain::gainFader(int ch) const {
+    return findChild<TrackBar*>(name("isGain", ch));
+}
 
-EditBox* TfmMain::gainEdit(int ch) const { return findChild<EditBox*>(name("edGain", ch)); }
+EditBox* TfmMain::gainEdit(int ch) const {
+    return findChild<EditBox*>(name("edGain", ch));
+}
 
-BitmapButton* TfmMain::phaseButton(int ch) const { return findChild<BitmapButton*>(name("rzbPhase", ch)); }
+BitmapButton* TfmMain::phaseButton(int ch) const {
+    return findChild<BitmapButton*>(name("rzbPhase", ch));
+}
 
-BitmapButton* TfmMain::muteButton(int ch) const { return findChild<BitmapButton*>(name("rzbMute", ch)); }
+BitmapButton* TfmMain::muteButton(int ch) const {
+    return findChild<BitmapButton*>(name("rzbMute", ch));
+}
 
 LevelBar* TfmMain::levelBar(int ch) const {
     if (ch < 0 || ch >= StripCount) return nullptr;
@@ -192,12 +203,15 @@ void TfmMain::edGainInAKeyDown(EditBox* edit, int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) typedGain(edit);
 }
 
-void TfmMain::edGainInAExit(EditBox* edit) { typedGain(edit); }
+void TfmMain::edGainInAExit(EditBox* edit) {
+    typedGain(edit);
+}
 
 void TfmMain::typedGain(EditBox* edit) {
     TrackBar* fader = gainFader(edit->tag());
     if (!fader) return;
-    const std::optional<int> q = GainStrip::typedGainChange(WideToAnsi(edit->text()), fader->position());
+    const std::optional<int> q =
+        GainStrip::typedGainChange(WideToAnsi(edit->text()), fader->position());
     if (!q) {
         // Refused, or the value already shown: the text comes back and nothing is sent.
         edit->setText(GainStrip::gainText(fader->position()));
@@ -210,7 +224,8 @@ void TfmMain::typedGain(EditBox* edit) {
 }
 
 void TfmMain::showPhaseLabel(int ch, bool down) {
-    if (QLabel* l = label(name("lbShowPhase", ch))) l->setText(Translate(down ? "SID_PHASE_ON" : "SID_PHASE_OFF"));
+    if (QLabel* l = label(name("lbShowPhase", ch)))
+        l->setText(Translate(down ? "SID_PHASE_ON" : "SID_PHASE_OFF"));
 }
 
 void TfmMain::rzbPhaseInAClick(BitmapButton* button) {

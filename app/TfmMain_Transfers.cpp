@@ -12,11 +12,11 @@
 #include <QTimer>
 
 namespace {
-constexpr int ParameterBlocks = 13;  // blocks 0..12 of a parameter dump
-constexpr int PresetBlocks = 12;     // blocks 0..11 of a stored preset
+constexpr int ParameterBlocks = 13; // blocks 0..12 of a parameter dump
+constexpr int PresetBlocks = 12;    // blocks 0..11 of a stored preset
 constexpr int PresetNames = 30;
 constexpr int LastSlot = 30;
-constexpr int StoredMarker = 0xFF;   // byte 0 of a stored preset in use
+constexpr int StoredMarker = 0xFF; // byte 0 of a stored preset in use
 constexpr int ReadTimeoutMs = 5000;
 constexpr int StoreTimeoutMs = 10000;
 
@@ -43,7 +43,8 @@ void TfmMain::OnAck() {
         break;
     case AckStoreSend:
         SetLinkTimeout(StoreTimeoutMs);
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_STORE_PRESET, std::uint8_t(CurrentPreset)), 1, 1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_STORE_PRESET, std::uint8_t(CurrentPreset)),
+                    1, 1);
         AckAction = AckStoreDone;
         progressPosition(1);
         break;
@@ -191,7 +192,8 @@ void TfmMain::OnStoredBlockReply(const BSTM& payload) {
     if (UploadSlot < 1 || UploadSlot > LastSlot) return; // no upload is running
     Model->ReceivePresetPacket(UploadSlot, payload);
     if (k <= 10) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, std::uint8_t(k + 1)), 1, 1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, std::uint8_t(k + 1)), 1,
+                    1);
         return;
     }
     do {
@@ -200,7 +202,8 @@ void TfmMain::OnStoredBlockReply(const BSTM& payload) {
     if (UploadSlot < 31) {
         AckAction = AckReadStoredPreset;
         progressAdvance();
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(UploadSlot)), 1, 1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(UploadSlot)), 1,
+                    1);
         return;
     }
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), 0, 1);
@@ -229,7 +232,9 @@ void TfmMain::DownloadNextRecord(int record) {
         const auto& rec = UnitImage[DownloadSlot - 1];
         if (rec[1] == StoredMarker && rec[0] >= 1 && rec[0] <= LastSlot) {
             std::copy(rec.begin() + 1, rec.begin() + 51, DownloadBlock.begin());
-            SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), 0, 50, DownloadBlock.data()), 1, 1);
+            SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), 0, 50,
+                                        DownloadBlock.data()),
+                        1, 1);
             return;
         }
         ++DownloadSlot;
@@ -245,8 +250,8 @@ void TfmMain::OnDownloadReply(const BSTM& payload) {
         const int from = 1 + 50 * (b + 1);
         std::copy(rec.begin() + from, rec.begin() + from + 50, DownloadBlock.begin());
         // Every block goes to the preset that block 0 went to: the record's own number.
-        SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), std::uint8_t(b + 1), 50,
-                                    DownloadBlock.data()),
+        SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), std::uint8_t(b + 1),
+                                    50, DownloadBlock.data()),
                     1, 1);
         return;
     }

@@ -29,7 +29,8 @@ bool isProcessor(const HidDeviceInfo& device) {
 
 // "USB W " / "USB R ": the report ID, two spaces, then the frame bytes.
 QString usbLine(const char* prefix, std::uint8_t reportId, const std::uint8_t* bytes, int n) {
-    return QString::fromLatin1(prefix) + QString::asprintf("%02X  ", reportId) + TrafficLine::format("", bytes, n);
+    return QString::fromLatin1(prefix) + QString::asprintf("%02X  ", reportId) +
+           TrafficLine::format("", bytes, n);
 }
 } // namespace
 
@@ -40,9 +41,12 @@ void TfmMain::buildUsbControls() {
     HidCtl = &Environment::get().hid();
     HidEvents events;
     events.deviceChange = [this] { HidCtlDeviceChange(); };
-    events.deviceData = [this](const HidDeviceInfo& device, std::uint8_t reportId, const std::uint8_t* data,
+    events.deviceData = [this](const HidDeviceInfo& device, std::uint8_t reportId,
+                               const std::uint8_t* data,
                                int size) { HidCtlDeviceData(device, reportId, data, size); };
-    events.deviceDataError = [this](const HidDeviceInfo& device, int code) { HidCtlDeviceDataError(device, code); };
+    events.deviceDataError = [this](const HidDeviceInfo& device, int code) {
+        HidCtlDeviceDataError(device, code);
+    };
     events.deviceUnplug = [this](const HidDeviceInfo& device) { HidCtlDeviceUnplug(device); };
     HidCtl->setEvents(std::move(events));
     HidCtlDeviceChange();
@@ -93,7 +97,8 @@ void TfmMain::HidCtlDeviceUnplug(const HidDeviceInfo& device) {
     if (!HidDevice || HidDevice->info().path != device.path) return;
     HidCtl->checkIn(HidDevice);
     holdHidDevice(nullptr);
-    if (isVisible() && label("lbStatus")->text() == HeldStatus) label("lbStatus")->setText(UnpluggedStatus);
+    if (isVisible() && label("lbStatus")->text() == HeldStatus)
+        label("lbStatus")->setText(UnpluggedStatus);
     if (UsbLink) EnableTimer(tmLinkBroken);
 }
 
@@ -121,10 +126,12 @@ void TfmMain::UsbWriteReport(const std::uint8_t* frame, int length) {
     report[0] = OutputReportId;
     std::memcpy(report.data() + 1, frame, std::size_t(length));
     device->writeReport(report.data(), reportLength);
-    if (TrafficMonitorVisible.load()) UsbWriteLines->push(usbLine("USB W ", OutputReportId, frame, length));
+    if (TrafficMonitorVisible.load())
+        UsbWriteLines->push(usbLine("USB W ", OutputReportId, frame, length));
 }
 
-void TfmMain::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId, const std::uint8_t* data, int size) {
+void TfmMain::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
+                               const std::uint8_t* data, int size) {
     if (!UsbLink || !data || size <= FrameLengthByte) return;
     // One frame per report; only the bytes the report holds are handed over, and a length
     // byte read as negative hands over nothing.
@@ -137,5 +144,6 @@ void TfmMain::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId, cons
 
 void TfmMain::HidCtlDeviceDataError(const HidDeviceInfo&, int errorCode) {
     Environment::get().showMessage(this, QString::fromLatin1(ProductTitle),
-                                   "READ ERROR: " + QString::fromLocal8Bit(std::strerror(errorCode)));
+                                   "READ ERROR: " +
+                                       QString::fromLocal8Bit(std::strerror(errorCode)));
 }

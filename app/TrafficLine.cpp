@@ -7,19 +7,22 @@
 namespace TrafficLine {
 
 namespace {
-constexpr int CodeByte = 5;       // frame byte holding the command code
-constexpr int LengthByte = 4;     // frame byte holding the payload length + 1
-constexpr int FrameOverhead = 8;  // frame bytes besides those counted by the length byte
-constexpr int PayloadStart = 6;   // frame byte holding payload byte 0
-constexpr int PasswordBytes = 4;  // characters of a panel-lock code
+constexpr int CodeByte = 5;      // frame byte holding the command code
+constexpr int LengthByte = 4;    // frame byte holding the payload length + 1
+constexpr int FrameOverhead = 8; // frame bytes besides those counted by the length byte
+constexpr int PayloadStart = 6;  // frame byte holding payload byte 0
+constexpr int PasswordBytes = 4; // characters of a panel-lock code
 
 // Frame index of the first password character; -1 when the frame carries none.
 int passwordStart(const std::uint8_t* frame, int n) {
     if (!frame || n <= CodeByte || frame[0] != 0x10 || frame[1] != 0x02) return -1;
     switch (frame[CodeByte]) {
-    case Mcs::PASS_SUBMIT: return PayloadStart + 1; // after the kind byte
-    case Mcs::SET_LOCK: return PayloadStart;
-    default: return -1;
+    case Mcs::PASS_SUBMIT:
+        return PayloadStart + 1; // after the kind byte
+    case Mcs::SET_LOCK:
+        return PayloadStart;
+    default:
+        return -1;
     }
 }
 } // namespace
@@ -27,7 +30,8 @@ int passwordStart(const std::uint8_t* frame, int n) {
 QString format(const char* prefix, const std::uint8_t* bytes, int n) {
     QString line = QString::fromLatin1(prefix);
     line.reserve(line.size() + 3 * std::max(n, 0));
-    for (int i = 0; bytes && i < n; ++i) line += QString::asprintf("%02X ", unsigned(bytes[i]));
+    for (int i = 0; bytes && i < n; ++i)
+        line += QString::asprintf("%02X ", unsigned(bytes[i]));
     return line;
 }
 

@@ -6,7 +6,7 @@
 // The traffic monitor's lines: a prefix ("NET W ", "NET R ", "UDP R ", ...) and bytes in
 // hexadecimal.
 namespace TrafficLine {
-constexpr int UdpListedMax = 120; // bytes of a datagram a "UDP R " line lists at most
+constexpr int UdpListedMax = 120;         // bytes of a datagram a "UDP R " line lists at most
 constexpr const char* MaskedByte = "** "; // a password byte as a line shows it
 
 // The prefix, then every byte as two upper-case hexadecimal digits and a space.

@@ -25,5 +25,6 @@ void TrafficLineQueue::drain() {
         lines.swap(lines_);
         posted_ = false;
     }
-    for (const QString& line : lines) deliver_(line);
+    for (const QString& line : lines)
+        deliver_(line);
 }

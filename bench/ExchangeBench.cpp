@@ -7,8 +7,8 @@
 #include "device/McsCodes.h"
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
-#include "tests/sim/SimProcessor.h"
 #include "tests/EnsureIsolated.h"
+#include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimPtyServer.h"
 
 #include <QDialog>

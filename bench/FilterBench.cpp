@@ -57,9 +57,12 @@ static void BM_WholeEditor(benchmark::State& state) {
         for (int b = 0; b < 7; ++b)
             plot.Curve[static_cast<std::size_t>(b)]->SetFilter(
                 b % 2 ? 3.0 : -4.5, 60.0 * (b + 1) * (b + 1), 1.4, EqTypeToFilterType[b % 7]);
-        const struct { int total; int type; double freq; } sides[] = {
-            {Plot::HighPassTotal, FilterType::ProtoHighPass2, 80.0},
-            {Plot::LowPassTotal, FilterType::ProtoLowPass2, 12000.0}};
+        const struct {
+            int total;
+            int type;
+            double freq;
+        } sides[] = {{Plot::HighPassTotal, FilterType::ProtoHighPass2, 80.0},
+                     {Plot::LowPassTotal, FilterType::ProtoLowPass2, 12000.0}};
         for (const auto& s : sides) {
             auto& total = plot.Curve[static_cast<std::size_t>(s.total)]->Response;
             plot.Curve[14]->SetFilterCoef(0, s.freq, 0.05, s.type, 0.7654f, 0);

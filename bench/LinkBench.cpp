@@ -79,14 +79,16 @@ void measureRoundTrips(benchmark::State& state, LCommProc& link, const CountingO
     for (auto _ : state) {
         const int before = owner.frames;
         link.SendFrame(frame, true);
-        while (owner.frames == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (owner.frames == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
 void BM_SerialRoundTrip(benchmark::State& state) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     char name[128] = {};
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname_r(master, name, sizeof name)) {
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+        ::ptsname_r(master, name, sizeof name)) {
         state.SkipWithError("no pseudo-terminal");
         return;
     }
@@ -113,7 +115,8 @@ void BM_SimulatorRoundTrip(benchmark::State& state) {
     CountingOwner owner;
     if (!pty.start()) return state.SkipWithError("no pseudo-terminal");
     LCommProc link(owner);
-    if (!link.Open(QString::fromStdString(pty.slavePath()))) return state.SkipWithError("cannot open the pty");
+    if (!link.Open(QString::fromStdString(pty.slavePath())))
+        return state.SkipWithError("cannot open the pty");
     measureRoundTrips(state, link, owner);
     link.Close();
     state.SetItemsProcessed(state.iterations());

@@ -16,11 +16,13 @@
 namespace {
 
 constexpr int N = PlotGrid::Points;
-constexpr PlotColor BandColours[7] = {0x0000FF, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0x00FF00, 0xFF0000, 0xF0CAA6};
+constexpr PlotColor BandColours[7] = {0x0000FF, 0x00FFFF, 0xFF00FF, 0xFFFF00,
+                                      0x00FF00, 0xFF0000, 0xF0CAA6};
 
 std::vector<double> bell(double gain, double centre, double width) {
     std::vector<double> v(N);
-    for (int i = 0; i < N; ++i) v[i] = gain * std::exp(-std::pow((i - centre) / width, 2));
+    for (int i = 0; i < N; ++i)
+        v[i] = gain * std::exp(-std::pow((i - centre) / width, 2));
     return v;
 }
 
@@ -60,20 +62,23 @@ struct EqPlot {
         plot.SetAxisLabelFont(tahoma(PlotColors::ActiveBorder));
         plot.SetMouseCoordFont(tahoma(PlotColors::Lime));
         plot.SetAutoRedraw(true);
-        for (int b = 0; b < 7; ++b) bands.push_back(bell(b % 2 ? -6.0 : 6.0, 1400 + b * 350, 90 + 10 * b));
+        for (int b = 0; b < 7; ++b)
+            bands.push_back(bell(b % 2 ? -6.0 : 6.0, 1400 + b * 350, 90 + 10 * b));
         for (int i = 0; i < N; ++i) {
             double s = hp[i] + lp[i];
-            for (const auto& band : bands) s += band[i];
+            for (const auto& band : bands)
+                s += band[i];
             sum[i] = s;
         }
-        plot.DrawTextA(plot.GetPlotWidth() / 2 - 180, plot.GetPlotHeight() / 2 - 60, 60, PlotColors::ButtonFace,
-                       "Times New Roman", "");
+        plot.DrawTextA(plot.GetPlotWidth() / 2 - 180, plot.GetPlotHeight() / 2 - 60, 60,
+                       PlotColors::ButtonFace, "Times New Roman", "");
         plot.SetParameterDisplay(true);
     }
 
     void addCurves() {
         plot.SetAutoRedraw(false);
-        for (int b = 0; b < 7; ++b) plot.FFTDraw(bands[b].data(), N, b, BandColours[b], psLine);
+        for (int b = 0; b < 7; ++b)
+            plot.FFTDraw(bands[b].data(), N, b, BandColours[b], psLine);
         plot.FFTDraw(hp.data(), N, 10, 0x808080, psLine);
         plot.FFTDraw(lp.data(), N, 11, 0x808080, psLine);
         plot.FFTDraw(sum.data(), N, 12, 0x800080, psLine);

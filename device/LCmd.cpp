@@ -43,7 +43,8 @@ BSTM LCmd::BuildFrame(const LCmd& frame, int mode) {
     out.push_back(Mcs::DLE);
     out.push_back(Mcs::ETX);
     std::uint8_t sum = 0;
-    for (std::uint8_t b : out) sum ^= b;
+    for (std::uint8_t b : out)
+        sum ^= b;
     out.push_back(sum);
     return out;
 }

@@ -27,7 +27,8 @@ protected:
         payload_.push_back(static_cast<std::uint8_t>((w >> 8) & 0xFF));
     }
     void addBytes(const std::uint8_t* p, int count) {
-        for (int i = 0; p && i < count; ++i) payload_.push_back(p[i]);
+        for (int i = 0; p && i < count; ++i)
+            payload_.push_back(p[i]);
     }
 
 private:

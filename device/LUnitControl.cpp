@@ -11,9 +11,15 @@ namespace {
 constexpr char DefaultPresetName[] = "Default Preset";
 constexpr int PresetNameSize = Preset::NameSize;
 
-int sideFirst(int ch) { return Preset::IsInput(ch) ? 0 : Preset::Inputs; }
-int sideCount(int ch) { return Preset::IsInput(ch) ? Preset::Inputs : Preset::Outputs; }
-int sideMask(int ch) { return (1 << sideCount(ch)) - 1; }
+int sideFirst(int ch) {
+    return Preset::IsInput(ch) ? 0 : Preset::Inputs;
+}
+int sideCount(int ch) {
+    return Preset::IsInput(ch) ? Preset::Inputs : Preset::Outputs;
+}
+int sideMask(int ch) {
+    return (1 << sideCount(ch)) - 1;
+}
 
 const PresetImage& emptyImage() {
     static const PresetImage empty{};
@@ -22,9 +28,13 @@ const PresetImage& emptyImage() {
 
 } // namespace
 
-LUnitControl::LUnitControl(CommandSink& sink) : sink_(sink) { LoadDefaults(); }
+LUnitControl::LUnitControl(CommandSink& sink) : sink_(sink) {
+    LoadDefaults();
+}
 
-void LUnitControl::LoadDefaults() { image_ = FactoryPresetBlock(); }
+void LUnitControl::LoadDefaults() {
+    image_ = FactoryPresetBlock();
+}
 
 // ---- getters -------------------------------------------------------------------------
 
@@ -46,12 +56,14 @@ bool LUnitControl::IsMuted(int ch) const {
 }
 
 PeqBandRecord LUnitControl::GetPeqBand(int ch, int band) const {
-    return validBand(ch, band) ? ReadBand(image_.data() + Preset::BandOffset(ch, band)) : PeqBandRecord{};
+    return validBand(ch, band) ? ReadBand(image_.data() + Preset::BandOffset(ch, band))
+                               : PeqBandRecord{};
 }
 
 PeqBandRecord LUnitControl::GetDefaultPeqBand(int ch, int band) const {
-    return validBand(ch, band) ? ReadBand(FactoryPresetBlock().data() + Preset::BandOffset(ch, band))
-                               : PeqBandRecord{};
+    return validBand(ch, band)
+               ? ReadBand(FactoryPresetBlock().data() + Preset::BandOffset(ch, band))
+               : PeqBandRecord{};
 }
 
 bool LUnitControl::IsPeqBandBypassed(int ch, int band) const {
@@ -60,7 +72,8 @@ bool LUnitControl::IsPeqBandBypassed(int ch, int band) const {
 }
 
 CrossoverRecord LUnitControl::GetCrossover(int ch) const {
-    return validChannel(ch) ? ReadCrossover(image_.data() + Preset::CrossoverOffset(ch)) : CrossoverRecord{};
+    return validChannel(ch) ? ReadCrossover(image_.data() + Preset::CrossoverOffset(ch))
+                            : CrossoverRecord{};
 }
 
 CompressorRecord LUnitControl::GetCompressor(int output) const {
@@ -84,15 +97,21 @@ std::uint16_t LUnitControl::GetEqBypassMask(int ch) const {
     return validChannel(ch) ? ReadWord(image_.data(), Preset::EqBypassOffset(ch)) : 0;
 }
 
-std::uint16_t LUnitControl::GetTestMode() const { return ReadWord(image_.data(), Preset::TestMode); }
+std::uint16_t LUnitControl::GetTestMode() const {
+    return ReadWord(image_.data(), Preset::TestMode);
+}
 
-std::uint16_t LUnitControl::GetSineIndex() const { return ReadWord(image_.data(), Preset::SineIndex); }
+std::uint16_t LUnitControl::GetSineIndex() const {
+    return ReadWord(image_.data(), Preset::SineIndex);
+}
 
 const std::uint8_t* LUnitControl::GetChannelName(int ch) const {
     return validChannel(ch) ? image_.data() + Preset::ChannelOffset(ch) : emptyImage().data();
 }
 
-const std::uint8_t* LUnitControl::GetPresetName() const { return image_.data() + Preset::NameOffset; }
+const std::uint8_t* LUnitControl::GetPresetName() const {
+    return image_.data() + Preset::NameOffset;
+}
 
 bool LUnitControl::IsPresetUsed(int index) const {
     return index >= 0 && index < PresetCount && used_[index] != 0;
@@ -184,19 +203,22 @@ void LUnitControl::SetLowPass(int ch, const CrossoverRecord& r) {
 
 void LUnitControl::SetPolarity(int ch, std::uint8_t flag) {
     if (!validChannel(ch)) return;
-    forEachInMask(ch, storeMask(ch), [&](int j) { WriteWord(image_.data(), Preset::PolarityOffset(j), flag); });
+    forEachInMask(ch, storeMask(ch),
+                  [&](int j) { WriteWord(image_.data(), Preset::PolarityOffset(j), flag); });
     send(CM_MCS_POLARITY(id(), std::uint8_t(ch), flag), 0);
 }
 
 void LUnitControl::SetGain(int ch, std::uint16_t gain) {
     if (!validChannel(ch)) return;
-    forEachInMask(ch, storeMask(ch), [&](int j) { WriteWord(image_.data(), Preset::GainOffset(j), gain); });
+    forEachInMask(ch, storeMask(ch),
+                  [&](int j) { WriteWord(image_.data(), Preset::GainOffset(j), gain); });
     send(CM_MCS_GAIN(id(), std::uint8_t(ch), gain), 0);
 }
 
 void LUnitControl::SetDelay(int ch, std::uint16_t delay) {
     if (!validChannel(ch)) return;
-    forEachInMask(ch, storeMask(ch), [&](int j) { WriteWord(image_.data(), Preset::DelayOffset(j), delay); });
+    forEachInMask(ch, storeMask(ch),
+                  [&](int j) { WriteWord(image_.data(), Preset::DelayOffset(j), delay); });
     send(CM_MCS_DELAY(id(), std::uint8_t(ch), delay), 0);
 }
 
@@ -240,9 +262,13 @@ void LUnitControl::SetEqBypassMask(int ch, std::uint16_t mask) {
     WriteWord(image_.data(), Preset::EqBypassOffset(ch), mask);
 }
 
-void LUnitControl::SetTestMode(std::uint16_t mode) { WriteWord(image_.data(), Preset::TestMode, mode); }
+void LUnitControl::SetTestMode(std::uint16_t mode) {
+    WriteWord(image_.data(), Preset::TestMode, mode);
+}
 
-void LUnitControl::SetSineIndex(std::uint16_t index) { WriteWord(image_.data(), Preset::SineIndex, index); }
+void LUnitControl::SetSineIndex(std::uint16_t index) {
+    WriteWord(image_.data(), Preset::SineIndex, index);
+}
 
 void LUnitControl::SetPresetName(std::span<const std::uint8_t> name) {
     std::uint8_t* p = image_.data() + Preset::NameOffset;
@@ -294,7 +320,8 @@ void LUnitControl::ReceivePresetPacket(int n, std::span<const std::uint8_t> payl
 }
 
 void LUnitControl::CopyChannel(int src, int dst) {
-    if (!validChannel(src) || !validChannel(dst) || Preset::IsInput(src) != Preset::IsInput(dst)) return;
+    if (!validChannel(src) || !validChannel(dst) || Preset::IsInput(src) != Preset::IsInput(dst))
+        return;
     std::uint8_t* p = image_.data();
     WriteWord(p, Preset::BandBypassOffset(dst), ReadWord(p, Preset::BandBypassOffset(src)));
     setBit(Preset::MuteMaskOffset(dst), Preset::SideBit(dst), IsMuted(src));
@@ -304,15 +331,18 @@ void LUnitControl::CopyChannel(int src, int dst) {
     // compressor, gain, polarity, delay. Name, matrix and LinkMask are the channel's own.
     const int from = Preset::IsInput(src) ? Preset::In::Gate : Preset::Out::Crossover;
     const int to = Preset::IsInput(src) ? Preset::In::LinkMask : Preset::Out::LinkMask;
-    std::memmove(p + Preset::ChannelOffset(dst) + from, p + Preset::ChannelOffset(src) + from, to - from);
+    std::memmove(p + Preset::ChannelOffset(dst) + from, p + Preset::ChannelOffset(src) + from,
+                 to - from);
 }
 
 // ---- preset lists --------------------------------------------------------------------
 
 void LUnitControl::ResetPresetNames() {
     if (!listView_) return;
-    for (int i = 1; i <= PresetCount; ++i) listView_->SetRecallName(i, DefaultPresetName);
-    for (int i = 0; i < PresetCount; ++i) listView_->SetStoreName(i, DefaultPresetName);
+    for (int i = 1; i <= PresetCount; ++i)
+        listView_->SetRecallName(i, DefaultPresetName);
+    for (int i = 0; i < PresetCount; ++i)
+        listView_->SetStoreName(i, DefaultPresetName);
 }
 
 void LUnitControl::SetPresetListName(int i, std::span<const std::uint8_t> payload) {

@@ -25,9 +25,9 @@
 // where they are used; no packet writes past the reassembly buffer.
 class LUnitControl {
 public:
-    static constexpr int PresetCount = 30;   // user presets U01..U30
-    static constexpr int PacketSize = 50;    // data bytes per parameter or preset packet
-    static constexpr int PacketCount = 13;   // packets 0..12 of a parameter dump
+    static constexpr int PresetCount = 30; // user presets U01..U30
+    static constexpr int PacketSize = 50;  // data bytes per parameter or preset packet
+    static constexpr int PacketCount = 13; // packets 0..12 of a parameter dump
     static constexpr int LastParameterPacket = 12;
     static constexpr int LastPresetPacket = 11; // a stored preset comes in packets 0..11
 

@@ -4,9 +4,15 @@ namespace LinkGroups {
 
 namespace {
 
-bool isInput(int ch) { return ch < 2; }
-int firstOfSide(int ch) { return isInput(ch) ? 0 : 2; }
-unsigned sideBits(int ch) { return isInput(ch) ? InputSideBits : OutputSideBits; }
+bool isInput(int ch) {
+    return ch < 2;
+}
+int firstOfSide(int ch) {
+    return isInput(ch) ? 0 : 2;
+}
+unsigned sideBits(int ch) {
+    return isInput(ch) ? InputSideBits : OutputSideBits;
+}
 
 } // namespace
 

@@ -18,7 +18,7 @@ constexpr unsigned InputSideBits = 0x03;  // InA, InB
 constexpr unsigned OutputSideBits = 0x3F; // Out1..Out6
 
 using LinkMasks = std::array<std::uint16_t, Channels>; // indexed by channel 0..7
-using MaskReader = std::function<int(int channel)>;   // e.g. LUnitControl::GetLinkMask
+using MaskReader = std::function<int(int channel)>;    // e.g. LUnitControl::GetLinkMask
 
 // The group mask of ch, limited to the bits of ch's side (bits beyond the side name no
 // channel and are dropped). 0 for a channel outside 0..7.

@@ -47,20 +47,20 @@ constexpr std::uint8_t GATE = 62;                  // channel + GateRecord; ACK
 constexpr std::uint8_t MCS_GET_LEVELS = 64;        // no payload; reply 64
 
 // ---- processor to PC ---------------------------------------------------------------
-constexpr std::uint8_t MCS_ACK = 1;               // acknowledgement, payload unused
-constexpr std::uint8_t REPLY_SYNC = 15;           // payload unused
-constexpr std::uint8_t REPLY_CONNECT = 16;        // payload unused
-constexpr std::uint8_t REPLY_IDENTIFY = 19;       // ASCII model and version, "ZX417 V010"
-constexpr std::uint8_t REPLY_PRESET_NUMBER = 20;  // byte 0: current preset 0..30
-constexpr std::uint8_t REPLY_READ_EEPROM = 25;    // the bytes read (19 for the DeviceInfoBlock)
-constexpr std::uint8_t REPLY_PRESET_FLAGS = 34;   // 30 bytes, 0xFF = stored
-constexpr std::uint8_t MCS_PARAMETER_BLOCK = 36;  // byte 0: block 0..12, then 50 image bytes
-constexpr std::uint8_t REPLY_DOWNLOAD = 37;       // byte 0: block just written
-constexpr std::uint8_t REPLY_PRESET_BLOCK = 40;   // byte 0: block 0..11, then 50 preset bytes
-constexpr std::uint8_t REPLY_PRESET_NAME = 41;    // byte 0: index, bytes 1..14 name
-constexpr std::uint8_t REPLY_LOCK_STATUS = 44;    // byte 5: non-zero when the panel lock is on
-constexpr std::uint8_t REPLY_PASS_SUBMIT = 45;    // byte 0: 0, byte 1: result
-constexpr std::uint8_t REPLY_LEVELS = 64;         // 8 signed dB levels, limiter bit mask
+constexpr std::uint8_t MCS_ACK = 1;              // acknowledgement, payload unused
+constexpr std::uint8_t REPLY_SYNC = 15;          // payload unused
+constexpr std::uint8_t REPLY_CONNECT = 16;       // payload unused
+constexpr std::uint8_t REPLY_IDENTIFY = 19;      // ASCII model and version, "ZX417 V010"
+constexpr std::uint8_t REPLY_PRESET_NUMBER = 20; // byte 0: current preset 0..30
+constexpr std::uint8_t REPLY_READ_EEPROM = 25;   // the bytes read (19 for the DeviceInfoBlock)
+constexpr std::uint8_t REPLY_PRESET_FLAGS = 34;  // 30 bytes, 0xFF = stored
+constexpr std::uint8_t MCS_PARAMETER_BLOCK = 36; // byte 0: block 0..12, then 50 image bytes
+constexpr std::uint8_t REPLY_DOWNLOAD = 37;      // byte 0: block just written
+constexpr std::uint8_t REPLY_PRESET_BLOCK = 40;  // byte 0: block 0..11, then 50 preset bytes
+constexpr std::uint8_t REPLY_PRESET_NAME = 41;   // byte 0: index, bytes 1..14 name
+constexpr std::uint8_t REPLY_LOCK_STATUS = 44;   // byte 5: non-zero when the panel lock is on
+constexpr std::uint8_t REPLY_PASS_SUBMIT = 45;   // byte 0: 0, byte 1: result
+constexpr std::uint8_t REPLY_LEVELS = 64;        // 8 signed dB levels, limiter bit mask
 
 // ---- frame layout ------------------------------------------------------------------
 constexpr std::uint8_t DLE = 0x10; // first byte of the start and end markers

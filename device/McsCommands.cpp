@@ -1,6 +1,7 @@
 #include "device/McsCommands.h"
 
-CM_MCS_READ_EEPROM::CM_MCS_READ_EEPROM(std::uint8_t unitId, std::uint16_t address, std::uint8_t count)
+CM_MCS_READ_EEPROM::CM_MCS_READ_EEPROM(std::uint8_t unitId, std::uint16_t address,
+                                       std::uint8_t count)
     : LCmd(unitId, Mcs::READ_EEPROM) {
     addWord(address);
     add(count);

@@ -9,7 +9,9 @@
 class CM_MCS_CMD : public LCmd {
 public:
     CM_MCS_CMD(std::uint8_t unitId, std::uint8_t code) : LCmd(unitId, code) {}
-    CM_MCS_CMD(std::uint8_t unitId, std::uint8_t code, std::uint8_t b1) : LCmd(unitId, code) { add(b1); }
+    CM_MCS_CMD(std::uint8_t unitId, std::uint8_t code, std::uint8_t b1) : LCmd(unitId, code) {
+        add(b1);
+    }
     CM_MCS_CMD(std::uint8_t unitId, std::uint8_t code, std::uint8_t b1, std::uint8_t b2)
         : LCmd(unitId, code) {
         add(b1);
@@ -63,12 +65,14 @@ public:
 
 class CM_MCS_LOW_PASS : public LCmd {
 public:
-    CM_MCS_LOW_PASS(std::uint8_t unitId, std::uint8_t channel, std::uint16_t freq, std::uint8_t type);
+    CM_MCS_LOW_PASS(std::uint8_t unitId, std::uint8_t channel, std::uint16_t freq,
+                    std::uint8_t type);
 };
 
 class CM_MCS_HIGH_PASS : public LCmd {
 public:
-    CM_MCS_HIGH_PASS(std::uint8_t unitId, std::uint8_t channel, std::uint16_t freq, std::uint8_t type);
+    CM_MCS_HIGH_PASS(std::uint8_t unitId, std::uint8_t channel, std::uint16_t freq,
+                     std::uint8_t type);
 };
 
 class CM_MCS_PEQ : public LCmd {

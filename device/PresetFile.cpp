@@ -13,7 +13,9 @@ constexpr int MaxQ = 100;            // Q code
 constexpr int MaxBandType = 6;       // Allpass 2
 constexpr int MaxCrossoverType = 20; // last entry of the crossover type list
 
-FileResult fail(FileError error, std::string text) { return {error, std::move(text)}; }
+FileResult fail(FileError error, std::string text) {
+    return {error, std::move(text)};
+}
 
 std::string channelLabel(int ch) {
     char buf[16];
@@ -25,8 +27,9 @@ std::string channelLabel(int ch) {
 }
 
 FileResult codeFault(int ch, const std::string& what, int value, int max) {
-    return fail(FileError::CodeOutOfRange, channelLabel(ch) + ": " + what + " " + std::to_string(value) +
-                                               " is above " + std::to_string(max));
+    return fail(FileError::CodeOutOfRange, channelLabel(ch) + ": " + what + " " +
+                                               std::to_string(value) + " is above " +
+                                               std::to_string(max));
 }
 
 bool hasTag(std::span<const std::uint8_t> file) {
@@ -42,7 +45,8 @@ std::string systemError(const char* what, const std::string& path) {
 
 int UnitFileImage::StoredCount() const {
     int n = 0;
-    for (int r = 0; r < UnitFile::Records; ++r) n += IsStored(r) ? 1 : 0;
+    for (int r = 0; r < UnitFile::Records; ++r)
+        n += IsStored(r) ? 1 : 0;
     return n;
 }
 
@@ -53,7 +57,8 @@ FileResult CheckPresetCodes(std::span<const std::uint8_t, PresetFile::BodySize> 
         for (int b = 0; b < Preset::BandCount(ch); ++b) {
             const PeqBandRecord r = ReadBand(base + Preset::BandOffset(ch, b));
             const std::string band = "band " + std::to_string(b + 1);
-            if (r.gain > MaxBandGain) return codeFault(ch, band + " gain code", r.gain, MaxBandGain);
+            if (r.gain > MaxBandGain)
+                return codeFault(ch, band + " gain code", r.gain, MaxBandGain);
             if (r.freq > MaxFreq) return codeFault(ch, band + " frequency code", r.freq, MaxFreq);
             if (r.q > MaxQ) return codeFault(ch, band + " Q code", r.q, MaxQ);
             if (r.type > MaxBandType) return codeFault(ch, band + " type", r.type, MaxBandType);
@@ -61,8 +66,10 @@ FileResult CheckPresetCodes(std::span<const std::uint8_t, PresetFile::BodySize> 
         const CrossoverRecord x = ReadCrossover(base + Preset::CrossoverOffset(ch));
         if (x.hpFreq > MaxFreq) return codeFault(ch, "high-pass frequency code", x.hpFreq, MaxFreq);
         if (x.lpFreq > MaxFreq) return codeFault(ch, "low-pass frequency code", x.lpFreq, MaxFreq);
-        if (x.hpType > MaxCrossoverType) return codeFault(ch, "high-pass type", x.hpType, MaxCrossoverType);
-        if (x.lpType > MaxCrossoverType) return codeFault(ch, "low-pass type", x.lpType, MaxCrossoverType);
+        if (x.hpType > MaxCrossoverType)
+            return codeFault(ch, "high-pass type", x.hpType, MaxCrossoverType);
+        if (x.lpType > MaxCrossoverType)
+            return codeFault(ch, "low-pass type", x.lpType, MaxCrossoverType);
     }
     return {};
 }
@@ -88,7 +95,8 @@ FileResult ReadPresetFile(const std::string& path, PresetFileBody& body) {
 FileResult ParseUnitFile(std::span<const std::uint8_t> file, UnitFileImage& out) {
     if (file.size() < std::size_t(UnitFile::MinSize))
         return fail(FileError::WrongSize, "a unit file is " + std::to_string(UnitFile::Size) +
-                                              " bytes, this one is only " + std::to_string(file.size()));
+                                              " bytes, this one is only " +
+                                              std::to_string(file.size()));
     if (!hasTag(file)) return fail(FileError::WrongTag, "not a ZX417 unit file (wrong tag)");
 
     UnitFileImage img;
@@ -129,7 +137,8 @@ std::string PresetFileName(const std::string& chosen) {
     constexpr std::size_t extLen = 4;
     if (chosen.size() >= extLen) {
         const std::string tail = chosen.substr(chosen.size() - extLen);
-        if (tail == ".prs" || tail == ".PRS") return chosen.substr(0, chosen.size() - extLen) + ".prs";
+        if (tail == ".prs" || tail == ".PRS")
+            return chosen.substr(0, chosen.size() - extLen) + ".prs";
     }
     return chosen + ".prs";
 }

@@ -16,8 +16,8 @@ constexpr char PresetFileTag[] = "***ZX417V010****"; // 16 characters, written w
 constexpr int PresetFileTagSize = 16;
 
 namespace PresetFile {
-constexpr int Size = 616;           // tag + body + CR LF
-constexpr int BodyOffset = 16;      // body = image bytes 2..599
+constexpr int Size = 616;      // tag + body + CR LF
+constexpr int BodyOffset = 16; // body = image bytes 2..599
 constexpr int BodySize = 598;
 constexpr int ImageOffset = 2;      // image offset of the body's first byte
 constexpr int SerializedSize = 614; // tag + body, what SerializePreset returns
@@ -25,15 +25,15 @@ constexpr int SerializedSize = 614; // tag + body, what SerializePreset returns
 
 namespace UnitFile {
 constexpr int InfoOffset = 16;
-constexpr int InfoSize = 19;             // DeviceInfoBlock
+constexpr int InfoSize = 19; // DeviceInfoBlock
 constexpr int RecordsOffset = 35;
-constexpr int RecordSize = 612;          // slot number, image bytes 0..608, CR LF
-constexpr int RecordImageBytes = 609;    // image bytes 0..608 at record offset 1
+constexpr int RecordSize = 612;       // slot number, image bytes 0..608, CR LF
+constexpr int RecordImageBytes = 609; // image bytes 0..608 at record offset 1
 constexpr int Records = 30;
-constexpr int Size = 18395;              // as written
-constexpr int MinSize = 18335;           // shorter files are refused; a short last record is zero-padded
-constexpr int SentImageBytes = 600;      // image bytes 0..599 of a stored record go to the processor
-constexpr std::uint8_t EmptyByte = 0x64; // 'd': fills the 610 data bytes of an empty record
+constexpr int Size = 18395;         // as written
+constexpr int MinSize = 18335;      // shorter files are refused; a short last record is zero-padded
+constexpr int SentImageBytes = 600; // image bytes 0..599 of a stored record go to the processor
+constexpr std::uint8_t EmptyByte = 0x64;    // 'd': fills the 610 data bytes of an empty record
 constexpr std::uint8_t StoredMarker = 0xFF; // record byte 1 (image byte 0) of a stored preset
 } // namespace UnitFile
 

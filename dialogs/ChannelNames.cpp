@@ -4,18 +4,21 @@
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 
-
 #include <algorithm>
 
 namespace ChannelNames {
 
 namespace {
 
-bool valid(int ch) { return ch >= 0 && ch < Channels; }
+bool valid(int ch) {
+    return ch >= 0 && ch < Channels;
+}
 
 } // namespace
 
-QString channelText(int ch) { return BlockDiagram::channelName("In", "Out", ch); }
+QString channelText(int ch) {
+    return BlockDiagram::channelName("In", "Out", ch);
+}
 
 Name current(int ch) {
     Name out{};

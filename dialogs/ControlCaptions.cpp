@@ -33,7 +33,8 @@ bool setText(QWidget& window, const QString& control, const QString& text) {
 }
 
 void apply(QWidget& window, std::span<const ControlCaption> captions) {
-    for (const ControlCaption& c : captions) setText(window, QString::fromUtf8(c.control), textOf(c.key));
+    for (const ControlCaption& c : captions)
+        setText(window, QString::fromUtf8(c.control), textOf(c.key));
 }
 
 } // namespace ControlCaptions

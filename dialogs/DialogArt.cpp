@@ -20,7 +20,8 @@ void paintBadge(QPainter& p, const QRect& rect, char symbol) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect).adjusted(1, 1, -1, -1);
-    QRadialGradient grad(r.center(), r.width() / 2, r.center() - QPointF(r.width() / 6, r.height() / 6));
+    QRadialGradient grad(r.center(), r.width() / 2,
+                         r.center() - QPointF(r.width() / 6, r.height() / 6));
     const QColor base = symbol == '?' ? QColor(230, 150, 30) : QColor(50, 130, 220);
     grad.setColorAt(0.0, base.lighter(150));
     grad.setColorAt(0.8, base);
@@ -60,7 +61,8 @@ void paintFrontPanel(QPainter& p, const QRect& rect) {
             p.drawEllipse(QPointF(x, y), ear / 4, ear / 4);
 
     // Display window with the model name.
-    const QRectF display(r.left() + ear * 1.8, r.top() + r.height() * 0.22, r.width() * 0.24, r.height() * 0.34);
+    const QRectF display(r.left() + ear * 1.8, r.top() + r.height() * 0.22, r.width() * 0.24,
+                         r.height() * 0.34);
     p.setBrush(QColor(10, 40, 60));
     p.setPen(QPen(QColor(0, 0, 0), 1));
     p.drawRect(display);
@@ -79,7 +81,8 @@ void paintFrontPanel(QPainter& p, const QRect& rect) {
         const double x = meterLeft + m * meterWidth + meterWidth * 0.3;
         for (int s = 0; s < 6; ++s) {
             const double y = r.top() + r.height() * 0.70 - s * r.height() * 0.09;
-            QColor c = s < 4 ? QColor(0, 200, 0) : (s < 5 ? QColor(230, 220, 0) : QColor(230, 40, 30));
+            QColor c =
+                s < 4 ? QColor(0, 200, 0) : (s < 5 ? QColor(230, 220, 0) : QColor(230, 40, 30));
             if (s >= levels[m]) c = c.darker(350);
             p.setPen(Qt::NoPen);
             p.setBrush(c);

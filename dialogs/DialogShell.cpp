@@ -7,8 +7,8 @@
 
 DialogShell::DialogShell(const char* objectName, QSize clientSize, const char* captionKey,
                          std::span<const ControlCaption> captions, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       captionKey_(captionKey), captions_(captions) {
     setObjectName(objectName);
     setFixedSize(clientSize);

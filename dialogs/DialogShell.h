@@ -20,7 +20,8 @@ public:
 
 protected:
     // A button of the dialog's bottom row, its click bound to handler.
-    template <class D> BitmapButton* addButton(const char* name, const QRect& geometry, void (D::*handler)());
+    template <class D>
+    BitmapButton* addButton(const char* name, const QRect& geometry, void (D::*handler)());
     BitmapButton* makeButton(const char* name, const QRect& geometry);
 
     void showEvent(QShowEvent* event) override;
@@ -31,7 +32,9 @@ private:
     std::span<const ControlCaption> captions_;
 };
 
-template <class D> BitmapButton* DialogShell::addButton(const char* name, const QRect& geometry, void (D::*handler)()) {
+template <class D>
+BitmapButton* DialogShell::addButton(const char* name, const QRect& geometry,
+                                     void (D::*handler)()) {
     BitmapButton* b = makeButton(name, geometry);
     connect(b, &BitmapButton::clicked, static_cast<D*>(this), handler);
     return b;

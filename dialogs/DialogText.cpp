@@ -2,4 +2,6 @@
 
 #include "app/TfmMain.h"
 
-QString DialogText(const QString& key) { return fmMain ? fmMain->Translate(key) : key; }
+QString DialogText(const QString& key) {
+    return fmMain ? fmMain->Translate(key) : key;
+}

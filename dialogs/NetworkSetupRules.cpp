@@ -37,12 +37,15 @@ std::uint32_t typedAddress(const std::array<QString, 4>& boxes, std::uint32_t cu
     std::uint32_t address = 0;
     for (int i = 0; i < 4; ++i) {
         const std::optional<int> value = numberIn(boxes[i]);
-        const int octet = value ? ((*value % OctetModulus) + OctetModulus) % OctetModulus : octetOf(current, i);
+        const int octet =
+            value ? ((*value % OctetModulus) + OctetModulus) % OctetModulus : octetOf(current, i);
         address |= std::uint32_t(octet) << (8 * i);
     }
     return address;
 }
 
-int octetOf(std::uint32_t address, int index) { return int((address >> (8 * index)) & 0xFF); }
+int octetOf(std::uint32_t address, int index) {
+    return int((address >> (8 * index)) & 0xFF);
+}
 
 } // namespace NetworkSetupRules

@@ -9,10 +9,10 @@
 // three digits but may be left empty; an empty (or unreadable) box takes back the value the
 // editor holds, as refused text does elsewhere, so nothing half-typed is ever applied.
 namespace NetworkSetupRules {
-constexpr int OctetMax = 255;   // an address box shows at most this
+constexpr int OctetMax = 255; // an address box shows at most this
 constexpr int OctetModulus = 256;
-constexpr int IdMin = 1;        // device ID accepted by the dialog, 1..250
-constexpr int IdMax = 250;      // (the link itself takes up to 254)
+constexpr int IdMin = 1;   // device ID accepted by the dialog, 1..250
+constexpr int IdMax = 250; // (the link itself takes up to 254)
 
 // The text an address box shows once left or confirmed: 256 or more becomes "255"; an
 // empty box shows `current`, the octet the device address holds.

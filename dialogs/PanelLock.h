@@ -9,10 +9,10 @@ class QSettings;
 // the polling of the processor's verdict on a submitted password.
 namespace PanelLock {
 
-constexpr const char* FactoryCode = "3719";                 // lock code offered when no setting gives one
+constexpr const char* FactoryCode = "3719"; // lock code offered when no setting gives one
 constexpr const char* DefaultCodeKey = "PanelLock/DefaultCode"; // user setting, read only
-constexpr int TimerMs = 100;                                // lock dialog timers (tmClose, tmCheck, tmCmd)
-constexpr int MaxPolls = 30;                                // the 31st unanswered poll gives up (about 3.1 s)
+constexpr int TimerMs = 100; // lock dialog timers (tmClose, tmCheck, tmCmd)
+constexpr int MaxPolls = 30; // the 31st unanswered poll gives up (about 3.1 s)
 
 // The processor's verdict on the last password (TfmLockPassWord::ReplyState).
 constexpr std::uint8_t Wrong = 0;

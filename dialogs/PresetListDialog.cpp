@@ -12,20 +12,21 @@
 #include <algorithm>
 
 namespace {
-constexpr int FormWidth = 240;      // px, client area
-constexpr int FormHeight = 420;     // px
-constexpr int KeyColumnWidth = 69;  // px
+constexpr int FormWidth = 240;       // px, client area
+constexpr int FormHeight = 420;      // px
+constexpr int KeyColumnWidth = 69;   // px
 constexpr int NameColumnWidth = 126; // px
-constexpr int RowHeight = 18;       // px
+constexpr int RowHeight = 18;        // px
 constexpr const char* DefaultName = "Default Preset";
 constexpr const char* KeyIndent = "     "; // five blanks before the number
-constexpr const char* NameIndent = "  ";    // two blanks before the name
+constexpr const char* NameIndent = "  ";   // two blanks before the name
 } // namespace
 
 PresetListDialog::PresetListDialog(QWidget* parent, const char* name, int rows, int firstNumber,
                                    const char* titleKey)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      names_(std::size_t(rows), std::string(DefaultName)), firstNumber_(firstNumber), titleKey_(titleKey) {
+      names_(std::size_t(rows), std::string(DefaultName)), firstNumber_(firstNumber),
+      titleKey_(titleKey) {
     setObjectName(name);
     setFixedSize(FormWidth, FormHeight);
 
@@ -51,7 +52,8 @@ PresetListDialog::PresetListDialog(QWidget* parent, const char* name, int rows, 
     vledPresetName->setColumnWidth(0, KeyColumnWidth);
     vledPresetName->setColumnWidth(1, NameColumnWidth);
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < 2; ++c) vledPresetName->setItem(r, c, new QTableWidgetItem);
+        for (int c = 0; c < 2; ++c)
+            vledPresetName->setItem(r, c, new QTableWidgetItem);
         showRow(r);
     }
     // A click on a row, or Enter on the selected one, picks it.
@@ -73,12 +75,14 @@ QString PresetListDialog::numberText(int row) const {
 
 QString PresetListDialog::RowText(int row) const {
     if (row < 0 || row >= RowCount()) return {};
-    return KeyIndent + numberText(row) + "=" + NameIndent + TextCodec::AnsiToWide(names_[std::size_t(row)]);
+    return KeyIndent + numberText(row) + "=" + NameIndent +
+           TextCodec::AnsiToWide(names_[std::size_t(row)]);
 }
 
 QString PresetListDialog::ListText() const {
     QString text;
-    for (int r = 0; r < RowCount(); ++r) text += RowText(r) + "\r\n";
+    for (int r = 0; r < RowCount(); ++r)
+        text += RowText(r) + "\r\n";
     return text;
 }
 
@@ -101,7 +105,8 @@ QString PresetListDialog::nameText(int gridRow) const {
 
 void PresetListDialog::showRow(int row) {
     vledPresetName->item(row, 0)->setText(KeyIndent + numberText(row));
-    vledPresetName->item(row, 1)->setText(NameIndent + TextCodec::AnsiToWide(names_[std::size_t(row)]));
+    vledPresetName->item(row, 1)->setText(NameIndent +
+                                          TextCodec::AnsiToWide(names_[std::size_t(row)]));
 }
 
 void PresetListDialog::bnCancelClick() {
@@ -124,6 +129,7 @@ void PresetListDialog::showEvent(QShowEvent* event) {
 
 void PresetListDialog::hideEvent(QHideEvent* event) {
     // The name dialog stands above its list and goes with it.
-    if (fmStoreName && fmStoreName->parentWidget() == this && fmStoreName->isVisible()) fmStoreName->hide();
+    if (fmStoreName && fmStoreName->parentWidget() == this && fmStoreName->isVisible())
+        fmStoreName->hide();
     QDialog::hideEvent(event);
 }

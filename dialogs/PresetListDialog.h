@@ -17,9 +17,9 @@ class QTableWidget;
 class PresetListDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int NameSize = 14;     // bytes of a preset name
+    static constexpr int NameSize = 14;      // bytes of a preset name
     static constexpr int RowPrefixSize = 11; // characters before the name
-    static constexpr int RowSize = 25;      // characters of a row without its CR LF
+    static constexpr int RowSize = 25;       // characters of a row without its CR LF
 
     QLabel* lPresetSelect = nullptr;
     QTableWidget* vledPresetName = nullptr;
@@ -43,7 +43,8 @@ public:
 
 protected:
     // firstNumber: 0 for a list that starts with F00, 1 for one that starts with U01.
-    PresetListDialog(QWidget* parent, const char* name, int rows, int firstNumber, const char* titleKey);
+    PresetListDialog(QWidget* parent, const char* name, int rows, int firstNumber,
+                     const char* titleKey);
 
     // The preset number text of a row: "F00" or "U01".."U30".
     QString numberText(int row) const;

@@ -14,7 +14,7 @@ enum class Language { English, Chinese };
 struct CommandRow {
     std::uint8_t code;
     const char* name;
-    const char* dataEn;  // payload, PC to processor
+    const char* dataEn; // payload, PC to processor
     const char* dataZh;
     const char* replyEn; // what the processor answers
     const char* replyZh;

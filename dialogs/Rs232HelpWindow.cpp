@@ -12,17 +12,17 @@
 #include <algorithm>
 
 namespace {
-constexpr int NarrowWidth = 750;    // px: below it the text stays at the left margin
-constexpr int LeftMargin = 50;      // px
-constexpr int TextTop = 24;         // px
-constexpr int TextHeight = 1400;    // px, at least
-constexpr int PictureTop = 72;      // px
-constexpr int PictureHeight = 144;  // px
-constexpr int PicturePitch = 145;   // px between picture tops
-constexpr int MovingPictures = 8;   // pictures 1..8 follow the text; 9 and 10 keep left 50
-constexpr int KeyStep = 30;         // px per arrow key
-constexpr int WheelStep = 30;       // px per wheel notch
-constexpr int WheelNotch = 120;     // angle delta of one notch
+constexpr int NarrowWidth = 750;   // px: below it the text stays at the left margin
+constexpr int LeftMargin = 50;     // px
+constexpr int TextTop = 24;        // px
+constexpr int TextHeight = 1400;   // px, at least
+constexpr int PictureTop = 72;     // px
+constexpr int PictureHeight = 144; // px
+constexpr int PicturePitch = 145;  // px between picture tops
+constexpr int MovingPictures = 8;  // pictures 1..8 follow the text; 9 and 10 keep left 50
+constexpr int KeyStep = 30;        // px per arrow key
+constexpr int WheelStep = 30;      // px per wheel notch
+constexpr int WheelNotch = 120;    // angle delta of one notch
 
 // A pale panel behind a stretch of the text, with an accent stripe at its left edge.
 QPixmap drawPicture(int index) {
@@ -36,10 +36,10 @@ QPixmap drawPicture(int index) {
 }
 } // namespace
 
-Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QString& name, const QString& caption,
-                                 QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                          Qt::WindowCloseButtonHint) {
+Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QString& name,
+                                 const QString& caption, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
     setObjectName(name);
     setWindowTitle(caption);
     setSizeGripEnabled(true);
@@ -100,7 +100,8 @@ int Rs232HelpWindow::contentLeft(int windowWidth) {
 void Rs232HelpWindow::FormResize() {
     const int x = contentLeft(width());
     RTFLabel->move(x, RTFLabel->y());
-    for (int i = 0; i < MovingPictures; ++i) pictures_[i]->move(x, pictures_[i]->y());
+    for (int i = 0; i < MovingPictures; ++i)
+        pictures_[i]->move(x, pictures_[i]->y());
     int right = 0;
     int bottom = 0;
     for (QWidget* w : content_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -111,34 +112,56 @@ void Rs232HelpWindow::FormResize() {
 }
 
 void Rs232HelpWindow::scrollBy(Qt::Orientation orientation, int delta) {
-    QScrollBar* bar = orientation == Qt::Vertical ? scrollArea->verticalScrollBar() : scrollArea->horizontalScrollBar();
+    QScrollBar* bar = orientation == Qt::Vertical ? scrollArea->verticalScrollBar()
+                                                  : scrollArea->horizontalScrollBar();
     bar->setValue(bar->value() + delta);
 }
 
 void Rs232HelpWindow::FormKeyDown(int key) {
     switch (key) {
-    case Qt::Key_PageUp: scrollBy(Qt::Vertical, -height()); break;
-    case Qt::Key_PageDown: scrollBy(Qt::Vertical, height()); break;
-    case Qt::Key_Left: scrollBy(Qt::Horizontal, -KeyStep); break;
-    case Qt::Key_Up: scrollBy(Qt::Vertical, -KeyStep); break;
-    case Qt::Key_Right: scrollBy(Qt::Horizontal, KeyStep); break;
-    case Qt::Key_Down: scrollBy(Qt::Vertical, KeyStep); break;
-    default: break;
+    case Qt::Key_PageUp:
+        scrollBy(Qt::Vertical, -height());
+        break;
+    case Qt::Key_PageDown:
+        scrollBy(Qt::Vertical, height());
+        break;
+    case Qt::Key_Left:
+        scrollBy(Qt::Horizontal, -KeyStep);
+        break;
+    case Qt::Key_Up:
+        scrollBy(Qt::Vertical, -KeyStep);
+        break;
+    case Qt::Key_Right:
+        scrollBy(Qt::Horizontal, KeyStep);
+        break;
+    case Qt::Key_Down:
+        scrollBy(Qt::Vertical, KeyStep);
+        break;
+    default:
+        break;
     }
 }
 
-void Rs232HelpWindow::FormMouseWheelUp() { scrollBy(Qt::Vertical, -WheelStep); }
+void Rs232HelpWindow::FormMouseWheelUp() {
+    scrollBy(Qt::Vertical, -WheelStep);
+}
 
-void Rs232HelpWindow::FormMouseWheelDown() { scrollBy(Qt::Vertical, WheelStep); }
+void Rs232HelpWindow::FormMouseWheelDown() {
+    scrollBy(Qt::Vertical, WheelStep);
+}
 
 void Rs232HelpWindow::FormClose() {
     setWindowState(Qt::WindowNoState);
     resize(DefaultWidth, DefaultHeight);
 }
 
-int Rs232HelpWindow::verticalPosition() const { return scrollArea->verticalScrollBar()->value(); }
+int Rs232HelpWindow::verticalPosition() const {
+    return scrollArea->verticalScrollBar()->value();
+}
 
-int Rs232HelpWindow::horizontalPosition() const { return scrollArea->horizontalScrollBar()->value(); }
+int Rs232HelpWindow::horizontalPosition() const {
+    return scrollArea->horizontalScrollBar()->value();
+}
 
 void Rs232HelpWindow::done(int result) {
     FormClose();
@@ -156,7 +179,8 @@ void Rs232HelpWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool Rs232HelpWindow::eventFilter(QObject* watched, QEvent* event) {
-    const bool wheelTarget = watched == scrollArea->viewport() || watched == scrollArea->verticalScrollBar();
+    const bool wheelTarget =
+        watched == scrollArea->viewport() || watched == scrollArea->verticalScrollBar();
     if (wheelTarget && event->type() == QEvent::Wheel) {
         wheelRemainder_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
         while (wheelRemainder_ >= WheelNotch) {

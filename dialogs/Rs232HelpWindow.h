@@ -15,9 +15,9 @@ class QScrollArea;
 class Rs232HelpWindow : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int DefaultWidth = 755;   // px
-    static constexpr int DefaultHeight = 666;  // px
-    static constexpr int ContentWidth = 630;   // px, text and pictures
+    static constexpr int DefaultWidth = 755;  // px
+    static constexpr int DefaultHeight = 666; // px
+    static constexpr int ContentWidth = 630;  // px, text and pictures
     static constexpr int PictureCount = 10;
 
     Rs232HelpWindow(Rs232CodeTable::Language language, const QString& name, const QString& caption,

@@ -10,14 +10,14 @@
 TfmAbout* fmAbout = nullptr;
 
 namespace {
-constexpr int FormWidth = 431;   // px, client area
-constexpr int FormHeight = 261;  // px
+constexpr int FormWidth = 431;  // px, client area
+constexpr int FormHeight = 261; // px
 const QRect PanelRect(24, 24, 383, 96);
 } // namespace
 
 TfmAbout::TfmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName("fmAbout");
     setFixedSize(FormWidth, FormHeight);
     setWindowTitle("About");
@@ -44,7 +44,9 @@ TfmAbout::TfmAbout(QWidget* parent)
     connect(btnOK, &BitmapButton::clicked, this, &TfmAbout::btnOKClick);
 }
 
-void TfmAbout::btnOKClick() { accept(); }
+void TfmAbout::btnOKClick() {
+    accept();
+}
 
 void TfmAbout::paintEvent(QPaintEvent*) {
     QPainter p(this);

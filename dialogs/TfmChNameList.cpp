@@ -15,14 +15,17 @@ namespace {
 constexpr int FormWidth = 430;  // px, client area
 constexpr int FormHeight = 300; // px
 constexpr int Inputs = 2;
-constexpr int RowHeight = 30;   // px between name rows
+constexpr int RowHeight = 30; // px between name rows
 constexpr ControlCaption Captions[] = {{"btnOK", "SID_SET"}, {"btnCancel", "SID_EXIT"}};
 
-QString editName(int ch) { return BlockDiagram::channelName("edMatrixChNameIn", "edMatrixChNameOut", ch); }
+QString editName(int ch) {
+    return BlockDiagram::channelName("edMatrixChNameIn", "edMatrixChNameOut", ch);
+}
 } // namespace
 
 TfmChNameList::TfmChNameList(QWidget* parent)
-    : DialogShell("fmChNameList", QSize(FormWidth, FormHeight), "SID_CH_NAME_LIST", Captions, parent) {
+    : DialogShell("fmChNameList", QSize(FormWidth, FormHeight), "SID_CH_NAME_LIST", Captions,
+                  parent) {
     gbInChNameList = new QGroupBox(this);
     gbInChNameList->setObjectName("gbInChNameList");
     gbInChNameList->setGeometry(16, 12, 190, 220);
@@ -43,7 +46,8 @@ TfmChNameList::TfmChNameList(QWidget* parent)
         edits_[std::size_t(ch)] = edit;
     }
     btnOK = addButton("btnOK", QRect(90, FormHeight - 46, 100, 30), &TfmChNameList::btnOKClick);
-    btnCancel = addButton("btnCancel", QRect(FormWidth - 190, FormHeight - 46, 100, 30), &TfmChNameList::btnCancelClick);
+    btnCancel = addButton("btnCancel", QRect(FormWidth - 190, FormHeight - 46, 100, 30),
+                          &TfmChNameList::btnCancelClick);
 }
 
 EditBox* TfmChNameList::nameEdit(int ch) const {
@@ -67,4 +71,6 @@ void TfmChNameList::btnOKClick() {
     accept();
 }
 
-void TfmChNameList::btnCancelClick() { reject(); }
+void TfmChNameList::btnCancelClick() {
+    reject();
+}

@@ -29,9 +29,11 @@ TfmChannelName::TfmChannelName(QWidget* parent)
     edName->setObjectName("edName");
     edName->setGeometry(96, 56, 150, 24);
     edName->setMaxLength(int(TextCodec::ChannelNameSize));
-    connect(edName, &EditBox::keyDown, this, [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
+    connect(edName, &EditBox::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
     btnOK = addButton("btnOK", QRect(40, FormHeight - 46, 90, 30), &TfmChannelName::btnOKClick);
-    bnCancel = addButton("bnCancel", QRect(FormWidth - 130, FormHeight - 46, 90, 30), &TfmChannelName::bnCancelClick);
+    bnCancel = addButton("bnCancel", QRect(FormWidth - 130, FormHeight - 46, 90, 30),
+                         &TfmChannelName::bnCancelClick);
     SetChannel(0);
 }
 
@@ -43,7 +45,8 @@ void TfmChannelName::SetChannel(int channel) {
 
 void TfmChannelName::SetNameText(const QString& name) {
     QString text = name;
-    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\r')) text.chop(1);
+    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\r'))
+        text.chop(1);
     edName->setText(text);
 }
 
@@ -74,4 +77,6 @@ void TfmChannelName::btnOKClick() {
     ChannelNames::rename(Channel, name);
 }
 
-void TfmChannelName::bnCancelClick() { reject(); }
+void TfmChannelName::bnCancelClick() {
+    reject();
+}

@@ -13,10 +13,12 @@ namespace {
 constexpr int FormWidth = 420;  // px, client area
 constexpr int FormHeight = 260; // px
 constexpr int FirstOutput = 2;  // channel index of Out1
-constexpr ControlCaption Captions[] = {{"bnInChCopy", "SID_COPY"}, {"bnOutChCopy", "SID_COPY"}, {"bnExit", "SID_EXIT"}};
+constexpr ControlCaption Captions[] = {
+    {"bnInChCopy", "SID_COPY"}, {"bnOutChCopy", "SID_COPY"}, {"bnExit", "SID_EXIT"}};
 
 // A selection-only channel list.
-QComboBox* channelList(QGroupBox* box, const char* name, const QStringList& items, int selected, int left) {
+QComboBox* channelList(QGroupBox* box, const char* name, const QStringList& items, int selected,
+                       int left) {
     auto* cb = new QComboBox(box);
     cb->setObjectName(name);
     cb->addItems(items);
@@ -59,7 +61,8 @@ TfmCopy::TfmCopy(QWidget* parent)
     bnOutChCopy = copyButton(gbOut, "bnOutChCopy");
     connect(bnOutChCopy, &BitmapButton::clicked, this, [this] { bnInChCopyClick(1); });
 
-    bnExit = addButton("bnExit", QRect((FormWidth - 100) / 2, FormHeight - 46, 100, 30), &TfmCopy::bnExitClick);
+    bnExit = addButton("bnExit", QRect((FormWidth - 100) / 2, FormHeight - 46, 100, 30),
+                       &TfmCopy::bnExitClick);
 }
 
 void TfmCopy::bnInChCopyClick(int tag) {
@@ -71,4 +74,6 @@ void TfmCopy::bnInChCopyClick(int tag) {
     fmMain->CopyChannel(source->currentIndex() + first, destination->currentIndex() + first, true);
 }
 
-void TfmCopy::bnExitClick() { reject(); }
+void TfmCopy::bnExitClick() {
+    reject();
+}

@@ -13,12 +13,13 @@
 TfmExit* fmExit = nullptr;
 
 namespace {
-constexpr int FormWidth = 265;   // px, client area
-constexpr int FormHeight = 174;  // px
+constexpr int FormWidth = 265;  // px, client area
+constexpr int FormHeight = 174; // px
 const QRect BadgeRect(18, 34, 44, 44);
 } // namespace
 
-TfmExit::TfmExit(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TfmExit::TfmExit(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("fmExit");
     setFixedSize(FormWidth, FormHeight);
 
@@ -53,7 +54,8 @@ void TfmExit::FormShow() {
 
 void TfmExit::btnOKClick() {
     if (fmMain) {
-        fmMain->SendCommand(CM_MCS_CMD(static_cast<std::uint8_t>(fmMain->DeviceId), Mcs::MCS_DISCONNECT), 1, 1);
+        fmMain->SendCommand(
+            CM_MCS_CMD(static_cast<std::uint8_t>(fmMain->DeviceId), Mcs::MCS_DISCONNECT), 1, 1);
         fmMain->ExitConfirmed = 1;
     }
     // Leave this window first, so that a modal run of it ends with the program.
@@ -61,7 +63,9 @@ void TfmExit::btnOKClick() {
     if (fmMain) fmMain->close();
 }
 
-void TfmExit::btnExitClick() { reject(); }
+void TfmExit::btnExitClick() {
+    reject();
+}
 
 void TfmExit::reject() {
     if (fmMain) fmMain->ExitConfirmed = 0;

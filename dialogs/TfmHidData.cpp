@@ -26,7 +26,8 @@ TfmHidData::TfmHidData(QWidget* parent)
     QFont mono("Liberation Mono");
     mono.setPixelSize(12);
     hbHidData->setFont(mono);
-    bnClear = addButton("bnClear", QRect((FormWidth - 90) / 2, FormHeight - 42, 90, 30), &TfmHidData::bnClearClick);
+    bnClear = addButton("bnClear", QRect((FormWidth - 90) / 2, FormHeight - 42, 90, 30),
+                        &TfmHidData::bnClearClick);
     bnClear->setCaption("Clear");
 }
 
@@ -39,9 +40,13 @@ void TfmHidData::AddLine(const QString& line) {
     hbHidData->setCurrentRow(hbHidData->count() - 1);
 }
 
-void TfmHidData::bnClearClick() { hbHidData->clear(); }
+void TfmHidData::bnClearClick() {
+    hbHidData->clear();
+}
 
-void TfmHidData::SetLineLimit(int lines) { lineLimit_ = std::max(1, lines); }
+void TfmHidData::SetLineLimit(int lines) {
+    lineLimit_ = std::max(1, lines);
+}
 
 void TfmHidData::showEvent(QShowEvent* event) {
     DialogShell::showEvent(event);

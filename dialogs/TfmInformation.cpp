@@ -11,8 +11,8 @@
 TfmInformation* fmInformation = nullptr;
 
 namespace {
-constexpr int FormWidth = 265;   // px, client area
-constexpr int FormHeight = 174;  // px
+constexpr int FormWidth = 265;  // px, client area
+constexpr int FormHeight = 174; // px
 const QRect BadgeRect(18, 34, 44, 44);
 } // namespace
 
@@ -48,7 +48,9 @@ void TfmInformation::FormShow() {
     btnOK->setCaption(DialogText("SID_EXIT_OK"));
 }
 
-void TfmInformation::btnOKClick() { accept(); }
+void TfmInformation::btnOKClick() {
+    accept();
+}
 
 void TfmInformation::showEvent(QShowEvent* event) {
     FormShow();

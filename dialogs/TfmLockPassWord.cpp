@@ -4,10 +4,10 @@
 #include "device/McsCommands.h"
 #include "dialogs/PanelLock.h"
 #include "dialogs/PasswordValidator.h"
-#include "platform/OneShotTimer.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/Environment.h"
+#include "platform/OneShotTimer.h"
 #include "platform/TextCodec.h"
 
 #include <QLabel>
@@ -21,20 +21,25 @@ constexpr int FormHeight = 150; // px
 constexpr const char* HiddenCode = "****";
 constexpr const char* PasswordError = "Password Error!!";
 constexpr const char* CheckTimeOut = "Check Time Out!";
-constexpr ControlCaption Captions[] = {
-    {"lblLockPassword", "SID_UNLOCK_PASSWORD"}, {"btnOK", "SID_EXIT_OK"}, {"bnCancel", "SID_EXIT_CANCEL"}};
+constexpr ControlCaption Captions[] = {{"lblLockPassword", "SID_UNLOCK_PASSWORD"},
+                                       {"btnOK", "SID_EXIT_OK"},
+                                       {"bnCancel", "SID_EXIT_CANCEL"}};
 
 } // namespace
 
 TfmLockPassWord::TfmLockPassWord(QWidget* parent)
-    : DialogShell("fmLockPassWord", QSize(FormWidth, FormHeight), "SID_UNLOCK_TITLE", Captions, parent) {
+    : DialogShell("fmLockPassWord", QSize(FormWidth, FormHeight), "SID_UNLOCK_TITLE", Captions,
+                  parent) {
     lblLockPassword = new QLabel(this);
     lblLockPassword->setObjectName("lblLockPassword");
     lblLockPassword->setGeometry(20, 20, FormWidth - 40, 24);
     edName = CreatePasswordBox(this, QRect(20, 52, FormWidth - 40, 24));
-    connect(edName, &EditBox::keyDown, this, [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
-    btnOK = addButton("btnOK", QRect(30, FormHeight - 46, 90, 30), &TfmLockPassWord::RzBmpButton1Click);
-    bnCancel = addButton("bnCancel", QRect(FormWidth - 120, FormHeight - 46, 90, 30), &TfmLockPassWord::bnCancelClick);
+    connect(edName, &EditBox::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
+    btnOK =
+        addButton("btnOK", QRect(30, FormHeight - 46, 90, 30), &TfmLockPassWord::RzBmpButton1Click);
+    bnCancel = addButton("bnCancel", QRect(FormWidth - 120, FormHeight - 46, 90, 30),
+                         &TfmLockPassWord::bnCancelClick);
 
     tmCheck = MakeOneShotTimer(this, "tmCheck", PanelLock::TimerMs);
     connect(tmCheck, &QTimer::timeout, this, &TfmLockPassWord::tmCheckTimer);
@@ -42,7 +47,9 @@ TfmLockPassWord::TfmLockPassWord(QWidget* parent)
     connect(tmCmd, &QTimer::timeout, this, &TfmLockPassWord::tmCmdTimer);
 }
 
-void TfmLockPassWord::SetReplyState(std::uint8_t state) { ReplyState = state; }
+void TfmLockPassWord::SetReplyState(std::uint8_t state) {
+    ReplyState = state;
+}
 
 void TfmLockPassWord::FormShow() {
     DialogShell::FormShow();
@@ -63,7 +70,8 @@ void TfmLockPassWord::RzBmpButton1Click() {
         askAgain(PasswordError);
         return;
     }
-    if (fmMain) fmMain->SendCommand(CM_MCS_PASS_SUBMIT(fmMain->GetDeviceId(), 0, code->data()), 1, 1);
+    if (fmMain)
+        fmMain->SendCommand(CM_MCS_PASS_SUBMIT(fmMain->GetDeviceId(), 0, code->data()), 1, 1);
     PollCount = 0;
     ReplyState = PanelLock::Waiting;
     EnableTimer(tmCheck);
@@ -73,20 +81,28 @@ void TfmLockPassWord::tmCheckTimer() {
     ++PollCount;
     tmCheck->stop();
     switch (PanelLock::pollStep(ReplyState, PollCount)) {
-    case PanelLock::PollStep::Accept: EnableTimer(tmCmd); break;
-    case PanelLock::PollStep::Refuse: askAgain(PasswordError); break;
+    case PanelLock::PollStep::Accept:
+        EnableTimer(tmCmd);
+        break;
+    case PanelLock::PollStep::Refuse:
+        askAgain(PasswordError);
+        break;
     case PanelLock::PollStep::TimeOut:
         Environment::get().showMessage(this, windowTitle(), CheckTimeOut);
         bnCancelClick();
         break;
-    case PanelLock::PollStep::Again: EnableTimer(tmCheck); break;
-    case PanelLock::PollStep::Stop: break;
+    case PanelLock::PollStep::Again:
+        EnableTimer(tmCheck);
+        break;
+    case PanelLock::PollStep::Stop:
+        break;
     }
 }
 
 void TfmLockPassWord::tmCmdTimer() {
     tmCmd->stop();
-    if (fmMain) fmMain->SendCommand(CM_MCS_CMD(fmMain->GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS), 0, 1);
+    if (fmMain)
+        fmMain->SendCommand(CM_MCS_CMD(fmMain->GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS), 0, 1);
     closing_ = true;
     accept();
 }
@@ -104,8 +120,10 @@ void TfmLockPassWord::bnCancelClick() {
 }
 
 void TfmLockPassWord::reject() {
-    if (isVisible()) bnCancelClick();
-    else DialogShell::reject();
+    if (isVisible())
+        bnCancelClick();
+    else
+        DialogShell::reject();
 }
 
 void TfmLockPassWord::askAgain(const QString& message) {

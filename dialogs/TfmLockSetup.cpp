@@ -6,10 +6,10 @@
 #include "dialogs/PanelLock.h"
 #include "dialogs/PasswordValidator.h"
 #include "dialogs/TfmInformation.h"
-#include "platform/OneShotTimer.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/Environment.h"
+#include "platform/OneShotTimer.h"
 #include "platform/TextCodec.h"
 
 #include <QApplication>
@@ -22,8 +22,9 @@ TfmLockSetup* fmLockSetup = nullptr;
 namespace {
 constexpr int FormWidth = 280;  // px, client area
 constexpr int FormHeight = 150; // px
-constexpr ControlCaption Captions[] = {
-    {"lblLockPassword", "SID_LOCK_PASSWORD"}, {"btnOK", "SID_EXIT_OK"}, {"btnExit", "SID_EXIT_CANCEL"}};
+constexpr ControlCaption Captions[] = {{"lblLockPassword", "SID_LOCK_PASSWORD"},
+                                       {"btnOK", "SID_EXIT_OK"},
+                                       {"btnExit", "SID_EXIT_CANCEL"}};
 } // namespace
 
 TfmLockSetup::TfmLockSetup(QWidget* parent)
@@ -32,9 +33,12 @@ TfmLockSetup::TfmLockSetup(QWidget* parent)
     lblLockPassword->setObjectName("lblLockPassword");
     lblLockPassword->setGeometry(20, 20, FormWidth - 40, 24);
     edName = CreatePasswordBox(this, QRect(20, 52, FormWidth - 40, 24));
-    connect(edName, &EditBox::keyDown, this, [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
-    btnOK = addButton("btnOK", QRect(30, FormHeight - 46, 90, 30), &TfmLockSetup::RzBmpButton1Click);
-    btnExit = addButton("btnExit", QRect(FormWidth - 120, FormHeight - 46, 90, 30), &TfmLockSetup::btnExitClick);
+    connect(edName, &EditBox::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
+    btnOK =
+        addButton("btnOK", QRect(30, FormHeight - 46, 90, 30), &TfmLockSetup::RzBmpButton1Click);
+    btnExit = addButton("btnExit", QRect(FormWidth - 120, FormHeight - 46, 90, 30),
+                        &TfmLockSetup::btnExitClick);
 
     tmClose = MakeOneShotTimer(this, "tmClose", PanelLock::TimerMs);
     connect(tmClose, &QTimer::timeout, this, &TfmLockSetup::tmCloseTimer);
@@ -71,7 +75,9 @@ void TfmLockSetup::RzBmpButton1Click() {
     EnableTimer(tmClose);
 }
 
-void TfmLockSetup::btnExitClick() { reject(); }
+void TfmLockSetup::btnExitClick() {
+    reject();
+}
 
 void TfmLockSetup::tmCloseTimer() {
     tmClose->stop();

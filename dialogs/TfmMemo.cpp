@@ -26,4 +26,6 @@ TfmMemo::TfmMemo(QWidget* parent) : QDialog(parent) {
     layout->addWidget(bnClearMemo, 0, Qt::AlignRight);
 }
 
-void TfmMemo::bnClearMemoClick() { Memo->clear(); }
+void TfmMemo::bnClearMemoClick() {
+    Memo->clear();
+}

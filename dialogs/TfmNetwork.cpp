@@ -12,13 +12,15 @@
 TfmNetwork* fmNetwork = nullptr;
 
 namespace {
-constexpr int RunDelayMs = 100;      // attempt start and result evaluation
+constexpr int RunDelayMs = 100; // attempt start and result evaluation
 constexpr int UsbWatchDogMs = 6000;
 constexpr int NetWatchDogMs = 2000;
 constexpr int ComWatchDogMs = 10000;
 constexpr int InitialMax = 31;
 
-QString text(const char* key) { return fmMain ? fmMain->Translate(key) : QString(key); }
+QString text(const char* key) {
+    return fmMain ? fmMain->Translate(key) : QString(key);
+}
 
 } // namespace
 
@@ -63,9 +65,15 @@ TfmNetwork::TfmNetwork(QWidget* parent) : QDialog(parent) {
     tmWatchDog = MakeOneShotTimer(this, "tmWatchDog", ComWatchDogMs);
     tmConnect = MakeOneShotTimer(this, "tmConnect", RunDelayMs);
     tmLinkBroken = MakeOneShotTimer(this, "tmLinkBroken", RunDelayMs);
-    connect(tmRunUsbConnect, &QTimer::timeout, this, [] { if (fmMain) fmMain->OpenUsbLink(); });
-    connect(tmRunNetConnect, &QTimer::timeout, this, [] { if (fmMain) fmMain->OpenNetLink(); });
-    connect(tmRunComConnect, &QTimer::timeout, this, [] { if (fmMain) fmMain->OpenComLink(); });
+    connect(tmRunUsbConnect, &QTimer::timeout, this, [] {
+        if (fmMain) fmMain->OpenUsbLink();
+    });
+    connect(tmRunNetConnect, &QTimer::timeout, this, [] {
+        if (fmMain) fmMain->OpenNetLink();
+    });
+    connect(tmRunComConnect, &QTimer::timeout, this, [] {
+        if (fmMain) fmMain->OpenComLink();
+    });
     connect(tmWatchDog, &QTimer::timeout, this, &TfmNetwork::tmWatchDogTimer);
     connect(tmConnect, &QTimer::timeout, this, &TfmNetwork::tmConnectTimer);
     connect(tmLinkBroken, &QTimer::timeout, this, &TfmNetwork::tmLinkBrokenTimer);
@@ -87,7 +95,8 @@ void TfmNetwork::showEvent(QShowEvent* event) {
 int TfmNetwork::PortNumber(const QString& name) {
     int end = name.size();
     int start = end;
-    while (start > 0 && name[start - 1].isDigit()) --start;
+    while (start > 0 && name[start - 1].isDigit())
+        --start;
     if (start == end) return -1;
     return name.mid(start, end - start).left(6).toInt();
 }
@@ -97,7 +106,8 @@ std::vector<SerialPortInfo> TfmNetwork::SortPorts(const std::vector<SerialPortIn
     for (const auto& p : ports) {
         sorted.push_back(p);
         // Move towards the front while its number is smaller than that of the item before.
-        for (std::size_t i = sorted.size() - 1; i > 0 && PortNumber(sorted[i].name) < PortNumber(sorted[i - 1].name); --i)
+        for (std::size_t i = sorted.size() - 1;
+             i > 0 && PortNumber(sorted[i].name) < PortNumber(sorted[i - 1].name); --i)
             std::swap(sorted[i], sorted[i - 1]);
     }
     return sorted;
@@ -109,7 +119,9 @@ QString TfmNetwork::PortPath(const QString& name) const {
     return {};
 }
 
-int TfmNetwork::stepCount() const { return cbCOM->count() + ExtraCount; }
+int TfmNetwork::stepCount() const {
+    return cbCOM->count() + ExtraCount;
+}
 
 void TfmNetwork::setButtonsEnabled(bool enabled) {
     btnOK->setEnabled(enabled);
@@ -146,7 +158,8 @@ void TfmNetwork::StartScan() {
 void TfmNetwork::ScanDevices() {
     cbCOM->clear();
     ports_ = SortPorts(Environment::get().serialPorts());
-    for (const auto& p : ports_) cbCOM->addItem(p.name);
+    for (const auto& p : ports_)
+        cbCOM->addItem(p.name);
     if (cbCOM->count() > 0) cbCOM->setCurrentIndex(0);
 
     if (fmMain && fmMain->HidDevice) {
@@ -184,7 +197,9 @@ void TfmNetwork::LinkBroken() {
     if (fmMain) fmMain->CloseProgressWindow();
 }
 
-void TfmNetwork::SetScanPosition(int position) { pbScan->setValue(position); }
+void TfmNetwork::SetScanPosition(int position) {
+    pbScan->setValue(position);
+}
 
 void TfmNetwork::tmWatchDogTimer() {
     tmWatchDog->stop();

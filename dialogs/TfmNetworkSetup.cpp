@@ -22,13 +22,17 @@ constexpr int FormHeight = 190; // px
 constexpr int BoxDigits = 3;
 
 constexpr ControlCaption Captions[] = {
-    {"gbIpSetting", "SID_IP_ADDRESS"},   {"rbManualSetting", "SID_MANU_NETWORK"},
-    {"rbAutoSetting", "SID_AUTO_NETWORK"}, {"gbIdSetting", "SID_INPUT_ID"},
-    {"lbMessage", "SID_NUMBER"},         {"bnSet", "SID_SET"},
+    {"gbIpSetting", "SID_IP_ADDRESS"},
+    {"rbManualSetting", "SID_MANU_NETWORK"},
+    {"rbAutoSetting", "SID_AUTO_NETWORK"},
+    {"gbIdSetting", "SID_INPUT_ID"},
+    {"lbMessage", "SID_NUMBER"},
+    {"bnSet", "SID_SET"},
     {"bnExit", "SID_EXIT"},
 };
 
-QLineEdit* numberBox(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
+QLineEdit* numberBox(QWidget* parent, const char* name, const QString& text,
+                     const QRect& geometry) {
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(name);
     e->setGeometry(geometry);
@@ -40,7 +44,8 @@ QLineEdit* numberBox(QWidget* parent, const char* name, const QString& text, con
 } // namespace
 
 TfmNetworkSetup::TfmNetworkSetup(QWidget* parent)
-    : DialogShell("fmNetworkSetup", QSize(FormWidth, FormHeight), "SID_SET_NETWORK", Captions, parent) {
+    : DialogShell("fmNetworkSetup", QSize(FormWidth, FormHeight), "SID_SET_NETWORK", Captions,
+                  parent) {
     gbIpSetting = new QGroupBox(this);
     gbIpSetting->setObjectName("gbIpSetting");
     gbIpSetting->setGeometry(16, 14, FormWidth - 32, 70);
@@ -71,7 +76,8 @@ TfmNetworkSetup::TfmNetworkSetup(QWidget* parent)
     gbIdSetting->hide();
 
     bnSet = addButton("bnSet", QRect(40, FormHeight - 46, 90, 30), &TfmNetworkSetup::bnSetClick);
-    bnExit = addButton("bnExit", QRect(FormWidth - 130, FormHeight - 46, 90, 30), &TfmNetworkSetup::bnExitClick);
+    bnExit = addButton("bnExit", QRect(FormWidth - 130, FormHeight - 46, 90, 30),
+                       &TfmNetworkSetup::bnExitClick);
 
     using Reason = EditCommitFilter::Reason;
     for (QLineEdit* box : {edIp1, edIp2, edIp3, edIp4}) {
@@ -133,10 +139,13 @@ void TfmNetworkSetup::ShowCurrentIp() {
     if (!fmMain) return;
     const std::uint32_t ip = fmMain->DeviceIp;
     QLineEdit* boxes[] = {edIp1, edIp2, edIp3, edIp4};
-    for (int i = 0; i < 4; ++i) boxes[i]->setText(QString::number(NetworkSetupRules::octetOf(ip, i)));
+    for (int i = 0; i < 4; ++i)
+        boxes[i]->setText(QString::number(NetworkSetupRules::octetOf(ip, i)));
 }
 
-QString TfmNetworkSetup::DeviceIpText() { return NetDiscovery::dotted(fmMain ? fmMain->DeviceIp : 0); }
+QString TfmNetworkSetup::DeviceIpText() {
+    return NetDiscovery::dotted(fmMain ? fmMain->DeviceIp : 0);
+}
 
 void TfmNetworkSetup::bnSetClick() {
     // The ID group is hidden but never disabled, so this always runs.
@@ -144,12 +153,14 @@ void TfmNetworkSetup::bnSetClick() {
         if (const std::optional<int> id = NetworkSetupRules::typedId(edId->text())) {
             fmMain->SetDeviceId(*id);
         } else {
-            if (fmInformation) fmInformation->showMessage(ControlCaptions::textOf("SID_ID_NUMBER_ERROR"));
+            if (fmInformation)
+                fmInformation->showMessage(ControlCaptions::textOf("SID_ID_NUMBER_ERROR"));
             edId->setText(QString::number(fmMain->DeviceId));
         }
         // A refused ID still lets the typed address through.
         if (rbManualSetting->isChecked()) {
-            const std::array<QString, 4> boxes = {edIp1->text(), edIp2->text(), edIp3->text(), edIp4->text()};
+            const std::array<QString, 4> boxes = {edIp1->text(), edIp2->text(), edIp3->text(),
+                                                  edIp4->text()};
             fmMain->SetDeviceIp(NetworkSetupRules::typedAddress(boxes, fmMain->DeviceIp));
         }
     }
@@ -162,21 +173,39 @@ void TfmNetworkSetup::bnExitClick() {
 }
 
 void TfmNetworkSetup::rbManualSettingClick() {
-    for (QLineEdit* box : {edIp1, edIp2, edIp3, edIp4}) SetBoxEditable(box, true);
+    for (QLineEdit* box : {edIp1, edIp2, edIp3, edIp4})
+        SetBoxEditable(box, true);
 }
 
 void TfmNetworkSetup::rbAutoSettingClick() {
-    for (QLineEdit* box : {edIp1, edIp2, edIp3, edIp4}) SetBoxEditable(box, false);
+    for (QLineEdit* box : {edIp1, edIp2, edIp3, edIp4})
+        SetBoxEditable(box, false);
 }
 
-void TfmNetworkSetup::edIp1Enter(QLineEdit* box) { box->selectAll(); }
-void TfmNetworkSetup::edIp1MouseDown(QLineEdit* box) { box->selectAll(); }
-void TfmNetworkSetup::edIp1Exit(QLineEdit* box) { clampIpBox(box, false); }
-void TfmNetworkSetup::edIp1KeyPress(QLineEdit* box) { clampIpBox(box, true); }
-void TfmNetworkSetup::edIdEnter() { edId->selectAll(); }
-void TfmNetworkSetup::edIdMouseDown() { edId->selectAll(); }
-void TfmNetworkSetup::edIdExit() { clampIdBox(false); }
-void TfmNetworkSetup::edIdKeyPress() { clampIdBox(true); }
+void TfmNetworkSetup::edIp1Enter(QLineEdit* box) {
+    box->selectAll();
+}
+void TfmNetworkSetup::edIp1MouseDown(QLineEdit* box) {
+    box->selectAll();
+}
+void TfmNetworkSetup::edIp1Exit(QLineEdit* box) {
+    clampIpBox(box, false);
+}
+void TfmNetworkSetup::edIp1KeyPress(QLineEdit* box) {
+    clampIpBox(box, true);
+}
+void TfmNetworkSetup::edIdEnter() {
+    edId->selectAll();
+}
+void TfmNetworkSetup::edIdMouseDown() {
+    edId->selectAll();
+}
+void TfmNetworkSetup::edIdExit() {
+    clampIdBox(false);
+}
+void TfmNetworkSetup::edIdKeyPress() {
+    clampIdBox(true);
+}
 
 void TfmNetworkSetup::clampIpBox(QLineEdit* box, bool selectAlways) {
     const int index = ipBoxIndex(box);
@@ -189,7 +218,8 @@ void TfmNetworkSetup::clampIpBox(QLineEdit* box, bool selectAlways) {
 }
 
 void TfmNetworkSetup::clampIdBox(bool selectAlways) {
-    const QString text = NetworkSetupRules::clampIdText(edId->text(), fmMain ? fmMain->DeviceId : 1);
+    const QString text =
+        NetworkSetupRules::clampIdText(edId->text(), fmMain ? fmMain->DeviceId : 1);
     const bool changed = text != edId->text();
     if (changed) edId->setText(text);
     if (changed || selectAlways) edId->selectAll();

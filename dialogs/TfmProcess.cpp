@@ -9,13 +9,14 @@
 TfmProcess* fmProcess = nullptr;
 
 namespace {
-constexpr int FormWidth = 454;    // px, client area
-constexpr int FormHeight = 95;    // px
-constexpr int StatusHeight = 24;  // px
+constexpr int FormWidth = 454;   // px, client area
+constexpr int FormHeight = 95;   // px
+constexpr int StatusHeight = 24; // px
 } // namespace
 
 TfmProcess::TfmProcess(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint) {
     setObjectName("fmProcess");
     setFixedSize(FormWidth, FormHeight);
 
@@ -33,7 +34,9 @@ TfmProcess::TfmProcess(QWidget* parent)
     StatusBar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void TfmProcess::FormShow() { setWindowTitle(DialogText("SID_PROCESS")); }
+void TfmProcess::FormShow() {
+    setWindowTitle(DialogText("SID_PROCESS"));
+}
 
 void TfmProcess::showEvent(QShowEvent* event) {
     FormShow();

@@ -13,7 +13,7 @@ public:
     explicit TfmProcess(QWidget* parent = nullptr);
 
     LevelProgressBar* ProgressBar;
-    QLabel* StatusBar;  // one simple panel of text
+    QLabel* StatusBar; // one simple panel of text
 
     void FormShow();
 

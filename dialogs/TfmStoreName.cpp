@@ -35,7 +35,8 @@ TfmStoreName::TfmStoreName(QWidget* parent)
     edName->setObjectName("edName");
     edName->setGeometry(16, 42, FormWidth - 32, 24);
     edName->setMaxLength(NameSize);
-    connect(edName, &EditBox::keyDown, this, [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
+    connect(edName, &EditBox::keyDown, this,
+            [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
 
     btnOK = new BitmapButton(this);
     btnOK->setObjectName("btnOK");
@@ -50,7 +51,8 @@ TfmStoreName::TfmStoreName(QWidget* parent)
 
 void TfmStoreName::SetNameText(const QString& name) {
     QString text = name;
-    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\r')) text.chop(1);
+    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\r'))
+        text.chop(1);
     edName->setText(text);
 }
 
@@ -116,7 +118,9 @@ void TfmStoreName::bnCancelClick() {
     if (StoreMode == 0 && fmRecallPreset) fmRecallPreset->done(0);
 }
 
-void TfmStoreName::reject() { bnCancelClick(); }
+void TfmStoreName::reject() {
+    bnCancelClick();
+}
 
 void TfmStoreName::showEvent(QShowEvent* event) {
     FormShow();

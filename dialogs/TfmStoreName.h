@@ -21,9 +21,9 @@ public:
     int Slot = 0;               // store mode 0..29 (U01..U30); recall mode 0 (F00) or n (Un)
     std::uint8_t StoreMode = 0; // 1 store, 0 recall
 
-    QLabel* lTitle = nullptr;         // the preset number and " : "
+    QLabel* lTitle = nullptr; // the preset number and " : "
     QLabel* lblPresetName = nullptr;
-    EditBox* edName = nullptr;        // at most 14 characters
+    EditBox* edName = nullptr; // at most 14 characters
     BitmapButton* btnOK = nullptr;
     BitmapButton* bnCancel = nullptr;
 

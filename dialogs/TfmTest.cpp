@@ -16,8 +16,9 @@ namespace {
 constexpr int FormWidth = 330;  // px, client area
 constexpr int FormHeight = 250; // px
 constexpr ControlCaption Captions[] = {
-    {"rbAnalogIn", "SID_ANALOG_IN"}, {"rbPinkNoise", "SID_PINK_IN"}, {"rbWhiteNoise", "SID_WHITE_IN"},
-    {"rbSineWave", "SID_SINE_IN"},   {"bnExit", "SID_EXIT"},
+    {"rbAnalogIn", "SID_ANALOG_IN"},  {"rbPinkNoise", "SID_PINK_IN"},
+    {"rbWhiteNoise", "SID_WHITE_IN"}, {"rbSineWave", "SID_SINE_IN"},
+    {"bnExit", "SID_EXIT"},
 };
 } // namespace
 
@@ -37,11 +38,13 @@ TfmTest::TfmTest(QWidget* parent)
     cbSineFreq = new QComboBox(this);
     cbSineFreq->setObjectName("cbSineFreq");
     cbSineFreq->setGeometry(210, 20 + TestSignal::SineWave * 36, 100, 26);
-    for (const char* name : TestSignal::ThirdOctaveNames) cbSineFreq->addItem(QString::fromLatin1(name));
+    for (const char* name : TestSignal::ThirdOctaveNames)
+        cbSineFreq->addItem(QString::fromLatin1(name));
     cbSineFreq->setCurrentIndex(0);
     connect(cbSineFreq, &QComboBox::activated, this, &TfmTest::cbSineFreqSelect);
 
-    bnExit = addButton("bnExit", QRect((FormWidth - 100) / 2, FormHeight - 46, 100, 30), &TfmTest::bnExitClick);
+    bnExit = addButton("bnExit", QRect((FormWidth - 100) / 2, FormHeight - 46, 100, 30),
+                       &TfmTest::bnExitClick);
 }
 
 void TfmTest::ShowTestMode(int mode, int sineIndex) {
@@ -70,8 +73,10 @@ void TfmTest::cbSineFreqSelect(int index) {
 }
 
 void TfmTest::selectMode(int mode, int index) {
-    if (index < 0 || index >= TestSignal::SineFrequencies) index = 0; // the list always has a selection
-    fmMain->SendCommand(CM_MCS_WORK_MODE(fmMain->GetDeviceId(), std::uint8_t(mode), std::uint8_t(index)), 1, 1);
+    if (index < 0 || index >= TestSignal::SineFrequencies)
+        index = 0; // the list always has a selection
+    fmMain->SendCommand(
+        CM_MCS_WORK_MODE(fmMain->GetDeviceId(), std::uint8_t(mode), std::uint8_t(index)), 1, 1);
     if (fmMain->Model) {
         fmMain->Model->SetSineIndex(std::uint16_t(index));
         fmMain->Model->SetTestMode(std::uint16_t(mode));
@@ -79,4 +84,6 @@ void TfmTest::selectMode(int mode, int index) {
     fmMain->ShowTestSignal();
 }
 
-void TfmTest::bnExitClick() { reject(); }
+void TfmTest::bnExitClick() {
+    reject();
+}

@@ -23,22 +23,22 @@ struct BandTableRules {
     enum class EqParamGain { Hundredths, HalfDbTruncated };
     enum class TypedGain { FixedTenths, ShortestTenths, HalfDb };
 
-    int rows = 50;             // rows built; also the most ChannelNumber can be
-    int gainSteps = 10;        // gain positions per dB
+    int rows = 50;      // rows built; also the most ChannelNumber can be
+    int gainSteps = 10; // gain positions per dB
     FreqRounding freqRounding = FreqRounding::TwoDecimals;
     NumberText gainText = NumberText::Fixed; // setter texts: "%1.1fdB" or shortest + "dB"
     QText qText = QText::Fixed2;
     EqParamGain eqParamGain = EqParamGain::Hundredths;
     TypedGain typedGain = TypedGain::FixedTenths;
-    bool singlePrecision = false;  // setters take 32-bit floats
+    bool singlePrecision = false; // setters take 32-bit floats
     bool setQFiresChange = true;
     bool channelNumberFiresChange = true; // otherwise SetChannelNumber repaints
-    bool recolourBypass = true;    // Change colours the bypass buttons
+    bool recolourBypass = true;           // Change colours the bypass buttons
     bool bypassCheckBox = false;
-    bool hasHighlight = true;      // PrevIndex, SetNowIndex and the green row
+    bool hasHighlight = true; // PrevIndex, SetNowIndex and the green row
     bool typedAllowsComma = true;
-    bool typedQLimits = true;      // Q text limited to 0.4..128 on focus loss
-    bool simpleLayout = false;     // the plain table with visible spinners
+    bool typedQLimits = true;  // Q text limited to 0.4..128 on focus loss
+    bool simpleLayout = false; // the plain table with visible spinners
     std::vector<std::string> typeNames;
     std::string bypassCaption;
     std::vector<ColorBgr> rowColors; // row-number colours, repeated past the end
@@ -65,11 +65,11 @@ struct BandRow {
     int qPosition = 0;         // Q code
     bool bypass = false;
     std::vector<std::string> typeItems;
-    int typeIndex = -1;        // selected item, −1 for none
+    int typeIndex = -1; // selected item, −1 for none
     std::string frequencyText;
     std::string qText;
     std::string gainText;
-    ColorBgr editColor = 0;    // font colour of the three edits
+    ColorBgr editColor = 0; // font colour of the three edits
     ColorBgr editBackColor = 0xFFFFFF;
     ColorBgr bypassColor = 0xFFFFFF;
     std::string bypassCaption;
@@ -82,10 +82,10 @@ class BandTable {
 public:
     static constexpr ColorBgr BypassOnColor = 0x8080FF;  // light red
     static constexpr ColorBgr HighlightColor = 0x00B000; // green
-    static constexpr int EditHeight = 21;   // own height of an edit, px
-    static constexpr int LabelHeight = 20;  // own height of a row-number label, px
-    static constexpr int HiddenTop = 10000; // where rows out of use are moved
-    static constexpr double MaxGainDbTyped = 12.0; // typed gains are limited to ±12 dB
+    static constexpr int EditHeight = 21;                // own height of an edit, px
+    static constexpr int LabelHeight = 20;               // own height of a row-number label, px
+    static constexpr int HiddenTop = 10000;              // where rows out of use are moved
+    static constexpr double MaxGainDbTyped = 12.0;       // typed gains are limited to ±12 dB
 
     explicit BandTable(BandTableRules rules = BandTableRules::allpass());
 

@@ -17,13 +17,11 @@ namespace {
 
 constexpr char RowProperty[] = "bandRow";
 
-void place(QWidget* w, const BandRect& r)
-{
+void place(QWidget* w, const BandRect& r) {
     w->setGeometry(r.left, r.top, std::max(r.width, 0), std::max(r.height, 0));
 }
 
-void setTextColor(QWidget* w, ColorBgr c)
-{
+void setTextColor(QWidget* w, ColorBgr c) {
     QPalette p = w->palette();
     p.setColor(QPalette::Text, toQColor(c));
     p.setColor(QPalette::WindowText, toQColor(c));
@@ -31,25 +29,21 @@ void setTextColor(QWidget* w, ColorBgr c)
     w->setPalette(p);
 }
 
-void setBackColor(QWidget* w, QPalette::ColorRole role, ColorBgr c)
-{
+void setBackColor(QWidget* w, QPalette::ColorRole role, ColorBgr c) {
     QPalette p = w->palette();
     p.setColor(role, toQColor(c));
     w->setPalette(p);
 }
 
-void setTextKeepingCaret(QLineEdit* e, const std::string& text)
-{
+void setTextKeepingCaret(QLineEdit* e, const std::string& text) {
     const QString t = QString::fromStdString(text);
-    if (e->text() != t)
-        e->setText(t);
+    if (e->text() != t) e->setText(t);
 }
 
 } // namespace
 
 BandTableWidget::BandTableWidget(BandTableRules rules, QWidget* parent)
-    : QGroupBox(parent), table_(std::move(rules))
-{
+    : QGroupBox(parent), table_(std::move(rules)) {
     resize(table_.width(), table_.height());
     for (const auto& c : table_.captions()) {
         auto* label = new QLabel(QString::fromStdString(c), this);
@@ -68,14 +62,12 @@ BandTableWidget::BandTableWidget(BandTableRules rules, QWidget* parent)
     showAll();
 }
 
-BandTableWidget::~BandTableWidget()
-{
+BandTableWidget::~BandTableWidget() {
     table_.onRowShown = nullptr;
     table_.onChange = nullptr;
 }
 
-void BandTableWidget::setOnChange(ChangeHandler handler)
-{
+void BandTableWidget::setOnChange(ChangeHandler handler) {
     onChange_ = std::move(handler);
     if (onChange_)
         table_.onChange = [this] { onChange_(this); };
@@ -83,8 +75,7 @@ void BandTableWidget::setOnChange(ChangeHandler handler)
         table_.onChange = nullptr;
 }
 
-void BandTableWidget::buildRow(int r)
-{
+void BandTableWidget::buildRow(int r) {
     RowWidgets& w = rows_[static_cast<std::size_t>(r)];
     const bool simple = table_.rules().simpleLayout;
     w.number = new QLabel(QString::number(r + 1), this);
@@ -106,7 +97,8 @@ void BandTableWidget::buildRow(int r)
     w.type = new QComboBox(this);
     w.type->setProperty(RowProperty, r);
     w.type->installEventFilter(this);
-    connect(w.type, &QComboBox::activated, this, [this, r](int index) { table_.typeSelected(r, index); });
+    connect(w.type, &QComboBox::activated, this,
+            [this, r](int index) { table_.typeSelected(r, index); });
     if (table_.rules().bypassCheckBox) {
         w.check = new QCheckBox(QString::fromStdString(table_.rules().bypassCaption), this);
         connect(w.check, &QCheckBox::clicked, this, [this, r] { table_.bypassClicked(r); });
@@ -115,8 +107,7 @@ void BandTableWidget::buildRow(int r)
         w.button->setAutoFillBackground(true);
         connect(w.button, &QPushButton::clicked, this, [this, r] { table_.bypassClicked(r); });
     }
-    if (!simple)
-        return; // the main table's spinners are never placed, so they are not built
+    if (!simple) return; // the main table's spinners are never placed, so they are not built
     auto makeSpin = [&](int lo, int hi, int start, BandTable::Spinner which) {
         auto* s = new QSpinBox(this);
         s->setRange(lo, hi);
@@ -131,10 +122,8 @@ void BandTableWidget::buildRow(int r)
     w.gainSpin = makeSpin(-24, 24, 0, BandTable::Spinner::Gain);
 }
 
-void BandTableWidget::showRow(int r)
-{
-    if (r < 0 || r >= static_cast<int>(rows_.size()))
-        return;
+void BandTableWidget::showRow(int r) {
+    if (r < 0 || r >= static_cast<int>(rows_.size())) return;
     const BandRow& row = table_.row(r);
     RowWidgets& w = rows_[static_cast<std::size_t>(r)];
     setTextColor(w.number, table_.rowNumberColor(r));
@@ -158,8 +147,7 @@ void BandTableWidget::showRow(int r)
         w.button->setText(QString::fromStdString(row.bypassCaption));
         setBackColor(w.button, QPalette::Button, row.bypassColor);
     }
-    if (w.check)
-        w.check->setChecked(row.bypass);
+    if (w.check) w.check->setChecked(row.bypass);
     for (QWidget* c : std::initializer_list<QWidget*>{w.number, w.frequency, w.q, w.gain, w.type})
         c->setVisible(row.visible);
     place(w.number, row.label);
@@ -179,49 +167,50 @@ void BandTableWidget::showRow(int r)
     }
 }
 
-void BandTableWidget::showAll()
-{
+void BandTableWidget::showAll() {
     for (std::size_t i = 0; i < captions_.size(); ++i) {
         captions_[i]->setVisible(table_.captionsVisible());
         setTextColor(captions_[i], table_.GetLabelColor());
-        if (i < table_.captionRects().size())
-            place(captions_[i], table_.captionRects()[i]);
+        if (i < table_.captionRects().size()) place(captions_[i], table_.captionRects()[i]);
     }
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r)
         showRow(r);
 }
 
-QLineEdit* BandTableWidget::frequencyEdit(int row) const { return rows_.at(static_cast<std::size_t>(row)).frequency; }
-QLineEdit* BandTableWidget::qEdit(int row) const { return rows_.at(static_cast<std::size_t>(row)).q; }
-QLineEdit* BandTableWidget::gainEdit(int row) const { return rows_.at(static_cast<std::size_t>(row)).gain; }
-QComboBox* BandTableWidget::typeList(int row) const { return rows_.at(static_cast<std::size_t>(row)).type; }
+QLineEdit* BandTableWidget::frequencyEdit(int row) const {
+    return rows_.at(static_cast<std::size_t>(row)).frequency;
+}
+QLineEdit* BandTableWidget::qEdit(int row) const {
+    return rows_.at(static_cast<std::size_t>(row)).q;
+}
+QLineEdit* BandTableWidget::gainEdit(int row) const {
+    return rows_.at(static_cast<std::size_t>(row)).gain;
+}
+QComboBox* BandTableWidget::typeList(int row) const {
+    return rows_.at(static_cast<std::size_t>(row)).type;
+}
 
-QWidget* BandTableWidget::bypassControl(int row) const
-{
+QWidget* BandTableWidget::bypassControl(int row) const {
     const RowWidgets& w = rows_.at(static_cast<std::size_t>(row));
     return w.button ? static_cast<QWidget*>(w.button) : static_cast<QWidget*>(w.check);
 }
 
-void BandTableWidget::resizeEvent(QResizeEvent* event)
-{
+void BandTableWidget::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
     table_.setSize(width(), height());
 }
 
-void BandTableWidget::paintEvent(QPaintEvent* event)
-{
+void BandTableWidget::paintEvent(QPaintEvent* event) {
     QGroupBox::paintEvent(event);
     table_.RePaint();
 }
 
-int BandTableWidget::rowOf(const QObject* control) const
-{
+int BandTableWidget::rowOf(const QObject* control) const {
     const QVariant v = control->property(RowProperty);
     return v.isValid() ? v.toInt() : -1;
 }
 
-void BandTableWidget::commitEdit(QLineEdit* edit, bool focusLost)
-{
+void BandTableWidget::commitEdit(QLineEdit* edit, bool focusLost) {
     const int r = rowOf(edit);
     const RowWidgets& w = rows_[static_cast<std::size_t>(r)];
     const std::string text = edit->text().toStdString();
@@ -232,15 +221,12 @@ void BandTableWidget::commitEdit(QLineEdit* edit, bool focusLost)
         ok = table_.qTyped(r, text, focusLost);
     else
         ok = table_.gainTyped(r, text);
-    if (!ok)
-        edit->end(false); // refused text: the stored value is back, caret to the end
+    if (!ok) edit->end(false); // refused text: the stored value is back, caret to the end
 }
 
-bool BandTableWidget::eventFilter(QObject* watched, QEvent* event)
-{
+bool BandTableWidget::eventFilter(QObject* watched, QEvent* event) {
     const int r = rowOf(watched);
-    if (r < 0)
-        return QGroupBox::eventFilter(watched, event);
+    if (r < 0) return QGroupBox::eventFilter(watched, event);
     if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
         switch (event->type()) {
         case QEvent::KeyPress: {

@@ -23,10 +23,10 @@ class BandTableWidget : public QGroupBox {
     Q_OBJECT
 public:
     using ChangeHandler = std::function<void(BandTableWidget* sender)>;
-    using EditMouseDownHandler =
-        std::function<void(BandTableWidget* sender, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
-    using TypeWheelHandler =
-        std::function<void(QComboBox* sender, Qt::KeyboardModifiers, int delta, QPoint pos, bool& handled)>;
+    using EditMouseDownHandler = std::function<void(BandTableWidget* sender, Qt::MouseButton,
+                                                    Qt::KeyboardModifiers, int x, int y)>;
+    using TypeWheelHandler = std::function<void(QComboBox* sender, Qt::KeyboardModifiers, int delta,
+                                                QPoint pos, bool& handled)>;
 
     BandTableWidget(BandTableRules rules, QWidget* parent);
     ~BandTableWidget() override;
@@ -49,8 +49,7 @@ public:
     void SetQValue(int band, double qCode) { table_.SetQValue(band, qCode); }
     void SetTypeValue(int band, int type) { table_.SetTypeValue(band, type); }
     void SetBypassValue(int band, bool bypass) { table_.SetBypassValue(band, bypass); }
-    void SetEqParamValue(int band, double hz, double qCode, double db, int type, bool bypass)
-    {
+    void SetEqParamValue(int band, double hz, double qCode, double db, int type, bool bypass) {
         table_.SetEqParamValue(band, hz, qCode, db, type, bypass);
     }
     void SetNowIndex(int band) { table_.SetNowIndex(band); }
@@ -62,13 +61,31 @@ public:
 
     // The property setters may lay the table out, so they first pass on the size (a
     // hidden widget gets no resize event).
-    void SetChannelNumber(int value) { syncSize(); table_.SetChannelNumber(value); }
-    void SetUpdownVisable(bool value) { syncSize(); table_.SetUpdownVisable(value); }
-    void SetTitleVisable(bool value) { syncSize(); table_.SetTitleVisable(value); }
+    void SetChannelNumber(int value) {
+        syncSize();
+        table_.SetChannelNumber(value);
+    }
+    void SetUpdownVisable(bool value) {
+        syncSize();
+        table_.SetUpdownVisable(value);
+    }
+    void SetTitleVisable(bool value) {
+        syncSize();
+        table_.SetTitleVisable(value);
+    }
     void SetTopBottomSpace(int value) { table_.SetTopBottomSpace(value); }
-    void SetLabelColor(ColorBgr value) { syncSize(); table_.SetLabelColor(value); }
-    void SetEditBackColor(ColorBgr value) { syncSize(); table_.SetEditBackColor(value); }
-    void SetBypassBackColor(ColorBgr value) { syncSize(); table_.SetBypassBackColor(value); }
+    void SetLabelColor(ColorBgr value) {
+        syncSize();
+        table_.SetLabelColor(value);
+    }
+    void SetEditBackColor(ColorBgr value) {
+        syncSize();
+        table_.SetEditBackColor(value);
+    }
+    void SetBypassBackColor(ColorBgr value) {
+        syncSize();
+        table_.SetBypassBackColor(value);
+    }
 
     QLineEdit* frequencyEdit(int row) const;
     QLineEdit* qEdit(int row) const;

@@ -9,18 +9,15 @@
 
 namespace {
 
-bool contains(const std::string& s, const char* part)
-{
+bool contains(const std::string& s, const char* part) {
     return s.find(part) != std::string::npos;
 }
 
-void cutLast(std::string& s, std::size_t n)
-{
+void cutLast(std::string& s, std::size_t n) {
     s.erase(s.size() - std::min(n, s.size()));
 }
 
-bool onlyChars(const std::string& s, const std::string& allowed)
-{
+bool onlyChars(const std::string& s, const std::string& allowed) {
     return std::all_of(s.begin(), s.end(), [&](char c) {
         return (c >= '0' && c <= '9') || allowed.find(c) != std::string::npos;
     });
@@ -28,16 +25,14 @@ bool onlyChars(const std::string& s, const std::string& allowed)
 
 // A plain positive number: not empty, not ".", digits and points (and commas where
 // allowed), at most one point, not "0".
-bool plainNumber(const std::string& t, bool allowComma)
-{
-    return !t.empty() && t != "." && t != "0" && onlyChars(t, allowComma ? ".," : ".")
-           && std::count(t.begin(), t.end(), '.') <= 1;
+bool plainNumber(const std::string& t, bool allowComma) {
+    return !t.empty() && t != "." && t != "0" && onlyChars(t, allowComma ? ".," : ".") &&
+           std::count(t.begin(), t.end(), '.') <= 1;
 }
 
 } // namespace
 
-std::string BandTable::storedGainText(int gainPosition) const
-{
+std::string BandTable::storedGainText(int gainPosition) const {
     using G = BandTableRules::TypedGain;
     switch (rules_.typedGain) {
     case G::FixedTenths:
@@ -50,17 +45,13 @@ std::string BandTable::storedGainText(int gainPosition) const
     return BandText::shortest(gainPosition * 0.5) + "dB";
 }
 
-bool BandTable::frequencyTyped(int row, const std::string& text)
-{
-    if (!valid(row))
-        return false;
+bool BandTable::frequencyTyped(int row, const std::string& text) {
+    if (!valid(row)) return false;
     std::string t = text;
     for (const char* unit : {"HZ", "Hz", "hZ", "hz"})
-        if (contains(t, unit))
-            cutLast(t, 2);
+        if (contains(t, unit)) cutLast(t, 2);
     const bool kHz = contains(t, "k") || contains(t, "K");
-    if (kHz)
-        cutLast(t, 1);
+    if (kHz) cutLast(t, 1);
     BandRow& r = at(row);
     const double number = BandText::leadingNumber(t);
     // A value of 0 ("0.0", "00") has no frequency code either.
@@ -78,10 +69,8 @@ bool BandTable::frequencyTyped(int row, const std::string& text)
     return ok;
 }
 
-bool BandTable::qTyped(int row, const std::string& text, bool focusLost)
-{
-    if (!valid(row))
-        return false;
+bool BandTable::qTyped(int row, const std::string& text, bool focusLost) {
+    if (!valid(row)) return false;
     std::string t = text;
     bool ok = plainNumber(t, rules_.typedAllowsComma);
     if (ok && focusLost && rules_.typedQLimits) {
@@ -94,8 +83,7 @@ bool BandTable::qTyped(int row, const std::string& text, bool focusLost)
     const double number = BandText::leadingNumber(t);
     ok = ok && number > 0.0;
     BandRow& r = at(row);
-    if (ok)
-        r.qPosition = std::clamp(QValueToIndex(number), 0, QCodeMax);
+    if (ok) r.qPosition = std::clamp(QValueToIndex(number), 0, QCodeMax);
     r.qText = qTextOf(r.qPosition);
     markRow(row);
     shown(row);
@@ -103,23 +91,20 @@ bool BandTable::qTyped(int row, const std::string& text, bool focusLost)
     return ok;
 }
 
-bool BandTable::gainTyped(int row, const std::string& text)
-{
-    if (!valid(row))
-        return false;
+bool BandTable::gainTyped(int row, const std::string& text) {
+    if (!valid(row)) return false;
     std::string t = text;
     if (contains(t, "DB") || contains(t, "Db") || contains(t, "dB") || contains(t, "db"))
         cutLast(t, 2);
     const auto dot = t.find('.');
-    bool ok = !t.empty() && t != "-" && t != "."
-              && onlyChars(t, rules_.typedAllowsComma ? ".,-" : ".-")
-              && std::count(t.begin(), t.end(), '.') <= 1
-              && std::count(t.begin(), t.end(), '-') <= 1
-              && (dot == std::string::npos || dot + 1 < t.size());
+    bool ok = !t.empty() && t != "-" && t != "." &&
+              onlyChars(t, rules_.typedAllowsComma ? ".,-" : ".-") &&
+              std::count(t.begin(), t.end(), '.') <= 1 &&
+              std::count(t.begin(), t.end(), '-') <= 1 &&
+              (dot == std::string::npos || dot + 1 < t.size());
     BandRow& r = at(row);
     if (ok) {
-        if (dot != std::string::npos)
-            t.erase(dot + 2);
+        if (dot != std::string::npos) t.erase(dot + 2);
         const double v = BandText::leadingNumber(t);
         if (v < -MaxGainDbTyped)
             t = "-12";
@@ -129,8 +114,7 @@ bool BandTable::gainTyped(int row, const std::string& text)
         if (rules_.typedGain == G::HalfDb) {
             // Whole decibels unless the first decimal is 5 or more.
             const auto point = t.find('.');
-            if (point != std::string::npos && t[point + 1] < '5')
-                t.erase(point);
+            if (point != std::string::npos && t[point + 1] < '5') t.erase(point);
             const double number = BandText::leadingNumber(t);
             r.gainPosition = static_cast<int>(std::trunc(static_cast<float>(number * 2.0)));
         } else {
@@ -145,10 +129,8 @@ bool BandTable::gainTyped(int row, const std::string& text)
     return ok;
 }
 
-void BandTable::typeSelected(int row, int index)
-{
-    if (!valid(row))
-        return;
+void BandTable::typeSelected(int row, int index) {
+    if (!valid(row)) return;
     CreateWnd();
     selectType(at(row), index);
     markRow(row);
@@ -156,29 +138,22 @@ void BandTable::typeSelected(int row, int index)
     Change();
 }
 
-void BandTable::bypassClicked(int row)
-{
-    if (!valid(row))
-        return;
+void BandTable::bypassClicked(int row) {
+    if (!valid(row)) return;
     markRow(row);
     BandRow& r = at(row);
     r.bypass = !r.bypass;
-    if (!rules_.bypassCheckBox)
-        r.bypassColor = r.bypass ? BypassOnColor : bypassBackColor_;
+    if (!rules_.bypassCheckBox) r.bypassColor = r.bypass ? BypassOnColor : bypassBackColor_;
     shown(row);
     Change();
 }
 
-void BandTable::editMouseDown(int row)
-{
-    if (valid(row))
-        markRow(row);
+void BandTable::editMouseDown(int row) {
+    if (valid(row)) markRow(row);
 }
 
-void BandTable::spinnerClicked(int row, Spinner which, int position)
-{
-    if (!valid(row))
-        return;
+void BandTable::spinnerClicked(int row, Spinner which, int position) {
+    if (!valid(row)) return;
     BandRow& r = at(row);
     switch (which) {
     case Spinner::Frequency:

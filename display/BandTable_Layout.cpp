@@ -3,10 +3,8 @@
 
 #include <algorithm>
 
-void BandTable::CreateWnd()
-{
-    if (created_)
-        return;
+void BandTable::CreateWnd() {
+    if (created_) return;
     created_ = true;
     typeNames_ = rules_.typeNames;
     bypassCaption_ = rules_.bypassCaption;
@@ -18,16 +16,13 @@ void BandTable::CreateWnd()
     shown(-1);
 }
 
-void BandTable::setSize(int width, int height)
-{
+void BandTable::setSize(int width, int height) {
     width_ = width;
     height_ = height;
 }
 
-void BandTable::RePaint()
-{
-    if (width_ == laidOutWidth_ && height_ == laidOutHeight_)
-        return;
+void BandTable::RePaint() {
+    if (width_ == laidOutWidth_ && height_ == laidOutHeight_) return;
     laidOutWidth_ = width_;
     laidOutHeight_ = height_;
     CreateWnd(); // filling the lists needs the window
@@ -50,8 +45,7 @@ void BandTable::RePaint()
     shown(-1);
 }
 
-void BandTable::placeControls(bool atConstruction)
-{
+void BandTable::placeControls(bool atConstruction) {
     const int titleHeight = titleVisable_ ? 13 : 0;
     columnWidth_ = (width_ - 68) / 5;
     rowHeight_ = (height_ - topBottomSpace_ - titleHeight - 16) / std::max(channelNumber_, 1);
@@ -59,9 +53,9 @@ void BandTable::placeControls(bool atConstruction)
     captionRects_.assign(captions_.size(), {});
     for (std::size_t i = 0; i < captions_.size(); ++i) {
         const int n = static_cast<int>(i);
-        captionRects_[i] = n == 0 ? BandRect{atConstruction ? 8 : 12, topBottomSpace_, 20, rowHeight_}
-                                  : BandRect{8 * n + (n - 1) * cw + 33, topBottomSpace_, cw - 15,
-                                             rowHeight_};
+        captionRects_[i] =
+            n == 0 ? BandRect{atConstruction ? 8 : 12, topBottomSpace_, 20, rowHeight_}
+                   : BandRect{8 * n + (n - 1) * cw + 33, topBottomSpace_, cw - 15, rowHeight_};
     }
     constexpr int l0 = 12 + 20; // left edge plus width of the row-number label
     const int editWidth = updownVisable_ ? cw - 20 : cw;
@@ -80,8 +74,7 @@ void BandTable::placeControls(bool atConstruction)
     }
 }
 
-void BandTable::placeSimple(bool relayout)
-{
+void BandTable::placeSimple(bool relayout) {
     const int n = std::max(channelNumber_, 1);
     columnWidth_ = (width_ - 84) / 5;
     rowHeight_ = (height_ - n - 30) / (n + 1);
@@ -91,8 +84,8 @@ void BandTable::placeSimple(bool relayout)
     captionRects_.assign(captions_.size(), {});
     for (std::size_t i = 0; i < captions_.size(); ++i) {
         const int c = static_cast<int>(i);
-        captionRects_[i] = c == 0 ? BandRect{8, 15, 20, rh}
-                                  : BandRect{12 * c + (c - 1) * cw + 33, 15, cw, rh};
+        captionRects_[i] =
+            c == 0 ? BandRect{8, 15, 20, rh} : BandRect{12 * c + (c - 1) * cw + 33, 15, cw, rh};
     }
     constexpr int l0 = 8 + 20;
     for (int i = 0; i < rowCount(); ++i) {

@@ -21,22 +21,24 @@ constexpr int N = ResponseGridSize::Points;
 
 // Natural logarithm of a positive, normal, finite x, absolute error below 1e-14.
 // x = m·2^e with m in [√½, √2); ln m = 2·atanh(s), s = (m − 1)/(m + 1), |s| ≤ 0.1716.
-inline double lnNormal(double x)
-{
+inline double lnNormal(double x) {
     const auto bits = std::bit_cast<std::uint64_t>(x);
     const auto mantBits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
     double m = std::bit_cast<double>(mantBits);
     // The biased exponent becomes a double without an integer conversion:
     // 2^52 + e in the mantissa of a double, minus 2^52 and the bias.
-    double e = std::bit_cast<double>(0x4330000000000000ull | (bits >> 52))
-               - (4503599627370496.0 + 1023.0);
+    double e =
+        std::bit_cast<double>(0x4330000000000000ull | (bits >> 52)) - (4503599627370496.0 + 1023.0);
     const bool high = m > std::numbers::sqrt2;
     m = high ? m * 0.5 : m;
     e = high ? e + 1.0 : e;
     const double s = (m - 1.0) / (m + 1.0);
     const double z = s * s;
-    const double p = 1.0 + z * (1.0 / 3 + z * (1.0 / 5 + z * (1.0 / 7 + z * (1.0 / 9
-                     + z * (1.0 / 11 + z * (1.0 / 13 + z * (1.0 / 15)))))));
+    const double p =
+        1.0 +
+        z * (1.0 / 3 +
+             z * (1.0 / 5 + z * (1.0 / 7 + z * (1.0 / 9 + z * (1.0 / 11 +
+                                                               z * (1.0 / 13 + z * (1.0 / 15)))))));
     constexpr double ln2Hi = 6.93147180369123816490e-01;
     constexpr double ln2Lo = 1.90821492927058770002e-10;
     return e * ln2Hi + (e * ln2Lo + 2.0 * s * p);
@@ -45,8 +47,7 @@ inline double lnNormal(double x)
 // atan(num/den) for finite num and den. The angle θ = atan(a/b), a = min, b = max of
 // |num|, |den|, lies in [0, π/4]; it is reduced by the nearest multiple φ = kπ/16 by
 // a rotation, leaving |tan(θ − φ)| ≤ tan(π/32), where seven series terms suffice.
-inline double atanRatio(double num, double den)
-{
+inline double atanRatio(double num, double den) {
     const double an = std::fabs(num);
     const double ad = std::fabs(den);
     const bool swapped = an > ad;
@@ -77,8 +78,10 @@ inline double atanRatio(double num, double den)
     phi = a > b * t4 ? 4 * pi16 : phi;
     const double u = (a * c - b * s) / (b * c + a * s);
     const double z = u * u;
-    const double r = u * (1.0 - z * (1.0 / 3 - z * (1.0 / 5 - z * (1.0 / 7 - z * (1.0 / 9
-                     - z * (1.0 / 11 - z * (1.0 / 13)))))));
+    const double r =
+        u * (1.0 -
+             z * (1.0 / 3 -
+                  z * (1.0 / 5 - z * (1.0 / 7 - z * (1.0 / 9 - z * (1.0 / 11 - z * (1.0 / 13)))))));
     double theta = phi + r;
     theta = swapped ? std::numbers::pi / 2 - theta : theta;
     const bool negative = (num < 0.0) != (den < 0.0);
@@ -91,8 +94,7 @@ inline double atanRatio(double num, double den)
 
 } // namespace
 
-ZX_VECTOR_CLONES void biquadMagnitude(const Biquad& f, double* out)
-{
+ZX_VECTOR_CLONES void biquadMagnitude(const Biquad& f, double* out) {
     const ResponseGrid& g = ResponseGrid::instance();
     const double* c1 = g.cos1.data();
     const double* s1 = g.sin1.data();
@@ -113,8 +115,7 @@ ZX_VECTOR_CLONES void biquadMagnitude(const Biquad& f, double* out)
         unusual = (x >= DBL_MIN && x <= DBL_MAX) ? unusual : 1.0;
         out[i] = lnNormal(x) * dbPerNeper;
     }
-    if (unusual == 0.0)
-        return;
+    if (unusual == 0.0) return;
     // Zero, subnormal, infinite or NaN power ratios: the plain formula's value.
     for (int i = 0; i < N; ++i) {
         const double reA = (f.a0 + f.a1 * c1[i]) + f.a2 * c2[i];
@@ -123,13 +124,12 @@ ZX_VECTOR_CLONES void biquadMagnitude(const Biquad& f, double* out)
         const double imB = f.b1 * s1[i] + f.b2 * s2[i];
         const double x = (reB * reB + imB * imB) / (reA * reA + imA * imA);
         if (!(x >= DBL_MIN && x <= DBL_MAX))
-            out[i] = -20.0 * std::log10(std::sqrt(reA * reA + imA * imA)
-                                        / std::sqrt(reB * reB + imB * imB));
+            out[i] = -20.0 * std::log10(std::sqrt(reA * reA + imA * imA) /
+                                        std::sqrt(reB * reB + imB * imB));
     }
 }
 
-ZX_VECTOR_CLONES void biquadPhase(const Biquad& f, double* out)
-{
+ZX_VECTOR_CLONES void biquadPhase(const Biquad& f, double* out) {
     const ResponseGrid& g = ResponseGrid::instance();
     const double* c1 = g.cos1.data();
     const double* s1 = g.sin1.data();
@@ -146,8 +146,7 @@ ZX_VECTOR_CLONES void biquadPhase(const Biquad& f, double* out)
         unusual = (std::fabs(num) <= DBL_MAX && std::fabs(den) <= DBL_MAX) ? unusual : 1.0;
         out[i] = -atanRatio(num, den) * PhaseScale;
     }
-    if (unusual == 0.0)
-        return;
+    if (unusual == 0.0) return;
     for (int i = 0; i < N; ++i) {
         const double reA = (f.a0 + f.a1 * c1[i]) + f.a2 * c2[i];
         const double imA = f.a1 * s1[i] + f.a2 * s2[i];

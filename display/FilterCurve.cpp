@@ -8,23 +8,19 @@
 std::array<double, 3> FilterCoefB = {1.0, 0.0, 0.0};
 std::array<double, 3> FilterCoefA = {1.0, 0.0, 0.0};
 
-Complex ComplexAdd(Complex x, Complex y)
-{
+Complex ComplexAdd(Complex x, Complex y) {
     return {x.re + y.re, x.im + y.im};
 }
 
-double ComplexAbs(Complex x)
-{
+double ComplexAbs(Complex x) {
     return std::sqrt(x.re * x.re + x.im * x.im);
 }
 
-FilterCurve::FilterCurve()
-{
+FilterCurve::FilterCurve() {
     SetFilter(0.0, 1000.0, 0.4, FilterType::HighShelf);
 }
 
-void FilterCurve::SetFilter(double gain, double freq, double q, int type)
-{
+void FilterCurve::SetFilter(double gain, double freq, double q, int type) {
     Gain = gain;
     Freq = freq;
     Q = q;
@@ -33,8 +29,7 @@ void FilterCurve::SetFilter(double gain, double freq, double q, int type)
 }
 
 void FilterCurve::SetFilterCoef(double gain, double freq, double q, int type, float coefA,
-                                float coefB)
-{
+                                float coefB) {
     Gain = gain;
     Freq = freq;
     Q = q;
@@ -44,23 +39,18 @@ void FilterCurve::SetFilterCoef(double gain, double freq, double q, int type, fl
     ComputeResponse();
 }
 
-bool FilterCurve::ComputeCoefficients() const
-{
+bool FilterCurve::ComputeCoefficients() const {
     Biquad f;
-    if (!Design(f))
-        return false;
+    if (!Design(f)) return false;
     FilterCoefB = {f.b0, f.b1, f.b2};
     FilterCoefA = {f.a0, f.a1, f.a2};
     return true;
 }
 
-bool FilterCurve::Design(Biquad& out) const
-{
-    if (Type < FilterType::First || Type > FilterType::Last)
-        return false;
+bool FilterCurve::Design(Biquad& out) const {
+    if (Type < FilterType::First || Type > FilterType::Last) return false;
     // Only a frequency strictly inside (0, 48 kHz) maps onto the unit circle.
-    if (!std::isfinite(Freq) || Freq <= 0.0 || Freq >= ResponseGridSize::TopHz)
-        return false;
+    if (!std::isfinite(Freq) || Freq <= 0.0 || Freq >= ResponseGridSize::TopHz) return false;
 
     const double K = std::tan(std::numbers::pi * Freq / ResponseGridSize::DesignRateHz);
     const double V = std::pow(10.0, std::fabs(Gain) * 0.05);
@@ -72,12 +62,12 @@ bool FilterCurve::Design(Biquad& out) const
     switch (Type) {
     case FilterType::Peak:
         if (Gain >= 0.0) {
-            f = {(1.0 + V * K / Q + K2) / D, 2.0 * (K2 - 1.0) / D, (1.0 - V * K / Q + K2) / D,
-                 1.0, 2.0 * (K2 - 1.0) / D, (1.0 - K / Q + K2) / D};
+            f = {(1.0 + V * K / Q + K2) / D, 2.0 * (K2 - 1.0) / D,  (1.0 - V * K / Q + K2) / D, 1.0,
+                 2.0 * (K2 - 1.0) / D,       (1.0 - K / Q + K2) / D};
         } else {
             const double Dp = 1.0 + V * K / Q + K2;
-            f = {(1.0 + K / Q + K2) / Dp, 2.0 * (K2 - 1.0) / Dp, (1.0 - K / Q + K2) / Dp,
-                 1.0, 2.0 * (K2 - 1.0) / Dp, (1.0 - V * K / Q + K2) / Dp};
+            f = {(1.0 + K / Q + K2) / Dp, 2.0 * (K2 - 1.0) / Dp,      (1.0 - K / Q + K2) / Dp, 1.0,
+                 2.0 * (K2 - 1.0) / Dp,   (1.0 - V * K / Q + K2) / Dp};
         }
         break;
     case FilterType::HighPass:
@@ -88,7 +78,7 @@ bool FilterCurve::Design(Biquad& out) const
         break;
     case FilterType::BandPass: {
         const double Db = Q + K + Q * K2;
-        f = {2.0 * K / Db, 0.0, -2.0 * K / Db, 1.0, 2.0 * Q * (K2 - 1.0) / Db,
+        f = {2.0 * K / Db,         0.0, -2.0 * K / Db, 1.0, 2.0 * Q * (K2 - 1.0) / Db,
              (Q - K + Q * K2) / Db};
         break;
     }
@@ -102,8 +92,8 @@ bool FilterCurve::Design(Biquad& out) const
         f = {-1.0 / (1.0 + K), 1.0 / (1.0 + K), 0.0, 1.0, (K - 1.0) / (1.0 + K), 0.0};
         break;
     case FilterType::AllPass2:
-        f = {(1.0 - K / Q + K2) / D, 2.0 * (K2 - 1.0) / D, 1.0, 1.0, 2.0 * (K2 - 1.0) / D,
-             (1.0 - K / Q + K2) / D};
+        f = {(1.0 - K / Q + K2) / D, 2.0 * (K2 - 1.0) / D,  1.0, 1.0,
+             2.0 * (K2 - 1.0) / D,   (1.0 - K / Q + K2) / D};
         break;
     case FilterType::Bypass:
         f = {};
@@ -120,8 +110,8 @@ bool FilterCurve::Design(Biquad& out) const
     }
     case FilterType::ProtoLowPass2AB: {
         const double Dc = 1.0 + (A / B) * K + K2 / B;
-        f = {(K2 / B) / Dc, (2.0 * K2 / B) / Dc, (K2 / B) / Dc, 1.0, 2.0 * (K2 / B - 1.0) / Dc,
-             (1.0 - (A / B) * K + K2 / B) / Dc};
+        f = {(K2 / B) / Dc, (2.0 * K2 / B) / Dc,       (K2 / B) / Dc,
+             1.0,           2.0 * (K2 / B - 1.0) / Dc, (1.0 - (A / B) * K + K2 / B) / Dc};
         break;
     }
     case FilterType::ProtoHighPass1: {
@@ -136,19 +126,27 @@ bool FilterCurve::Design(Biquad& out) const
     }
     case FilterType::ProtoHighPass2AB: {
         const double Dd = 1.0 + A * K + B * K2;
-        f = {1.0 / Dd, -2.0 / Dd, 1.0 / Dd, 1.0, 2.0 * (B * K2 - 1.0) / Dd,
+        f = {1.0 / Dd,
+             -2.0 / Dd,
+             1.0 / Dd,
+             1.0,
+             2.0 * (B * K2 - 1.0) / Dd,
              (1.0 - A * K + B * K2) / Dd};
         break;
     }
     case FilterType::LowShelf: {
         const double sV = std::sqrt(V);
         if (Gain >= 0.0) {
-            f = {(1.0 + sV * K / Q + V * K2) / D, 2.0 * (V * K2 - 1.0) / D,
-                 (1.0 - sV * K / Q + V * K2) / D, 1.0, 2.0 * (K2 - 1.0) / D,
+            f = {(1.0 + sV * K / Q + V * K2) / D,
+                 2.0 * (V * K2 - 1.0) / D,
+                 (1.0 - sV * K / Q + V * K2) / D,
+                 1.0,
+                 2.0 * (K2 - 1.0) / D,
                  (1.0 - K / Q + K2) / D};
         } else {
             const double Dl = 1.0 + sV * K / Q + V * K2;
-            f = {(1.0 + K / Q + K2) / Dl, 2.0 * (K2 - 1.0) / Dl, (1.0 - K / Q + K2) / Dl, 1.0,
+            f = {(1.0 + K / Q + K2) / Dl,   2.0 * (K2 - 1.0) / Dl,
+                 (1.0 - K / Q + K2) / Dl,   1.0,
                  2.0 * (V * K2 - 1.0) / Dl, (1.0 - sV * K / Q + V * K2) / Dl};
         }
         break;
@@ -156,13 +154,14 @@ bool FilterCurve::Design(Biquad& out) const
     case FilterType::HighShelf: {
         const double sV = std::sqrt(V);
         if (Gain >= 0.0) {
-            f = {(V + sV * K / Q + K2) / D, 2.0 * (K2 - V) / D, (V - sV * K / Q + K2) / D, 1.0,
-                 2.0 * (K2 - 1.0) / D, (1.0 - K / Q + K2) / D};
+            f = {(V + sV * K / Q + K2) / D, 2.0 * (K2 - V) / D,    (V - sV * K / Q + K2) / D, 1.0,
+                 2.0 * (K2 - 1.0) / D,      (1.0 - K / Q + K2) / D};
         } else {
             const double Dh = V + sV * K / Q + K2;
             const double sI = std::sqrt(1.0 / V);
             const double Dg = 1.0 + sI * K / Q + K2 / V;
-            f = {(1.0 + K / Q + K2) / Dh, 2.0 * (K2 - 1.0) / Dh, (1.0 - K / Q + K2) / Dh, 1.0,
+            f = {(1.0 + K / Q + K2) / Dh,   2.0 * (K2 - 1.0) / Dh,
+                 (1.0 - K / Q + K2) / Dh,   1.0,
                  2.0 * (K2 / V - 1.0) / Dg, (1.0 - sI * K / Q + K2 / V) / Dg};
         }
         break;
@@ -172,14 +171,12 @@ bool FilterCurve::Design(Biquad& out) const
     }
     // A Q of 0, a non-finite gain or a zero prototype coefficient has no filter.
     for (double c : {f.b0, f.b1, f.b2, f.a1, f.a2})
-        if (!std::isfinite(c))
-            return false;
+        if (!std::isfinite(c)) return false;
     out = f;
     return true;
 }
 
-void FilterCurve::ComputeResponse()
-{
+void FilterCurve::ComputeResponse() {
     if (!ComputeCoefficients()) {
         Response.fill(0.0);
         return;
@@ -196,8 +193,7 @@ void FilterCurve::ComputeResponse()
 
 // The principal value of the arctangent lies in ±9 units; each type's phase is moved
 // by 18 units (180°) onto its own continuous branch.
-void FilterCurve::correctPhase()
-{
+void FilterCurve::correctPhase() {
     constexpr double half = PhaseRange; // 180° = π × PhaseScale
     double* p = Response.data();
     constexpr int n = ResponseGridSize::Points;

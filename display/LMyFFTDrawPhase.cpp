@@ -41,12 +41,18 @@ bool LMyFFTDrawPhase::visibleProperty() const {
     return !(testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden));
 }
 
-int LMyFFTDrawPhase::gridPoints() const { return PlotGrid::gridPoints(FFTNuimber); }
-double LMyFFTDrawPhase::topFrequency() const { return PlotGrid::topFrequency(SampleRate); }
+int LMyFFTDrawPhase::gridPoints() const {
+    return PlotGrid::gridPoints(FFTNuimber);
+}
+double LMyFFTDrawPhase::topFrequency() const {
+    return PlotGrid::topFrequency(SampleRate);
+}
 
 // ---- property setters ------------------------------------------------------------------
 
-void LMyFFTDrawPhase::Change() { emit OnChange(); }
+void LMyFFTDrawPhase::Change() {
+    emit OnChange();
+}
 
 void LMyFFTDrawPhase::SetColor(PlotColor c) {
     color_ = c;
@@ -95,22 +101,44 @@ void LMyFFTDrawPhase::setLayoutFlag(bool& flag, bool v) {
     if (autoRedraw_) Redraw();
 }
 
-void LMyFFTDrawPhase::SetShowXLabel(bool v) { setLayoutFlag(showXLabel_, v); }
+void LMyFFTDrawPhase::SetShowXLabel(bool v) {
+    setLayoutFlag(showXLabel_, v);
+}
 
-void LMyFFTDrawPhase::SetShowYLabel(bool v) { setLayoutFlag(showYLabel_, v); }
+void LMyFFTDrawPhase::SetShowYLabel(bool v) {
+    setLayoutFlag(showYLabel_, v);
+}
 
-void LMyFFTDrawPhase::SetShowXTitle(bool v) { setLayoutFlag(showXTitle_, v); }
+void LMyFFTDrawPhase::SetShowXTitle(bool v) {
+    setLayoutFlag(showXTitle_, v);
+}
 
-void LMyFFTDrawPhase::SetShowYTitle(bool v) { setLayoutFlag(showYTitle_, v); }
+void LMyFFTDrawPhase::SetShowYTitle(bool v) {
+    setLayoutFlag(showYTitle_, v);
+}
 
-void LMyFFTDrawPhase::SetShowPlotTitle(bool v) { setLayoutFlag(showPlotTitle_, v); }
+void LMyFFTDrawPhase::SetShowPlotTitle(bool v) {
+    setLayoutFlag(showPlotTitle_, v);
+}
 
-void LMyFFTDrawPhase::SetYLabelFormat(TStringFloatFormat f) { setLayoutProperty(yLabelFormat_, f, showYLabel_); }
-void LMyFFTDrawPhase::SetYLabelPrecision(int v) { setLayoutProperty(yLabelPrecision_, v, showYLabel_); }
-void LMyFFTDrawPhase::SetYLabelDigits(int v) { setLayoutProperty(yLabelDigits_, v, showYLabel_); }
-void LMyFFTDrawPhase::SetXLabelFormat(TStringFloatFormat f) { setLayoutProperty(xLabelFormat_, f, showXLabel_); }
-void LMyFFTDrawPhase::SetXLabelPrecision(int v) { setLayoutProperty(xLabelPrecision_, v, showXLabel_); }
-void LMyFFTDrawPhase::SetXLabelDigits(int v) { setLayoutProperty(xLabelDigits_, v, showXLabel_); }
+void LMyFFTDrawPhase::SetYLabelFormat(TStringFloatFormat f) {
+    setLayoutProperty(yLabelFormat_, f, showYLabel_);
+}
+void LMyFFTDrawPhase::SetYLabelPrecision(int v) {
+    setLayoutProperty(yLabelPrecision_, v, showYLabel_);
+}
+void LMyFFTDrawPhase::SetYLabelDigits(int v) {
+    setLayoutProperty(yLabelDigits_, v, showYLabel_);
+}
+void LMyFFTDrawPhase::SetXLabelFormat(TStringFloatFormat f) {
+    setLayoutProperty(xLabelFormat_, f, showXLabel_);
+}
+void LMyFFTDrawPhase::SetXLabelPrecision(int v) {
+    setLayoutProperty(xLabelPrecision_, v, showXLabel_);
+}
+void LMyFFTDrawPhase::SetXLabelDigits(int v) {
+    setLayoutProperty(xLabelDigits_, v, showXLabel_);
+}
 
 void LMyFFTDrawPhase::SetShowCoordinates(bool v) {
     showCoordinates_ = v;
@@ -146,13 +174,21 @@ void LMyFFTDrawPhase::setLimit(double& limit, double v) {
     if (autoRedraw_) DrawPlotsAndLabels();
 }
 
-void LMyFFTDrawPhase::SetYMax(double v) { setLimit(scale_.yMax, v); }
+void LMyFFTDrawPhase::SetYMax(double v) {
+    setLimit(scale_.yMax, v);
+}
 
-void LMyFFTDrawPhase::SetYMin(double v) { setLimit(scale_.yMin, v); }
+void LMyFFTDrawPhase::SetYMin(double v) {
+    setLimit(scale_.yMin, v);
+}
 
-void LMyFFTDrawPhase::SetXMax(double v) { setLimit(scale_.xMax, v); }
+void LMyFFTDrawPhase::SetXMax(double v) {
+    setLimit(scale_.xMax, v);
+}
 
-void LMyFFTDrawPhase::SetXMin(double v) { setLimit(scale_.xMin, v); }
+void LMyFFTDrawPhase::SetXMin(double v) {
+    setLimit(scale_.xMin, v);
+}
 
 void LMyFFTDrawPhase::SetPointSize(int v) {
     pointSize_ = std::clamp(v, 1, MaxPointSize);
@@ -276,7 +312,8 @@ bool LMyFFTDrawPhase::FFTDraw(const double* x, const double* y, int n, int id, P
 bool LMyFFTDrawPhase::FFTDraw(const double* y, int n, double x0, double x1, int id, PlotColor color,
                               TMyPlotStyle style) {
     std::vector<double> x(std::max(0, n));
-    for (int i = 0; i < n; ++i) x[i] = n > 1 ? x0 + i * (x1 - x0) / (n - 1) : x0;
+    for (int i = 0; i < n; ++i)
+        x[i] = n > 1 ? x0 + i * (x1 - x0) / (n - 1) : x0;
     return FFTDraw(x.data(), y, n, id, color, style);
 }
 
@@ -404,7 +441,9 @@ void LMyFFTDrawPhase::AssignPlotData(const LMyFFTDrawPhase& other) {
     if (&other != this) plots_ = other.plots_;
 }
 
-void LMyFFTDrawPhase::AppendPlotData(const LMyFFTDrawPhase& other) { plots_.AppendList(other.plots_); }
+void LMyFFTDrawPhase::AppendPlotData(const LMyFFTDrawPhase& other) {
+    plots_.AppendList(other.plots_);
+}
 
 void LMyFFTDrawPhase::AssignPlot(const LMyFFTDrawPhase& other) {
     if (&other == this) return;
@@ -421,8 +460,7 @@ void LMyFFTDrawPhase::AssignPlot(const LMyFFTDrawPhase& other) {
 namespace {
 // Largest and smallest finite value over all plots, starting from the newest plot's first
 // finite value; false when there is none.
-template <typename Get>
-bool finiteRange(const TPlotList& plots, Get get, double& lo, double& hi) {
+template <typename Get> bool finiteRange(const TPlotList& plots, Get get, double& lo, double& hi) {
     bool any = false;
     auto visit = [&](const TPlotListMember& m) {
         for (double v : get(m)) {
@@ -446,7 +484,8 @@ bool finiteRange(const TPlotList& plots, Get get, double& lo, double& hi) {
 void LMyFFTDrawPhase::FindYMaxMin() {
     if (!yAutoScale_) return;
     double lo = -1.0, hi = 1.0;
-    finiteRange(plots_, [](const TPlotListMember& m) -> const std::vector<double>& { return m.y; }, lo, hi);
+    finiteRange(
+        plots_, [](const TPlotListMember& m) -> const std::vector<double>& { return m.y; }, lo, hi);
     scale_.yMin = lo;
     scale_.yMax = hi;
     CompareMaxMin();
@@ -456,7 +495,8 @@ void LMyFFTDrawPhase::FindYMaxMin() {
 void LMyFFTDrawPhase::FindXMaxMin() {
     if (!xAutoScale_) return;
     double lo = -1.0, hi = 1.0;
-    finiteRange(plots_, [](const TPlotListMember& m) -> const std::vector<double>& { return m.x; }, lo, hi);
+    finiteRange(
+        plots_, [](const TPlotListMember& m) -> const std::vector<double>& { return m.x; }, lo, hi);
     scale_.xMin = lo;
     scale_.xMax = hi;
     CompareMaxMin();
@@ -464,7 +504,9 @@ void LMyFFTDrawPhase::FindXMaxMin() {
 }
 
 void LMyFFTDrawPhase::SetXYMinMax(double xMin, double xMax, double yMin, double yMax) {
-    if (!std::isfinite(xMin) || !std::isfinite(xMax) || !std::isfinite(yMin) || !std::isfinite(yMax)) return;
+    if (!std::isfinite(xMin) || !std::isfinite(xMax) || !std::isfinite(yMin) ||
+        !std::isfinite(yMax))
+        return;
     scale_.xMin = xMin;
     scale_.xMax = xMax;
     scale_.yMin = yMin;
@@ -498,7 +540,8 @@ void LMyFFTDrawPhase::ResizePaintPage() {
     in.axisTitleFont = axisTitleFont_.font;
     in.plotTitleFont = plotTitleFont_.font;
     in.mouseCoordFont = mouseCoordFont_.font;
-    in.xMinText = PlotLabels::formatFloat(scale_.xMin, xLabelFormat_, xLabelPrecision_, xLabelDigits_);
+    in.xMinText =
+        PlotLabels::formatFloat(scale_.xMin, xLabelFormat_, xLabelPrecision_, xLabelDigits_);
     in.xTitle = xTitle_;
     in.yTitle = yTitle_;
     in.plotTitle = plotTitle_;
@@ -665,8 +708,12 @@ void LMyFFTDrawPhase::mouseDoubleClickEvent(QMouseEvent* e) {
 void LMyFFTDrawPhase::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     emit OnMouseDown(button, shift, x, y);
 }
-void LMyFFTDrawPhase::MouseMove(TShiftState shift, int x, int y) { emit OnMouseMove(shift, x, y); }
+void LMyFFTDrawPhase::MouseMove(TShiftState shift, int x, int y) {
+    emit OnMouseMove(shift, x, y);
+}
 void LMyFFTDrawPhase::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     emit OnMouseUp(button, shift, x, y);
 }
-void LMyFFTDrawPhase::DblClick() { emit OnDblClick(); }
+void LMyFFTDrawPhase::DblClick() {
+    emit OnDblClick();
+}

@@ -31,8 +31,8 @@ class QPainterPath;
 class LMyFFTDrawPhase : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int MarkerCount = 50;     // markers 0..49
-    static constexpr int FillPoints = 4096;    // values kept for the band fill
+    static constexpr int MarkerCount = 50;      // markers 0..49
+    static constexpr int FillPoints = 4096;     // values kept for the band fill
     static constexpr int RightMarginWidth = 10; // pixels
 
     enum class Page { Plot, XLabel, YLabel, XTitle, YTitle, YTitleWork, RightMargin, Title, Coord };
@@ -88,8 +88,8 @@ public:
     const PlotFont& MouseCoordFont() const { return mouseCoordFont_; }
 
     // Plain fields without a setter.
-    bool MouseControl = true;    // the built-in pan, zoom and rubber band act on the limits
-    TFFTNumber FFTNuimber = n4096; // grid points 256 * 2^v
+    bool MouseControl = true;        // the built-in pan, zoom and rubber band act on the limits
+    TFFTNumber FFTNuimber = n4096;   // grid points 256 * 2^v
     TSampleRate SampleRate = n48000; // grid top frequency 24000 * (v + 1) Hz
 
     // ---- properties: write side (redraw at once only while AutoRedraw is on) ---------
@@ -116,14 +116,14 @@ public:
     virtual void SetYMin(double v);
     virtual void SetXMax(double v);
     virtual void SetXMin(double v);
-    virtual void SetPointSize(int v);          // clamped to 1..10
+    virtual void SetPointSize(int v); // clamped to 1..10
     virtual void SetShowHorzGrid(bool v);
     virtual void SetShowVertGrid(bool v);
     virtual void SetShowHorzTicks(bool v);
     virtual void SetShowVertTicks(bool v);
-    virtual void SetHorzTickLength(int v);     // clamped to 0..Width
-    virtual void SetVertTickLength(int v);     // clamped to 0..Height
-    virtual void SetNumHorzGrid(int v);        // negative becomes 0
+    virtual void SetHorzTickLength(int v); // clamped to 0..Width
+    virtual void SetVertTickLength(int v); // clamped to 0..Height
+    virtual void SetNumHorzGrid(int v);    // negative becomes 0
     virtual void SetNumVertGrid(int v);
     virtual void SetGridColor(PlotColor c);
     virtual void SetAutoRedraw(bool v);
@@ -153,9 +153,11 @@ public:
     // Stores a copy of y[0..n) at x = 0..n-1 as plot `id`. Returns true when the id existed
     // (its points are replaced, its colour and style stay), false when the plot is new.
     bool FFTDraw(const double* y, int n, int id, PlotColor color, TMyPlotStyle style);
-    bool FFTDraw(const double* x, const double* y, int n, int id, PlotColor color, TMyPlotStyle style);
+    bool FFTDraw(const double* x, const double* y, int n, int id, PlotColor color,
+                 TMyPlotStyle style);
     // x = x0 + i * (x1 - x0) / (n - 1).
-    bool FFTDraw(const double* y, int n, double x0, double x1, int id, PlotColor color, TMyPlotStyle style);
+    bool FFTDraw(const double* y, int n, double x0, double x1, int id, PlotColor color,
+                 TMyPlotStyle style);
     bool RemovePlot(int id);
     bool GetPlotStyle(TMyPlotStyle& out, int id) const;
     bool GetPlotColor(PlotColor& out, int id) const;
@@ -235,7 +237,8 @@ public:
     void SetCurveDisplay(bool on) { curveDisplay_ = on; }
     // The free text at (x, y) of the plot page; an empty text removes it from repaints.
     void DrawTextA(int x, int y, int size, PlotColor color, const char* fontName, const char* text);
-    void DrawTextA(int x, int y, int size, PlotColor color, const QString& fontName, const QString& text);
+    void DrawTextA(int x, int y, int size, PlotColor color, const QString& fontName,
+                   const QString& text);
     // The vertical marker line at data x (red whatever the colour; circle at y = -3).
     void DrawLine(double x, PlotColor color, bool circle);
     void SetLineSize(int size) { line_.size = size; }
@@ -330,7 +333,8 @@ private:
 
     // Overlay helpers (LMyFFTDrawPhase_Overlays.cpp).
     void drawMarkerGlyph(QPainter& p, const Marker& m, int index, int penWidth);
-    void showParamOn(QPainter& p, int kind, double gain, double x, float freq, double q, PlotColor color);
+    void showParamOn(QPainter& p, int kind, double gain, double x, float freq, double q,
+                     PlotColor color);
     QPainterPath fillSpline(const double* values, int n) const;
     void addClosingLines(QPainterPath& path, int kind, double gain) const;
     void drawLineOn(QPainter& p, Qt::PenStyle style);
@@ -355,7 +359,8 @@ private:
     int numVertGrid_ = 10, numHorzGrid_ = 11;
     PlotColor gridColor_ = 0x004800;
     bool showXTitle_ = false, showYTitle_ = false, showPlotTitle_ = false;
-    QString xTitle_ = "Frequency ", yTitle_ = "dB", yLabel_ = "dB", plotTitle_ = "Frequency Response";
+    QString xTitle_ = "Frequency ", yTitle_ = "dB", yLabel_ = "dB",
+            plotTitle_ = "Frequency Response";
     PlotFont plotTitleFont_, axisTitleFont_, axisLabelFont_, mouseCoordFont_;
     PlotScale scale_;
 

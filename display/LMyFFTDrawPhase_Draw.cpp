@@ -83,7 +83,8 @@ void LMyFFTDrawPhase::drawTicks(QPainter& p, int w, int h) {
         return;
     }
     for (const auto& g : PlotLabels::frequencyGridLines(gridPoints(), topFrequency()))
-        if (auto x = toPixel(scale_.screenX(g.position))) line(p, *x, h, *x, h - vertTickLength_ - 2);
+        if (auto x = toPixel(scale_.screenX(g.position)))
+            line(p, *x, h, *x, h - vertTickLength_ - 2);
 }
 
 void LMyFFTDrawPhase::DrawAxis() {
@@ -98,7 +99,8 @@ void LMyFFTDrawPhase::drawAxisOn(QPainter& p, int w, int h) {
     p.setPen(QPen(toQColor(axisColor_), 1));
     p.setBrush(Qt::NoBrush);
     const bool box = axisStyle_ == TMyAxisStyle::Box || axisStyle_ == TMyAxisStyle::CenteredBox;
-    const bool centred = axisStyle_ == TMyAxisStyle::Centered || axisStyle_ == TMyAxisStyle::CenteredBox;
+    const bool centred =
+        axisStyle_ == TMyAxisStyle::Centered || axisStyle_ == TMyAxisStyle::CenteredBox;
     if (box) p.drawRect(0, 0, w - 1, h - 1);
     if (centred) {
         if (scale_.yMax != scale_.yMin)
@@ -122,7 +124,8 @@ void LMyFFTDrawPhase::drawOnePlot(QPainter& p, const TPlotListMember& m, int w, 
     p.setPen(QPen(colour, 2));
     const bool filled = m.style == psSquares || m.style == psLineSquares;
     p.setBrush(filled ? colour : toQColor(color_));
-    const bool lines = m.style == psLine || m.style == psLineSquares || m.style == psLineHollowSquares;
+    const bool lines =
+        m.style == psLine || m.style == psLineSquares || m.style == psLineHollowSquares;
     const bool squares = m.style != psLine;
     const int ps = pointSize_;
 
@@ -163,8 +166,10 @@ void LMyFFTDrawPhase::drawOnePlot(QPainter& p, const TPlotListMember& m, int w, 
     for (int i = 0; i < n; ++i) {
         int ix = 0, iy = 0;
         const double xv = m.x[i], yv = m.y[i];
-        const double sx = linX ? (std::isfinite(xv) ? fw * (xv - xMin) / xSpan : NAN) : scale_.screenX(xv);
-        const double sy = linY ? (std::isfinite(yv) ? fh - fh * (yv - yMin) / ySpan : NAN) : scale_.screenY(yv);
+        const double sx =
+            linX ? (std::isfinite(xv) ? fw * (xv - xMin) / xSpan : NAN) : scale_.screenX(xv);
+        const double sy =
+            linY ? (std::isfinite(yv) ? fh - fh * (yv - yMin) / ySpan : NAN) : scale_.screenY(yv);
         if (!toInt(sx, ix) || !toInt(sy, iy)) {
             flush();
             continue;
@@ -177,7 +182,9 @@ void LMyFFTDrawPhase::drawOnePlot(QPainter& p, const TPlotListMember& m, int w, 
         }
         // Consecutive points on the same pixel add nothing to a line.
         if (run.isEmpty() || run.last() != pt) run.append(pt);
-        if (squares) p.drawRect(QRect(QPoint(pt.x() - ps, pt.y() - ps), QPoint(pt.x() + ps - 1, pt.y() + ps - 1)));
+        if (squares)
+            p.drawRect(
+                QRect(QPoint(pt.x() - ps, pt.y() - ps), QPoint(pt.x() + ps - 1, pt.y() + ps - 1)));
     }
     flush();
 }
@@ -193,8 +200,9 @@ void LMyFFTDrawPhase::DrawXAxisLabels() {
         p.setFont(pg.font().font);
         p.setPen(toQColor(pg.font().color));
         const QFontMetrics fm(p.font());
-        for (const auto& l : PlotLabels::frequencyLabels(width(), gridPoints(), topFrequency(), xLabelFormat_,
-                                                         xLabelPrecision_, xLabelDigits_)) {
+        for (const auto& l :
+             PlotLabels::frequencyLabels(width(), gridPoints(), topFrequency(), xLabelFormat_,
+                                         xLabelPrecision_, xLabelDigits_)) {
             const auto x = toPixel(scale_.screenX(l.position) - fm.horizontalAdvance(l.text) * 0.5);
             if (x) textOut(p, *x, 1, l.text);
         }
@@ -214,16 +222,23 @@ void LMyFFTDrawPhase::DrawYAxisLabels() {
         p.setPen(toQColor(pg.font().color));
         const QFontMetrics fm(p.font());
         const int th = fm.height();
-        const PlotLabels::YLabelSettings s{scale_.yMin,     scale_.yMax,      numHorzGrid_,
-                                           yLabelScale_,    yLabel_,          yLabelFormat_,
-                                           yLabelPrecision_, yLabelDigits_,   scale_.yFormat == TMyAxisFormat::Log};
+        const PlotLabels::YLabelSettings s{
+            scale_.yMin,      scale_.yMax,   numHorzGrid_,
+            yLabelScale_,     yLabel_,       yLabelFormat_,
+            yLabelPrecision_, yLabelDigits_, scale_.yFormat == TMyAxisFormat::Log};
         for (const auto& l : PlotLabels::valueLabels(s)) {
             const int x = pg.width() - fm.horizontalAdvance(l.text) - 2;
             std::optional<int> y;
             switch (l.anchor) {
-            case PlotLabels::YLabel::Top: y = 0; break;
-            case PlotLabels::YLabel::Bottom: y = toPixel(scale_.screenY(l.value) - th); break;
-            case PlotLabels::YLabel::Centre: y = toPixel(scale_.screenY(l.value) - th * 0.5); break;
+            case PlotLabels::YLabel::Top:
+                y = 0;
+                break;
+            case PlotLabels::YLabel::Bottom:
+                y = toPixel(scale_.screenY(l.value) - th);
+                break;
+            case PlotLabels::YLabel::Centre:
+                y = toPixel(scale_.screenY(l.value) - th * 0.5);
+                break;
             }
             if (y) textOut(p, x, *y, l.text);
         }
@@ -254,7 +269,8 @@ void LMyFFTDrawPhase::DrawTitles() {
             p.setFont(pg.font().font);
             p.setPen(toQColor(pg.font().color));
             const QFontMetrics fm(p.font());
-            textOut(p, (pg.width() - fm.horizontalAdvance(xTitle_)) / 2, pg.height() - 3 * fm.height() / 2, xTitle_);
+            textOut(p, (pg.width() - fm.horizontalAdvance(xTitle_)) / 2,
+                    pg.height() - 3 * fm.height() / 2, xTitle_);
         }
         UpdatePaintPage(Page::XTitle);
     }
@@ -297,8 +313,12 @@ void LMyFFTDrawPhase::DrawMouseCoord() {
         p.setFont(pg.font().font);
         p.setPen(toQColor(pg.font().color));
         const int th = QFontMetrics(p.font()).height();
-        textOut(p, 2, 4, "x = " + PlotLabels::formatFloat(mouseX_, xLabelFormat_, xLabelPrecision_, xLabelDigits_));
-        textOut(p, 2, 4 + th, "y = " + PlotLabels::formatFloat(mouseY_, yLabelFormat_, yLabelPrecision_, yLabelDigits_));
+        textOut(p, 2, 4,
+                "x = " + PlotLabels::formatFloat(mouseX_, xLabelFormat_, xLabelPrecision_,
+                                                 xLabelDigits_));
+        textOut(p, 2, 4 + th,
+                "y = " + PlotLabels::formatFloat(mouseY_, yLabelFormat_, yLabelPrecision_,
+                                                 yLabelDigits_));
     }
     UpdatePaintPage(Page::Coord);
 }

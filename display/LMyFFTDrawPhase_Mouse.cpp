@@ -8,8 +8,8 @@
 void LMyFFTDrawPhase::MouseDown1(TMouseButton button, TShiftState shift, int x, int y) {
     MouseDown(button, shift, x, y);
     if (button != mbLeft) return;
-    const TShiftState keys = shift & (Shift::Shift | Shift::Alt | Shift::Ctrl | Shift::Left | Shift::Right |
-                                      Shift::Middle);
+    const TShiftState keys = shift & (Shift::Shift | Shift::Alt | Shift::Ctrl | Shift::Left |
+                                      Shift::Right | Shift::Middle);
     if (keys == (Shift::Alt | Shift::Left) || keys == (Shift::Alt | Shift::Right)) {
         zooming_ = true;
     } else if (keys == (Shift::Ctrl | Shift::Left)) {
@@ -90,8 +90,10 @@ void LMyFFTDrawPhase::MouseUp1(TMouseButton button, TShiftState shift, int x, in
 }
 
 QRect LMyFFTDrawPhase::rubberRect() const {
-    return QRect(QPoint(std::min(rubberStart_.x(), rubberEnd_.x()), std::min(rubberStart_.y(), rubberEnd_.y())),
-                 QPoint(std::max(rubberStart_.x(), rubberEnd_.x()), std::max(rubberStart_.y(), rubberEnd_.y())));
+    return QRect(QPoint(std::min(rubberStart_.x(), rubberEnd_.x()),
+                        std::min(rubberStart_.y(), rubberEnd_.y())),
+                 QPoint(std::max(rubberStart_.x(), rubberEnd_.x()),
+                        std::max(rubberStart_.y(), rubberEnd_.y())));
 }
 
 void LMyFFTDrawPhase::DblClick1() {

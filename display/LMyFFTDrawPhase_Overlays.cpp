@@ -15,14 +15,14 @@
 using PlotPaint::textOut;
 
 namespace {
-constexpr int MarkerHalf = 3;          // pixels, half the side of a marker box
-constexpr int MarkerNumberSize = 11;   // points
-constexpr int MarkerTagSize = 8;       // points, "HPF"/"LPF"
-constexpr int ParameterTextSize = 8;   // points
-constexpr int RepaintPenWidth = 5;     // pixels, markers repainted over fresh curves
-constexpr double SplineTension = 0.5 * 0.3; // cardinal spline of tension 0.5 as Bezier factor
+constexpr int MarkerHalf = 3;                // pixels, half the side of a marker box
+constexpr int MarkerNumberSize = 11;         // points
+constexpr int MarkerTagSize = 8;             // points, "HPF"/"LPF"
+constexpr int ParameterTextSize = 8;         // points
+constexpr int RepaintPenWidth = 5;           // pixels, markers repainted over fresh curves
+constexpr double SplineTension = 0.5 * 0.3;  // cardinal spline of tension 0.5 as Bezier factor
 constexpr double SplineStraightPixels = 2.0; // pieces this short are drawn straight
-const QColor FillColour(128, 128, 128, 30); // translucent grey of the band fill
+const QColor FillColour(128, 128, 128, 30);  // translucent grey of the band fill
 
 // The 1-pixel outline of the band fill, blended in the fill's translucent grey. A
 // translucent pen is blended pixel by pixel and costs most of a millisecond for a curve
@@ -43,9 +43,11 @@ void strokeTranslucent(QPainter& p, const QPainterPath& path, QImage& layer, QSi
     p.drawImage(0, 0, layer);
     p.restore();
 }
-constexpr double LineCircleY = -3.0;   // data y of the marker line's circle
+constexpr double LineCircleY = -3.0; // data y of the marker line's circle
 
-bool validIndex(int index) { return index >= 0 && index < LMyFFTDrawPhase::MarkerCount; }
+bool validIndex(int index) {
+    return index >= 0 && index < LMyFFTDrawPhase::MarkerCount;
+}
 } // namespace
 
 void LMyFFTDrawPhase::updateMarkerScreenPositions() {
@@ -103,7 +105,8 @@ void LMyFFTDrawPhase::drawMarkerGlyph(QPainter& p, const Marker& m, int index, i
     }
 }
 
-void LMyFFTDrawPhase::DrawBlock(double y, double x, PlotColor color, int index, bool hidden, int kind) {
+void LMyFFTDrawPhase::DrawBlock(double y, double x, PlotColor color, int index, bool hidden,
+                                int kind) {
     if (!validIndex(index)) return;
     Marker& m = markers_[index];
     m.dataX = x;
@@ -127,30 +130,33 @@ void LMyFFTDrawPhase::BlockPaint(QPainter& p) {
         drawMarkerGlyph(p, m, i, RepaintPenWidth);
         // Every band circle but the one shown in the parameter box carries its own texts.
         if (m.kind == 1 && parameterDisplay_ && (box_.x != m.dataX || box_.gain != m.dataY))
-            showParamOn(p, PlotLabels::parameterKindOfType(m.type), m.gain, m.dataX, float(m.freq), m.q,
-                        PlotColors::White);
+            showParamOn(p, PlotLabels::parameterKindOfType(m.type), m.gain, m.dataX, float(m.freq),
+                        m.q, PlotColors::White);
     }
 }
 
-void LMyFFTDrawPhase::showParamOn(QPainter& p, int kind, double gain, double x, float freq, double q,
-                                  PlotColor color) {
+void LMyFFTDrawPhase::showParamOn(QPainter& p, int kind, double gain, double x, float freq,
+                                  double q, PlotColor color) {
     const auto sx = toPixel(scale_.screenX(x)), sy = toPixel(scale_.screenY(gain));
     if (!sx || !sy) return;
     p.setPen(QPen(toQColor(color), 1));
     QFont f(canvasFamily_);
     f.setPointSize(ParameterTextSize);
     p.setFont(f);
-    for (const auto& t : PlotLabels::parameterTexts(kind, gain, freq, q, *sx, *sy)) textOut(p, t.x, t.y, t.text);
+    for (const auto& t : PlotLabels::parameterTexts(kind, gain, freq, q, *sx, *sy))
+        textOut(p, t.x, t.y, t.text);
 }
 
-void LMyFFTDrawPhase::ShowParam(int kind, double gain, double x, float freq, double q, PlotColor color) {
+void LMyFFTDrawPhase::ShowParam(int kind, double gain, double x, float freq, double q,
+                                PlotColor color) {
     TPaintPage& pg = page(Page::Plot);
     if (pg.isEmpty()) return;
     QPainter p(&pg.image());
     showParamOn(p, kind, gain, x, freq, q, color);
 }
 
-void LMyFFTDrawPhase::DrawParam(int kind, double gain, double x, float freq, double q, PlotColor color) {
+void LMyFFTDrawPhase::DrawParam(int kind, double gain, double x, float freq, double q,
+                                PlotColor color) {
     box_ = ParamBox{kind, gain, x, freq, q, color};
     ShowParam(kind, gain, x, freq, q, color);
 }
@@ -185,7 +191,8 @@ QPainterPath LMyFFTDrawPhase::fillSpline(const double* values, int n) const {
             // Between neighbouring pixels the spline cannot bend visibly: a straight piece
             // draws the same and costs far less to fill.
             const QPointF d = p2 - p1;
-            if (std::fabs(d.x()) <= SplineStraightPixels && std::fabs(d.y()) <= SplineStraightPixels)
+            if (std::fabs(d.x()) <= SplineStraightPixels &&
+                std::fabs(d.y()) <= SplineStraightPixels)
                 path.lineTo(p2);
             else
                 path.cubicTo(p1 + SplineTension * (p2 - p0), p2 - SplineTension * (p3 - p1), p2);
@@ -250,7 +257,8 @@ void LMyFFTDrawPhase::CuveDisplayPaint(QPainter& p) {
     p.fillPath(path, FillColour);
 }
 
-void LMyFFTDrawPhase::DrawTextA(int x, int y, int size, PlotColor color, const char* fontName, const char* text) {
+void LMyFFTDrawPhase::DrawTextA(int x, int y, int size, PlotColor color, const char* fontName,
+                                const char* text) {
     DrawTextA(x, y, size, color, QString::fromLocal8Bit(fontName ? fontName : ""),
               QString::fromLocal8Bit(text ? text : ""));
 }
@@ -275,7 +283,9 @@ void LMyFFTDrawPhase::drawFreeText(QPainter& p) {
     textOut(p, freeText_.x, freeText_.y, freeText_.text);
 }
 
-void LMyFFTDrawPhase::TextPaint(QPainter& p) { drawFreeText(p); }
+void LMyFFTDrawPhase::TextPaint(QPainter& p) {
+    drawFreeText(p);
+}
 
 void LMyFFTDrawPhase::drawLineOn(QPainter& p, Qt::PenStyle style) {
     const auto sx = toPixel(scale_.screenX(line_.x));

@@ -9,8 +9,7 @@ constexpr int SummedSections = Plot::SumSection;
 // out[i] = sum of the sections' points, in section order. The block buffer cannot
 // alias a section, so the additions run as vector operations; the cost is reading
 // the twelve responses from the cache.
-void sumSections(const std::array<const double*, SummedSections>& sections, double* out)
-{
+void sumSections(const std::array<const double*, SummedSections>& sections, double* out) {
     constexpr int n = ResponseGridSize::Points;
     constexpr int block = 256;
     for (int base = 0; base < n; base += block) {
@@ -26,9 +25,7 @@ void sumSections(const std::array<const double*, SummedSections>& sections, doub
 
 } // namespace
 
-
-Plot::Plot(ResponseTarget* target) : Target(target)
-{
+Plot::Plot(ResponseTarget* target) : Target(target) {
     for (auto& c : Curve) {
         c = std::make_unique<FilterCurve>();
         c->SetFilter(0.0, 1000.0, 0.4, FilterType::HighShelf);
@@ -37,73 +34,59 @@ Plot::Plot(ResponseTarget* target) : Target(target)
 
 Plot::~Plot() = default;
 
-void Plot::SetPhaseMode(std::uint8_t mode)
-{
+void Plot::SetPhaseMode(std::uint8_t mode) {
     PhaseMode = mode;
     for (auto& c : Curve)
         c->PhaseMode = mode;
 }
 
-std::uint8_t Plot::GetPhaseMode() const
-{
+std::uint8_t Plot::GetPhaseMode() const {
     return PhaseMode;
 }
 
-void Plot::DrawBandMarker(int index, float y, int kind)
-{
-    if (index < 0 || index >= SectionCount || Target == nullptr)
-        return;
+void Plot::DrawBandMarker(int index, float y, int kind) {
+    if (index < 0 || index >= SectionCount || Target == nullptr) return;
     const FilterCurve& c = *Curve[static_cast<std::size_t>(index)];
     const auto x = gridPositionOf(c.Freq);
-    if (!x)
-        return;
+    if (!x) return;
     const ColorBgr color = BandColors[static_cast<std::size_t>(index) % BandColors.size()];
     Target->drawBlock(y, *x, color, index, false, kind);
     Target->setBlockParameter(index, c.Freq, c.Gain, c.Q, c.Type);
 }
 
-void Plot::ComputeSum()
-{
+void Plot::ComputeSum() {
     constexpr int n = ResponseGridSize::Points;
     double* sum = Curve[SumSection]->Response.data();
     std::array<const double*, SumSection> sections{};
     for (std::size_t s = 0; s < sections.size(); ++s)
         sections[s] = Curve[s]->Response.data();
     sumSections(sections, sum);
-    if (PhaseMode != 1)
-        return;
+    if (PhaseMode != 1) return;
     constexpr double full = 2.0 * PhaseRange;
     for (int i = 0; i < n; ++i) {
         double v = sum[i];
         if (v > PhaseRange) {
             v -= full;
-            if (v > PhaseRange)
-                v -= full;
+            if (v > PhaseRange) v -= full;
         } else if (v < -PhaseRange) {
             v += full;
-            if (v < -PhaseRange)
-                v += full;
+            if (v < -PhaseRange) v += full;
         }
         sum[i] = v;
     }
 }
 
-void Plot::DrawSumCurve(int colourIndex)
-{
+void Plot::DrawSumCurve(int colourIndex) {
     ComputeSum();
-    if (Target == nullptr)
-        return;
+    if (Target == nullptr) return;
     const int ci = std::clamp(colourIndex, 0, static_cast<int>(CurveColors.size()) - 1);
     Target->fftDraw(Curve[SumSection]->Response.data(), ResponseGridSize::Points, SumSection,
                     CurveColors[static_cast<std::size_t>(ci)], 0);
 }
 
-void Plot::ShowBandCurve(int kind, int curve, float gain, float q, bool show)
-{
-    if (curve < 0)
-        curve = 0;
-    if (Target == nullptr)
-        return;
+void Plot::ShowBandCurve(int kind, int curve, float gain, float q, bool show) {
+    if (curve < 0) curve = 0;
+    if (Target == nullptr) return;
     if (!show || curve >= SectionCount) {
         Target->setCurveDisplay(false);
         return;

@@ -17,7 +17,7 @@ public:
     static constexpr int SectionCount = 27;
     static constexpr int HighPassTotal = 10;
     static constexpr int LowPassTotal = 11;
-    static constexpr int SumSection = 12;   // also the sum curve's plot id
+    static constexpr int SumSection = 12; // also the sum curve's plot id
     static constexpr int FirstWorkSection = 13;
 
     // target may be null: the computation works, the drawing operations draw nothing.

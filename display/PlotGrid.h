@@ -6,7 +6,7 @@
 // 48000^(i/4096) Hz, so a frequency f lies at grid position 4096 * log10(f) / log10(48000).
 // The plot component's x data are such grid positions, not frequencies.
 namespace PlotGrid {
-constexpr int Points = 4096;          // points per response curve
+constexpr int Points = 4096;           // points per response curve
 constexpr double TopFrequency = 48000; // Hz, the frequency of grid position Points
 
 // Grid points of a plot: 256 * 2^fftNumber (fftNumber 0..4, clamped).

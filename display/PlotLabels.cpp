@@ -24,13 +24,15 @@ Scientific scientific(double v, int precision) {
 
 QString exponentText(int exponent, int digits) {
     QString e = QString::number(std::abs(exponent));
-    while (e.size() < digits) e.prepend('0');
+    while (e.size() < digits)
+        e.prepend('0');
     return QString("E") + (exponent < 0 ? '-' : '+') + e;
 }
 
 QString trimZeros(QString s) {
     if (!s.contains('.')) return s;
-    while (s.endsWith('0')) s.chop(1);
+    while (s.endsWith('0'))
+        s.chop(1);
     if (s.endsWith('.')) s.chop(1);
     return s;
 }
@@ -41,7 +43,8 @@ QString groupThousands(const QString& fixed) {
     const int dot = body.indexOf('.');
     QString intPart = dot < 0 ? body : body.left(dot);
     const QString rest = dot < 0 ? QString() : body.mid(dot);
-    for (int i = int(intPart.size()) - 3; i > 0; i -= 3) intPart.insert(i, ',');
+    for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
+        intPart.insert(i, ',');
     return (neg ? "-" : "") + intPart + rest;
 }
 
@@ -69,8 +72,10 @@ QString formatFloat(double v, TStringFloatFormat format, int precision, int digi
     digits = std::clamp(digits, 0, 18);
     const int expDigits = std::min(digits, 4);
     switch (format) {
-    case sffGeneral: return general(v, precision, expDigits);
-    case sffExponent: return exponentForm(v, precision, expDigits);
+    case sffGeneral:
+        return general(v, precision, expDigits);
+    case sffExponent:
+        return exponentForm(v, precision, expDigits);
     case sffFixed:
     case sffNumber:
     case sffCurrency: {
@@ -98,7 +103,8 @@ std::vector<double> linearGridValues(double min, double max, int count) {
     std::vector<double> values;
     if (count <= 0) return values;
     const double step = (max - min) / (count + 1);
-    for (int k = 1; k <= count; ++k) values.push_back(min + k * step);
+    for (int k = 1; k <= count; ++k)
+        values.push_back(min + k * step);
     return values;
 }
 
@@ -110,24 +116,26 @@ std::vector<double> logGridValues(double min, double max, int count) {
         const double low = std::pow(10.0, d);
         const double high = std::pow(10.0, d + 1.0);
         values.push_back(low);
-        for (int k = 1; k <= count; ++k) values.push_back(low + k * (high - low) / (count + 1));
+        for (int k = 1; k <= count; ++k)
+            values.push_back(low + k * (high - low) / (count + 1));
     }
     return values;
 }
 
 std::vector<XLabel> frequencyLabels(int controlWidth, int points, double topHz,
                                     TStringFloatFormat format, int precision, int digits) {
-    static const double table[10] = {std::log10(20.0),   std::log10(100.0),  std::log10(1000.0),
+    static const double table[10] = {std::log10(20.0),    std::log10(100.0),   std::log10(1000.0),
                                      std::log10(10000.0), std::log10(20000.0), std::log10(50.0),
-                                     std::log10(200.0),  std::log10(500.0),  std::log10(2000.0),
+                                     std::log10(200.0),   std::log10(500.0),   std::log10(2000.0),
                                      std::log10(5000.0)};
     constexpr int WideControl = 800; // pixels; narrower controls get the first 4 labels only
     const int count = controlWidth >= WideControl ? 10 : 4;
     std::vector<XLabel> labels;
     for (int k = 0; k < count; ++k) {
         const double hz = std::pow(10.0, table[k]);
-        const QString text = hz < 1000.0 ? formatFloat(hz, format, precision, digits) + "Hz"
-                                         : formatFloat(hz * 0.001, format, precision, digits) + "K" + "Hz";
+        const QString text = hz < 1000.0
+                                 ? formatFloat(hz, format, precision, digits) + "Hz"
+                                 : formatFloat(hz * 0.001, format, precision, digits) + "K" + "Hz";
         labels.push_back({points * table[k] / std::log10(topHz), text});
     }
     return labels;
@@ -140,7 +148,8 @@ std::vector<YLabel> valueLabels(const YLabelSettings& s) {
         if (!(s.yMin > 0.0) || !(s.yMax > 0.0)) return labels;
         const double logMax = std::log10(s.yMax);
         for (double d = std::floor(std::log10(s.yMin)) + 1.0; d < logMax; d += 1.0)
-            labels.push_back({std::pow(10.0, d), fmt(std::pow(10.0, d * s.scale)) + s.unit, YLabel::Centre});
+            labels.push_back(
+                {std::pow(10.0, d), fmt(std::pow(10.0, d * s.scale)) + s.unit, YLabel::Centre});
         return labels;
     }
     labels.push_back({s.yMax, "+" + fmt(s.yMax * s.scale) + s.unit, YLabel::Top});
@@ -153,7 +162,8 @@ std::vector<YLabel> valueLabels(const YLabelSettings& s) {
     return labels;
 }
 
-std::vector<PlacedText> parameterTexts(int kind, double gain, float freqHz, double q, int sx, int sy) {
+std::vector<PlacedText> parameterTexts(int kind, double gain, float freqHz, double q, int sx,
+                                       int sy) {
     const QString qText = QString::asprintf("Q:%4.2f", q);
     const QString fText = freqHz < 1000.0f ? QString::asprintf("%4.1fHz", double(freqHz))
                                            : QString::asprintf("%4.2fKHz", double(freqHz) * 0.001);
@@ -172,7 +182,8 @@ std::vector<PlacedText> parameterTexts(int kind, double gain, float freqHz, doub
 int parameterKindOfType(double filterType) {
     if (filterType == 7.0) return 5;
     if (filterType == 17.0) return 6;
-    if (!std::isfinite(filterType) || std::fabs(filterType) > 1.0e6) return 7; // a kind without texts
+    if (!std::isfinite(filterType) || std::fabs(filterType) > 1.0e6)
+        return 7; // a kind without texts
     return static_cast<int>(filterType) - 1;
 }
 

@@ -60,7 +60,8 @@ struct PlacedText {
 };
 // The parameter texts of a band marker at pixel (sx, sy): Q, frequency and gain, above the
 // point for a gain <= 0 and below it otherwise; which texts depends on the band kind.
-std::vector<PlacedText> parameterTexts(int kind, double gain, float freqHz, double q, int sx, int sy);
+std::vector<PlacedText> parameterTexts(int kind, double gain, float freqHz, double q, int sx,
+                                       int sy);
 // The parameter-text kind of a band circle from its stored filter type code.
 int parameterKindOfType(double filterType);
 

@@ -10,13 +10,14 @@
 
 namespace PlotLayoutCalc {
 
-int widestNumberText(const QFont& font, const QString& prefix, TStringFloatFormat format, int precision,
-                     int digits) {
+int widestNumberText(const QFont& font, const QString& prefix, TStringFloatFormat format,
+                     int precision, int digits) {
     const QFontMetrics fm(font);
     int widest = 0;
     for (int p = -100; p <= 100; ++p) {
         const double v = std::numbers::pi * std::pow(10.0, p);
-        widest = std::max(widest, fm.horizontalAdvance(prefix + PlotLabels::formatFloat(v, format, precision, digits)));
+        widest = std::max(widest, fm.horizontalAdvance(prefix + PlotLabels::formatFloat(
+                                                                    v, format, precision, digits)));
     }
     return widest;
 }
@@ -44,8 +45,7 @@ PlotLayout compute(const PlotLayoutInput& in) {
         int top = 0;
         int yTitleWidth = 0;
         int yTitleTextW = 0, yTitleTextH = 0;
-        if (out.showXLabel)
-            plotBottom = static_cast<int>(plotBottom - 1.2 * labelFm.height());
+        if (out.showXLabel) plotBottom = static_cast<int>(plotBottom - 1.2 * labelFm.height());
         if (out.showXTitle) {
             const int h = titleFm.height();
             plotBottom -= 2 * h;
@@ -54,7 +54,9 @@ PlotLayout compute(const PlotLayoutInput& in) {
         if (out.showYLabel) {
             const int precision = std::max(in.xLabelPrecision, in.yLabelPrecision);
             const int digits = std::max(in.xLabelDigits, in.yLabelDigits);
-            left += widestNumberText(in.axisLabelFont, QString(), in.xLabelFormat, precision, digits) + 4;
+            left +=
+                widestNumberText(in.axisLabelFont, QString(), in.xLabelFormat, precision, digits) +
+                4;
         }
         if (out.showYTitle) {
             const int h = titleFm.height();
@@ -68,13 +70,16 @@ PlotLayout compute(const PlotLayoutInput& in) {
         else
             top = TopWithoutTitle;
         if (in.showCoordinates) {
-            const int w = widestNumberText(in.mouseCoordFont, "x = ", in.yLabelFormat, in.yLabelPrecision,
-                                           in.yLabelDigits);
-            out.coord = QRect(QPoint(W - w - 5, top + 4), QPoint(W - 5 - 1, top + 2 * coordFm.height() + 12 - 1));
+            const int w = widestNumberText(in.mouseCoordFont, "x = ", in.yLabelFormat,
+                                           in.yLabelPrecision, in.yLabelDigits);
+            out.coord = QRect(QPoint(W - w - 5, top + 4),
+                              QPoint(W - 5 - 1, top + 2 * coordFm.height() + 12 - 1));
             out.coordSet = true;
         }
         if (top < plotBottom && left < W) {
-            auto rect = [](int l, int t, int r, int b) { return QRect(l, t, std::max(0, r - l), std::max(0, b - t)); };
+            auto rect = [](int l, int t, int r, int b) {
+                return QRect(l, t, std::max(0, r - l), std::max(0, b - t));
+            };
             out.plot = rect(left, top, W - RightMargin, plotBottom);
             out.xLabel = rect(left, plotBottom, W - RightMargin, labelBottom);
             out.xTitle = rect(left, labelBottom, W - RightMargin, H);

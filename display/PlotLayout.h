@@ -29,11 +29,11 @@ struct PlotLayout {
 };
 
 namespace PlotLayoutCalc {
-constexpr int RightMargin = 10;    // pixels, the empty strip at the right edge
+constexpr int RightMargin = 10;     // pixels, the empty strip at the right edge
 constexpr int TopWithoutTitle = 10; // pixels above the plot when no title is shown
 // The layout; turns titles and labels off (once each) when they do not fit.
 PlotLayout compute(const PlotLayoutInput& in);
 // Width in pixels of the widest of the texts prefix + pi * 10^p, p = -100..100.
-int widestNumberText(const QFont& font, const QString& prefix, TStringFloatFormat format, int precision,
-                     int digits);
+int widestNumberText(const QFont& font, const QString& prefix, TStringFloatFormat format,
+                     int precision, int digits);
 } // namespace PlotLayoutCalc

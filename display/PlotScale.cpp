@@ -5,9 +5,12 @@
 
 namespace {
 constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double PixelLimit = 1.0e6; // pixels; far beyond any page, inside what the rasteriser clips exactly
+constexpr double PixelLimit =
+    1.0e6; // pixels; far beyond any page, inside what the rasteriser clips exactly
 
-double safeLog10(double v) { return v > 0.0 && std::isfinite(v) ? std::log10(v) : Nan; }
+double safeLog10(double v) {
+    return v > 0.0 && std::isfinite(v) ? std::log10(v) : Nan;
+}
 } // namespace
 
 double PlotScale::screenX(double x) const {

@@ -17,9 +17,9 @@ struct PlotScale {
     double logYMax = 0.0;
     TMyAxisFormat xFormat = TMyAxisFormat::Linear;
     TMyAxisFormat yFormat = TMyAxisFormat::Linear;
-    int width = 0;  // plot page, pixels
+    int width = 0; // plot page, pixels
     int height = 0;
-    int left = 0;   // plot page position on the control, pixels
+    int left = 0; // plot page position on the control, pixels
     int top = 0;
 
     // Data value -> pixel on the plot page (fractional). NaN for a non-finite value or an

@@ -33,11 +33,17 @@ struct PlotFont {
 enum class TMyAxisStyle { Box, Centered, CenteredBox, LB, None };
 enum class TMyAxisFormat { Linear, Log };
 enum TStringFloatFormat { sffGeneral, sffExponent, sffFixed, sffNumber, sffCurrency };
-enum TFFTNumber { n256, n512, n1024, n2048, n4096 };        // 256 * 2^v grid points
-enum TSampleRate { n48000, n96000, n192000 };               // top frequency 24000 * (v + 1) Hz
+enum TFFTNumber { n256, n512, n1024, n2048, n4096 }; // 256 * 2^v grid points
+enum TSampleRate { n48000, n96000, n192000 };        // top frequency 24000 * (v + 1) Hz
 // 0 line; 1 squares in the plot colour; 2 squares in the control colour; 3 line and filled
 // squares; 4 line and squares in the control colour.
-enum TMyPlotStyle { psLine = 0, psSquares = 1, psHollowSquares = 2, psLineSquares = 3, psLineHollowSquares = 4 };
+enum TMyPlotStyle {
+    psLine = 0,
+    psSquares = 1,
+    psHollowSquares = 2,
+    psLineSquares = 3,
+    psLineHollowSquares = 4
+};
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 // Shift state of a mouse event: modifier keys and the buttons held, as one bit set.

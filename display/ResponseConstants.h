@@ -14,8 +14,7 @@
 // A colour as the processor editor's palettes give it: 0x00BBGGRR.
 using ColorBgr = std::uint32_t;
 
-inline QColor toQColor(ColorBgr bgr)
-{
+inline QColor toQColor(ColorBgr bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
@@ -43,40 +42,36 @@ constexpr int Last = AllPass2;
 } // namespace FilterType
 
 namespace ResponseGridSize {
-constexpr int Points = 4096;           // grid points of every response
-constexpr double TopHz = 48000.0;      // frequency of grid index 4096
+constexpr int Points = 4096;             // grid points of every response
+constexpr double TopHz = 48000.0;        // frequency of grid index 4096
 constexpr double DesignRateHz = 96000.0; // bilinear-transform design rate
 } // namespace ResponseGridSize
 
 // Ratio between neighbouring frequency codes: 2^(1/30).
 constexpr double FreqStep = 1.023373891996775;
 
-constexpr int FreqCodeMax = 300;   // 20.16 kHz
+constexpr int FreqCodeMax = 300; // 20.16 kHz
 constexpr int FreqCodeOneKHz = 170;
-constexpr int GainCodeMax = 240;   // +12 dB
-constexpr int GainCodeZero = 120;  // 0 dB
-constexpr int QCodeMax = 100;      // Q 128
-constexpr int EqTypeMax = 6;       // Allpass 2
-constexpr int XoverTypeMax = 20;   // "LK -48dB"
+constexpr int GainCodeMax = 240;  // +12 dB
+constexpr int GainCodeZero = 120; // 0 dB
+constexpr int QCodeMax = 100;     // Q 128
+constexpr int EqTypeMax = 6;      // Allpass 2
+constexpr int XoverTypeMax = 20;  // "LK -48dB"
 
 // Q value of each Q code 0 to 100.
 constexpr std::array<double, 101> QTable = {
-    0.4,  0.42, 0.45, 0.47, 0.5,  0.53,  0.56,  0.59,  0.63,  0.67,
-    0.71, 0.75, 0.79, 0.84, 0.89, 0.94,  1.0,   1.06,  1.12,  1.19,
-    1.26, 1.3,  1.4,  1.5,  1.6,  1.7,   1.8,   1.9,   2.0,   2.1,
-    2.2,  2.4,  2.5,  2.7,  2.8,  3.0,   3.2,   3.4,   3.6,   3.8,
-    4.0,  4.2,  4.5,  4.8,  5.0,  5.3,   5.7,   6.0,   6.3,   6.7,
-    7.1,  7.6,  8.0,  8.5,  9.0,  9.5,   10.1,  10.7,  11.3,  12.0,
-    12.7, 13.5, 14.0, 15.0, 16.0, 17.0,  18.0,  19.0,  20.0,  21.0,
-    23.0, 24.0, 25.0, 27.0, 29.0, 30.0,  32.0,  34.0,  36.0,  38.0,
-    40.0, 43.0, 45.0, 48.0, 51.0, 54.0,  57.0,  60.0,  64.0,  68.0,
-    72.0, 76.0, 81.0, 85.0, 91.0, 96.0,  102.0, 108.0, 114.0, 121.0,
-    128.0};
+    0.4,  0.42, 0.45, 0.47, 0.5,  0.53, 0.56,  0.59,  0.63,  0.67,  0.71, 0.75, 0.79, 0.84, 0.89,
+    0.94, 1.0,  1.06, 1.12, 1.19, 1.26, 1.3,   1.4,   1.5,   1.6,   1.7,  1.8,  1.9,  2.0,  2.1,
+    2.2,  2.4,  2.5,  2.7,  2.8,  3.0,  3.2,   3.4,   3.6,   3.8,   4.0,  4.2,  4.5,  4.8,  5.0,
+    5.3,  5.7,  6.0,  6.3,  6.7,  7.1,  7.6,   8.0,   8.5,   9.0,   9.5,  10.1, 10.7, 11.3, 12.0,
+    12.7, 13.5, 14.0, 15.0, 16.0, 17.0, 18.0,  19.0,  20.0,  21.0,  23.0, 24.0, 25.0, 27.0, 29.0,
+    30.0, 32.0, 34.0, 36.0, 38.0, 40.0, 43.0,  45.0,  48.0,  51.0,  54.0, 57.0, 60.0, 64.0, 68.0,
+    72.0, 76.0, 81.0, 85.0, 91.0, 96.0, 102.0, 108.0, 114.0, 121.0, 128.0};
 
 // FilterType of each EQ type index (0 Peak, 1 Low Shelf, 2 High Shelf,
 // 3 Low Pass, 4 High Pass, 5 Allpass 1, 6 Allpass 2).
 constexpr std::array<int, 7> EqTypeToFilterType = {
-    FilterType::Peak,    FilterType::LowShelf, FilterType::HighShelf, FilterType::LowPass,
+    FilterType::Peak,     FilterType::LowShelf, FilterType::HighShelf, FilterType::LowPass,
     FilterType::HighPass, FilterType::AllPass1, FilterType::AllPass2};
 
 namespace detail {
@@ -96,8 +91,7 @@ constexpr std::array<ColorBgr, 14> BandPalette = {
     0x808080, // grey
     0x800000, // navy
 };
-constexpr std::array<ColorBgr, 42> repeatPalette()
-{
+constexpr std::array<ColorBgr, 42> repeatPalette() {
     std::array<ColorBgr, 42> out{};
     for (std::size_t i = 0; i < out.size(); ++i)
         out[i] = BandPalette[i % BandPalette.size()];
@@ -131,55 +125,42 @@ constexpr double PhaseRangeDegrees = 180.0;
 constexpr double PhaseScale = 5.729577951308232;
 
 // Names of the band table type lists, 12 characters each; the eighth is the bypass caption.
-constexpr std::array<const char*, 8> EqTypeNames = {
-    " Peak       ", " Low Shelf  ", " High Shelf ", " Low Cut    ",
-    " High Cut   ", " Allpass 1  ", " Allpass 2  ", "   BYPASS   "};
+constexpr std::array<const char*, 8> EqTypeNames = {" Peak       ", " Low Shelf  ", " High Shelf ",
+                                                    " Low Cut    ", " High Cut   ", " Allpass 1  ",
+                                                    " Allpass 2  ", "   BYPASS   "};
 
 // ---- safe conversions of codes (clamped at the point of use) ----------------------
 
 // Q value of a Q code; codes outside 0..100 are clamped.
-inline double qValueOfCode(int code)
-{
-    if (code < 0)
-        code = 0;
-    if (code > QCodeMax)
-        code = QCodeMax;
+inline double qValueOfCode(int code) {
+    if (code < 0) code = 0;
+    if (code > QCodeMax) code = QCodeMax;
     return QTable[static_cast<std::size_t>(code)];
 }
 
 // Hz of a frequency code; codes outside 0..300 are clamped.
-inline double freqValueOfCode(int code)
-{
-    if (code < 0)
-        code = 0;
-    if (code > FreqCodeMax)
-        code = FreqCodeMax;
+inline double freqValueOfCode(int code) {
+    if (code < 0) code = 0;
+    if (code > FreqCodeMax) code = FreqCodeMax;
     return 1000.0 * std::pow(FreqStep, code - FreqCodeOneKHz);
 }
 
 // dB of an EQ gain code; codes outside 0..240 are clamped.
-inline double gainValueOfCode(int code)
-{
-    if (code < 0)
-        code = 0;
-    if (code > GainCodeMax)
-        code = GainCodeMax;
+inline double gainValueOfCode(int code) {
+    if (code < 0) code = 0;
+    if (code > GainCodeMax) code = GainCodeMax;
     return (code - GainCodeZero) * 0.1;
 }
 
 // FilterType of an EQ type index; an index outside 0..6 draws as a flat section.
-inline int filterTypeOfEqType(int eqType)
-{
-    if (eqType < 0 || eqType > EqTypeMax)
-        return FilterType::Bypass;
+inline int filterTypeOfEqType(int eqType) {
+    if (eqType < 0 || eqType > EqTypeMax) return FilterType::Bypass;
     return EqTypeToFilterType[static_cast<std::size_t>(eqType)];
 }
 
 // Fractional grid index of a frequency: 4096 × log10(f) / log10(48000).
 // Empty for 0, negative or non-finite frequencies, which have no place on the grid.
-inline std::optional<double> gridPositionOf(double hz)
-{
-    if (!std::isfinite(hz) || hz <= 0.0)
-        return std::nullopt;
+inline std::optional<double> gridPositionOf(double hz) {
+    if (!std::isfinite(hz) || hz <= 0.0) return std::nullopt;
     return ResponseGridSize::Points * std::log10(hz) / std::log10(ResponseGridSize::TopHz);
 }

@@ -3,24 +3,20 @@
 #include <cmath>
 #include <numbers>
 
-const ResponseGrid& ResponseGrid::instance()
-{
+const ResponseGrid& ResponseGrid::instance() {
     static const ResponseGrid grid;
     return grid;
 }
 
-double ResponseGrid::frequencyAt(int i)
-{
+double ResponseGrid::frequencyAt(int i) {
     return std::pow(10.0, std::log10(ResponseGridSize::TopHz) * i / ResponseGridSize::Points);
 }
 
-double ResponseGrid::angleAt(int i)
-{
+double ResponseGrid::angleAt(int i) {
     return std::numbers::pi * frequencyAt(i) / ResponseGridSize::TopHz;
 }
 
-ResponseGrid::ResponseGrid()
-{
+ResponseGrid::ResponseGrid() {
     for (int i = 0; i < ResponseGridSize::Points; ++i) {
         const double w = angleAt(i);
         const auto k = static_cast<std::size_t>(i);

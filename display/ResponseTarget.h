@@ -19,8 +19,7 @@ public:
     virtual void drawBlock(double y, double x, ColorBgr color, int index, bool hidden,
                            int kind) = 0;
     // SetBlockParameter: the marker's parameters for the parameter texts.
-    virtual void setBlockParameter(int index, double freq, double gain, double q,
-                                   int type) = 0;
+    virtual void setBlockParameter(int index, double freq, double gain, double q, int type) = 0;
     // DrawParam: the highlighted band's parameter box.
     virtual void drawParam(int kind, double gain, double x, float freq, double q,
                            ColorBgr color) = 0;

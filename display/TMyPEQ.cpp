@@ -1,5 +1,3 @@
 #include "display/TMyPEQ.h"
 
-TMyPEQ::TMyPEQ(QWidget* parent) : BandTableWidget(BandTableRules::simple(), parent)
-{
-}
+TMyPEQ::TMyPEQ(QWidget* parent) : BandTableWidget(BandTableRules::simple(), parent) {}

@@ -1,5 +1,4 @@
 #include "display/TMyPEQAllpass.h"
 
-TMyPEQAllpass::TMyPEQAllpass(QWidget* parent) : BandTableWidget(BandTableRules::allpass(), parent)
-{
-}
+TMyPEQAllpass::TMyPEQAllpass(QWidget* parent)
+    : BandTableWidget(BandTableRules::allpass(), parent) {}

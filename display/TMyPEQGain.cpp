@@ -1,5 +1,3 @@
 #include "display/TMyPEQGain.h"
 
-TMyPEQGain::TMyPEQGain(QWidget* parent) : BandTableWidget(BandTableRules::gain(), parent)
-{
-}
+TMyPEQGain::TMyPEQGain(QWidget* parent) : BandTableWidget(BandTableRules::gain(), parent) {}

@@ -1,5 +1,3 @@
 #include "display/TMyPEQHpLp.h"
 
-TMyPEQHpLp::TMyPEQHpLp(QWidget* parent) : BandTableWidget(BandTableRules::hpLp(), parent)
-{
-}
+TMyPEQHpLp::TMyPEQHpLp(QWidget* parent) : BandTableWidget(BandTableRules::hpLp(), parent) {}

@@ -13,7 +13,9 @@ public:
     // Sizes the image to right - left by bottom - top (never negative) and places it at
     // (left, top) on the control.
     void SetBounds(int left, int top, int right, int bottom);
-    void SetBounds(const QRect& r) { SetBounds(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+    void SetBounds(const QRect& r) {
+        SetBounds(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    }
     // Fills the whole page with a colour.
     void Clear(PlotColor color);
     // The font the page's texts are written in.

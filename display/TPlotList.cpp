@@ -1,6 +1,8 @@
 #include "display/TPlotList.h"
 
-TPlotList::TPlotList(const TPlotList& other) { *this = other; }
+TPlotList::TPlotList(const TPlotList& other) {
+    *this = other;
+}
 
 TPlotList& TPlotList::operator=(const TPlotList& other) {
     if (this == &other) return *this;
@@ -14,14 +16,18 @@ TPlotList& TPlotList::operator=(const TPlotList& other) {
     return *this;
 }
 
-TPlotList::~TPlotList() { Clear(); }
+TPlotList::~TPlotList() {
+    Clear();
+}
 
-bool TPlotList::AddPlot(const double* x, const double* y, int n, int id, PlotColor color, TMyPlotStyle style) {
+bool TPlotList::AddPlot(const double* x, const double* y, int n, int id, PlotColor color,
+                        TMyPlotStyle style) {
     if (n < 0 || !y) n = 0;
     auto fill = [&](TPlotListMember& m) {
         m.y.assign(y, y + n);
         m.x.resize(n);
-        for (int i = 0; i < n; ++i) m.x[i] = x ? x[i] : double(i);
+        for (int i = 0; i < n; ++i)
+            m.x[i] = x ? x[i] : double(i);
     };
     if (TPlotListMember* existing = FindPlot(id)) {
         fill(*existing);
@@ -43,7 +49,9 @@ TPlotListMember* TPlotList::FindPlot(int id) {
     return nullptr;
 }
 
-const TPlotListMember* TPlotList::FindPlot(int id) const { return const_cast<TPlotList*>(this)->FindPlot(id); }
+const TPlotListMember* TPlotList::FindPlot(int id) const {
+    return const_cast<TPlotList*>(this)->FindPlot(id);
+}
 
 bool TPlotList::RemovePlot(int id) {
     for (std::unique_ptr<Node>* link = &head_; *link; link = &(*link)->next) {
@@ -57,7 +65,8 @@ bool TPlotList::RemovePlot(int id) {
 
 void TPlotList::Clear() {
     // Unlink one node at a time so that a long list is not destroyed recursively.
-    while (head_) head_ = std::move(head_->next);
+    while (head_)
+        head_ = std::move(head_->next);
 }
 
 void TPlotList::AppendList(const TPlotList& other) {

@@ -25,7 +25,8 @@ public:
 
     // Copies n points (x may be null: then x = 0, 1, ..., n - 1). Returns true when a plot
     // with that id existed and was replaced, false when a new one was put at the head.
-    bool AddPlot(const double* x, const double* y, int n, int id, PlotColor color, TMyPlotStyle style);
+    bool AddPlot(const double* x, const double* y, int n, int id, PlotColor color,
+                 TMyPlotStyle style);
     // The member with that id, or null.
     TPlotListMember* FindPlot(int id);
     const TPlotListMember* FindPlot(int id) const;
@@ -36,7 +37,8 @@ public:
 
     // Members in list order (newest first).
     template <typename F> void forEach(F&& f) const {
-        for (const Node* n = head_.get(); n; n = n->next.get()) f(n->member);
+        for (const Node* n = head_.get(); n; n = n->next.get())
+            f(n->member);
     }
     bool empty() const { return !head_; }
     const TPlotListMember* newest() const { return head_ ? &head_->member : nullptr; }

@@ -6,10 +6,11 @@
 #include <QEvent>
 #include <QPainter>
 
-EditorWindow::EditorWindow(const char* objectName, QSize clientSize, const char* captionKey, const char* suffix,
-                           std::span<const ControlCaption> captions, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint),
+EditorWindow::EditorWindow(const char* objectName, QSize clientSize, const char* captionKey,
+                           const char* suffix, std::span<const ControlCaption> captions,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       captionKey_(captionKey), suffix_(suffix), captions_(captions) {
     setObjectName(objectName);
     setFixedSize(clientSize);
@@ -36,9 +37,13 @@ void EditorWindow::ApplyLanguage() {
 
 void EditorWindow::LoadFromModel(LUnitControl*) {}
 
-void EditorWindow::SetRefreshPending() { RefreshPending = 1; }
+void EditorWindow::SetRefreshPending() {
+    RefreshPending = 1;
+}
 
-void EditorWindow::FormShow() { ApplyLanguage(); }
+void EditorWindow::FormShow() {
+    ApplyLanguage();
+}
 
 void EditorWindow::FormActivate() {
     if (RefreshPending == 0) return;

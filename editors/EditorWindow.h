@@ -16,8 +16,9 @@ class EditorWindow : public QWidget {
 public:
     // The window caption is the text of captionKey (a fixed text when it has no "SID_"
     // prefix) followed by suffix; captions lists the controls captioned with it.
-    EditorWindow(const char* objectName, QSize clientSize, const char* captionKey, const char* suffix,
-                 std::span<const ControlCaption> captions, QWidget* parent = nullptr);
+    EditorWindow(const char* objectName, QSize clientSize, const char* captionKey,
+                 const char* suffix, std::span<const ControlCaption> captions,
+                 QWidget* parent = nullptr);
 
     int Channel = 0;        // the channel the window edits (its family constant)
     int Updating = 0;       // 1 while the window fills itself; its change handlers then do nothing

@@ -54,13 +54,15 @@ void BitmapButton::setAllowAllUp(bool allow) {
     allowAllUp_ = allow;
     if (groupIndex_ == 0 || !parentWidget()) return;
     // The flag is shared by the whole group, as the original buttons kept it in step.
-    for (BitmapButton* b : parentWidget()->findChildren<BitmapButton*>(QString(), Qt::FindDirectChildrenOnly))
+    for (BitmapButton* b :
+         parentWidget()->findChildren<BitmapButton*>(QString(), Qt::FindDirectChildrenOnly))
         if (b != this && b->groupIndex_ == groupIndex_) b->allowAllUp_ = allow;
 }
 
 void BitmapButton::raiseOthersInGroup() {
     if (groupIndex_ == 0 || !parentWidget()) return;
-    for (BitmapButton* b : parentWidget()->findChildren<BitmapButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (BitmapButton* b :
+         parentWidget()->findChildren<BitmapButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (b == this || b->groupIndex_ != groupIndex_ || !b->down_) continue;
         b->down_ = false;
         b->update();
@@ -92,7 +94,9 @@ QSize BitmapButton::sizeHint() const {
     return {fm.horizontalAdvance(caption_) + 24, fm.height() + 12};
 }
 
-bool BitmapButton::looksPressed() const { return down_ || (pressed_ && pressedInside_); }
+bool BitmapButton::looksPressed() const {
+    return down_ || (pressed_ && pressedInside_);
+}
 
 void BitmapButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -125,7 +129,8 @@ void BitmapButton::paintEvent(QPaintEvent*) {
     if (!pressed) {
         // A thin highlight along the top edge gives the raised look.
         p.setPen(QPen(QColor(255, 255, 255, 70), 1));
-        p.drawLine(QPointF(r.left() + CornerRadius, r.top() + 1.5), QPointF(r.right() - CornerRadius, r.top() + 1.5));
+        p.drawLine(QPointF(r.left() + CornerRadius, r.top() + 1.5),
+                   QPointF(r.right() - CornerRadius, r.top() + 1.5));
     }
 
     QColor textColor = isEnabled() ? textColor_ : QColor(110, 110, 110);

@@ -72,7 +72,7 @@ private:
 
     QString caption_;
     bool down_ = false;
-    bool pressed_ = false;      // mouse held on the button
+    bool pressed_ = false; // mouse held on the button
     bool pressedInside_ = false;
     bool hot_ = false;
     int groupIndex_ = 0;

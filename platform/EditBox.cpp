@@ -7,7 +7,9 @@ EditBox::EditBox(QWidget* parent) : QLineEdit(parent), filter_(new EditCommitFil
     connect(filter_, &EditCommitFilter::commit, this, &EditBox::committed);
 }
 
-EditBox::~EditBox() { delete filter_; }
+EditBox::~EditBox() {
+    delete filter_;
+}
 
 void EditBox::keyPressEvent(QKeyEvent* event) {
     QPointer<EditBox> self(this);

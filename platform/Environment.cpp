@@ -26,7 +26,9 @@ std::unique_ptr<Environment>& current() {
 }
 } // namespace
 
-Environment& Environment::get() { return *current(); }
+Environment& Environment::get() {
+    return *current();
+}
 
 void Environment::set(std::unique_ptr<Environment> env) {
     current() = env ? std::move(env) : std::make_unique<Environment>();
@@ -37,7 +39,9 @@ std::int64_t Environment::nowMs() const {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::vector<SerialPortInfo> Environment::serialPorts() const { return scanSerialPorts(); }
+std::vector<SerialPortInfo> Environment::serialPorts() const {
+    return scanSerialPorts();
+}
 
 HidBackend& Environment::hid() {
     static HidapiBackend backend;
@@ -70,18 +74,22 @@ std::vector<QString> hostNameAddresses() {
     for (const addrinfo* a = found; a; a = a->ai_next) {
         char text[INET_ADDRSTRLEN] = {};
         const auto* sin = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
-        if (::inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text)) out.push_back(QString::fromLatin1(text));
+        if (::inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text))
+            out.push_back(QString::fromLatin1(text));
     }
     ::freeaddrinfo(found);
     return out;
 }
 } // namespace
 
-QString Environment::localAddress() const { return chooseLocalAddress(interfaceAddresses(), hostNameAddresses); }
+QString Environment::localAddress() const {
+    return chooseLocalAddress(interfaceAddresses(), hostNameAddresses);
+}
 
 std::vector<QString> Environment::ownAddresses() const {
     std::vector<QString> out;
-    for (const InterfaceAddress& a : interfaceAddresses()) out.push_back(a.address);
+    for (const InterfaceAddress& a : interfaceAddresses())
+        out.push_back(a.address);
     return out;
 }
 
@@ -92,14 +100,17 @@ int Environment::connectTcp(const QString& address, std::uint16_t port) {
     if (::inet_pton(AF_INET, address.toLatin1().constData(), &sa.sin_addr) != 1) return -1;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 && errno != EINPROGRESS) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 &&
+        errno != EINPROGRESS) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
-int Environment::runModal(QDialog& dialog) { return dialog.exec(); }
+int Environment::runModal(QDialog& dialog) {
+    return dialog.exec();
+}
 
 void Environment::showMessage(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::information(parent, title, text);

@@ -36,7 +36,9 @@ struct HidEvents {
     // A device arrived or left (after deviceUnplug for the one that left).
     std::function<void()> deviceChange;
     // An input report of a checked-out device: its report ID, then the data bytes.
-    std::function<void(const HidDeviceInfo&, std::uint8_t reportId, const std::uint8_t* data, int size)> deviceData;
+    std::function<void(const HidDeviceInfo&, std::uint8_t reportId, const std::uint8_t* data,
+                       int size)>
+        deviceData;
     // Reading a checked-out device failed with a system error code (errno).
     std::function<void(const HidDeviceInfo&, int errorCode)> deviceDataError;
     // A device was unplugged; a checked-out one has already stopped delivering.

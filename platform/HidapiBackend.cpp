@@ -61,7 +61,8 @@ private:
             }
             if (n == 0) continue;
             std::vector<std::uint8_t> data(buffer.begin(), buffer.begin() + n);
-            context->post([backend, serial, data = std::move(data)] { backend->onReport(serial, data); });
+            context->post(
+                [backend, serial, data = std::move(data)] { backend->onReport(serial, data); });
         }
     }
 
@@ -73,11 +74,13 @@ private:
     std::thread reader_;
 };
 
-HidapiBackend::HidapiBackend() : initialised_(hid_init() == 0), context_(std::make_unique<PostedCalls>()) {}
+HidapiBackend::HidapiBackend()
+    : initialised_(hid_init() == 0), context_(std::make_unique<PostedCalls>()) {}
 
 HidapiBackend::~HidapiBackend() {
     if (watchTimer_) watchTimer_->stop();
-    for (const auto& device : checkedOut_) device->close();
+    for (const auto& device : checkedOut_)
+        device->close();
     checkedOut_.clear();
     context_.reset(); // drops reports posted but not yet delivered
     if (initialised_) hid_exit();
@@ -149,7 +152,8 @@ std::shared_ptr<HidapiBackend::Device> HidapiBackend::checkedOut(std::uint64_t s
 void HidapiBackend::watch() {
     std::vector<HidDeviceInfo> now = listAttached();
     auto contains = [](const std::vector<HidDeviceInfo>& list, const QString& path) {
-        return std::any_of(list.begin(), list.end(), [&](const HidDeviceInfo& d) { return d.path == path; });
+        return std::any_of(list.begin(), list.end(),
+                           [&](const HidDeviceInfo& d) { return d.path == path; });
     };
     bool changed = now.size() != present_.size();
     std::vector<HidDeviceInfo> gone;
@@ -182,5 +186,6 @@ void HidapiBackend::onReadError(std::uint64_t serial, int code) {
     if (!device) return;
     // A device that has gone is reported as unplugged, not as a read error.
     watch();
-    if (checkedOut(serial) && events_.deviceDataError) events_.deviceDataError(device->info(), code);
+    if (checkedOut(serial) && events_.deviceDataError)
+        events_.deviceDataError(device->info(), code);
 }

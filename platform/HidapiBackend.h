@@ -19,7 +19,7 @@ class QTimer;
 class HidapiBackend final : public HidBackend {
 public:
     static constexpr int WatchIntervalMs = 1000; // how often arrivals and removals are looked for
-    static constexpr int ReadWaitMs = 100;       // a read thread's longest wait before it checks for stop
+    static constexpr int ReadWaitMs = 100; // a read thread's longest wait before it checks for stop
     static constexpr int OutputReportBytes = 65; // report ID and 64 data bytes
     static constexpr int InputReportBytes = 64;  // data bytes read per report
 

@@ -104,7 +104,8 @@ void LevelBar::paintEvent(QPaintEvent*) {
         const int end = 1 + static_cast<int>((i + 1) * pitch) - spacing_;
         const int size = std::max(1, end - start);
         const QColor c = zoneColor(zoneOf(i, n, percent1_, percent2_), i < lit);
-        const QColor shown = isEnabled() ? c : QColor(qGray(c.rgb()), qGray(c.rgb()), qGray(c.rgb()));
+        const QColor shown =
+            isEnabled() ? c : QColor(qGray(c.rgb()), qGray(c.rgb()), qGray(c.rgb()));
         if (vertical)
             p.fillRect(1, height() - start - size, cross, size, shown);
         else

@@ -33,7 +33,9 @@ int LevelProgressBar::levelOf(int percent, int level1Percent, int level2Percent)
     return 0;
 }
 
-QColor LevelProgressBar::levelColor(int level) const { return colors_[std::clamp(level, 0, 2)]; }
+QColor LevelProgressBar::levelColor(int level) const {
+    return colors_[std::clamp(level, 0, 2)];
+}
 
 void LevelProgressBar::setLevelColor(int level, const QColor& c) {
     colors_[std::clamp(level, 0, 2)] = c;
@@ -51,7 +53,9 @@ void LevelProgressBar::paintEvent(QPaintEvent*) {
     const QRect frame = rect().adjusted(0, 0, -1, -1);
     p.fillRect(rect(), QColor(235, 235, 235));
     const QRect inner = rect().adjusted(2, 2, -2, -2);
-    const int fill = max_ > min_ ? static_cast<int>(static_cast<long long>(inner.width()) * (position_ - min_) / (max_ - min_)) : 0;
+    const int fill = max_ > min_ ? static_cast<int>(static_cast<long long>(inner.width()) *
+                                                    (position_ - min_) / (max_ - min_))
+                                 : 0;
     if (fill > 0) {
         const QRect bar(inner.left(), inner.top(), fill, inner.height());
         const QColor c = levelColor(level());

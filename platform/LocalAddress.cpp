@@ -10,7 +10,9 @@ bool isIpv4(const QString& text) {
     return a.setAddress(text) && a.protocol() == QAbstractSocket::IPv4Protocol;
 }
 
-bool isLoopback(const QString& text) { return QHostAddress(text).isLoopback(); }
+bool isLoopback(const QString& text) {
+    return QHostAddress(text).isLoopback();
+}
 } // namespace
 
 QString chooseLocalAddress(const std::vector<InterfaceAddress>& interfaces,

@@ -10,7 +10,9 @@ QEvent::Type postedCallsEventType() {
 }
 } // namespace
 
-PostedCalls::PostedCalls() { postedCallsEventType(); }
+PostedCalls::PostedCalls() {
+    postedCallsEventType();
+}
 
 PostedCalls::~PostedCalls() = default;
 
@@ -32,5 +34,6 @@ void PostedCalls::customEvent(QEvent*) {
         calls.swap(calls_);
         posted_ = false;
     }
-    for (const auto& call : calls) call();
+    for (const auto& call : calls)
+        call();
 }

@@ -16,16 +16,19 @@ struct SpeedEntry {
 };
 
 constexpr SpeedEntry Speeds[] = {
-    {1200, B1200},     {1800, B1800},     {2400, B2400},     {4800, B4800},
-    {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
-    {115200, B115200},
+    {1200, B1200},   {1800, B1800},   {2400, B2400},   {4800, B4800},     {9600, B9600},
+    {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
 };
 
-QString systemText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemText() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 } // namespace
 
-SerialPort::~SerialPort() { close(); }
+SerialPort::~SerialPort() {
+    close();
+}
 
 unsigned SerialPort::speedFor(unsigned baud) {
     for (const auto& e : Speeds) {
@@ -45,9 +48,11 @@ bool SerialPort::open(const QString& path, unsigned baud, int byteSize, int pari
     if (fd_ >= 0) return fail(QStringLiteral("Port already open"));
     const unsigned speed = speedFor(baud);
     if (speed == 0) return fail(QStringLiteral("Unsupported baud rate %1").arg(baud));
-    if (byteSize < 5 || byteSize > 8) return fail(QStringLiteral("Unsupported byte size %1").arg(byteSize));
+    if (byteSize < 5 || byteSize > 8)
+        return fail(QStringLiteral("Unsupported byte size %1").arg(byteSize));
     if (parity < 0 || parity > 4) return fail(QStringLiteral("Unsupported parity %1").arg(parity));
-    if (stopBits != 0 && stopBits != 2) return fail(QStringLiteral("Unsupported stop bits %1").arg(stopBits));
+    if (stopBits != 0 && stopBits != 2)
+        return fail(QStringLiteral("Unsupported stop bits %1").arg(stopBits));
 
     fd_ = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return fail(path + QStringLiteral(": ") + systemText());
@@ -60,11 +65,20 @@ bool SerialPort::open(const QString& path, unsigned baud, int byteSize, int pari
     static constexpr tcflag_t Sizes[] = {CS5, CS6, CS7, CS8};
     tio.c_cflag |= Sizes[byteSize - 5] | CLOCAL | CREAD;
     switch (parity) {
-    case 1: tio.c_cflag |= PARENB | PARODD; break;
-    case 2: tio.c_cflag |= PARENB; break;
-    case 3: tio.c_cflag |= PARENB | PARODD | CMSPAR; break;
-    case 4: tio.c_cflag |= PARENB | CMSPAR; break;
-    default: break;
+    case 1:
+        tio.c_cflag |= PARENB | PARODD;
+        break;
+    case 2:
+        tio.c_cflag |= PARENB;
+        break;
+    case 3:
+        tio.c_cflag |= PARENB | PARODD | CMSPAR;
+        break;
+    case 4:
+        tio.c_cflag |= PARENB | CMSPAR;
+        break;
+    default:
+        break;
     }
     if (stopBits == 2) tio.c_cflag |= CSTOPB;
     tio.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
@@ -74,7 +88,8 @@ bool SerialPort::open(const QString& path, unsigned baud, int byteSize, int pari
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, speed_t(speed));
     ::cfsetospeed(&tio, speed_t(speed));
-    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return fail(path + QStringLiteral(": ") + systemText());
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0)
+        return fail(path + QStringLiteral(": ") + systemText());
     purge();
     error_.clear();
     return true;

@@ -23,7 +23,8 @@ int uartType(const QString& classEntry, const QString& devPath) {
         const int type = QString::fromLatin1(typeFile.readAll()).trimmed().toInt(&ok);
         if (ok) return type;
     }
-    const int fd = ::open(devPath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(devPath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
     serial_struct info{};
     const int type = ::ioctl(fd, TIOCGSERIAL, &info) == 0 ? info.type : -1;
@@ -34,7 +35,8 @@ int uartType(const QString& classEntry, const QString& devPath) {
 // Splits "ttyUSB12" into "ttyUSB" and 12 (-1 without a number).
 std::pair<QString, long long> splitName(const QString& name) {
     int i = int(name.size());
-    while (i > 0 && name.at(i - 1).isDigit()) --i;
+    while (i > 0 && name.at(i - 1).isDigit())
+        --i;
     const QString digits = name.mid(i);
     bool ok = false;
     const long long n = digits.toLongLong(&ok);
@@ -59,10 +61,12 @@ std::vector<SerialPortInfo> scanSerialPorts(const QString& ttyClassDir, const QS
         const QString entry = dir.filePath(name);
         if (!QFileInfo::exists(entry + QStringLiteral("/device"))) continue;
         const QString path = devDir + QLatin1Char('/') + name;
-        if (name.startsWith(QLatin1String("ttyS")) && uartType(entry, path) == PortUnknown) continue;
+        if (name.startsWith(QLatin1String("ttyS")) && uartType(entry, path) == PortUnknown)
+            continue;
         ports.push_back({name, path});
     }
-    std::sort(ports.begin(), ports.end(),
-              [](const SerialPortInfo& a, const SerialPortInfo& b) { return serialPortNameLess(a.name, b.name); });
+    std::sort(ports.begin(), ports.end(), [](const SerialPortInfo& a, const SerialPortInfo& b) {
+        return serialPortNameLess(a.name, b.name);
+    });
     return ports;
 }

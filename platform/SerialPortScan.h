@@ -9,8 +9,9 @@
 // them (type PORT_UNKNOWN), which the kernel creates whether or not a port exists.
 // Sorted by name prefix, then by number ("ttyS2" before "ttyS10"); each is opened by
 // its path under devDir. Roots are parameters so that a test can build a fake tree.
-std::vector<SerialPortInfo> scanSerialPorts(const QString& ttyClassDir = QStringLiteral("/sys/class/tty"),
-                                            const QString& devDir = QStringLiteral("/dev"));
+std::vector<SerialPortInfo>
+scanSerialPorts(const QString& ttyClassDir = QStringLiteral("/sys/class/tty"),
+                const QString& devDir = QStringLiteral("/dev"));
 
 // True when name a sorts before name b: prefix first, then the trailing number.
 bool serialPortNameLess(const QString& a, const QString& b);

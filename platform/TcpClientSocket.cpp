@@ -19,7 +19,9 @@ TcpClientSocket::~TcpClientSocket() {
     fd_ = -1;
 }
 
-void TcpClientSocket::setAddress(const QString& address) { address_ = address; }
+void TcpClientSocket::setAddress(const QString& address) {
+    address_ = address;
+}
 
 TcpClientSocket::State TcpClientSocket::state() const {
     std::lock_guard lock(mutex_);
@@ -148,5 +150,6 @@ QString TcpClientSocket::remoteAddress() const {
     socklen_t len = sizeof sa;
     if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return {};
     char text[INET_ADDRSTRLEN] = {};
-    return ::inet_ntop(AF_INET, &sa.sin_addr, text, sizeof text) ? QString::fromLatin1(text) : QString();
+    return ::inet_ntop(AF_INET, &sa.sin_addr, text, sizeof text) ? QString::fromLatin1(text)
+                                                                 : QString();
 }

@@ -37,12 +37,13 @@ std::size_t utf8Length(unsigned char lead) {
     return 1;
 }
 
-bool isGbkLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool isGbkLead(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
 
 // Converts in to out with cd; on a character the target cannot take, or a sequence the
 // source does not form, writes '?' and skips skip(first byte) input bytes.
-template <typename Skip>
-std::string convert(iconv_t cd, std::string_view in, Skip skip) {
+template <typename Skip> std::string convert(iconv_t cd, std::string_view in, Skip skip) {
     std::string out;
     out.resize(in.size() * 4 + 16);
     char* src = const_cast<char*>(in.data());
@@ -86,7 +87,8 @@ std::string WideToAnsi(const QString& text) {
     if (!cd.ok()) {
         // No converter: keep ASCII, mark everything else.
         std::string out;
-        for (char32_t c : text.toStdU32String()) out += c < 0x80 ? char(c) : Unencodable;
+        for (char32_t c : text.toStdU32String())
+            out += c < 0x80 ? char(c) : Unencodable;
         return out;
     }
     return convert(cd.get(), in, utf8Length);
@@ -96,7 +98,8 @@ QString AnsiToWide(std::string_view bytes) {
     Iconv cd("UTF-8", CodePage);
     if (!cd.ok()) {
         QString out;
-        for (char b : bytes) out += static_cast<unsigned char>(b) < 0x80 ? QChar(b) : QChar(Unencodable);
+        for (char b : bytes)
+            out += static_cast<unsigned char>(b) < 0x80 ? QChar(b) : QChar(Unencodable);
         return out;
     }
     const std::string utf8 = convert(cd.get(), bytes, [](unsigned char) { return std::size_t(1); });
@@ -123,8 +126,7 @@ std::string fixedWidthBytes(const QString& text, std::size_t width, char pad) {
 
 namespace {
 
-template <std::size_t N>
-std::array<std::uint8_t, N> toArray(const std::string& s) {
+template <std::size_t N> std::array<std::uint8_t, N> toArray(const std::string& s) {
     std::array<std::uint8_t, N> a{};
     std::copy_n(s.begin(), N, a.begin());
     return a;

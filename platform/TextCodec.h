@@ -15,9 +15,9 @@
 // sequence that is not GBK decodes to '?'. Nothing here depends on the process locale.
 namespace TextCodec {
 
-constexpr std::size_t ChannelNameSize = 8;  // bytes, NUL-padded, no terminator when full
-constexpr std::size_t PresetNameSize = 14;  // bytes, blank-padded, no terminator
-constexpr std::size_t PasswordSize = 4;     // printable ASCII characters, upper case
+constexpr std::size_t ChannelNameSize = 8; // bytes, NUL-padded, no terminator when full
+constexpr std::size_t PresetNameSize = 14; // bytes, blank-padded, no terminator
+constexpr std::size_t PasswordSize = 4;    // printable ASCII characters, upper case
 
 // Text as GBK bytes; unencodable characters (one per code point) become '?'.
 std::string WideToAnsi(const QString& text);

@@ -9,17 +9,18 @@
 #include <cmath>
 
 namespace {
-constexpr int ThumbLength = 14;   // px along the axis
-constexpr int GrooveWidth = 4;    // px across the axis
-constexpr int WheelNotch = 120;   // angle delta of one wheel step
-constexpr int TickCount = 11;     // tick marks drawn beside the groove
+constexpr int ThumbLength = 14; // px along the axis
+constexpr int GrooveWidth = 4;  // px across the axis
+constexpr int WheelNotch = 120; // angle delta of one wheel step
+constexpr int TickCount = 11;   // tick marks drawn beside the groove
 } // namespace
 
 TrackBar::TrackBar(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), orientation_(orientation) {
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(orientation == Qt::Horizontal ? QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed)
-                                                : QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding));
+    setSizePolicy(orientation == Qt::Horizontal
+                      ? QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed)
+                      : QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding));
 }
 
 void TrackBar::setRange(int min, int max) {
@@ -52,7 +53,9 @@ int TrackBar::travel() const {
     return std::max(1, length - ThumbLength);
 }
 
-int TrackBar::thumbStart() const { return ThumbLength / 2; }
+int TrackBar::thumbStart() const {
+    return ThumbLength / 2;
+}
 
 int TrackBar::pixelOf(int position) const {
     const int span = max_ - min_;
@@ -96,9 +99,9 @@ void TrackBar::paintEvent(QPaintEvent*) {
     }
 
     // Groove.
-    const QRect groove = horizontal
-        ? QRect(thumbStart(), (height() - GrooveWidth) / 2, travel(), GrooveWidth)
-        : QRect((width() - GrooveWidth) / 2, thumbStart(), GrooveWidth, travel());
+    const QRect groove =
+        horizontal ? QRect(thumbStart(), (height() - GrooveWidth) / 2, travel(), GrooveWidth)
+                   : QRect((width() - GrooveWidth) / 2, thumbStart(), GrooveWidth, travel());
     p.setPen(Qt::NoPen);
     p.setBrush(grooveColor);
     p.drawRoundedRect(groove, 2, 2);
@@ -136,15 +139,19 @@ void TrackBar::mousePressEvent(QMouseEvent* event) {
     }
     // A click beside the thumb moves one page towards the click.
     const int target = positionAt(pt);
-    if (target > position_) setPosition(position_ + pageSize_);
-    else if (target < position_) setPosition(position_ - pageSize_);
+    if (target > position_)
+        setPosition(position_ + pageSize_);
+    else if (target < position_)
+        setPosition(position_ - pageSize_);
 }
 
 void TrackBar::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_) return;
     QPoint pt = event->position().toPoint();
-    if (orientation_ == Qt::Horizontal) pt.rx() -= dragOffset_;
-    else pt.ry() -= dragOffset_;
+    if (orientation_ == Qt::Horizontal)
+        pt.rx() -= dragOffset_;
+    else
+        pt.ry() -= dragOffset_;
     setPosition(positionAt(pt));
 }
 
@@ -156,14 +163,28 @@ void TrackBar::mouseReleaseEvent(QMouseEvent* event) {
 void TrackBar::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Up:
-    case Qt::Key_Right: setPosition(position_ + lineSize_); break;
+    case Qt::Key_Right:
+        setPosition(position_ + lineSize_);
+        break;
     case Qt::Key_Down:
-    case Qt::Key_Left: setPosition(position_ - lineSize_); break;
-    case Qt::Key_PageUp: setPosition(position_ + pageSize_); break;
-    case Qt::Key_PageDown: setPosition(position_ - pageSize_); break;
-    case Qt::Key_Home: setPosition(min_); break;
-    case Qt::Key_End: setPosition(max_); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        setPosition(position_ - lineSize_);
+        break;
+    case Qt::Key_PageUp:
+        setPosition(position_ + pageSize_);
+        break;
+    case Qt::Key_PageDown:
+        setPosition(position_ - pageSize_);
+        break;
+    case Qt::Key_Home:
+        setPosition(min_);
+        break;
+    case Qt::Key_End:
+        setPosition(max_);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     event->accept();
 }

@@ -56,8 +56,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    int travel() const;          // pixels the thumb centre can move
-    int thumbStart() const;      // first pixel of the travel along the axis
+    int travel() const;     // pixels the thumb centre can move
+    int thumbStart() const; // first pixel of the travel along the axis
     int pixelOf(int position) const;
 
     Qt::Orientation orientation_;
@@ -68,6 +68,6 @@ private:
     int lineSize_ = 1;
     int tag_ = 0;
     bool dragging_ = false;
-    int dragOffset_ = 0;         // pointer offset from the thumb centre when the drag began
-    int wheelRemainder_ = 0;     // angle delta not yet turned into steps
+    int dragOffset_ = 0;     // pointer offset from the thumb centre when the drag began
+    int wheelRemainder_ = 0; // angle delta not yet turned into steps
 };

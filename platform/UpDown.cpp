@@ -8,8 +8,8 @@
 #include <algorithm>
 
 namespace {
-constexpr int RepeatDelayMs = 400;    // hold time before an arrow starts repeating
-constexpr int RepeatIntervalMs = 60;  // time between repeated steps
+constexpr int RepeatDelayMs = 400;   // hold time before an arrow starts repeating
+constexpr int RepeatIntervalMs = 60; // time between repeated steps
 } // namespace
 
 UpDown::UpDown(QWidget* parent) : QWidget(parent) {
@@ -39,9 +39,12 @@ void UpDown::setPosition(int value) {
 
 void UpDown::request(int newValue, int delta) {
     Direction direction = Direction::None;
-    if ((newValue > max_ && delta > 0) || (newValue < min_ && delta < 0)) direction = Direction::None;
-    else if (delta > 0) direction = Direction::Up;
-    else if (delta < 0) direction = Direction::Down;
+    if ((newValue > max_ && delta > 0) || (newValue < min_ && delta < 0))
+        direction = Direction::None;
+    else if (delta > 0)
+        direction = Direction::Up;
+    else if (delta < 0)
+        direction = Direction::Down;
 
     bool allow = true;
     if (onChangingEx_) onChangingEx_(*this, allow, newValue, direction);
@@ -57,18 +60,23 @@ void UpDown::request(int newValue, int delta) {
 
 UpDown::Direction UpDown::arrowAt(QPoint point) const {
     if (!rect().contains(point)) return Direction::None;
-    if (orientation_ == Qt::Vertical) return point.y() < height() / 2 ? Direction::Up : Direction::Down;
+    if (orientation_ == Qt::Vertical)
+        return point.y() < height() / 2 ? Direction::Up : Direction::Down;
     return point.x() >= width() / 2 ? Direction::Up : Direction::Down;
 }
 
-QSize UpDown::sizeHint() const { return orientation_ == Qt::Vertical ? QSize(16, 21) : QSize(32, 16); }
+QSize UpDown::sizeHint() const {
+    return orientation_ == Qt::Vertical ? QSize(16, 21) : QSize(32, 16);
+}
 
 void UpDown::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool vertical = orientation_ == Qt::Vertical;
-    const QRect upRect = vertical ? QRect(0, 0, width(), height() / 2) : QRect(width() / 2, 0, width() - width() / 2, height());
-    const QRect downRect = vertical ? QRect(0, height() / 2, width(), height() - height() / 2) : QRect(0, 0, width() / 2, height());
+    const QRect upRect = vertical ? QRect(0, 0, width(), height() / 2)
+                                  : QRect(width() / 2, 0, width() - width() / 2, height());
+    const QRect downRect = vertical ? QRect(0, height() / 2, width(), height() - height() / 2)
+                                    : QRect(0, 0, width() / 2, height());
     const QColor arrow = isEnabled() ? QColor(20, 20, 20) : QColor(150, 150, 150);
 
     auto drawHalf = [&](const QRect& r, bool pressed, bool up) {
@@ -81,12 +89,12 @@ void UpDown::paintEvent(QPaintEvent*) {
         QPolygonF tri;
         if (vertical) {
             const double dir = up ? -1.0 : 1.0;
-            tri << QPointF(c.x() - s, c.y() - dir * s / 2) << QPointF(c.x() + s, c.y() - dir * s / 2)
-                << QPointF(c.x(), c.y() + dir * s / 2);
+            tri << QPointF(c.x() - s, c.y() - dir * s / 2)
+                << QPointF(c.x() + s, c.y() - dir * s / 2) << QPointF(c.x(), c.y() + dir * s / 2);
         } else {
             const double dir = up ? 1.0 : -1.0;
-            tri << QPointF(c.x() - dir * s / 2, c.y() - s) << QPointF(c.x() - dir * s / 2, c.y() + s)
-                << QPointF(c.x() + dir * s / 2, c.y());
+            tri << QPointF(c.x() - dir * s / 2, c.y() - s)
+                << QPointF(c.x() - dir * s / 2, c.y() + s) << QPointF(c.x() + dir * s / 2, c.y());
         }
         p.setPen(Qt::NoPen);
         p.setBrush(arrow);
@@ -104,8 +112,10 @@ void UpDown::mousePressEvent(QMouseEvent* event) {
     held_ = arrowAt(event->position().toPoint());
     if (held_ == Direction::None) return;
     update();
-    if (held_ == Direction::Up) stepUp();
-    else stepDown();
+    if (held_ == Direction::Up)
+        stepUp();
+    else
+        stepDown();
     repeat_.start(RepeatDelayMs);
 }
 
@@ -124,15 +134,19 @@ void UpDown::repeatStep() {
         return;
     }
     repeat_.setInterval(RepeatIntervalMs);
-    if (held_ == Direction::Up) stepUp();
-    else stepDown();
+    if (held_ == Direction::Up)
+        stepUp();
+    else
+        stepDown();
 }
 
 void UpDown::keyPressEvent(QKeyEvent* event) {
     const bool vertical = orientation_ == Qt::Vertical;
     const int key = event->key();
-    if (key == (vertical ? Qt::Key_Up : Qt::Key_Right)) stepUp();
-    else if (key == (vertical ? Qt::Key_Down : Qt::Key_Left)) stepDown();
+    if (key == (vertical ? Qt::Key_Up : Qt::Key_Right))
+        stepUp();
+    else if (key == (vertical ? Qt::Key_Down : Qt::Key_Left))
+        stepDown();
     else {
         QWidget::keyPressEvent(event);
         return;

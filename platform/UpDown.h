@@ -15,7 +15,8 @@ class UpDown : public QWidget {
     Q_OBJECT
 public:
     enum class Direction { None = 0, Up = 1, Down = 2 };
-    using ChangingExHandler = std::function<void(UpDown& sender, bool& allow, int newValue, Direction direction)>;
+    using ChangingExHandler =
+        std::function<void(UpDown& sender, bool& allow, int newValue, Direction direction)>;
 
     explicit UpDown(QWidget* parent = nullptr);
 
@@ -69,7 +70,7 @@ private:
     int position_ = 0;
     int increment_ = 1;
     int tag_ = 0;
-    Direction held_ = Direction::None;   // arrow held down by the mouse
+    Direction held_ = Direction::None; // arrow held down by the mouse
     QTimer repeat_;
     ChangingExHandler onChangingEx_;
 };

@@ -71,8 +71,9 @@ private:
         QProcess p;
         p.start(localedef, {"-i", "de_DE", "-f", "UTF-8", dir_.filePath("de_DE.UTF-8")});
         if (!p.waitForFinished(60000) || !QDir(dir_.filePath("de_DE.UTF-8")).exists()) {
-            problem_ = "no comma-decimal locale is installed and localedef could not build de_DE: " +
-                       p.readAllStandardError().toStdString();
+            problem_ =
+                "no comma-decimal locale is installed and localedef could not build de_DE: " +
+                p.readAllStandardError().toStdString();
             return;
         }
         usePrivate(dir_);

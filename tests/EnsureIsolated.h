@@ -29,10 +29,14 @@ inline void EnsureIsolatedNetwork(int argc, char** argv) {
         std::exit(2);
     }
     ::setenv("ZX_ISOLATION_TRIED", "1", 1);
-    std::vector<char*> args = {const_cast<char*>("unshare"), const_cast<char*>("-rn"), const_cast<char*>("sh"),
-                               const_cast<char*>("-c"), const_cast<char*>("ip link set lo up && exec \"$@\""),
+    std::vector<char*> args = {const_cast<char*>("unshare"),
+                               const_cast<char*>("-rn"),
+                               const_cast<char*>("sh"),
+                               const_cast<char*>("-c"),
+                               const_cast<char*>("ip link set lo up && exec \"$@\""),
                                const_cast<char*>("isolated")};
-    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i]);
     args.push_back(nullptr);
     ::execv("/usr/bin/unshare", args.data());
     std::perror("unshare");

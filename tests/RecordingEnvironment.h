@@ -39,5 +39,7 @@ public:
         modals.push_back(dialog.objectName());
         return 0;
     }
-    void showMessage(QWidget*, const QString&, const QString& text) override { messages.push_back(text); }
+    void showMessage(QWidget*, const QString&, const QString& text) override {
+        messages.push_back(text);
+    }
 };

@@ -53,5 +53,6 @@ std::vector<BSTM> FrameAssembler::push(std::span<const std::uint8_t> bytes) {
 void FrameAssembler::restartAfterBadLength() {
     const BSTM rest(buffer_.begin() + 1, buffer_.end());
     buffer_.clear();
-    for (std::uint8_t b : rest) pushByte(b);
+    for (std::uint8_t b : rest)
+        pushByte(b);
 }

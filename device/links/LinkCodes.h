@@ -12,14 +12,14 @@ constexpr int LINK_WAIT_FAILED = 6;  // serial worker's wait failed; argument: s
 } // namespace LinkNotify
 
 namespace LinkTiming {
-constexpr int DefaultTimeoutMs = 800;       // reply time-out until the owner sets one
-constexpr int DefaultMaxResends = 2;        // re-sends before a frame is given up
-constexpr int PollIntervalMs = 2000;        // idle time before the processor sends MCS_POLL
-constexpr int SerialPollTimeoutMs = 2000;   // reply time-out the idle poll sets (serial)
-constexpr int PacketPollTimeoutMs = 5000;   // reply time-out the idle poll sets (USB, Ethernet)
-constexpr int StopWaitMs = 5000;            // Close waits this long before LINK_STOP_TIMEOUT
-constexpr int PacketSilentWaits = 4;        // USB/Ethernet: silent time-outs after the last re-send
-constexpr int SerialWriteTimeoutMs = 200;   // longest wait for room in the port's output buffer
+constexpr int DefaultTimeoutMs = 800;     // reply time-out until the owner sets one
+constexpr int DefaultMaxResends = 2;      // re-sends before a frame is given up
+constexpr int PollIntervalMs = 2000;      // idle time before the processor sends MCS_POLL
+constexpr int SerialPollTimeoutMs = 2000; // reply time-out the idle poll sets (serial)
+constexpr int PacketPollTimeoutMs = 5000; // reply time-out the idle poll sets (USB, Ethernet)
+constexpr int StopWaitMs = 5000;          // Close waits this long before LINK_STOP_TIMEOUT
+constexpr int PacketSilentWaits = 4;      // USB/Ethernet: silent time-outs after the last re-send
+constexpr int SerialWriteTimeoutMs = 200; // longest wait for room in the port's output buffer
 } // namespace LinkTiming
 
 namespace LinkLimits {

@@ -14,7 +14,9 @@ LinkMailbox::LinkMailbox(std::function<void()> drain) : drain_(std::move(drain))
     mailboxEventType();
 }
 
-void LinkMailbox::post() { QCoreApplication::postEvent(this, new QEvent(mailboxEventType())); }
+void LinkMailbox::post() {
+    QCoreApplication::postEvent(this, new QEvent(mailboxEventType()));
+}
 
 // The event is not looked at: it only says "something is waiting". The drain may delete
 // this object, so it runs from a local copy and nothing is touched after it.

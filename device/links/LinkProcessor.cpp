@@ -23,17 +23,22 @@ std::uint64_t nextGeneration() {
     return ++counter;
 }
 
-int scaled(int ms) { return std::max(1, Environment::get().scaleMs(ms)); }
+int scaled(int ms) {
+    return std::max(1, Environment::get().scaleMs(ms));
+}
 
 std::uint32_t msSince(std::chrono::steady_clock::time_point t) {
     using namespace std::chrono;
     const auto ms = duration_cast<milliseconds>(steady_clock::now() - t).count();
     if (ms < 0) return 0;
-    if (ms > std::numeric_limits<std::uint32_t>::max()) return std::numeric_limits<std::uint32_t>::max();
+    if (ms > std::numeric_limits<std::uint32_t>::max())
+        return std::numeric_limits<std::uint32_t>::max();
     return std::uint32_t(ms);
 }
 
-int byteOf(const BSTM& b, std::size_t i) { return i < b.size() ? b[i] : 0; }
+int byteOf(const BSTM& b, std::size_t i) {
+    return i < b.size() ? b[i] : 0;
+}
 
 } // namespace
 
@@ -42,7 +47,8 @@ LinkProcessor::LinkProcessor(LinkOwner& owner, LinkKind kind)
       sendCapacity_(kind == LinkKind::Serial ? LinkLimits::SerialSendBufferBytes
                                              : LinkLimits::PacketSendBufferBytes),
       alive_(std::make_shared<bool>(true)),
-      assembler_(kind == LinkKind::Serial ? FrameAssembler::Mode::Serial : FrameAssembler::Mode::Raw64),
+      assembler_(kind == LinkKind::Serial ? FrameAssembler::Mode::Serial
+                                          : FrameAssembler::Mode::Raw64),
       resend_(kind == LinkKind::Serial ? 0 : LinkTiming::PacketSilentWaits),
       rxMode_(assembler_.mode()), timeoutMs_(LinkTiming::DefaultTimeoutMs),
       scaledTimeoutMs_(scaled(LinkTiming::DefaultTimeoutMs)),
@@ -106,8 +112,9 @@ void LinkProcessor::Close() {
         bool ended;
         {
             std::unique_lock lock(mutex_);
-            ended = changed_.wait_for(lock, std::chrono::milliseconds(scaled(LinkTiming::StopWaitMs)),
-                                      [this] { return finished_; });
+            ended =
+                changed_.wait_for(lock, std::chrono::milliseconds(scaled(LinkTiming::StopWaitMs)),
+                                  [this] { return finished_; });
         }
         if (!ended) postNotice(LinkNotify::LINK_STOP_TIMEOUT, 0);
         worker_.join();
@@ -141,7 +148,8 @@ void LinkProcessor::OnReceived(const std::uint8_t* bytes, int length) {
     if (!bytes || length <= 0) return;
     {
         std::lock_guard lock(mutex_);
-        if (!open_ || inboxBytes_ + std::size_t(length) > std::size_t(LinkLimits::MaxInboxBytes)) return;
+        if (!open_ || inboxBytes_ + std::size_t(length) > std::size_t(LinkLimits::MaxInboxBytes))
+            return;
         inbox_.emplace_back(bytes, bytes + length);
         inboxBytes_ += std::size_t(length);
     }
@@ -299,7 +307,8 @@ bool LinkProcessor::deliver(BSTM frame) {
         std::lock_guard lock(mutex_);
         if (stop_) return false;
         const std::uint32_t ms = msSince(sentAt_);
-        if (kind_ == LinkKind::Serial) post = pushRecordLocked({Record::Kind::ComRead, frame, 0, 0, 0});
+        if (kind_ == LinkKind::Serial)
+            post = pushRecordLocked({Record::Kind::ComRead, frame, 0, 0, 0});
         post = pushRecordLocked({Record::Kind::Frame, std::move(frame), ms, 0, 0}) || post;
         deliveryDone_ = false;
     }

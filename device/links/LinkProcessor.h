@@ -50,8 +50,8 @@ public:
     // A closed link, an empty frame or one longer than the send buffer is dropped.
     void SendFrame(const BSTM& frame, bool alwaysQueue);
 
-    void SetTimeout(int ms);       // the worker's reply time-out, read before every wait
-    void SetMaxResends(int count); // re-sends before a frame is given up
+    void SetTimeout(int ms);              // the worker's reply time-out, read before every wait
+    void SetMaxResends(int count);        // re-sends before a frame is given up
     void SetPollPause(std::uint8_t flag); // 1 suppresses the idle poll
     void SetUnitId(std::uint8_t id);      // unit id of the idle poll frame
 
@@ -125,13 +125,13 @@ private:
     FrameAssembler assembler_;
     ResendRule resend_;
 
-    mutable std::mutex mutex_; // guards every member below
+    mutable std::mutex mutex_;        // guards every member below
     std::condition_variable changed_; // delivery handled, stop requested, worker ended
     SendQueue queue_;
     BSTM sendBuffer_;            // the last frame written; byte 0 cleared on give-up
     bool sendRequested_ = false; // sendBuffer_ holds a new frame to write
     std::chrono::steady_clock::time_point sentAt_{};
-    std::deque<BSTM> inbox_;     // received bytes not yet taken by the worker
+    std::deque<BSTM> inbox_; // received bytes not yet taken by the worker
     std::size_t inboxBytes_ = 0;
     FrameAssembler::Mode rxMode_;
     std::deque<Record> records_; // waiting for the main thread

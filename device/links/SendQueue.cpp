@@ -7,9 +7,19 @@ namespace {
 // Codes whose payload byte 0 is the channel the frame sets.
 bool isChannelAddressed(std::uint8_t code) {
     switch (code) {
-    case Mcs::COMP: case Mcs::LOW_PASS: case Mcs::HIGH_PASS: case Mcs::PEQ: case Mcs::GAIN:
-    case Mcs::MUTE: case Mcs::POLARITY: case Mcs::DELAY: case Mcs::MATRIX:
-    case Mcs::MCS_LINK_MASK: case Mcs::MCS_EQ_BYPASS: case Mcs::CHANNEL_NAME: case Mcs::GATE:
+    case Mcs::COMP:
+    case Mcs::LOW_PASS:
+    case Mcs::HIGH_PASS:
+    case Mcs::PEQ:
+    case Mcs::GAIN:
+    case Mcs::MUTE:
+    case Mcs::POLARITY:
+    case Mcs::DELAY:
+    case Mcs::MATRIX:
+    case Mcs::MCS_LINK_MASK:
+    case Mcs::MCS_EQ_BYPASS:
+    case Mcs::CHANNEL_NAME:
+    case Mcs::GATE:
         return true;
     default:
         return false;
@@ -17,7 +27,9 @@ bool isChannelAddressed(std::uint8_t code) {
 }
 
 // Byte at offset i, or -1 when the frame is too short to hold it.
-int byteAt(const BSTM& f, std::size_t i) { return i < f.size() ? f[i] : -1; }
+int byteAt(const BSTM& f, std::size_t i) {
+    return i < f.size() ? f[i] : -1;
+}
 
 } // namespace
 

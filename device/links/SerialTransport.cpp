@@ -18,9 +18,12 @@ LinkTransport::ReadResult SerialTransport::read(BSTM& out) {
     const auto result = port_.read(out.data() + start, ReadBytes, count);
     out.resize(start + count);
     switch (result) {
-    case SerialPort::ReadResult::Data: return ReadResult::Data;
-    case SerialPort::ReadResult::Nothing: return ReadResult::Nothing;
-    case SerialPort::ReadResult::Failed: break;
+    case SerialPort::ReadResult::Data:
+        return ReadResult::Data;
+    case SerialPort::ReadResult::Nothing:
+        return ReadResult::Nothing;
+    case SerialPort::ReadResult::Failed:
+        break;
     }
     return ReadResult::Failed;
 }

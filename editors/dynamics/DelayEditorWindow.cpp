@@ -13,14 +13,14 @@
 namespace {
 using DelayUnits::Unit;
 
-constexpr int BoxWidth = 89;     // px
-constexpr int BoxHeight = 310;   // px
-constexpr int BoxTop = 110;      // px
+constexpr int BoxWidth = 89;        // px
+constexpr int BoxHeight = 310;      // px
+constexpr int BoxTop = 110;         // px
 constexpr int SliderPageSize = 100; // word steps
-constexpr int PanelWidth = 520;  // px
-constexpr int PanelHeight = 234; // px
-constexpr int PictureSize = 30;  // px
-constexpr int PictureLeft = 40;  // px, at word 0
+constexpr int PanelWidth = 520;     // px
+constexpr int PanelHeight = 234;    // px
+constexpr int PictureSize = 30;     // px
+constexpr int PictureLeft = 40;     // px, at word 0
 
 enum class Kind { Image, Edit, UnitLabel, Slider, RowLabel };
 
@@ -29,8 +29,8 @@ struct RowControl {
     const char* prefix;
     Kind kind;
     QRect rect;
-    Unit unit;         // edits
-    const char* text;  // unit labels
+    Unit unit;        // edits
+    const char* text; // unit labels
 };
 
 constexpr RowControl RowControls[] = {
@@ -50,7 +50,9 @@ constexpr const char* ShowColours[] = {"red", "lime", "yellow", "blue", "fuchsia
 } // namespace
 
 DelayEditorWindow::DelayEditorWindow(const DelayWindowSpec& family, QWidget* parent)
-    : EditorWindow(family.objectName, family.clientSize, family.captionKey, "", family.captions, parent), family_(family) {
+    : EditorWindow(family.objectName, family.clientSize, family.captionKey, "", family.captions,
+                   parent),
+      family_(family) {
     Channel = family.firstChannel;
     auto* panel = new QWidget(this);
     panel->setObjectName(QString("plFftDelay") + family.side);
@@ -77,15 +79,21 @@ void DelayEditorWindow::buildRow(int r) {
     for (const RowControl& c : RowControls) {
         QWidget* w = nullptr;
         switch (c.kind) {
-        case Kind::Image: w = new QLabel(box); break;
+        case Kind::Image:
+            w = new QLabel(box);
+            break;
         case Kind::RowLabel: {
-            auto* label = new QLabel(r < int(family_.rowCaptions.size()) ? family_.rowCaptions[r] : "", box);
+            auto* label =
+                new QLabel(r < int(family_.rowCaptions.size()) ? family_.rowCaptions[r] : "", box);
             label->setAlignment(Qt::AlignCenter);
-            label->setObjectName(r < int(family_.gainLabelNames.size()) ? family_.gainLabelNames[r] : "");
+            label->setObjectName(r < int(family_.gainLabelNames.size()) ? family_.gainLabelNames[r]
+                                                                        : "");
             label->setGeometry(c.rect);
             continue;
         }
-        case Kind::UnitLabel: w = new QLabel(c.text, box); break;
+        case Kind::UnitLabel:
+            w = new QLabel(c.text, box);
+            break;
         case Kind::Edit: {
             auto* edit = new EditBox(box);
             edit->setTag(r);
@@ -94,7 +102,8 @@ void DelayEditorWindow::buildRow(int r) {
             edit->setAlignment(Qt::AlignCenter);
             edit->setEnabled(active);
             const Unit unit = c.unit;
-            connect(edit, &EditBox::committed, this, [this, edit, unit] { edDelayCommit(edit, unit); });
+            connect(edit, &EditBox::committed, this,
+                    [this, edit, unit] { edDelayCommit(edit, unit); });
             w = edit;
             break;
         }
@@ -130,13 +139,16 @@ void DelayEditorWindow::buildLine(QWidget* panel, int r) {
     auto* line = new QLabel(panel);
     line->setObjectName(rowName("lbDelayLine", r));
     line->setProperty("tag", r);
-    line->setGeometry(family_.lineLeft, top + (PictureSize - family_.lineHeight) / 2, family_.lineWidth, family_.lineHeight);
+    line->setGeometry(family_.lineLeft, top + (PictureSize - family_.lineHeight) / 2,
+                      family_.lineWidth, family_.lineHeight);
     line->setStyleSheet("color: green;");
     line->setMouseTracking(true);
     line->installEventFilter(this);
 }
 
-TrackBar* DelayEditorWindow::slider(int row) const { return findChild<TrackBar*>(rowName("isDelay", row)); }
+TrackBar* DelayEditorWindow::slider(int row) const {
+    return findChild<TrackBar*>(rowName("isDelay", row));
+}
 
 void DelayEditorWindow::showRow(int r, int p) {
     auto* ms = findChild<EditBox*>(rowName("edDelayMs", r));
@@ -164,7 +176,8 @@ void DelayEditorWindow::isDelayChange(TrackBar* bar) {
     auto* picture = findChild<QLabel*>(rowName("imDelay", r));
     if (!picture) return;
     showRow(r, p);
-    if (fmMain && fmMain->Model) fmMain->Model->SetDelay(family_.firstChannel + r, std::uint16_t(p));
+    if (fmMain && fmMain->Model)
+        fmMain->Model->SetDelay(family_.firstChannel + r, std::uint16_t(p));
     // Every slider of a group moves once, so the nesting ends within the group's size; the
     // bound only guards against a slider that never settles.
     if (mirrorDepth_ >= family_.activeRows) return;
@@ -189,7 +202,8 @@ void DelayEditorWindow::MirrorDelay(int row, int p, int left) {
         if (!bar) continue;
         bar->setPosition(p);
         showRow(i, bar->position());
-        if (auto* picture = findChild<QLabel*>(rowName("imDelay", i))) picture->move(left, picture->y());
+        if (auto* picture = findChild<QLabel*>(rowName("imDelay", i)))
+            picture->move(left, picture->y());
     }
     if (family_.guardedMirror) Updating = saved;
 }
@@ -212,16 +226,18 @@ void DelayEditorWindow::edDelayCommit(EditBox* edit, Unit unit) {
     TrackBar* bar = slider(r);
     if (!bar) return;
     const auto shown = [&] {
-        return QString::fromStdString(DelayUnits::formatPosition(family_.scale, unit, bar->position()));
+        return QString::fromStdString(
+            DelayUnits::formatPosition(family_.scale, unit, bar->position()));
     };
     if (r < 0 || r >= family_.activeRows) {
         edit->setText(shown()); // a row without a channel keeps its value
         return;
     }
-    const DelayUnits::TypedDelay typed =
-        DelayUnits::readTypedDelay(family_.scale, unit, edit->text().toStdString(), bar->position());
+    const DelayUnits::TypedDelay typed = DelayUnits::readTypedDelay(
+        family_.scale, unit, edit->text().toStdString(), bar->position());
     switch (typed.kind) {
-    case DelayUnits::TypedDelay::NotANumber: return; // the text stays as typed
+    case DelayUnits::TypedDelay::NotANumber:
+        return; // the text stays as typed
     case DelayUnits::TypedDelay::Reject:
         edit->setText(shown());
         edit->moveCaretToEnd();
@@ -252,10 +268,13 @@ void DelayEditorWindow::lbDelayLineMouseMove(QLabel* line, QPoint at) {
     TrackBar* bar = slider(r);
     if (!bar || r >= family_.activeRows) return;
     bar->setPosition(DelayUnits::dragPosition(at.x(), line->width(), bar->maximum()));
-    line->setText(QString::fromStdString(DelayUnits::dashes(DelayUnits::dragTravel(at.x(), line->width()))));
+    line->setText(
+        QString::fromStdString(DelayUnits::dashes(DelayUnits::dragTravel(at.x(), line->width()))));
 }
 
-void DelayEditorWindow::lbDelayLineMouseUp(QLabel*) { Dragging = 0; }
+void DelayEditorWindow::lbDelayLineMouseUp(QLabel*) {
+    Dragging = 0;
+}
 
 bool DelayEditorWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* line = qobject_cast<QLabel*>(watched);
@@ -267,8 +286,11 @@ bool DelayEditorWindow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseMove:
             lbDelayLineMouseMove(line, static_cast<QMouseEvent*>(event)->position().toPoint());
             break;
-        case QEvent::MouseButtonRelease: lbDelayLineMouseUp(line); break;
-        default: break;
+        case QEvent::MouseButtonRelease:
+            lbDelayLineMouseUp(line);
+            break;
+        default:
+            break;
         }
     }
     return EditorWindow::eventFilter(watched, event);

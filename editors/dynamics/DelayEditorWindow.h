@@ -12,22 +12,22 @@ class TrackBar;
 struct DelayWindowSpec {
     const char* objectName;
     QSize clientSize;
-    const char* captionKey;  // a "SID_" key, or a fixed caption
+    const char* captionKey; // a "SID_" key, or a fixed caption
     std::span<const ControlCaption> captions;
-    const char* side;        // name part after the prefix: "Out" or "In"
-    char firstRowChar;       // row r is named side + (firstRowChar + r)
-    int rows;                // rows laid out
-    int activeRows;          // rows with a channel behind them; the others are inert
-    int firstChannel;        // channel of row 0
+    const char* side;  // name part after the prefix: "Out" or "In"
+    char firstRowChar; // row r is named side + (firstRowChar + r)
+    int rows;          // rows laid out
+    int activeRows;    // rows with a channel behind them; the others are inert
+    int firstChannel;  // channel of row 0
     DelayUnits::Scale scale;
-    bool guardedMirror;      // Updating is set while mirroring (it always is while loading)
-    std::span<const int> boxLefts;    // px, left of each row's group box
-    std::span<const int> pictureTops; // px, top of each row's delay picture
+    bool guardedMirror;            // Updating is set while mirroring (it always is while loading)
+    std::span<const int> boxLefts; // px, left of each row's group box
+    std::span<const int> pictureTops;         // px, top of each row's delay picture
     std::span<const char* const> rowCaptions; // bottom label of each row's box
     std::span<const char* const> gainLabelNames;
-    int lineLeft;            // px, delay lines on the hidden panel
-    int lineWidth;           // px
-    int lineHeight;          // px
+    int lineLeft;   // px, delay lines on the hidden panel
+    int lineWidth;  // px
+    int lineHeight; // px
 };
 
 // The one implementation of the delay windows: one row per channel with a vertical slider

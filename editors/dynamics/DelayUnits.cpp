@@ -13,18 +13,24 @@ constexpr double MsPerSecond = 1000.0;
 
 double largest(Unit unit) {
     switch (unit) {
-    case Unit::Ms: return LargestMs;
-    case Unit::Metre: return LargestMetres;
-    case Unit::Foot: return LargestFeet;
+    case Unit::Ms:
+        return LargestMs;
+    case Unit::Metre:
+        return LargestMetres;
+    case Unit::Foot:
+        return LargestFeet;
     }
     return LargestMs;
 }
 
 const char* largestText(Unit unit) {
     switch (unit) {
-    case Unit::Ms: return "680";
-    case Unit::Metre: return "233.580";
-    case Unit::Foot: return "766.329";
+    case Unit::Ms:
+        return "680";
+    case Unit::Metre:
+        return "233.580";
+    case Unit::Foot:
+        return "766.329";
     }
     return "680";
 }
@@ -33,32 +39,44 @@ const char* largestText(Unit unit) {
 double positionToUnit(const Scale& scale, Unit unit, int p) {
     // Outputs: p / rate; inputs: p × (1 / rate); the factors in this order.
     const double ms = scale.outputForm ? p / scale.samplesPerMs : p * (1.0 / scale.samplesPerMs);
-    const double metres = scale.outputForm ? p * double(DelaySoundSpeed) / scale.samplesPerMs * MilliPerUnit
-                                           : p * double(DelaySoundSpeed) * (1.0 / scale.samplesPerMs) * MilliPerUnit;
-    const double feet = scale.outputForm
-                            ? p * double(DelaySoundSpeed) / scale.samplesPerMs * FeetPerMetre * MilliPerUnit
-                            : p * double(DelaySoundSpeed) * (1.0 / scale.samplesPerMs) * FeetPerMetre * MilliPerUnit;
+    const double metres =
+        scale.outputForm ? p * double(DelaySoundSpeed) / scale.samplesPerMs * MilliPerUnit
+                         : p * double(DelaySoundSpeed) * (1.0 / scale.samplesPerMs) * MilliPerUnit;
+    const double feet =
+        scale.outputForm
+            ? p * double(DelaySoundSpeed) / scale.samplesPerMs * FeetPerMetre * MilliPerUnit
+            : p * double(DelaySoundSpeed) * (1.0 / scale.samplesPerMs) * FeetPerMetre *
+                  MilliPerUnit;
     switch (unit) {
-    case Unit::Ms: return ms;
-    case Unit::Metre: return metres;
-    case Unit::Foot: return feet;
+    case Unit::Ms:
+        return ms;
+    case Unit::Metre:
+        return metres;
+    case Unit::Foot:
+        return feet;
     }
     return ms;
 }
 
 std::string formatPosition(const Scale& scale, Unit unit, int p) {
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, positionToUnit(scale, unit, p), std::chars_format::fixed, 3);
+    const auto r = std::to_chars(buf, buf + sizeof buf, positionToUnit(scale, unit, p),
+                                 std::chars_format::fixed, 3);
     return std::string(buf, r.ptr);
 }
 
-std::string timeLabel(const Scale& scale, int p) { return formatPosition(scale, Unit::Ms, p) + "ms"; }
+std::string timeLabel(const Scale& scale, int p) {
+    return formatPosition(scale, Unit::Ms, p) + "ms";
+}
 
 double stepValue(const Scale& scale, Unit unit, double v) {
     switch (unit) {
-    case Unit::Ms: return v * scale.samplesPerMs;
-    case Unit::Metre: return v / double(DelaySoundSpeed) * scale.samplesPerMs * MsPerSecond;
-    case Unit::Foot: return v * scale.samplesPerMs * MsPerSecond / double(DelaySoundSpeed) * MetresPerFoot;
+    case Unit::Ms:
+        return v * scale.samplesPerMs;
+    case Unit::Metre:
+        return v / double(DelaySoundSpeed) * scale.samplesPerMs * MsPerSecond;
+    case Unit::Foot:
+        return v * scale.samplesPerMs * MsPerSecond / double(DelaySoundSpeed) * MetresPerFoot;
     }
     return 0.0;
 }
@@ -70,14 +88,17 @@ int roundStep(double s) {
     return position;
 }
 
-TypedDelay readTypedDelay(const Scale& scale, Unit unit, std::string_view text, int currentPosition) {
+TypedDelay readTypedDelay(const Scale& scale, Unit unit, std::string_view text,
+                          int currentPosition) {
     using namespace DelayText;
     const std::string t = DynamicsEntry::stripSuffix(text, DynamicsEntry::SuffixGroup::Decibel);
     if (!isSignedText(t)) return {TypedDelay::Reject};
     double v = 0;
     if (!readDecimal(t, v)) return {TypedDelay::NotANumber};
-    if (v < 0) v = 0;
-    else if (v > largest(unit)) readDecimal(largestText(unit), v);
+    if (v < 0)
+        v = 0;
+    else if (v > largest(unit))
+        readDecimal(largestText(unit), v);
     // The clamped value stays within the slider's range, so the word fits an int.
     const int position = roundStep(stepValue(scale, unit, v));
     if (position == currentPosition) return {TypedDelay::Reject};
@@ -86,16 +107,21 @@ TypedDelay readTypedDelay(const Scale& scale, Unit unit, std::string_view text, 
 
 int pictureLeft(int p, int lineWidth, int maxWord) {
     if (maxWord <= 0) return PictureBaseLeft;
-    return static_cast<int>(static_cast<long long>(p) * (lineWidth - LineMargin) / maxWord) + PictureBaseLeft;
+    return static_cast<int>(static_cast<long long>(p) * (lineWidth - LineMargin) / maxWord) +
+           PictureBaseLeft;
 }
 
-std::string dashes(int pixels) { return pixels <= 0 ? std::string() : std::string(pixels / DashPixels, '-'); }
+std::string dashes(int pixels) {
+    return pixels <= 0 ? std::string() : std::string(pixels / DashPixels, '-');
+}
 
 bool inDragZone(int x, int y, int pictureLeftPx, int lineHeight) {
     return std::abs(x - pictureLeftPx + 25) < 15 && std::abs(y - lineHeight / 2) < 15;
 }
 
-int dragTravel(int x, int lineWidth) { return std::min(x, lineWidth - 75) - 15; }
+int dragTravel(int x, int lineWidth) {
+    return std::min(x, lineWidth - 75) - 15;
+}
 
 int dragPosition(int x, int lineWidth, int maxWord) {
     const int travel = lineWidth - LineMargin;
@@ -112,7 +138,8 @@ bool isSignedText(std::string_view text) {
     if (text.empty() || text == "-" || text == ".") return false;
     constexpr std::string_view Allowed = "0123456789.-+";
     if (text.find_first_not_of(Allowed) != std::string_view::npos) return false;
-    return std::count(text.begin(), text.end(), '.') <= 1 && std::count(text.begin(), text.end(), '-') <= 1;
+    return std::count(text.begin(), text.end(), '.') <= 1 &&
+           std::count(text.begin(), text.end(), '-') <= 1;
 }
 
 bool readDecimal(std::string_view text, double& value) {
@@ -122,11 +149,14 @@ bool readDecimal(std::string_view text, double& value) {
         text.remove_prefix(1);
     }
     // Digits and at most one point; at least one digit.
-    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) return false;
-    if (std::count(text.begin(), text.end(), '.') > 1 || text.find_first_of("0123456789") == std::string_view::npos)
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos)
+        return false;
+    if (std::count(text.begin(), text.end(), '.') > 1 ||
+        text.find_first_of("0123456789") == std::string_view::npos)
         return false;
     double v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    const auto r =
+        std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
     if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
     value = negative ? -v : v;
     return true;

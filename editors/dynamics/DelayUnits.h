@@ -8,13 +8,13 @@
 
 namespace DelayUnits {
 
-constexpr float SamplesPerMs = 48.0f;     // output delay word steps per millisecond
-constexpr float DelaySoundSpeed = 343.5f; // speed of sound, m/s
-constexpr double FeetPerMetre = 3.2808;   // display factor metres -> feet
+constexpr float SamplesPerMs = 48.0f;              // output delay word steps per millisecond
+constexpr float DelaySoundSpeed = 343.5f;          // speed of sound, m/s
+constexpr double FeetPerMetre = 3.2808;            // display factor metres -> feet
 constexpr double MetresPerFoot = 0.30480370641307; // typed feet -> metres
-constexpr double LargestMs = 680.0;        // ms, longest delay of either side
-constexpr double LargestMetres = 233.58;   // m, LargestMs in metres
-constexpr double LargestFeet = 766.329;    // ft, LargestMs in feet
+constexpr double LargestMs = 680.0;                // ms, longest delay of either side
+constexpr double LargestMetres = 233.58;           // m, LargestMs in metres
+constexpr double LargestFeet = 766.329;            // ft, LargestMs in feet
 
 enum class Unit { Ms, Metre, Foot };
 
@@ -43,8 +43,8 @@ int roundStep(double s);
 // What a delay box does with a typed text.
 struct TypedDelay {
     enum Kind {
-        Accept,   // set the slider to position
-        Reject,   // show the current value again, caret to the end
+        Accept,    // set the slider to position
+        Reject,    // show the current value again, caret to the end
         NotANumber // allowed characters but no number: nothing changes, the text stays
     } kind;
     int position = 0;
@@ -53,7 +53,8 @@ struct TypedDelay {
 // Reads a typed text against the slider's current position: strips a trailing dB suffix,
 // applies the signed-text test, clamps to 0..largest of the unit, rounds to a word and
 // refuses the current position.
-TypedDelay readTypedDelay(const Scale& scale, Unit unit, std::string_view text, int currentPosition);
+TypedDelay readTypedDelay(const Scale& scale, Unit unit, std::string_view text,
+                          int currentPosition);
 
 // ---- delay line geometry (pixels) ----
 constexpr int PictureBaseLeft = 40; // picture left at word 0

@@ -5,8 +5,11 @@ TfmGateInB* fmGateInB = nullptr;
 
 GateEditorWindow* GateWindowFor(int channel) {
     switch (channel) {
-    case 0: return fmGateInA;
-    case 1: return fmGateInB;
-    default: return nullptr;
+    case 0:
+        return fmGateInA;
+    case 1:
+        return fmGateInB;
+    default:
+        return nullptr;
     }
 }

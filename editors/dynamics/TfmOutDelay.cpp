@@ -10,22 +10,41 @@ constexpr int LineWidth = 470;    // px
 constexpr int LineHeight = 29;    // px
 // The unit labels of every output row.
 constexpr ControlCaption Captions[] = {
-    {"lbDelayMsOut1", "SID_UNIT_MS"}, {"lbDelayMOut1", "SID_UNIT_M"}, {"lbDelayFtOut1", "SID_UNIT_FT"},
-    {"lbDelayMsOut2", "SID_UNIT_MS"}, {"lbDelayMOut2", "SID_UNIT_M"}, {"lbDelayFtOut2", "SID_UNIT_FT"},
-    {"lbDelayMsOut3", "SID_UNIT_MS"}, {"lbDelayMOut3", "SID_UNIT_M"}, {"lbDelayFtOut3", "SID_UNIT_FT"},
-    {"lbDelayMsOut4", "SID_UNIT_MS"}, {"lbDelayMOut4", "SID_UNIT_M"}, {"lbDelayFtOut4", "SID_UNIT_FT"},
-    {"lbDelayMsOut5", "SID_UNIT_MS"}, {"lbDelayMOut5", "SID_UNIT_M"}, {"lbDelayFtOut5", "SID_UNIT_FT"},
-    {"lbDelayMsOut6", "SID_UNIT_MS"}, {"lbDelayMOut6", "SID_UNIT_M"}, {"lbDelayFtOut6", "SID_UNIT_FT"},
+    {"lbDelayMsOut1", "SID_UNIT_MS"}, {"lbDelayMOut1", "SID_UNIT_M"},
+    {"lbDelayFtOut1", "SID_UNIT_FT"}, {"lbDelayMsOut2", "SID_UNIT_MS"},
+    {"lbDelayMOut2", "SID_UNIT_M"},   {"lbDelayFtOut2", "SID_UNIT_FT"},
+    {"lbDelayMsOut3", "SID_UNIT_MS"}, {"lbDelayMOut3", "SID_UNIT_M"},
+    {"lbDelayFtOut3", "SID_UNIT_FT"}, {"lbDelayMsOut4", "SID_UNIT_MS"},
+    {"lbDelayMOut4", "SID_UNIT_M"},   {"lbDelayFtOut4", "SID_UNIT_FT"},
+    {"lbDelayMsOut5", "SID_UNIT_MS"}, {"lbDelayMOut5", "SID_UNIT_M"},
+    {"lbDelayFtOut5", "SID_UNIT_FT"}, {"lbDelayMsOut6", "SID_UNIT_MS"},
+    {"lbDelayMOut6", "SID_UNIT_M"},   {"lbDelayFtOut6", "SID_UNIT_FT"},
 };
-constexpr int BoxLefts[] = {26, 125, 224, 324, 423, 523};   // px
-constexpr int PictureTops[] = {8, 45, 82, 119, 156, 192};   // px
+constexpr int BoxLefts[] = {26, 125, 224, 324, 423, 523}; // px
+constexpr int PictureTops[] = {8, 45, 82, 119, 156, 192}; // px
 constexpr const char* RowCaptions[] = {"Out 1", "Out 2", "Out 3", "Out 4", "Out 5", "Out 6"};
 constexpr const char* GainLabels[] = {"lbGainOut1", "lbGainOut2", "lbGainOut3",
                                       "lbGainOut4", "lbGainOut5", "lbGainOut6"};
 
 const DelayWindowSpec OutDelaySpec{
-    "fmOutDelay", QSize(ClientWidth, ClientHeight), "SID_OUT_DELAY", Captions, "Out", '1', 6, 6, 2,
-    DelayUnits::OutputScale, false, BoxLefts, PictureTops, RowCaptions, GainLabels, LineLeft, LineWidth, LineHeight,
+    "fmOutDelay",
+    QSize(ClientWidth, ClientHeight),
+    "SID_OUT_DELAY",
+    Captions,
+    "Out",
+    '1',
+    6,
+    6,
+    2,
+    DelayUnits::OutputScale,
+    false,
+    BoxLefts,
+    PictureTops,
+    RowCaptions,
+    GainLabels,
+    LineLeft,
+    LineWidth,
+    LineHeight,
 };
 } // namespace
 

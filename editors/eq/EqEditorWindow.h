@@ -30,7 +30,9 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
     {"fmPeqOut6", 7, 7, "SID_OUT_PEQ", " : Out6", 5, 520},
 }};
 
-constexpr const EqWindowSpec& eqWindowSpec(EqWindowId id) { return EqWindowTable[static_cast<int>(id)]; }
+constexpr const EqWindowSpec& eqWindowSpec(EqWindowId id) {
+    return EqWindowTable[static_cast<int>(id)];
+}
 
 // The one implementation of the EQ editor windows; each channel's window is this class
 // with its row of EqWindowTable.

@@ -13,8 +13,9 @@ namespace {
 constexpr int FormWidth = 265;  // px, client area
 constexpr int FormHeight = 174; // px
 const QRect BadgeRect(18, 34, 44, 44);
-constexpr ControlCaption Captions[] = {
-    {"lbReset", "SID_PEQRST_RESET"}, {"btnOK", "SID_PEQRST_OK"}, {"btnCancel", "SID_PEQRST_CANCEL"}};
+constexpr ControlCaption Captions[] = {{"lbReset", "SID_PEQRST_RESET"},
+                                       {"btnOK", "SID_PEQRST_OK"},
+                                       {"btnCancel", "SID_PEQRST_CANCEL"}};
 } // namespace
 
 TfmPeqRst::TfmPeqRst(QWidget* parent)
@@ -38,7 +39,9 @@ void TfmPeqRst::btnOKClick() {
     accept();
 }
 
-void TfmPeqRst::btnCancelClick() { reject(); }
+void TfmPeqRst::btnCancelClick() {
+    reject();
+}
 
 void TfmPeqRst::paintEvent(QPaintEvent*) {
     QPainter p(this);

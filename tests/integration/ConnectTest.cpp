@@ -15,12 +15,14 @@ TEST_F(EditorFixture, StartUpScanConnectsAndReadsTheWholeImage) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     const PresetImage& model = editor().Model->GetImage();
-    EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2)) << "bytes 2..609 as read";
+    EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2))
+        << "bytes 2..609 as read";
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => ttySIM1");
     EXPECT_EQ(editor().Online, 1);
     EXPECT_EQ(editor().AckAction, 0);
     // The scan dialog closes on its own evaluation timer, which may come after a fast read.
-    EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000)) << "the scan dialog closes on success";
+    EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000))
+        << "the scan dialog closes on success";
     EXPECT_FALSE(fmProcess->isVisible()) << "the progress window closes after the read";
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_GET_PRESET_NAME), 30);
@@ -44,7 +46,8 @@ TEST_F(EditorFixture, HandshakeRefusesWrongModelAndVersion) {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !env_->messages.empty(); }, 20000));
         EXPECT_EQ(env_->messages.front(), c.message);
         EXPECT_EQ(editor().Online, 0);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().ComLink; }, 5000)) << "the link is closed";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().ComLink; }, 5000))
+            << "the link is closed";
         EXPECT_EQ(editor().Connected, 0);
         main_.reset();
     }

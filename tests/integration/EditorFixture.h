@@ -2,8 +2,8 @@
 // Runs the real editor (every form, the main window's exchange, a real link processor)
 // against the processor simulator over a pty, with timers shortened and modal dialogs
 // shown without blocking, so a test drives the whole program from its own event loop.
-#include "app/Startup.h"
 #include "app/NetDiscovery.h"
+#include "app/Startup.h"
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "dialogs/TfmInformation.h"
@@ -40,13 +40,18 @@ public:
     // information dialog's text is recorded with the messages.
     int runModal(QDialog& dialog) override {
         RecordingEnvironment::runModal(dialog);
-        if (auto* text = dialog.findChild<QLabel*>("lbMessage"); text && dialog.objectName() == "fmInformation")
+        if (auto* text = dialog.findChild<QLabel*>("lbMessage");
+            text && dialog.objectName() == "fmInformation")
             messages.push_back(text->text());
         dialog.show();
         return 0;
     }
-    QString chooseOpenFile(QWidget*, const QString&, const QString&) override { return nextOpenFile; }
-    QString chooseSaveFile(QWidget*, const QString&, const QString&) override { return nextSaveFile; }
+    QString chooseOpenFile(QWidget*, const QString&, const QString&) override {
+        return nextOpenFile;
+    }
+    QString chooseSaveFile(QWidget*, const QString&, const QString&) override {
+        return nextSaveFile;
+    }
 };
 
 class EditorFixture : public ::testing::Test {
@@ -63,7 +68,8 @@ protected:
 
     void TearDown() override {
         main_.reset();
-        EXPECT_TRUE(env_->refusedConnects.empty()) << "a TCP connection beyond loopback was asked for";
+        EXPECT_TRUE(env_->refusedConnects.empty())
+            << "a TCP connection beyond loopback was asked for";
         pty_.stop();
         Environment::set(nullptr);
     }
@@ -82,7 +88,8 @@ protected:
 
     // Waits until the editor is connected and has read the processor's whole state.
     bool waitConnectedAndRead(int ms = 20000) {
-        return QTest::qWaitFor([this] { return main_->Connected == 1 && main_->tmInLevelDet->isActive(); }, ms);
+        return QTest::qWaitFor(
+            [this] { return main_->Connected == 1 && main_->tmInLevelDet->isActive(); }, ms);
     }
 
     TfmMain& editor() { return *main_; }

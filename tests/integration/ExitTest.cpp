@@ -9,7 +9,10 @@
 
 namespace {
 // Threads of this process now.
-int threadCount() { return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+int threadCount() {
+    return static_cast<int>(
+        QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
 } // namespace
 
 TEST_F(EditorFixture, ExitOkWithALinkSaysGoodbyeAndStopsTheWorker) {
@@ -26,7 +29,8 @@ TEST_F(EditorFixture, ExitOkWithALinkSaysGoodbyeAndStopsTheWorker) {
 
     EXPECT_FALSE(editor().isVisible());
     EXPECT_FALSE(editor().ComLink) << "the link processor is closed and deleted";
-    EXPECT_TRUE(QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_DISCONNECT) == 1; }, 2000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_DISCONNECT) == 1; }, 2000))
         << "the disconnect reached the processor";
     EXPECT_LT(threadCount(), threadsLinked) << "the link's worker thread has ended";
 }

@@ -23,7 +23,10 @@ protected:
     void quiet() {
         editor().tmInLevelDet->stop();
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return !editor().ComLink || (!editor().ComLink->IsBusy() && editor().ComLink->QueuedFrames() == 0); },
+            [this] {
+                return !editor().ComLink ||
+                       (!editor().ComLink->IsBusy() && editor().ComLink->QueuedFrames() == 0);
+            },
             5000));
         QTest::qWait(20);
         sim_.clearLog();
@@ -78,7 +81,8 @@ TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
     editor().OpenClick();
     EXPECT_EQ(editor().BulkUpdate, 0);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return editor().PresetFileSend == 0 && sim_.requestCount(Mcs::MCS_SYNC) == 2; }, 15000));
+        [&] { return editor().PresetFileSend == 0 && sim_.requestCount(Mcs::MCS_SYNC) == 2; },
+        15000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MUTE) == 9; }, 5000))
         << "InA's mute is sent once more after the stream";
 
@@ -114,7 +118,8 @@ TEST_F(FileTransferTest, PresetFileOpenedOfflineChangesOnlyTheModel) {
     env_->nextSaveFile = dir_.filePath("no such folder/b.prs");
     editor().SaveClick();
     ASSERT_EQ(env_->messages.size(), 1u);
-    EXPECT_TRUE(env_->messages.front().contains("cannot create")) << env_->messages.front().toStdString();
+    EXPECT_TRUE(env_->messages.front().contains("cannot create"))
+        << env_->messages.front().toStdString();
 }
 
 TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
@@ -133,10 +138,12 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     BSTM badGain = goodPreset;
     badGain[PresetFile::BodyOffset - PresetFile::ImageOffset + Preset::BandOffset(3, 2)] = 241;
     BSTM badXover = goodPreset;
-    badXover[PresetFile::BodyOffset - PresetFile::ImageOffset + Preset::CrossoverOffset(0) + 4] = 21;
+    badXover[PresetFile::BodyOffset - PresetFile::ImageOffset + Preset::CrossoverOffset(0) + 4] =
+        21;
 
     DeviceInfoBlock info{};
-    const BSTM goodUnit = unitFileBytes({{4, editedImage(4, "Four")}, {30, editedImage(9, "Last")}}, info);
+    const BSTM goodUnit =
+        unitFileBytes({{4, editedImage(4, "Four")}, {30, editedImage(9, "Last")}}, info);
     BSTM unitShort(goodUnit.begin(), goodUnit.begin() + UnitFile::MinSize - 1);
     BSTM unitTag = goodUnit;
     unitTag[15] = '#';
@@ -144,7 +151,8 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     BSTM unitSlot = goodUnit;
     unitSlot[UnitFile::RecordsOffset + UnitFile::RecordSize * 3] = 31;
     BSTM unitCode = goodUnit;
-    unitCode[UnitFile::RecordsOffset + UnitFile::RecordSize * 3 + 1 + Preset::BandOffset(6, 0) + 5] = 7;
+    unitCode[UnitFile::RecordsOffset + UnitFile::RecordSize * 3 + 1 + Preset::BandOffset(6, 0) +
+             5] = 7;
 
     const struct {
         const char* name;
@@ -198,12 +206,14 @@ TEST_F(FileTransferTest, DownloadNeedsAConnection) {
     env_->ports.clear();
     startEditor();
     QTest::qWait(100);
-    ASSERT_TRUE(writeFile(dir_.filePath("u.unt"), unitFileBytes({{1, FactoryPresetBlock()}}, DeviceInfoBlock{})));
+    ASSERT_TRUE(writeFile(dir_.filePath("u.unt"),
+                          unitFileBytes({{1, FactoryPresetBlock()}}, DeviceInfoBlock{})));
     env_->nextOpenFile = dir_.filePath("u.unt");
     env_->messages.clear();
     editor().DownloadClick();
     editor().UploadClick();
-    EXPECT_EQ(env_->messages, (std::vector<QString>{"You Must Connect First !!", "You Must Connect First !!"}));
+    EXPECT_EQ(env_->messages,
+              (std::vector<QString>{"You Must Connect First !!", "You Must Connect First !!"}));
     expectNoPendingChain();
 }
 
@@ -213,7 +223,8 @@ TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
     sim_.setPreset(2, editedImage(2, "Two"), true);
     sim_.setPreset(5, editedImage(5, "Five"), true);
     ASSERT_TRUE(writeFile(dir_.filePath("u.unt"),
-                          unitFileBytes({{1, editedImage(1, "One")}, {9, editedImage(9, "Nine")}}, DeviceInfoBlock{})));
+                          unitFileBytes({{1, editedImage(1, "One")}, {9, editedImage(9, "Nine")}},
+                                        DeviceInfoBlock{})));
     const PresetImage filePreset = editedImage(8, "From file");
     ASSERT_TRUE(writeFile(dir_.filePath("p.prs"), presetFileBytes(filePreset)));
     const std::string name = nameBytes("Half");
@@ -247,7 +258,8 @@ TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
         std::function<void()> start;
         std::function<PresetImage(const PresetImage&)> model;
     } cases[] = {
-        {"store", dropping({Mcs::MCS_STORE_PRESET}), [&] { editor().StorePreset(3, name14); }, renamed},
+        {"store", dropping({Mcs::MCS_STORE_PRESET}), [&] { editor().StorePreset(3, name14); },
+         renamed},
         {"recall", droppingFrom(5), [&] { editor().RecallPreset(2); }, unchanged},
         {"upload", droppingFrom(20), [&] { editor().UploadClick(); }, unchanged},
         {"download", droppingFrom(9),
@@ -271,11 +283,13 @@ TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
         const PresetImage before = editor().Model->GetImage();
         sim_.setFaults(c.faults);
         c.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().ComLink && editor().Online == 0; }, 30000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !editor().ComLink && editor().Online == 0; }, 30000));
         EXPECT_GT(sim_.counters().repliesDropped, 0);
         expectNoPendingChain();
         EXPECT_EQ(editor().Model->GetImage(), c.model(before)) << "the model is intact";
-        ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->isVisible(); }, 5000)) << "the scan dialog offers a new scan";
+        ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->isVisible(); }, 5000))
+            << "the scan dialog offers a new scan";
 
         // Reconnect: a plain full read, nothing left over from the broken chain.
         sim_.setFaults(SimFaults{});
@@ -304,9 +318,11 @@ TEST_F(FileTransferTest, DownloadWritesEachRecordWholeIntoItsOwnPreset) {
     ASSERT_TRUE(writeFile(dir_.filePath("seven.unt"), bytes));
     env_->nextOpenFile = dir_.filePath("seven.unt");
     editor().DownloadClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().ComLink; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().ComLink; }, 15000));
     std::vector<Request> want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
-    for (int b = 0; b < 12; ++b) want.push_back({Mcs::DOWNLOAD, b, 8});
+    for (int b = 0; b < 12; ++b)
+        want.push_back({Mcs::DOWNLOAD, b, 8});
     want.push_back({Mcs::MCU_RESET, -1, -1});
     EXPECT_EQ(requests(sim_), want);
     EXPECT_TRUE(sim_.isPresetUsed(9));

@@ -31,7 +31,8 @@ TEST_F(EditorFixture, GarbageBetweenFramesIsSkipped) {
         startEditor();
         ASSERT_TRUE(waitConnectedAndRead());
         const PresetImage processor = sim_.currentImage();
-        EXPECT_TRUE(std::equal(processor.begin() + 2, processor.end(), editor().Model->GetImage().begin() + 2));
+        EXPECT_TRUE(std::equal(processor.begin() + 2, processor.end(),
+                               editor().Model->GetImage().begin() + 2));
         main_.reset();
     }
 }
@@ -42,7 +43,8 @@ TEST_F(EditorFixture, SilentProcessorEndsTheScan) {
     faults.dropAll = true;
     sim_.setFaults(faults);
     startEditor();
-    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 20000));
     EXPECT_FALSE(editor().ComLink);
     EXPECT_EQ(editor().Online, 0);
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
@@ -55,7 +57,8 @@ TEST_F(EditorFixture, ForeignUnitIdIsIgnored) {
     faults.replyUnitId = 2;
     sim_.setFaults(faults);
     startEditor();
-    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 20000));
     EXPECT_FALSE(editor().ComLink);
     EXPECT_EQ(editor().Connecting, 0);
     EXPECT_EQ(editor().Online, 0);
@@ -78,7 +81,8 @@ TEST_F(EditorFixture, PortDisappearingEndsTheConnection) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     pty_.stop();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().ComLink && editor().Online == 0; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !editor().ComLink && editor().Online == 0; }, 20000));
     EXPECT_EQ(editor().Connected, 0);
     EXPECT_FALSE(editor().tmInLevelDet->isActive());
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "");
@@ -100,7 +104,8 @@ TEST_F(EditorFixture, SetterFramesReachTheProcessorInOrder) {
     m.SetGain(2, 120); // may replace the waiting gain of channel 2, never that of channel 3
     m.SetMute(4, 1);
     m.SetLinkMask(5, 0x08);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_LINK_MASK) == 1; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_LINK_MASK) == 1; }, 5000));
     QTest::qWait(100);
     std::vector<std::pair<int, int>> seen; // code, channel
     for (const auto& e : sim_.log())

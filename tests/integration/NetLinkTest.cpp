@@ -31,7 +31,8 @@ protected:
 
     void TearDown() override {
         main_.reset();
-        EXPECT_TRUE(env_->refusedConnects.empty()) << "a TCP connection beyond loopback was asked for";
+        EXPECT_TRUE(env_->refusedConnects.empty())
+            << "a TCP connection beyond loopback was asked for";
         udp_.stop();
         tcp_.stop();
         Environment::set(nullptr);
@@ -49,8 +50,9 @@ protected:
     }
 
     bool waitConnectedAndRead() {
-        return QTest::qWaitFor([this] { return main_->Connected == 1 && main_->tmInLevelDet->isActive(); },
-                               ConnectWaitMs);
+        return QTest::qWaitFor(
+            [this] { return main_->Connected == 1 && main_->tmInLevelDet->isActive(); },
+            ConnectWaitMs);
     }
 
     TfmMain& editor() { return *main_; }
@@ -77,15 +79,18 @@ TEST_F(NetEditorFixture, DiscoveryThenFirstScanConnectsOverTcpAndReadsEverything
     ASSERT_TRUE(editor().NetLink);
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => IP : 127.0.0.2");
     const PresetImage& model = editor().Model->GetImage();
-    EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2)) << "bytes 2..609 as read";
+    EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2))
+        << "bytes 2..609 as read";
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
     EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000));
     EXPECT_EQ(tcp_.acceptedConnections(), 1);
-    for (const QString& a : env_->connects) EXPECT_EQ(a, SimAddress);
+    for (const QString& a : env_->connects)
+        EXPECT_EQ(a, SimAddress);
 
     // The meters are polled over the connection.
     const int levels = sim_.requestCount(Mcs::MCS_GET_LEVELS);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= levels + 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= levels + 3; }, 5000));
 }
 
 TEST_F(NetEditorFixture, LowestAnsweringAddressIsUsed) {
@@ -105,11 +110,14 @@ TEST_F(NetEditorFixture, AnswersWhileLinkedChangeNothing) {
     editor().TrafficSink = [&](const QString& l) { lines.push_back(l); };
     editor().TrafficMonitorVisible = true; // the worker's write lines reach the main thread
     auto seen = [&](const char* prefix) {
-        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(prefix); });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString& l) { return l.startsWith(prefix); });
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen("NET W ") && seen("NET R "); }, 5000)) << "meter traffic is listed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen("NET W ") && seen("NET R "); }, 5000))
+        << "meter traffic is listed";
     editor().rzbIpScanClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty() && lines.back().startsWith("UDP R "); }, 5000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !lines.empty() && lines.back().startsWith("UDP R "); }, 5000))
         << "the answer arrived";
     EXPECT_EQ(udp_.requestsAnswered(), 2);
     EXPECT_EQ(editor().rzcIpAddress->count(), 0) << "the list stays as the scan left it";
@@ -123,7 +131,8 @@ TEST_F(NetEditorFixture, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     tcp_.stop();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().NetLink && editor().Connected == 0; }, ConnectWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().NetLink && editor().Connected == 0; },
+                                ConnectWaitMs));
     EXPECT_FALSE(editor().ClientSocket->isActive());
     EXPECT_FALSE(editor().tmInLevelDet->isActive());
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
@@ -141,7 +150,8 @@ TEST_F(NetEditorFixture, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
 TEST_F(NetEditorFixture, UnansweredConnectionEndsTheScan) {
     tcp_.stop();
     startEditor();
-    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, ConnectWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; },
+                                ConnectWaitMs));
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
     EXPECT_FALSE(editor().NetLink);
     EXPECT_FALSE(editor().ClientSocket->isActive());

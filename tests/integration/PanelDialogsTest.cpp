@@ -19,7 +19,9 @@
 
 namespace {
 
-bool contains(const std::vector<QString>& v, const QString& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool contains(const std::vector<QString>& v, const QString& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 } // namespace
 
@@ -30,11 +32,13 @@ TEST_F(EditorFixture, LockedProcessorPromptsForThePassword) {
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor([this] { return fmLockPassWord->isVisible(); }, 20000));
     EXPECT_TRUE(contains(env_->modals, "fmLockPassWord"));
-    EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 0) << "nothing is read before the password";
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 0)
+        << "nothing is read before the password";
 
     fmLockPassWord->edName->setText("1111");
     fmLockPassWord->RzBmpButton1Click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return contains(env_->messages, "Password Error!!"); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return contains(env_->messages, "Password Error!!"); }, 5000));
     EXPECT_TRUE(fmLockPassWord->isVisible());
     EXPECT_EQ(fmLockPassWord->edName->text(), "****");
 
@@ -101,7 +105,8 @@ TEST_F(EditorFixture, RenamingAChannelReachesTheProcessor) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const PresetImage image = sim_.currentImage();
-            return std::equal(expected.begin(), expected.end(), image.begin() + Preset::ChannelOffset(4));
+            return std::equal(expected.begin(), expected.end(),
+                              image.begin() + Preset::ChannelOffset(4));
         },
         5000));
     const std::uint8_t* model = editor().Model->GetChannelName(4);
@@ -124,9 +129,13 @@ TEST_F(EditorFixture, CopyingAChannelOnlineCopiesOnTheProcessorAndRereads) {
     fmCopy->cbOutDestination->setCurrentIndex(4); // Out5
     fmCopy->bnInChCopyClick(1);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= readsBefore + 13 && editor().AckAction == 0; },
+        [&] {
+            return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= readsBefore + 13 &&
+                   editor().AckAction == 0;
+        },
         20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().Model->GetGain(6) == 123; }, 5000)) << "read back";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().Model->GetGain(6) == 123; }, 5000))
+        << "read back";
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_COPY_CHANNEL), 1);
     EXPECT_TRUE(fmCopy->isVisible());
 }

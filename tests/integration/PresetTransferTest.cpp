@@ -27,7 +27,10 @@ protected:
     void quiet(SimProcessor& sim) {
         editor().tmInLevelDet->stop();
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return !editor().ComLink || (!editor().ComLink->IsBusy() && editor().ComLink->QueuedFrames() == 0); },
+            [this] {
+                return !editor().ComLink ||
+                       (!editor().ComLink->IsBusy() && editor().ComLink->QueuedFrames() == 0);
+            },
             5000));
         QTest::qWait(20);
         sim.clearLog();
@@ -35,7 +38,8 @@ protected:
 
     // A chain has ended: progress window closed, no step pending, meters running again.
     bool chainEnded() {
-        return editor().AckAction == 0 && !fmProcess->isVisible() && editor().tmInLevelDet->isActive();
+        return editor().AckAction == 0 && !fmProcess->isVisible() &&
+               editor().tmInLevelDet->isActive();
     }
 
     static void pick(PresetListDialog& list, int r) {
@@ -62,8 +66,10 @@ TEST_F(TransferTest, ConnectReadsTheImagePresetFlagsAndNames) {
     const PresetImage processor = sim_.currentImage();
     const PresetImage& model = editor().Model->GetImage();
     EXPECT_TRUE(sameBytes(model, processor, 2, Preset::Size)) << "bytes 2..609";
-    EXPECT_TRUE(sameBytes(model, processor, Preset::TestMode, Preset::Size)) << "test signal and EQ bypass words";
-    for (int i = 0; i < 30; ++i) EXPECT_EQ(editor().Model->IsPresetUsed(i), i == 1 || i == 6) << i;
+    EXPECT_TRUE(sameBytes(model, processor, Preset::TestMode, Preset::Size))
+        << "test signal and EQ bypass words";
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(editor().Model->IsPresetUsed(i), i == 1 || i == 6) << i;
     EXPECT_EQ(fmStorePreset->RowText(1), "     U02=  Rock          ");
     EXPECT_EQ(fmRecallPreset->RowText(2), "     U02=  Rock          ");
     EXPECT_EQ(fmRecallPreset->RowText(7), QString::fromUtf8("     U07=  中文 Hall     "));
@@ -92,14 +98,19 @@ TEST_F(TransferTest, StoreThroughTheDialogsThenRecallRoundTrips) {
     QTest::keyClick(fmStoreName->edName, Qt::Key_Return);
     EXPECT_FALSE(fmStorePreset->isVisible());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.isPresetUsed(3) && chainEnded() && sim_.requestCount(Mcs::MCS_POLL) > 0; }, 10000));
+        [&] {
+            return sim_.isPresetUsed(3) && chainEnded() && sim_.requestCount(Mcs::MCS_POLL) > 0;
+        },
+        10000));
 
     const std::vector<Request> sent = requests(sim_, true);
-    const std::vector<Request> chain = {{Mcs::PRESETNAME, 'R', 'o'}, {Mcs::MCS_STORE_PRESET, 3, -1}, {Mcs::MCS_POLL, -1, -1}};
+    const std::vector<Request> chain = {
+        {Mcs::PRESETNAME, 'R', 'o'}, {Mcs::MCS_STORE_PRESET, 3, -1}, {Mcs::MCS_POLL, -1, -1}};
     EXPECT_NE(std::search(sent.begin(), sent.end(), chain.begin(), chain.end()), sent.end())
         << ::testing::PrintToString(sent);
     const PresetImage stored = sim_.presetImage(3);
-    EXPECT_TRUE(sameBytes(stored, m.GetImage(), 2, Preset::Size)) << "the processor stored what the editor shows";
+    EXPECT_TRUE(sameBytes(stored, m.GetImage(), 2, Preset::Size))
+        << "the processor stored what the editor shows";
     EXPECT_EQ(std::string(stored.begin() + 2, stored.begin() + 16), "Rock          ");
     EXPECT_EQ(editor().CurrentPreset, 3);
     EXPECT_EQ(editor().label("lbPstNum")->text(), editor().Translate("SID_PRESET") + " U03");
@@ -129,7 +140,8 @@ TEST_F(TransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     storeTwoPresets(sim_);
-    const std::uint8_t info[18] = {'S', 'T', 'A', 'G', 'E', ' ', 'L', 'E', 'F', 'T', 10, 0, 0, 7, 1, 2, 3, 4};
+    const std::uint8_t info[18] = {'S', 'T', 'A', 'G', 'E', ' ', 'L', 'E', 'F',
+                                   'T', 10,  0,   0,   7,   1,   2,   3,   4};
     poke(sim_, CM_MCS_WRITE_EEPROM(1, 1, 18, info));
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
@@ -141,9 +153,11 @@ TEST_F(TransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     editor().UploadClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(path) && chainEnded(); }, 15000));
     std::vector<Request> want = {{Mcs::READ_EEPROM, 0, 0}, {Mcs::MCS_SELECT_PRESET, 2, -1}};
-    for (int b = 0; b < 12; ++b) want.push_back({Mcs::MCS_READ_PRESET_BLOCK, b, -1});
+    for (int b = 0; b < 12; ++b)
+        want.push_back({Mcs::MCS_READ_PRESET_BLOCK, b, -1});
     want.push_back({Mcs::MCS_SELECT_PRESET, 7, -1});
-    for (int b = 0; b < 12; ++b) want.push_back({Mcs::MCS_READ_PRESET_BLOCK, b, -1});
+    for (int b = 0; b < 12; ++b)
+        want.push_back({Mcs::MCS_READ_PRESET_BLOCK, b, -1});
     EXPECT_EQ(requests(sim_), want);
     EXPECT_EQ(editor().UploadSlot, 31);
 
@@ -160,7 +174,8 @@ TEST_F(TransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
         if (n == 2 || n == 7) {
             const PresetImage stored = sim_.presetImage(n);
             EXPECT_EQ(rec[0], n);
-            EXPECT_TRUE(std::equal(stored.begin(), stored.begin() + 600, rec + 1)) << "bytes 0..599 as stored";
+            EXPECT_TRUE(std::equal(stored.begin(), stored.begin() + 600, rec + 1))
+                << "bytes 0..599 as stored";
         } else {
             EXPECT_TRUE(std::all_of(rec, rec + 610, [](std::uint8_t b) { return b == 'd'; }));
         }
@@ -180,18 +195,21 @@ TEST_F(TransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     EXPECT_FALSE(editor().isEnabled()) << "the main window waits for the download";
     EXPECT_TRUE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->maximum(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.requestCount(Mcs::MCU_RESET) == 1 && !editor().ComLink; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return fresh.requestCount(Mcs::MCU_RESET) == 1 && !editor().ComLink; }, 15000));
 
     want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
     for (int preset : {1, 6})
-        for (int b = 0; b < 12; ++b) want.push_back({Mcs::DOWNLOAD, b, preset});
+        for (int b = 0; b < 12; ++b)
+            want.push_back({Mcs::DOWNLOAD, b, preset});
     want.push_back({Mcs::MCU_RESET, -1, -1});
     EXPECT_EQ(requests(fresh), want);
     for (int n = 1; n <= 30; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(fresh.isPresetUsed(n), n == 2 || n == 7);
         if (n == 2 || n == 7)
-            EXPECT_TRUE(sameBytes(fresh.presetImage(n), sim_.presetImage(n), 0, 600)) << "every stored byte";
+            EXPECT_TRUE(sameBytes(fresh.presetImage(n), sim_.presetImage(n), 0, 600))
+                << "every stored byte";
     }
     const auto freshInfo = fresh.deviceInfo();
     EXPECT_TRUE(std::equal(freshInfo.begin() + 1, freshInfo.end(), processorInfo.begin() + 1))

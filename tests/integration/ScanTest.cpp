@@ -9,10 +9,13 @@
 #include <QPushButton>
 
 TEST(ScanPortOrderTest, PortsSortByTheirNumberAndKeepTheOrderOfEqualNumbers) {
-    const std::vector<SerialPortInfo> listed = {
-        {"ttyS10", "/dev/ttyS10"}, {"ttyS2", "/dev/ttyS2"}, {"ttyUSB1", "/dev/ttyUSB1"}, {"ttyS1", "/dev/ttyS1"}};
+    const std::vector<SerialPortInfo> listed = {{"ttyS10", "/dev/ttyS10"},
+                                                {"ttyS2", "/dev/ttyS2"},
+                                                {"ttyUSB1", "/dev/ttyUSB1"},
+                                                {"ttyS1", "/dev/ttyS1"}};
     std::vector<QString> names;
-    for (const auto& p : TfmNetwork::SortPorts(listed)) names.push_back(p.name);
+    for (const auto& p : TfmNetwork::SortPorts(listed))
+        names.push_back(p.name);
     EXPECT_EQ(names, (std::vector<QString>{"ttyUSB1", "ttyS1", "ttyS2", "ttyS10"}));
 }
 
@@ -51,7 +54,8 @@ TEST_F(EditorFixture, ScanLabelNamesThePort) {
     faults.dropAll = true;
     sim_.setFaults(faults);
     startEditor();
-    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text().startsWith("Scaning"); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return fmNetwork->lblScan->text().startsWith("Scaning"); }, 5000));
     EXPECT_EQ(fmNetwork->lblScan->text(), "ScaningttySIM1 ......");
     EXPECT_EQ(fmNetwork->lblDeviceID->text(), "1/1");
 }
@@ -60,7 +64,8 @@ TEST_F(EditorFixture, ScanLabelNamesThePort) {
 TEST_F(EditorFixture, DemoModeWithoutAProcessor) {
     env_->ports.clear();
     startEditor();
-    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->btnExit->isEnabled(); }, 5000));
     fmNetwork->btnExitClick();
     EXPECT_FALSE(fmNetwork->isVisible());

@@ -13,7 +13,9 @@
 
 namespace {
 
-int gainWordAt(const PresetImage& image, int ch) { return ReadWord(image.data(), Preset::GainOffset(ch)); }
+int gainWordAt(const PresetImage& image, int ch) {
+    return ReadWord(image.data(), Preset::GainOffset(ch));
+}
 
 } // namespace
 
@@ -24,7 +26,8 @@ TEST_F(EditorFixture, StripEditsReachTheProcessor) {
     sim_.clearLog();
 
     QTest::keyClick(editor().gainFader(3), Qt::Key_PageDown); // Out2: -0.6 dB
-    ASSERT_TRUE(QTest::qWaitFor([this] { return gainWordAt(sim_.currentImage(), 3) == 274; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return gainWordAt(sim_.currentImage(), 3) == 274; }, 5000));
 
     EditBox* edit = editor().gainEdit(6); // Out5
     edit->clear();
@@ -47,7 +50,8 @@ TEST_F(EditorFixture, LinkedStripsFollowAndOnlyTheEditedChannelIsSent) {
     ASSERT_TRUE(waitConnectedAndRead());
     editor().SetLinkMask(3, 0x06);
     editor().SetLinkMask(4, 0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_LINK_MASK) == 2; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_LINK_MASK) == 2; }, 5000));
     sim_.clearLog();
 
     QTest::mouseClick(editor().muteButton(4), Qt::LeftButton);
@@ -79,7 +83,8 @@ TEST_F(EditorFixture, MetersShowTheProcessorsLevels) {
     ASSERT_TRUE(waitConnectedAndRead());
     const int expected[8] = {51, 0, 50, 100, 0, 26, 84, 0};
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().levelBar(2)->position() == 50; }, 5000));
-    for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(editor().levelBar(ch)->position(), expected[ch]) << ch;
+    for (int ch = 0; ch < 8; ++ch)
+        EXPECT_EQ(editor().levelBar(ch)->position(), expected[ch]) << ch;
     EXPECT_EQ(editor().limitLamp(2)->position(), 0) << "ratio 1.0 never limits";
 
     levels.limitMask = 0x02; // Out2 limiting with ratio index 4
@@ -87,17 +92,23 @@ TEST_F(EditorFixture, MetersShowTheProcessorsLevels) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().limitLamp(3)->position() == 100; }, 5000));
 
     editor().rzbMenuLinkClick(); // Offline
-    ASSERT_TRUE(QTest::qWaitFor([this] { return editor().Connected == 0 && !editor().ComLink; }, 5000));
-    for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(editor().levelBar(ch)->position(), 0) << ch;
-    for (int ch = 2; ch < 8; ++ch) EXPECT_EQ(editor().limitLamp(ch)->position(), 0) << ch;
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return editor().Connected == 0 && !editor().ComLink; }, 5000));
+    for (int ch = 0; ch < 8; ++ch)
+        EXPECT_EQ(editor().levelBar(ch)->position(), 0) << ch;
+    for (int ch = 2; ch < 8; ++ch)
+        EXPECT_EQ(editor().limitLamp(ch)->position(), 0) << ch;
 }
 
 TEST_F(EditorFixture, MetersMoveWithTheProcessorsLevels) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     std::set<int> seen;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        seen.insert(editor().levelBar(0)->position());
-        return seen.size() >= 4;
-    }, 10000)) << "the InA bar took " << seen.size() << " values";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            seen.insert(editor().levelBar(0)->position());
+            return seen.size() >= 4;
+        },
+        10000))
+        << "the InA bar took " << seen.size() << " values";
 }

@@ -37,28 +37,33 @@ TEST_F(EditorFixture, SerialTrafficLinesOnlyWhileTheMonitorIsVisible) {
 
     fmHidData->show();
     const QString levelRequest = frameLine("COM W ", CM_MCS_CMD(1, Mcs::MCS_GET_LEVELS));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return monitorLines("COM W ").contains(levelRequest); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return monitorLines("COM W ").contains(levelRequest); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([] { return !monitorLines("COM R ").isEmpty(); }, 5000));
     const QRegularExpression hexLine("^COM R 10 02 01 00 ([0-9A-F]{2} )+$");
-    for (const QString& line : monitorLines("COM R ")) EXPECT_TRUE(hexLine.match(line).hasMatch()) << line.toStdString();
+    for (const QString& line : monitorLines("COM R "))
+        EXPECT_TRUE(hexLine.match(line).hasMatch()) << line.toStdString();
 
     // The panel-lock code never shows in clear.
     const std::uint8_t code[4] = {'3', '7', '1', '9'};
     editor().SendCommand(CM_MCS_PASS_SUBMIT(1, 0, code), 1, 1);
     const QString masked = "COM W 10 02 00 01 06 2D 00 ** ** ** ** 10 03 ** ";
     ASSERT_TRUE(QTest::qWaitFor([&] { return monitorLines("COM W ").contains(masked); }, 5000));
-    for (const QString& line : monitorLines("COM W ")) EXPECT_FALSE(line.contains("33 37 31 39")) << line.toStdString();
+    for (const QString& line : monitorLines("COM W "))
+        EXPECT_FALSE(line.contains("33 37 31 39")) << line.toStdString();
 
     fmHidData->hide();
     fmHidData->bnClearClick();
     const int polled = sim_.requestCount(Mcs::MCS_GET_LEVELS);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= polled + 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= polled + 3; }, 10000));
     QTest::qWait(50); // let the last replies reach the main thread
     EXPECT_EQ(fmHidData->hbHidData->count(), 0) << "no line while hidden";
 
     fmHidData->show();
-    EXPECT_TRUE(QTest::qWaitFor([] { return !monitorLines("COM W ").isEmpty() && !monitorLines("COM R ").isEmpty(); },
-                                5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return !monitorLines("COM W ").isEmpty() && !monitorLines("COM R ").isEmpty(); },
+        5000));
 }
 
 // The ID set in the ID/IP dialog goes into every frame of the next connection, so a

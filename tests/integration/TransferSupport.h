@@ -29,7 +29,9 @@ struct Request {
     bool operator==(const Request&) const = default;
 };
 
-inline void PrintTo(const Request& r, std::ostream* os) { *os << "{" << r.code << "," << r.arg0 << "," << r.arg1 << "}"; }
+inline void PrintTo(const Request& r, std::ostream* os) {
+    *os << "{" << r.code << "," << r.arg0 << "," << r.arg1 << "}";
+}
 
 // A request reduced to its target: the channel for channel-addressed codes and the band for
 // a PEQ band; a preset name keeps its code only.
@@ -74,8 +76,10 @@ inline bool sameBytes(const PresetImage& a, const PresetImage& b, int from, int 
 inline std::vector<Request> requests(const SimProcessor& sim, bool keepPolls = false) {
     std::vector<Request> out;
     for (const SimLogEntry& e : sim.log()) {
-        if (!e.forUs || e.code == Mcs::MCS_GET_LEVELS || (!keepPolls && e.code == Mcs::MCS_POLL)) continue;
-        out.push_back({e.code, e.payload.size() > 0 ? e.payload[0] : -1, e.payload.size() > 1 ? e.payload[1] : -1});
+        if (!e.forUs || e.code == Mcs::MCS_GET_LEVELS || (!keepPolls && e.code == Mcs::MCS_POLL))
+            continue;
+        out.push_back({e.code, e.payload.size() > 0 ? e.payload[0] : -1,
+                       e.payload.size() > 1 ? e.payload[1] : -1});
     }
     return out;
 }
@@ -100,9 +104,11 @@ inline std::vector<Request> presetStreamOrder() {
         v.push_back({Mcs::DELAY, ch, -1});
         v.push_back({Mcs::MCS_LINK_MASK, ch, -1});
     }
-    for (int ch = 0; ch < Preset::Channels; ++ch) v.push_back({Mcs::MUTE, ch, -1});
     for (int ch = 0; ch < Preset::Channels; ++ch)
-        for (int b = 0; b < Preset::BandCount(ch); ++b) v.push_back({Mcs::PEQ, ch, b});
+        v.push_back({Mcs::MUTE, ch, -1});
+    for (int ch = 0; ch < Preset::Channels; ++ch)
+        for (int b = 0; b < Preset::BandCount(ch); ++b)
+            v.push_back({Mcs::PEQ, ch, b});
     return v;
 }
 
@@ -139,7 +145,8 @@ inline BSTM presetFileBytes(const PresetImage& img) {
 inline bool writeFile(const QString& path, const BSTM& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
+    return f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
+           qint64(bytes.size());
 }
 
 inline BSTM readFile(const QString& path) {

@@ -23,7 +23,8 @@ protected:
 
     bool waitMetersPolled() {
         const int before = sim_.requestCount(Mcs::MCS_GET_LEVELS);
-        return QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= before + 2; }, 10000);
+        return QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= before + 2; },
+                               10000);
     }
 
     std::shared_ptr<SimHidDevice> device_;
@@ -38,13 +39,15 @@ TEST_F(UsbEditorFixture, StartUpScanTriesUsbConnectsAndReadsTheWholeImage) {
     ASSERT_TRUE(waitConnectedAndRead());
     EXPECT_EQ(fmNetwork->lblScan->text(), "Scan USB");
     EXPECT_EQ(fmNetwork->lblDeviceID->text(), "1/1");
-    EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000)) << "the scan dialog closes on success";
+    EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000))
+        << "the scan dialog closes on success";
     EXPECT_FALSE(fmProcess->isVisible());
     ASSERT_TRUE(editor().UsbLink);
     EXPECT_FALSE(editor().ComLink);
     EXPECT_FALSE(editor().NetLink);
     const PresetImage& model = editor().Model->GetImage();
-    EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2)) << "bytes 2..609 as read";
+    EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2))
+        << "bytes 2..609 as read";
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => USB");
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_GET_PRESET_NAME), 30);
@@ -62,7 +65,8 @@ TEST_F(UsbEditorFixture, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
     env_->modals.clear();
     env_->hidDevices.unplug(device_);
     EXPECT_FALSE(editor().HidDevice);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().UsbLink && editor().Connected == 0; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !editor().UsbLink && editor().Connected == 0; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
     EXPECT_TRUE(fmNetwork->isVisible());
     ASSERT_FALSE(env_->modals.empty());
@@ -75,7 +79,8 @@ TEST_F(UsbEditorFixture, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
 
     // Without the device a new scan finds nothing; plugged in again, it connects again.
     fmNetwork->btnOKClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "No Device found."; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "No Device found."; }, 5000));
     device_ = env_->hidDevices.plug(ProcessorVendor, ProcessorProduct, &sim_);
     EXPECT_TRUE(editor().HidDevice);
     fmNetwork->btnOKClick();
@@ -88,7 +93,8 @@ TEST_F(UsbEditorFixture, UnplugWhileReadingEndsTheChainCleanly) {
     faults.delayMs = 5; // the read takes long enough to be cut in half
     sim_.setFaults(faults);
     startEditor();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= 3; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= 3; }, 20000));
     env_->hidDevices.unplug(device_);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().UsbLink; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));

@@ -26,7 +26,8 @@ short SimConnection::pollEvents() const {
 
 int SimConnection::msUntilDue(Clock::time_point now) const {
     if (delayed_.empty()) return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(delayed_.front().due - now).count();
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(delayed_.front().due - now).count();
     return int(std::max<decltype(left)>(0, left));
 }
 
@@ -35,7 +36,8 @@ bool SimConnection::onReadable(Clock::time_point now) {
     for (;;) {
         const ssize_t n = ::read(fd_, buf, sizeof buf);
         if (n > 0) {
-            for (SimOutput& o : session_.receive(std::span<const std::uint8_t>(buf, std::size_t(n)))) {
+            for (SimOutput& o :
+                 session_.receive(std::span<const std::uint8_t>(buf, std::size_t(n)))) {
                 // Replies keep their order even when the delay is shortened in between.
                 Clock::time_point due = now + std::chrono::milliseconds(o.delayMs);
                 if (!delayed_.empty()) due = std::max(due, delayed_.back().due);

@@ -11,7 +11,8 @@
 class SimConnection {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::size_t MaxPendingOut = 1 << 20; // bytes; a peer that reads nothing is dropped beyond this
+    static constexpr std::size_t MaxPendingOut =
+        1 << 20; // bytes; a peer that reads nothing is dropped beyond this
 
     // fd must be non-blocking; isSocket selects send() with MSG_NOSIGNAL over write().
     SimConnection(int fd, bool isSocket, SimProcessor& processor);

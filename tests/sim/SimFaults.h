@@ -9,15 +9,17 @@
 // Faults the simulated processor can be told to show, set at run time through
 // SimProcessor::setFaults. A default-constructed value is a healthy processor.
 struct SimFaults {
-    bool dropAll = false;                   // answer nothing at all
-    int dropNth = 0;                        // drop the Nth reply counted from setFaults (1-based); 0 = none
-    int dropFrom = 0;                       // drop the Nth reply counted from setFaults and every later one; 0 = none
-    std::set<std::uint8_t> dropReplyCodes;  // drop every reply with one of these codes
-    std::set<std::uint8_t> dropRequestCodes; // drop every reply to a request with one of these codes
-    int delayMs = 0;                        // hold each reply this long before it is written
-    bool duplicate = false;                 // write each reply twice
-    BSTM garbage;                           // bytes written in front of every reply
+    bool dropAll = false; // answer nothing at all
+    int dropNth = 0;      // drop the Nth reply counted from setFaults (1-based); 0 = none
+    int dropFrom = 0;     // drop the Nth reply counted from setFaults and every later one; 0 = none
+    std::set<std::uint8_t> dropReplyCodes; // drop every reply with one of these codes
+    std::set<std::uint8_t>
+        dropRequestCodes;   // drop every reply to a request with one of these codes
+    int delayMs = 0;        // hold each reply this long before it is written
+    bool duplicate = false; // write each reply twice
+    BSTM garbage;           // bytes written in front of every reply
     std::optional<std::uint8_t> replyUnitId; // unit id put into replies instead of the own one
     std::optional<std::string> identifyText; // text of reply 19 instead of "ZX417 V010"
-    int closeAfterFrames = 0;               // a connection closes once it has answered this many frames; 0 = never
+    int closeAfterFrames =
+        0; // a connection closes once it has answered this many frames; 0 = never
 };

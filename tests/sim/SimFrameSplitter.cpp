@@ -7,7 +7,8 @@
 void SimFrameSplitter::hunt() {
     std::size_t i = 0;
     while (i < buffer_.size()) {
-        if (buffer_[i] == Mcs::DLE && (i + 1 == buffer_.size() || buffer_[i + 1] == Mcs::STX)) break;
+        if (buffer_[i] == Mcs::DLE && (i + 1 == buffer_.size() || buffer_[i + 1] == Mcs::STX))
+            break;
         ++i;
     }
     skipped_ += i;

@@ -30,7 +30,8 @@ int SimHidDevice::writeReport(const std::uint8_t* report, int length) {
     if (!session_ || length < 1 + FrameLengthByte + 1) return length;
     // Byte 0 is the report ID; the frame follows and its length byte says where it ends.
     const int frameLength = std::min(int(report[1 + FrameLengthByte]) + FrameOverhead, length - 1);
-    const std::vector<SimOutput> outputs = session_->receive(std::span(report + 1, std::size_t(frameLength)));
+    const std::vector<SimOutput> outputs =
+        session_->receive(std::span(report + 1, std::size_t(frameLength)));
     for (const SimOutput& out : outputs) {
         // One reply per input report; anything longer (junk put in front) takes several.
         for (std::size_t at = 0; at < out.bytes.size(); at += InputReportBytes) {
@@ -74,7 +75,8 @@ SimHidBackend::~SimHidBackend() {
 }
 
 std::shared_ptr<SimHidDevice> SimHidBackend::plug(std::uint16_t vendorId, std::uint16_t productId,
-                                                  SimProcessor* processor, int outputReportLength, bool announce) {
+                                                  SimProcessor* processor, int outputReportLength,
+                                                  bool announce) {
     HidDeviceInfo info;
     info.vendorId = vendorId;
     info.productId = productId;
@@ -106,21 +108,25 @@ void SimHidBackend::unplug(const std::shared_ptr<SimHidDevice>& device) {
     if (events_.deviceChange) events_.deviceChange();
 }
 
-void SimHidBackend::deliver(const std::shared_ptr<SimHidDevice>& device, const std::vector<std::uint8_t>& data,
-                            std::uint8_t reportId) {
+void SimHidBackend::deliver(const std::shared_ptr<SimHidDevice>& device,
+                            const std::vector<std::uint8_t>& data, std::uint8_t reportId) {
     deliverIfCheckedOut(device, data, reportId);
 }
 
 void SimHidBackend::failRead(const std::shared_ptr<SimHidDevice>& device, int code) {
-    if (device->isCheckedOut() && events_.deviceDataError) events_.deviceDataError(device->info(), code);
+    if (device->isCheckedOut() && events_.deviceDataError)
+        events_.deviceDataError(device->info(), code);
 }
 
-void SimHidBackend::setEvents(HidEvents events) { events_ = std::move(events); }
+void SimHidBackend::setEvents(HidEvents events) {
+    events_ = std::move(events);
+}
 
 std::vector<HidDeviceInfo> SimHidBackend::enumerate() {
     listed_ = attached_;
     std::vector<HidDeviceInfo> out;
-    for (const auto& device : listed_) out.push_back(device->info());
+    for (const auto& device : listed_)
+        out.push_back(device->info());
     return out;
 }
 
@@ -142,7 +148,8 @@ void SimHidBackend::checkIn(const std::shared_ptr<HidDeviceHandle>& device) {
     }
 }
 
-void SimHidBackend::postReport(std::weak_ptr<SimHidDevice> device, std::vector<std::uint8_t> data, int delayMs) {
+void SimHidBackend::postReport(std::weak_ptr<SimHidDevice> device, std::vector<std::uint8_t> data,
+                               int delayMs) {
     PostedCalls* context = context_.get();
     context->post([this, context, device = std::move(device), data = std::move(data), delayMs] {
         auto deliverNow = [this, device, data] {
@@ -156,7 +163,8 @@ void SimHidBackend::postReport(std::weak_ptr<SimHidDevice> device, std::vector<s
 }
 
 void SimHidBackend::deliverIfCheckedOut(const std::shared_ptr<SimHidDevice>& device,
-                                        const std::vector<std::uint8_t>& data, std::uint8_t reportId) {
+                                        const std::vector<std::uint8_t>& data,
+                                        std::uint8_t reportId) {
     if (!device->isCheckedOut() || !events_.deviceData) return;
     events_.deviceData(device->info(), reportId, data.data(), int(data.size()));
 }

@@ -60,8 +60,8 @@ public:
 
     // Main thread. Attaches a device; with announce, deviceChange is raised.
     std::shared_ptr<SimHidDevice> plug(std::uint16_t vendorId, std::uint16_t productId,
-                                       SimProcessor* processor = nullptr, int outputReportLength = 65,
-                                       bool announce = true);
+                                       SimProcessor* processor = nullptr,
+                                       int outputReportLength = 65, bool announce = true);
     // Main thread. Detaches the device: it stops answering, deviceUnplug and deviceChange
     // are raised.
     void unplug(const std::shared_ptr<SimHidDevice>& device);
@@ -79,9 +79,10 @@ public:
 private:
     friend class SimHidDevice;
     // Any thread, with the device's lock held: deliver data after delayMs on the main thread.
-    void postReport(std::weak_ptr<SimHidDevice> device, std::vector<std::uint8_t> data, int delayMs);
-    void deliverIfCheckedOut(const std::shared_ptr<SimHidDevice>& device, const std::vector<std::uint8_t>& data,
-                             std::uint8_t reportId);
+    void postReport(std::weak_ptr<SimHidDevice> device, std::vector<std::uint8_t> data,
+                    int delayMs);
+    void deliverIfCheckedOut(const std::shared_ptr<SimHidDevice>& device,
+                             const std::vector<std::uint8_t>& data, std::uint8_t reportId);
 
     std::unique_ptr<PostedCalls> context_; // posted reports run on it; deleting it drops them
     HidEvents events_;

@@ -12,10 +12,18 @@ constexpr int InputRecordCopyTo = 58;    // exclusive: the link mask stays
 constexpr int OutputRecordCopyFrom = 10; // crossover .. delay of an OutputChannelRecord
 constexpr int OutputRecordCopyTo = 72;
 
-bool validChannel(int ch) { return ch >= 0 && ch < Preset::Channels; }
-int sideFirst(int ch) { return Preset::IsInput(ch) ? 0 : Preset::Inputs; }
-int sideCount(int ch) { return Preset::IsInput(ch) ? Preset::Inputs : Preset::Outputs; }
-std::uint16_t ownBit(int ch) { return std::uint16_t(1u << Preset::SideBit(ch)); }
+bool validChannel(int ch) {
+    return ch >= 0 && ch < Preset::Channels;
+}
+int sideFirst(int ch) {
+    return Preset::IsInput(ch) ? 0 : Preset::Inputs;
+}
+int sideCount(int ch) {
+    return Preset::IsInput(ch) ? Preset::Inputs : Preset::Outputs;
+}
+std::uint16_t ownBit(int ch) {
+    return std::uint16_t(1u << Preset::SideBit(ch));
+}
 
 std::uint16_t linkMask(const PresetImage& image, int ch) {
     return ReadWord(image.data(), Preset::LinkMaskOffset(ch));
@@ -34,8 +42,7 @@ std::uint16_t groupTargets(const PresetImage& image, int ch) {
 }
 
 // Calls f(channel) for every channel of ch's side whose bit is in mask.
-template <typename F>
-void forEachTarget(int ch, std::uint16_t mask, F f) {
+template <typename F> void forEachTarget(int ch, std::uint16_t mask, F f) {
     for (int j = 0; j < sideCount(ch); ++j)
         if (mask & (1u << j)) f(sideFirst(ch) + j);
 }
@@ -46,28 +53,41 @@ void setBit(std::uint8_t* image, int offset, int bit, bool on) {
     WriteWord(image, offset, w);
 }
 
-std::uint16_t word(const BSTM& p, std::size_t at) { return std::uint16_t(p[at] | (p[at + 1] << 8)); }
+std::uint16_t word(const BSTM& p, std::size_t at) {
+    return std::uint16_t(p[at] | (p[at + 1] << 8));
+}
 
 // Minimum payload length per setter code; 0 for codes that are not setters.
 std::size_t minPayload(std::uint8_t code) {
     switch (code) {
-    case Mcs::COMP: return 9;
+    case Mcs::COMP:
+        return 9;
     case Mcs::LOW_PASS:
-    case Mcs::HIGH_PASS: return 4;
-    case Mcs::PEQ: return 9;
-    case Mcs::GAIN: return 3;
+    case Mcs::HIGH_PASS:
+        return 4;
+    case Mcs::PEQ:
+        return 9;
+    case Mcs::GAIN:
+        return 3;
     case Mcs::MUTE:
-    case Mcs::POLARITY: return 2;
-    case Mcs::DELAY: return 3;
+    case Mcs::POLARITY:
+        return 2;
+    case Mcs::DELAY:
+        return 3;
     case Mcs::WORK_MODE:
     case Mcs::MATRIX:
     case Mcs::MCS_LINK_MASK:
     case Mcs::MCS_EQ_BYPASS:
-    case Mcs::MCS_COPY_CHANNEL: return 2;
-    case Mcs::CHANNEL_NAME: return 1 + Preset::ChannelNameSize;
-    case Mcs::GATE: return 9;
-    case Mcs::PRESETNAME: return Preset::NameSize;
-    default: return 0;
+    case Mcs::MCS_COPY_CHANNEL:
+        return 2;
+    case Mcs::CHANNEL_NAME:
+        return 1 + Preset::ChannelNameSize;
+    case Mcs::GATE:
+        return 9;
+    case Mcs::PRESETNAME:
+        return Preset::NameSize;
+    default:
+        return 0;
     }
 }
 
@@ -78,13 +98,16 @@ bool applyChannelSetter(PresetImage& image, std::uint8_t code, const BSTM& p) {
     const bool in = Preset::IsInput(ch);
     switch (code) {
     case Mcs::GAIN:
-        forEachTarget(ch, ownTargets(image, ch), [&](int j) { WriteWord(img, Preset::GainOffset(j), word(p, 1)); });
+        forEachTarget(ch, ownTargets(image, ch),
+                      [&](int j) { WriteWord(img, Preset::GainOffset(j), word(p, 1)); });
         return true;
     case Mcs::POLARITY:
-        forEachTarget(ch, ownTargets(image, ch), [&](int j) { WriteWord(img, Preset::PolarityOffset(j), p[1]); });
+        forEachTarget(ch, ownTargets(image, ch),
+                      [&](int j) { WriteWord(img, Preset::PolarityOffset(j), p[1]); });
         return true;
     case Mcs::DELAY:
-        forEachTarget(ch, ownTargets(image, ch), [&](int j) { WriteWord(img, Preset::DelayOffset(j), word(p, 1)); });
+        forEachTarget(ch, ownTargets(image, ch),
+                      [&](int j) { WriteWord(img, Preset::DelayOffset(j), word(p, 1)); });
         return true;
     case Mcs::MUTE:
         forEachTarget(ch, ownTargets(image, ch), [&](int j) {
@@ -118,13 +141,15 @@ bool applyChannelSetter(PresetImage& image, std::uint8_t code, const BSTM& p) {
     case Mcs::COMP: {
         if (in) return false;
         const CompressorRecord r{p[1], p[2], word(p, 3), word(p, 5), word(p, 7)};
-        forEachTarget(ch, groupTargets(image, ch), [&](int j) { WriteCompressor(img + Preset::CompressorOffset(j), r); });
+        forEachTarget(ch, groupTargets(image, ch),
+                      [&](int j) { WriteCompressor(img + Preset::CompressorOffset(j), r); });
         return true;
     }
     case Mcs::GATE: {
         if (!in) return false;
         const GateRecord r{word(p, 1), word(p, 3), word(p, 5), word(p, 7)};
-        forEachTarget(ch, groupTargets(image, ch), [&](int j) { WriteGate(img + Preset::GateOffset(j), r); });
+        forEachTarget(ch, groupTargets(image, ch),
+                      [&](int j) { WriteGate(img + Preset::GateOffset(j), r); });
         return true;
     }
     case Mcs::MATRIX:
@@ -149,7 +174,9 @@ bool applyChannelSetter(PresetImage& image, std::uint8_t code, const BSTM& p) {
 
 } // namespace
 
-bool isSetter(std::uint8_t code) { return minPayload(code) != 0; }
+bool isSetter(std::uint8_t code) {
+    return minPayload(code) != 0;
+}
 
 std::uint16_t groupMask(const PresetImage& image, int ch) {
     const std::uint16_t bit = ownBit(ch);
@@ -164,7 +191,8 @@ std::uint16_t groupMask(const PresetImage& image, int ch) {
 }
 
 bool copyChannel(PresetImage& image, int src, int dst) {
-    if (!validChannel(src) || !validChannel(dst) || Preset::IsInput(src) != Preset::IsInput(dst)) return false;
+    if (!validChannel(src) || !validChannel(dst) || Preset::IsInput(src) != Preset::IsInput(dst))
+        return false;
     if (src == dst) return true;
     std::uint8_t* img = image.data();
     WriteWord(img, Preset::BandBypassOffset(dst), ReadWord(img, Preset::BandBypassOffset(src)));

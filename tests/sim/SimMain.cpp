@@ -55,7 +55,8 @@ bool parse(int argc, char** argv, Options& o) {
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         auto intArg = [&](int lo, int hi, int& out) {
             if (!next || !parseInt(next, lo, hi, out)) {
-                std::fprintf(stderr, "zx417-sim: %s needs a number from %d to %d\n", a.c_str(), lo, hi);
+                std::fprintf(stderr, "zx417-sim: %s needs a number from %d to %d\n", a.c_str(), lo,
+                             hi);
                 return false;
             }
             ++i;
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zx417-sim: %s\n", udp->errorString().c_str());
             return 1;
         }
-        std::printf("udp %s:%u answering from %s\n", SimUdpResponder::broadcastFor(options.tcpAddress).c_str(),
+        std::printf("udp %s:%u answering from %s\n",
+                    SimUdpResponder::broadcastFor(options.tcpAddress).c_str(),
                     unsigned(SimUdpResponder::DiscoveryPort), options.tcpAddress.c_str());
     }
     std::fflush(stdout);

@@ -86,7 +86,8 @@ void SimPollServer::run() {
         if (stopRequested_) break;
         if (n > 0 && (fds[0].revents & POLLIN)) {
             std::uint8_t drain[16];
-            while (::read(wakeRead_, drain, sizeof drain) > 0) {}
+            while (::read(wakeRead_, drain, sizeof drain) > 0) {
+            }
         }
 
         const auto after = SimConnection::Clock::now();

@@ -8,16 +8,16 @@
 
 namespace {
 
-constexpr std::uint8_t StoredMarker = 0xFF;   // image byte 0 of a stored preset in use
-constexpr std::uint8_t FlagStored = 0xFF;     // reply 34, per preset
-constexpr int TestSignalBytes = 4;            // words 600 and 602 survive a recall
+constexpr std::uint8_t StoredMarker = 0xFF; // image byte 0 of a stored preset in use
+constexpr std::uint8_t FlagStored = 0xFF;   // reply 34, per preset
+constexpr int TestSignalBytes = 4;          // words 600 and 602 survive a recall
 
 // Levels: a triangle wave per channel between these, one step per level request.
 constexpr int LevelFloorDb = -60;
 constexpr int LevelSpanDb = 60;
 constexpr int LevelStepDb = 2;
-constexpr int LevelChannelPhase = 9;          // dB offset between neighbouring channels
-constexpr int LimitAboveDb = -6;              // an output above this is limiting
+constexpr int LevelChannelPhase = 9; // dB offset between neighbouring channels
+constexpr int LimitAboveDb = -6;     // an output above this is limiting
 
 // The made-up information block: unit id, model text, address 127.0.0.1, serial number.
 constexpr std::uint8_t DeviceInfoTemplate[SimProcessor::DeviceInfoSize] = {
@@ -26,7 +26,8 @@ constexpr std::uint8_t DeviceInfoTemplate[SimProcessor::DeviceInfoSize] = {
 } // namespace
 
 SimProcessor::SimProcessor(std::uint8_t unitId) : unitId_(unitId), current_(FactoryPresetBlock()) {
-    for (Slot& s : slots_) s.image = FactoryPresetBlock();
+    for (Slot& s : slots_)
+        s.image = FactoryPresetBlock();
     std::memcpy(eeprom_.data(), DeviceInfoTemplate, DeviceInfoSize);
     eeprom_[0] = unitId;
     std::memcpy(password_.data(), DefaultPassword, PasswordSize);
@@ -45,7 +46,8 @@ BSTM SimProcessor::buildReply(std::uint8_t unitId, std::uint8_t code, const BSTM
     out.push_back(Mcs::DLE);
     out.push_back(Mcs::ETX);
     std::uint8_t sum = 0;
-    for (std::uint8_t b : out) sum ^= b;
+    for (std::uint8_t b : out)
+        sum ^= b;
     out.push_back(sum);
     return out;
 }
@@ -63,7 +65,8 @@ std::vector<SimOutput> SimProcessor::handleFrame(std::span<const std::uint8_t> f
     entry.code = frame[Mcs::CodeOffset];
     entry.payload.assign(frame.begin() + Mcs::PayloadOffset, frame.end() - 3);
     std::uint8_t sum = 0;
-    for (std::size_t i = 0; i + 1 < m; ++i) sum ^= frame[i];
+    for (std::size_t i = 0; i + 1 < m; ++i)
+        sum ^= frame[i];
     entry.checksumOk = sum == frame[m - 1];
 
     std::lock_guard lock(mutex_);
@@ -162,7 +165,8 @@ bool SimProcessor::respond(std::uint8_t code, const BSTM& p, Reply& out, bool& h
         const SimLevels l = levelsPinned_ ? pinnedLevels_ : levelsAt(levelStep_);
         ++levelStep_;
         out.code = Mcs::REPLY_LEVELS;
-        for (std::int8_t v : l.dB) out.payload.push_back(std::uint8_t(v));
+        for (std::int8_t v : l.dB)
+            out.payload.push_back(std::uint8_t(v));
         out.payload.push_back(l.limitMask);
         return true;
     }
@@ -197,7 +201,8 @@ bool SimProcessor::respondPresets(std::uint8_t code, const BSTM& p, Reply& out, 
         return true;
     case Mcs::MCS_GET_PRESET_FLAGS:
         out.code = Mcs::REPLY_PRESET_FLAGS;
-        for (const Slot& s : slots_) out.payload.push_back(s.used ? FlagStored : 0);
+        for (const Slot& s : slots_)
+            out.payload.push_back(s.used ? FlagStored : 0);
         return true;
     case Mcs::MCS_GET_PRESET_NAME:
         if (arg < 0 || arg >= PresetSlots) break;
@@ -249,7 +254,8 @@ bool SimProcessor::respondPresets(std::uint8_t code, const BSTM& p, Reply& out, 
         out.code = Mcs::MCS_ACK;
         return true;
     case Mcs::DOWNLOAD: {
-        if (p.size() < std::size_t(2 + BlockSize) || p[0] >= PresetBlocks || p[1] >= PresetSlots) break;
+        if (p.size() < std::size_t(2 + BlockSize) || p[0] >= PresetBlocks || p[1] >= PresetSlots)
+            break;
         const int block = p[0];
         Slot& slot = slots_[p[1]];
         std::copy_n(p.begin() + 2, BlockSize, slot.image.begin() + block * BlockSize);
@@ -307,11 +313,13 @@ void SimProcessor::recall(const PresetImage& from) {
 SimLevels SimProcessor::levelsAt(std::uint32_t step) const {
     SimLevels l;
     for (int ch = 0; ch < Preset::Channels; ++ch) {
-        const int phase = int((step * LevelStepDb + std::uint32_t(ch * LevelChannelPhase)) % (2 * LevelSpanDb));
+        const int phase =
+            int((step * LevelStepDb + std::uint32_t(ch * LevelChannelPhase)) % (2 * LevelSpanDb));
         const int up = phase < LevelSpanDb ? phase : 2 * LevelSpanDb - phase;
         const int dB = LevelFloorDb + up;
         l.dB[ch] = std::int8_t(dB);
-        if (!Preset::IsInput(ch) && dB > LimitAboveDb) l.limitMask |= std::uint8_t(1u << Preset::SideBit(ch));
+        if (!Preset::IsInput(ch) && dB > LimitAboveDb)
+            l.limitMask |= std::uint8_t(1u << Preset::SideBit(ch));
     }
     return l;
 }
@@ -392,7 +400,8 @@ void SimProcessor::setLock(bool locked, const std::string& password) {
     std::lock_guard lock(mutex_);
     locked_ = locked;
     password_.fill(0);
-    std::copy_n(password.begin(), std::min<std::size_t>(password.size(), PasswordSize), password_.begin());
+    std::copy_n(password.begin(), std::min<std::size_t>(password.size(), PasswordSize),
+                password_.begin());
 }
 
 void SimProcessor::setLevels(const SimLevels& levels) {

@@ -17,8 +17,8 @@ struct SimLogEntry {
     std::uint8_t code = 0;
     BSTM payload;
     bool checksumOk = true;
-    bool forUs = true;       // unit id matched; other frames get no answer
-    bool rejected = false;   // unknown code, short payload or index out of range: no answer
+    bool forUs = true;     // unit id matched; other frames get no answer
+    bool rejected = false; // unknown code, short payload or index out of range: no answer
 };
 
 // Bytes the processor writes in answer to one request: a reply frame, with any garbage
@@ -66,7 +66,7 @@ public:
     static constexpr int DeviceInfoSize = 19;  // information block at EEPROM address 0
     static constexpr int EepromSize = 256;     // bytes
     static constexpr int PasswordSize = 4;
-    static constexpr int LockStatusSize = 6;   // reply 44: byte 5 = lock flag
+    static constexpr int LockStatusSize = 6;             // reply 44: byte 5 = lock flag
     static constexpr std::size_t MaxLogEntries = 100000; // oldest entries are dropped beyond this
     static constexpr const char* IdentifyText = "ZX417 V010";
     static constexpr const char* DefaultPassword = "3719";
@@ -140,14 +140,15 @@ private:
     PresetImage current_;
     std::array<Slot, PresetSlots> slots_{};
     int currentPreset_ = 0;
-    int selectedPreset_ = 1;                   // stored preset read by MCS_READ_PRESET_BLOCK
-    std::array<std::uint16_t, PresetSlots> downloadBlocks_{}; // bit b: block b received since the start
+    int selectedPreset_ = 1; // stored preset read by MCS_READ_PRESET_BLOCK
+    std::array<std::uint16_t, PresetSlots>
+        downloadBlocks_{}; // bit b: block b received since the start
     std::array<std::uint8_t, EepromSize> eeprom_{};
     bool locked_ = false;
     std::array<std::uint8_t, PasswordSize> password_{};
     bool levelsPinned_ = false;
     SimLevels pinnedLevels_;
-    std::uint32_t levelStep_ = 0;              // advanced by each level request
+    std::uint32_t levelStep_ = 0; // advanced by each level request
     std::deque<SimLogEntry> log_;
     SimCounters counters_;
 };

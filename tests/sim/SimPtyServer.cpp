@@ -21,7 +21,8 @@ bool SimPtyServer::start() {
         return false;
     }
     char name[128] = {};
-    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname_r(master, name, sizeof name) != 0) {
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
+        ::ptsname_r(master, name, sizeof name) != 0) {
         setError(std::string("pty setup: ") + std::strerror(errno));
         ::close(master);
         return false;

@@ -24,8 +24,8 @@ public:
 
     // Before the simulator closes the line, the editor gets this long to read what was
     // written: closing the master throws away what the slave has not read yet.
-    static constexpr int DrainSettleMs = 20;   // quiet time after the last write
-    static constexpr int DrainLimitMs = 2000;  // closes anyway after this
+    static constexpr int DrainSettleMs = 20;  // quiet time after the last write
+    static constexpr int DrainLimitMs = 2000; // closes anyway after this
 
 protected:
     void connectionClosed() override;
@@ -35,5 +35,6 @@ private:
     std::string slavePath_;
     int slaveFd_ = -1; // closed on the loop thread when the line hangs up, else by the destructor
     std::atomic<bool> hungUp_{false};
-    SimConnection::Clock::time_point drainSince_{}; // loop thread: first drained() call of a closing line
+    SimConnection::Clock::time_point
+        drainSince_{}; // loop thread: first drained() call of a closing line
 };

@@ -12,7 +12,7 @@
 namespace {
 constexpr int ListenBacklog = 4;
 constexpr std::uint8_t LoopbackFirstOctet = 127;
-}
+} // namespace
 
 SimTcpServer::~SimTcpServer() {
     stop();
@@ -41,7 +41,8 @@ bool SimTcpServer::start(const std::string& address, std::uint16_t port) {
     sa.sin_port = htons(port);
     ::inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
     socklen_t len = sizeof sa;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, ListenBacklog) != 0 ||
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 ||
+        ::listen(fd, ListenBacklog) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
         setError("bind " + address + ":" + std::to_string(port) + ": " + std::strerror(errno));
         ::close(fd);

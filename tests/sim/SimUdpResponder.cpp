@@ -47,12 +47,13 @@ std::string SimUdpResponder::broadcastFor(const std::string& address) {
 }
 
 void SimUdpResponder::closeReplySockets() {
-    for (int fd : replyFds_) ::close(fd);
+    for (int fd : replyFds_)
+        ::close(fd);
     replyFds_.clear();
 }
 
-bool SimUdpResponder::start(const std::vector<std::string>& replyAddresses, const std::string& listenAddress,
-                            std::uint16_t port) {
+bool SimUdpResponder::start(const std::vector<std::string>& replyAddresses,
+                            const std::string& listenAddress, std::uint16_t port) {
     stop();
     closeReplySockets();
     for (const std::string& a : replyAddresses)
@@ -90,8 +91,8 @@ void SimUdpResponder::acceptPending() {
         std::uint8_t buffer[DatagramMax];
         sockaddr_in from{};
         socklen_t len = sizeof from;
-        const ssize_t n =
-            ::recvfrom(listenFd(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len);
+        const ssize_t n = ::recvfrom(listenFd(), buffer, sizeof buffer, 0,
+                                     reinterpret_cast<sockaddr*>(&from), &len);
         if (n < 0) return;
         const bool loopbackSender = (ntohl(from.sin_addr.s_addr) >> 24) == LoopbackNet;
         const bool request =
@@ -103,6 +104,7 @@ void SimUdpResponder::acceptPending() {
         // Counted before the answers leave, so whoever sees an answer sees it counted.
         ++answered_;
         for (int fd : replyFds_)
-            ::sendto(fd, AnnounceText, std::strlen(AnnounceText), 0, reinterpret_cast<const sockaddr*>(&from), len);
+            ::sendto(fd, AnnounceText, std::strlen(AnnounceText), 0,
+                     reinterpret_cast<const sockaddr*>(&from), len);
     }
 }

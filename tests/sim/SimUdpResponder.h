@@ -15,7 +15,8 @@ class SimUdpResponder : public SimPollServer {
 public:
     static constexpr std::uint16_t DiscoveryPort = 30303;
     static constexpr const char* RequestText = "Discovery: Who is out there?"; // what is answered
-    static constexpr const char* AnnounceText = "ZX417\r\n00-04-A3-41-70-01\r\n"; // the answer's body
+    static constexpr const char* AnnounceText =
+        "ZX417\r\n00-04-A3-41-70-01\r\n"; // the answer's body
 
     explicit SimUdpResponder(SimProcessor& processor) : SimPollServer(processor) {}
     ~SimUdpResponder() override;

@@ -64,12 +64,15 @@ TEST_F(DiagramFixture, EachBlockOpensItsWindow) {
         const char* label;
         const char* window;
     } cases[] = {
-        {"lbMatrixMuteInA", "fmGateInA"},   {"lbMatrixMuteInB", "fmGateInB"},   {"lbMatrixHpLpInA", "fmPeqInA"},
-        {"lbMatrixPeqInA", "fmPeqInA"},     {"lbMatrixPhaseInB", "fmPeqInB"},   {"lbMatrixHpLpInB", "fmPeqInB"},
-        {"lbMatrixXoverOut1", "fmPeqOut1"}, {"lbMatrixPeqOut2", "fmPeqOut2"},   {"lbMatrixXoverOut3", "fmPeqOut3"},
-        {"lbMatrixPeqOut4", "fmPeqOut4"},   {"lbMatrixPeqOut5", "fmPeqOut5"},   {"lbMatrixXoverOut6", "fmPeqOut6"},
-        {"lbMatrixCompOut1", "fmCompOut1"}, {"lbMatrixCompOut4", "fmCompOut4"}, {"lbMatrixCompOut6", "fmCompOut6"},
-        {"lbMatrixDelayOut1", "fmOutDelay"}, {"lbMatrixDelayOut6", "fmOutDelay"},
+        {"lbMatrixMuteInA", "fmGateInA"},    {"lbMatrixMuteInB", "fmGateInB"},
+        {"lbMatrixHpLpInA", "fmPeqInA"},     {"lbMatrixPeqInA", "fmPeqInA"},
+        {"lbMatrixPhaseInB", "fmPeqInB"},    {"lbMatrixHpLpInB", "fmPeqInB"},
+        {"lbMatrixXoverOut1", "fmPeqOut1"},  {"lbMatrixPeqOut2", "fmPeqOut2"},
+        {"lbMatrixXoverOut3", "fmPeqOut3"},  {"lbMatrixPeqOut4", "fmPeqOut4"},
+        {"lbMatrixPeqOut5", "fmPeqOut5"},    {"lbMatrixXoverOut6", "fmPeqOut6"},
+        {"lbMatrixCompOut1", "fmCompOut1"},  {"lbMatrixCompOut4", "fmCompOut4"},
+        {"lbMatrixCompOut6", "fmCompOut6"},  {"lbMatrixDelayOut1", "fmOutDelay"},
+        {"lbMatrixDelayOut6", "fmOutDelay"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -96,8 +99,9 @@ TEST_F(DiagramFixture, StripJumpLightsTheStripAndFocusesItsFader) {
         const char* label;
         int ch;
     } cases[] = {
-        {"lbMatrixGainInA", 0},  {"lbMatrixGainInB", 1},  {"lbMatrixDelayInB", 1},  {"lbMatrixGainOut1", 2},
-        {"lbMatrixPhaseOut3", 4}, {"lbMatrixMuteOut3", 4}, {"lbMatrixGainOut3", 4}, {"lbMatrixMuteOut6", 7},
+        {"lbMatrixGainInA", 0},  {"lbMatrixGainInB", 1},   {"lbMatrixDelayInB", 1},
+        {"lbMatrixGainOut1", 2}, {"lbMatrixPhaseOut3", 4}, {"lbMatrixMuteOut3", 4},
+        {"lbMatrixGainOut3", 4}, {"lbMatrixMuteOut6", 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -136,12 +140,16 @@ TEST_F(DiagramFixture, NameLabelOpensTheDialogWithTheLabelsCaption) {
     const struct {
         const char* label;
         int ch;
-    } cases[] = {{"lbMatrixChNameInA", 0}, {"lbMatrixChNameInB", 1}, {"lbMatrixChNameOut3", 4}, {"lbMatrixChNameOut6", 7}};
+    } cases[] = {{"lbMatrixChNameInA", 0},
+                 {"lbMatrixChNameInB", 1},
+                 {"lbMatrixChNameOut3", 4},
+                 {"lbMatrixChNameOut6", 7}};
     const std::uint8_t stored[8] = {'M', 'o', 'd', 'e', 'l', 0, 0, 0};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         m().Model->SetChannelName(c.ch, stored);
-        m().label(c.label)->setText(QString::fromUtf8("Shown") + QString::number(c.ch)); // not the model's bytes
+        m().label(c.label)->setText(QString::fromUtf8("Shown") +
+                                    QString::number(c.ch)); // not the model's bytes
         fmChannelName->edName->clear();
         env_->modals.clear();
         clickLabel(c.label);
@@ -162,7 +170,8 @@ TEST_F(DiagramFixture, NamesFollowTheModelOnRefresh) {
         {3, {0xD6, 0xD0, 0xCE, 0xC4, 0, 0, 0, 0}, QString::fromUtf8("中文")},
         {7, {0, 0, 0, 0, 0, 0, 0, 0}, ""},
     };
-    for (const auto& c : cases) m().Model->SetChannelName(c.ch, c.bytes);
+    for (const auto& c : cases)
+        m().Model->SetChannelName(c.ch, c.bytes);
     m().RefreshAll(m().Model);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ch);
@@ -175,7 +184,8 @@ TEST_F(DiagramFixture, SetChannelNameShowsAndStoresPaddedBytes) {
     m().SetChannelName(5, shortName);
     EXPECT_EQ(m().label("lbMatrixChNameOut4")->text(), "Vox");
     const std::uint8_t* p = m().GetChannelName(5);
-    EXPECT_EQ(std::vector<std::uint8_t>(p, p + 8), (std::vector<std::uint8_t>{'V', 'o', 'x', 0, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(p, p + 8),
+              (std::vector<std::uint8_t>{'V', 'o', 'x', 0, 0, 0, 0, 0}));
     const std::uint8_t full[8] = {'L', 'e', 'f', 't', 'T', 'o', 'p', 'X'};
     m().SetChannelName(0, full);
     EXPECT_EQ(m().label("lbMatrixChNameInA")->text(), "LeftTopX");
@@ -187,18 +197,24 @@ TEST_F(DiagramFixture, SetChannelNameShowsAndStoresPaddedBytes) {
 TEST_F(DiagramFixture, CaptionsFollowTheLanguage) {
     for (const CaptionRule& rule : MainCaptions::rules()) {
         SCOPED_TRACE(rule.control.toStdString());
-        EXPECT_TRUE(m().menuItem(rule.control) || m().button(rule.control) || m().label(rule.control));
+        EXPECT_TRUE(m().menuItem(rule.control) || m().button(rule.control) ||
+                    m().label(rule.control));
     }
     const struct {
         const char* label;
         const char* key;
         const char* english;
     } cases[] = {
-        {"lbMatrix", "SID_BD_MATRIX", "MATRIX"},        {"lbMatrixGainInA", "SID_BD_GAIN", "GAIN"},
-        {"lbMatrixMuteInB", "SID_BD_GATE", "GATE"},     {"lbMatrixHpLpInA", "SID_BD_HPF", "HP"},
-        {"lbMatrixPeqInB", "SID_BD_LPF", "LP"},         {"lbMatrixPhaseInA", "SID_BD_PEQ", "PEQ"},
-        {"lbMatrixDelayInB", "SID_BD_PHASE", nullptr},  {"lbMatrixXoverOut1", "SID_BD_XOVER", "XOVER"},
-        {"lbMatrixCompOut2", "SID_BD_COMP", "COMP"},    {"lbMatrixDelayOut5", "SID_BD_DELAY", "DELAY"},
+        {"lbMatrix", "SID_BD_MATRIX", "MATRIX"},
+        {"lbMatrixGainInA", "SID_BD_GAIN", "GAIN"},
+        {"lbMatrixMuteInB", "SID_BD_GATE", "GATE"},
+        {"lbMatrixHpLpInA", "SID_BD_HPF", "HP"},
+        {"lbMatrixPeqInB", "SID_BD_LPF", "LP"},
+        {"lbMatrixPhaseInA", "SID_BD_PEQ", "PEQ"},
+        {"lbMatrixDelayInB", "SID_BD_PHASE", nullptr},
+        {"lbMatrixXoverOut1", "SID_BD_XOVER", "XOVER"},
+        {"lbMatrixCompOut2", "SID_BD_COMP", "COMP"},
+        {"lbMatrixDelayOut5", "SID_BD_DELAY", "DELAY"},
         {"lbMatrixMuteOut6", "SID_BD_MUTE", "MUTE"},
     };
     for (const char* language : {"ChineseSimplified", "English"}) {
@@ -221,7 +237,8 @@ TEST_F(DiagramFixture, CaptionsFollowTheLanguage) {
 TEST_F(DiagramFixture, LitStripShowsOnScreen) {
     QWidget* strip = m().findChild<QWidget*>("rzgGainOut2");
     ASSERT_NE(strip, nullptr);
-    const QPoint empty(strip->width() - 12, strip->height() / 2 + 40); // right of the buttons, above the edit
+    const QPoint empty(strip->width() - 12,
+                       strip->height() / 2 + 40); // right of the buttons, above the edit
     const QRgb normal = m().grab().toImage().pixel(strip->mapTo(&m(), empty));
     clickLabel("lbMatrixGainOut2");
     const QImage litShot = m().grab().toImage();

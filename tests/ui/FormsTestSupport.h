@@ -44,14 +44,17 @@ protected:
 // The 41 forms in their creation order.
 inline const std::vector<QString>& formCreationTable() {
     static const std::vector<QString> table = {
-        "fmMain",        "fmHidData",      "fmMemo",       "fmAbout",         "fmInDelay",       "fmOutDelay",
-        "fmRs232Code",   "fmRs232CodeEnglish", "fmChNameList", "fmChannelName", "fmCopy",          "fmTest",
-        "fmExit",        "fmNetwork",      "fmNetworkSetup", "fmProcess",      "fmInformation",   "fmLockPassWord",
-        "fmRecallPreset", "fmStorePreset", "fmStoreName",  "fmLinkSel",       "fmLockSetup",     "fmPeqRst",
-        "fmPeqInA",      "fmPeqOut1",      "fmPeqOut2",    "fmPeqOut4",       "fmPeqOut3",       "fmPeqOut5",
-        "fmGateInA",     "fmGateInB",      "fmPeqInB",     "fmPeqOut6",       "fmCompOut1",      "fmCompOut2",
-        "fmCompOut3",    "fmCompOut4",     "fmCompOut5",   "fmCompOut6",      "fmMatrix",
+        "fmMain",        "fmHidData",      "fmMemo",         "fmAbout",
+        "fmInDelay",     "fmOutDelay",     "fmRs232Code",    "fmRs232CodeEnglish",
+        "fmChNameList",  "fmChannelName",  "fmCopy",         "fmTest",
+        "fmExit",        "fmNetwork",      "fmNetworkSetup", "fmProcess",
+        "fmInformation", "fmLockPassWord", "fmRecallPreset", "fmStorePreset",
+        "fmStoreName",   "fmLinkSel",      "fmLockSetup",    "fmPeqRst",
+        "fmPeqInA",      "fmPeqOut1",      "fmPeqOut2",      "fmPeqOut4",
+        "fmPeqOut3",     "fmPeqOut5",      "fmGateInA",      "fmGateInB",
+        "fmPeqInB",      "fmPeqOut6",      "fmCompOut1",     "fmCompOut2",
+        "fmCompOut3",    "fmCompOut4",     "fmCompOut5",     "fmCompOut6",
+        "fmMatrix",
     };
     return table;
 }
-

@@ -22,7 +22,8 @@ QImage framedShot(QWidget& w) {
     f.setPixelSize(13);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(8, 0, image.width() - 16, TitleHeight), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
+    p.drawText(QRect(8, 0, image.width() - 16, TitleHeight), Qt::AlignVCenter | Qt::AlignLeft,
+               w.windowTitle());
     p.drawPixmap(0, TitleHeight, client);
     return image;
 }

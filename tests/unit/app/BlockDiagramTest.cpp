@@ -94,7 +94,9 @@ TEST(BlockDiagramNames, NamesShowUpToTheFirstNulDecodedFromGbk) {
 }
 
 namespace {
-bool inside(const QRect& child, const QRect& parent) { return QRect(QPoint(0, 0), parent.size()).contains(child); }
+bool inside(const QRect& child, const QRect& parent) {
+    return QRect(QPoint(0, 0), parent.size()).contains(child);
+}
 } // namespace
 
 // Every block and label lies inside its row, blocks do not overlap, and each caption lies on
@@ -118,7 +120,8 @@ TEST(BlockDiagramLayout, BlocksLieInsideTheirRowsWithoutOverlap) {
     for (int n = 0; n < BD::Outputs; ++n) {
         SCOPED_TRACE(n);
         const QRect row = BD::outputRow(n);
-        EXPECT_LE(BD::GroupRect.left() + row.right(), 1094) << "inside the main window's client area";
+        EXPECT_LE(BD::GroupRect.left() + row.right(), 1094)
+            << "inside the main window's client area";
         EXPECT_TRUE(inside(BD::OutputNameLabelRect, row));
         EXPECT_TRUE(inside(BD::sourcePanel(n), BD::GroupRect));
         EXPECT_TRUE(BD::MatrixBoxRect.contains(BD::sourcePanel(n)));
@@ -135,7 +138,8 @@ TEST(BlockDiagramLayout, BlocksLieInsideTheirRowsWithoutOverlap) {
             EXPECT_FALSE(BD::outputShape(k).intersects(BD::outputShape(k - 1)));
         }
     }
-    EXPECT_FALSE(BD::OutputNameLabelRect.intersects(BD::outputShape(int(BD::OutputBlocks.size()) - 1)));
+    EXPECT_FALSE(
+        BD::OutputNameLabelRect.intersects(BD::outputShape(int(BD::OutputBlocks.size()) - 1)));
     for (int bit : {BD::SourceBitInA, BD::SourceBitInB})
         EXPECT_TRUE(inside(BD::sourceButtonRect(bit), BD::sourcePanel(0)));
     EXPECT_FALSE(BD::sourceButtonRect(0).intersects(BD::sourceButtonRect(1)));

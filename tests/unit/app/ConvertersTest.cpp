@@ -123,12 +123,15 @@ TEST(ConvertersTest, FrequencyHalfwayBetweenCodesRoundsDown) {
     // A frequency whose code value is exactly 170.5: found next to 1000 * FreqStep^0.5.
     double hz = 1000.0 * std::pow(FreqStep, 0.5);
     auto codeValue = [](double f) { return std::log(f * 0.001) / std::log(FreqStep) + 170.0; };
-    for (int i = 0; i < 4096 && codeValue(hz) < 170.5; ++i) hz = std::nextafter(hz, Inf);
-    for (int i = 0; i < 4096 && codeValue(hz) > 170.5; ++i) hz = std::nextafter(hz, 0.0);
+    for (int i = 0; i < 4096 && codeValue(hz) < 170.5; ++i)
+        hz = std::nextafter(hz, Inf);
+    for (int i = 0; i < 4096 && codeValue(hz) > 170.5; ++i)
+        hz = std::nextafter(hz, 0.0);
     ASSERT_EQ(codeValue(hz), 170.5) << "no frequency with an exact .5 code found near " << hz;
     EXPECT_EQ(FreqToCode(hz), 170);
     double above = hz;
-    while (codeValue(above) == 170.5) above = std::nextafter(above, Inf);
+    while (codeValue(above) == 170.5)
+        above = std::nextafter(above, Inf);
     EXPECT_EQ(FreqToCode(above), 171);
 }
 
@@ -161,7 +164,8 @@ TEST(ConvertersTest, FirstDecimalOfFifteenDigitText) {
 // The Q rule reads a printed number; a comma locale must not change it.
 TEST(ConvertersTest, QCodesAreTheSameUnderACommaLocale) {
     CommaLocale locale;
-    ASSERT_TRUE(locale.active()) << "cannot test under a comma-decimal locale: " << locale.problem();
+    ASSERT_TRUE(locale.active()) << "cannot test under a comma-decimal locale: "
+                                 << locale.problem();
     for (const Case& c : QCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(QToCode(c.input), c.expected);

@@ -14,9 +14,15 @@ TEST_F(FormsFixture, MenuItemsAndButtonsOpenTheirDialogsModally) {
         bool isButton;
         const char* dialog;
     } cases[] = {
-        {"Link", false, "fmLinkSel"},      {"Copy", false, "fmCopy"},       {"ChNameList", false, "fmChNameList"},
-        {"TestTone", false, "fmTest"},     {"Lock", false, "fmLockSetup"},  {"NetworkSetup", false, "fmNetworkSetup"},
-        {"Exit", false, "fmExit"},         {"About", false, "fmAbout"},     {"rzbLink", true, "fmLinkSel"},
+        {"Link", false, "fmLinkSel"},
+        {"Copy", false, "fmCopy"},
+        {"ChNameList", false, "fmChNameList"},
+        {"TestTone", false, "fmTest"},
+        {"Lock", false, "fmLockSetup"},
+        {"NetworkSetup", false, "fmNetworkSetup"},
+        {"Exit", false, "fmExit"},
+        {"About", false, "fmAbout"},
+        {"rzbLink", true, "fmLinkSel"},
         {"rzbCopy", true, "fmCopy"},
     };
     for (const auto& c : cases) {
@@ -48,7 +54,8 @@ TEST_F(FormsFixture, NetworkSetupLocksItsBoxesWhileConnected) {
     TfmNetworkSetup& d = *fmNetworkSetup;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m().button("rzbMenuLink")->setCaption(m().Translate(c.connected ? "SID_ONLINE" : "SID_OFFLINE"));
+        m().button("rzbMenuLink")
+            ->setCaption(m().Translate(c.connected ? "SID_ONLINE" : "SID_OFFLINE"));
         (c.autoSetting ? d.rbAutoSetting : d.rbManualSetting)->setChecked(true);
         env_->modals.clear();
         m().NetworkSetupClick();
@@ -56,7 +63,8 @@ TEST_F(FormsFixture, NetworkSetupLocksItsBoxesWhileConnected) {
         EXPECT_EQ(d.gbIpSetting->isEnabled(), c.groupEnabled);
         EXPECT_EQ(d.rbManualSetting->isEnabled(), c.groupEnabled);
         EXPECT_EQ(d.rbAutoSetting->isEnabled(), c.groupEnabled);
-        const QColor colour = c.boxesEnabled ? TfmNetworkSetup::EditableColour : TfmNetworkSetup::LockedColour;
+        const QColor colour =
+            c.boxesEnabled ? TfmNetworkSetup::EditableColour : TfmNetworkSetup::LockedColour;
         for (QLineEdit* box : {d.edIp1, d.edIp2, d.edIp3, d.edIp4, d.edId}) {
             SCOPED_TRACE(box->objectName().toStdString());
             EXPECT_EQ(box->isEnabled(), c.boxesEnabled);
@@ -68,7 +76,8 @@ TEST_F(FormsFixture, NetworkSetupLocksItsBoxesWhileConnected) {
 // "Connected" is read from the Online button's caption in the current language.
 TEST_F(FormsFixture, NetworkSetupReadsConnectedFromTheButtonInTheCurrentLanguage) {
     choose("ChineseSimplified");
-    m().button("rzbMenuLink")->setCaption("Online"); // English text, Chinese language: not connected
+    m().button("rzbMenuLink")
+        ->setCaption("Online"); // English text, Chinese language: not connected
     m().NetworkSetupClick();
     EXPECT_TRUE(fmNetworkSetup->gbIpSetting->isEnabled());
     m().button("rzbMenuLink")->setCaption(m().Translate("SID_ONLINE"));

@@ -14,13 +14,19 @@ std::vector<int> pending(EditorWindow* (*windowFor)(int), int first, int last) {
         if (windowFor(ch)->RefreshPending == 1) marked.push_back(ch);
     return marked;
 }
-EditorWindow* eq(int ch) { return EqWindowFor(ch); }
-EditorWindow* comp(int ch) { return CompWindowFor(ch); }
-EditorWindow* gate(int ch) { return GateWindowFor(ch); }
+EditorWindow* eq(int ch) {
+    return EqWindowFor(ch);
+}
+EditorWindow* comp(int ch) {
+    return CompWindowFor(ch);
+}
+EditorWindow* gate(int ch) {
+    return GateWindowFor(ch);
+}
 } // namespace
 
 TEST_F(FormsFixture, MarkingReachesEveryEditorOfTheGroup) {
-    m().BulkUpdate = 1; // masks only, no frames
+    m().BulkUpdate = 1;                // masks only, no frames
     m().Model->SetLinkMask(2, 0b0111); // Out1 leads Out2 and Out3
     m().Model->SetLinkMask(3, 0);
     m().Model->SetLinkMask(4, 0);

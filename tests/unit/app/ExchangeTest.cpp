@@ -124,20 +124,24 @@ TEST_F(ExchangeTest, ShortReplyEndsTheChainCleanly) {
         ASSERT_EQ(env_->messages.size(), 1u);
         EXPECT_TRUE(env_->messages[0].startsWith("Reply too short"));
         EXPECT_EQ(m().AckAction, 0);
-        EXPECT_FALSE(m().tmProcessShow->isActive()) << "the progress window is not opened afterwards";
+        EXPECT_FALSE(m().tmProcessShow->isActive())
+            << "the progress window is not opened afterwards";
     }
     const PresetImage& f = FactoryPresetBlock();
-    EXPECT_TRUE(std::equal(f.begin(), f.end(), m().Model->GetImage().begin())) << "the model is untouched";
+    EXPECT_TRUE(std::equal(f.begin(), f.end(), m().Model->GetImage().begin()))
+        << "the model is untouched";
 }
 
 TEST_F(ExchangeTest, ParameterReadFillsTheModelAndEndsTheChain) {
     PresetImage image = FactoryPresetBlock();
-    for (int i = 2; i < Preset::Size; ++i) image[i] = std::uint8_t(i * 7);
+    for (int i = 2; i < Preset::Size; ++i)
+        image[i] = std::uint8_t(i * 7);
     m().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0)), 0);
     EXPECT_TRUE(m().tmProcessShow->isActive());
     for (int k = 0; k < 13; ++k) {
         BSTM p{std::uint8_t(k)};
-        for (int j = 0; j < 50; ++j) p.push_back(50 * k + j < Preset::Size ? image[50 * k + j] : 0);
+        for (int j = 0; j < 50; ++j)
+            p.push_back(50 * k + j < Preset::Size ? image[50 * k + j] : 0);
         m().OnLinkFrame(reply(1, Mcs::MCS_PARAMETER_BLOCK, p), 0);
     }
     EXPECT_TRUE(std::equal(image.begin() + 2, image.end(), m().Model->GetImage().begin() + 2));

@@ -128,8 +128,8 @@ TEST(GainStripTest, TextMatchesPrintfAndTypesBack) {
     for (int p = FaderMin; p <= FaderMax; ++p) {
         SCOPED_TRACE(p);
         const int m = p < 0 ? -p : p;
-        const float magnitude = p >= 0 ? float(p) * 0.1f
-                                       : (m <= 200 ? float(m) * 0.1f : float(m - 200) * 0.5f + 20.0f);
+        const float magnitude =
+            p >= 0 ? float(p) * 0.1f : (m <= 200 ? float(m) * 0.1f : float(m - 200) * 0.5f + 20.0f);
         char buf[32];
         std::snprintf(buf, sizeof buf, p >= 0 ? "+%1.1fdB" : "-%1.1fdB", double(magnitude));
         EXPECT_EQ(gainText(p), QString::fromLatin1(buf));
@@ -139,7 +139,8 @@ TEST(GainStripTest, TextMatchesPrintfAndTypesBack) {
 
 TEST(GainStripTest, ScalesAreTheSameUnderACommaLocale) {
     CommaLocale locale;
-    ASSERT_TRUE(locale.active()) << "cannot test under a comma-decimal locale: " << locale.problem();
+    ASSERT_TRUE(locale.active()) << "cannot test under a comma-decimal locale: "
+                                 << locale.problem();
     EXPECT_EQ(gainText(-211), QStringLiteral("-25.5dB"));
     EXPECT_EQ(gainText(34), QStringLiteral("+3.4dB"));
     for (const TypedCase& c : TypedCases) {

@@ -20,7 +20,9 @@
 
 namespace {
 
-QString chinese(const char* key) { return LanguageTable::builtIn(LanguageName::ChineseGB).translate(key); }
+QString chinese(const char* key) {
+    return LanguageTable::builtIn(LanguageName::ChineseGB).translate(key);
+}
 
 // The text a main-window control shows now and whether it is on screen.
 struct Shown {
@@ -36,18 +38,21 @@ Shown shownText(TfmMain& m, const QString& control) {
 }
 
 std::vector<EditorWindow*> editors() {
-    return {fmGateInA,  fmGateInB, fmCompOut1, fmCompOut2, fmCompOut3, fmCompOut4, fmCompOut5, fmCompOut6, fmOutDelay,
-            fmPeqInA,   fmPeqInB,  fmPeqOut1,  fmPeqOut2,  fmPeqOut3,  fmPeqOut4,  fmPeqOut5,  fmPeqOut6};
+    return {fmGateInA,  fmGateInB,  fmCompOut1, fmCompOut2, fmCompOut3, fmCompOut4,
+            fmCompOut5, fmCompOut6, fmOutDelay, fmPeqInA,   fmPeqInB,   fmPeqOut1,
+            fmPeqOut2,  fmPeqOut3,  fmPeqOut4,  fmPeqOut5,  fmPeqOut6};
 }
 
 } // namespace
 
 TEST_F(FormsFixture, ChineseRecaptionsEveryVisibleMainWindowCaption) {
     std::map<QString, QString> before;
-    for (const CaptionRule& rule : MainCaptions::rules()) before[rule.control] = shownText(m(), rule.control).text;
+    for (const CaptionRule& rule : MainCaptions::rules())
+        before[rule.control] = shownText(m(), rule.control).text;
     choose("ChineseSimplified");
     ASSERT_EQ(m().Language, "ChineseGB");
-    const MainCaptionState state{false, 0, [this](const QString& b) { return m().button(b) && m().button(b)->isDown(); }};
+    const MainCaptionState state{
+        false, 0, [this](const QString& b) { return m().button(b) && m().button(b)->isDown(); }};
     int checked = 0;
     for (const CaptionRule& rule : MainCaptions::rules()) {
         const Shown now = shownText(m(), rule.control);
@@ -66,21 +71,27 @@ TEST_F(FormsFixture, ChineseRecaptionsEveryVisibleMainWindowCaption) {
         ++checked;
     }
     EXPECT_GE(checked, 15) << "menus and buttons at least";
-    EXPECT_EQ(m().menuItem("LanguageSel")->text(), "Language") << "the language menu is titled in the other language";
+    EXPECT_EQ(m().menuItem("LanguageSel")->text(), "Language")
+        << "the language menu is titled in the other language";
 }
 
 TEST_F(FormsFixture, ChineseRecaptionsEveryEditorAtOnce) {
     std::map<QString, QString> before;
-    for (EditorWindow* e : editors()) before[e->objectName()] = e->windowTitle();
+    for (EditorWindow* e : editors())
+        before[e->objectName()] = e->windowTitle();
     choose("ChineseSimplified");
     const struct {
         EditorWindow* window;
         QString title;
     } cases[] = {
-        {fmPeqInA, chinese("SID_IN_PEQ") + " : InA"},   {fmPeqInB, chinese("SID_IN_PEQ") + " : InB"},
-        {fmPeqOut1, chinese("SID_OUT_PEQ") + " : Out1"}, {fmPeqOut6, chinese("SID_OUT_PEQ") + " : Out6"},
-        {fmGateInA, chinese("SID_GATE") + " : InA"},     {fmGateInB, chinese("SID_GATE") + " : InB"},
-        {fmCompOut1, chinese("SID_COMP") + " : Out1"},   {fmCompOut4, chinese("SID_COMP") + " : Out4"},
+        {fmPeqInA, chinese("SID_IN_PEQ") + " : InA"},
+        {fmPeqInB, chinese("SID_IN_PEQ") + " : InB"},
+        {fmPeqOut1, chinese("SID_OUT_PEQ") + " : Out1"},
+        {fmPeqOut6, chinese("SID_OUT_PEQ") + " : Out6"},
+        {fmGateInA, chinese("SID_GATE") + " : InA"},
+        {fmGateInB, chinese("SID_GATE") + " : InB"},
+        {fmCompOut1, chinese("SID_COMP") + " : Out1"},
+        {fmCompOut4, chinese("SID_COMP") + " : Out4"},
         {fmOutDelay, chinese("SID_OUT_DELAY")},
     };
     for (const auto& c : cases) {

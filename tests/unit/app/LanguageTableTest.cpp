@@ -11,19 +11,18 @@ const QString Heading = QStringLiteral("//---------------------- Menu ----------
 
 // A small table with the shapes that trip a lookup: a key that is a prefix of another, a
 // repeated key, a text with blanks around it, and a key on the last line without a text.
-const char* const SampleTable =
-    "//--- head ---\n"
-    "SID_ONE\n"
-    "One\n"
-    "SID_ONE_TWO\n"
-    "One two\n"
-    "SID_DUP\n"
-    "first\n"
-    "SID_DUP\n"
-    "second\n"
-    "SID_SPACES\n"
-    "  padded  \n"
-    "SID_LAST\n";
+const char* const SampleTable = "//--- head ---\n"
+                                "SID_ONE\n"
+                                "One\n"
+                                "SID_ONE_TWO\n"
+                                "One two\n"
+                                "SID_DUP\n"
+                                "first\n"
+                                "SID_DUP\n"
+                                "second\n"
+                                "SID_SPACES\n"
+                                "  padded  \n"
+                                "SID_LAST\n";
 
 struct TranslateCase {
     const char* name;
@@ -87,7 +86,8 @@ const GoldenText Golden[] = {
     {"SID_BD_MUTE", "MUTE", "静音"},
     {"SID_IP_SCAN", "IP Scan", "IP搜索"},
     {"SID_LINK_TITLE", "Link Selection", "链结选择"},
-    {"SID_PARAM_KEY", "Frequency  ( ← / → )      Q(＋/－)     Gain (  ↑ / ↓  )", "频率 ( ← / → )     频宽(＋/－)     增益 (  ↑ / ↓  )"},
+    {"SID_PARAM_KEY", "Frequency  ( ← / → )      Q(＋/－)     Gain (  ↑ / ↓  )",
+     "频率 ( ← / → )     频宽(＋/－)     增益 (  ↑ / ↓  )"},
     {"SID_EQ_BAND", "PEQ Band", "均衡"},
     {"SID_EQ_FREQ", "Frequency", "频率"},
     {"SID_EQ_BW", "Q", "Q值"},
@@ -175,10 +175,16 @@ const GoldenText Golden[] = {
     {"SID_INFO_ERROR_DOWNLAOD", "Download File Error !!", "下载档案不符 !!"},
 };
 
-QString q(const char* utf8) { return QString::fromUtf8(utf8); }
+QString q(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
-const LanguageTable& english() { return LanguageTable::builtIn(q(LanguageName::English)); }
-const LanguageTable& chinese() { return LanguageTable::builtIn(q(LanguageName::ChineseGB)); }
+const LanguageTable& english() {
+    return LanguageTable::builtIn(q(LanguageName::English));
+}
+const LanguageTable& chinese() {
+    return LanguageTable::builtIn(q(LanguageName::ChineseGB));
+}
 
 } // namespace
 
@@ -246,7 +252,8 @@ TEST(LanguageTableTest, BuiltInTablesHoldEveryKeyWithItsExactTexts) {
 
 TEST(LanguageTableTest, BuiltInTablesHoldTheSameKeysAndNothingElse) {
     QSet<QString> expected;
-    for (const GoldenText& g : Golden) expected.insert(q(g.key));
+    for (const GoldenText& g : Golden)
+        expected.insert(q(g.key));
     for (const LanguageTable* table : {&english(), &chinese()}) {
         QSet<QString> keys;
         for (const LanguageTable::Entry& e : table->entries()) {
@@ -274,7 +281,8 @@ TEST(LanguageTableTest, ChineseTableIsValidUtf8) {
         EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
     }
     // The Chinese texts are really Chinese, not mangled bytes.
-    EXPECT_EQ(chinese().translate(QStringLiteral("SID_FILE")), QString::fromUtf8("\xE6\x96\x87\xE4\xBB\xB6"));
+    EXPECT_EQ(chinese().translate(QStringLiteral("SID_FILE")),
+              QString::fromUtf8("\xE6\x96\x87\xE4\xBB\xB6"));
 }
 
 TEST(LanguageTableTest, BuiltInLookupMatchesTheDocumentedCases) {

@@ -34,7 +34,8 @@ TEST(LevelMetersTest, BarPositions) {
 }
 
 TEST(LevelMetersTest, DecodeReply) {
-    const std::vector<std::uint8_t> payload = {0xE4, 0xC4, 0x00, 0xFF, 0x80, 0x7F, 0xFE, 0xCA, 0x25};
+    const std::vector<std::uint8_t> payload = {0xE4, 0xC4, 0x00, 0xFF, 0x80,
+                                               0x7F, 0xFE, 0xCA, 0x25};
     const auto r = decodeLevels(payload);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->levelDb, (std::array<int, 8>{-28, -60, 0, -1, -128, 127, -2, -54}));
@@ -48,7 +49,8 @@ TEST(LevelMetersTest, DecodeReply) {
 
 // A short reply is never read past its end; the caller keeps the last reading.
 TEST(LevelMetersTest, ShortReplyIsIgnored) {
-    const std::vector<std::uint8_t> payload = {0xE4, 0xC4, 0x00, 0xFF, 0x80, 0x7F, 0xFE, 0xCA, 0x25};
+    const std::vector<std::uint8_t> payload = {0xE4, 0xC4, 0x00, 0xFF, 0x80,
+                                               0x7F, 0xFE, 0xCA, 0x25};
     for (std::size_t n = 0; n < payload.size(); ++n) {
         SCOPED_TRACE(n);
         // A copy of exactly n bytes, so that AddressSanitizer sees any read beyond it.
@@ -94,7 +96,8 @@ TEST(LevelMetersTest, ViewOfAReading) {
         EXPECT_EQ(inputBarPosition(q.levelDb[i]), 0);
         EXPECT_EQ(outputBarPosition(q.levelDb[i]), 0);
     }
-    for (int lamp : q.limit) EXPECT_EQ(lamp, LampOff);
+    for (int lamp : q.limit)
+        EXPECT_EQ(lamp, LampOff);
 }
 
 TEST(LevelMetersTest, LimitValueBecomesABarPosition) {

@@ -1,5 +1,5 @@
-#include "app/LanguageTable.h"
 #include "app/MainCaptions.h"
+#include "app/LanguageTable.h"
 
 #include <gtest/gtest.h>
 
@@ -54,10 +54,21 @@ TEST(MainCaptionsTest, EveryControlIsCaptionedOnceWithKeysBothTablesHold) {
 TEST(MainCaptionsTest, CaptionsAreAppliedInMenuButtonStripDiagramOrder) {
     const auto& rules = MainCaptions::rules();
     std::map<QString, std::size_t> at;
-    for (std::size_t i = 0; i < rules.size(); ++i) at[rules[i].control] = i;
-    const char* order[] = {"File", "About", "Connected", "rzbIpScan", "lbPstNum", "rzbLink",
-                           "rzbMenuLink", "lbShowMuteInA", "lbShowPhaseOut6", "lbMatrix",
-                           "lbMatrixGainInA", "lbMatrixDelayInB", "lbMatrixXoverOut1",
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        at[rules[i].control] = i;
+    const char* order[] = {"File",
+                           "About",
+                           "Connected",
+                           "rzbIpScan",
+                           "lbPstNum",
+                           "rzbLink",
+                           "rzbMenuLink",
+                           "lbShowMuteInA",
+                           "lbShowPhaseOut6",
+                           "lbMatrix",
+                           "lbMatrixGainInA",
+                           "lbMatrixDelayInB",
+                           "lbMatrixXoverOut1",
                            "lbMatrixMuteOut6"};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         SCOPED_TRACE(order[i]);
@@ -72,13 +83,27 @@ TEST(MainCaptionsTest, DiagramLabelsShowTheirBlocksText) {
         const char* control;
         const char* english;
     } cases[] = {
-        {"lbMatrix", "MATRIX"},         {"lbMatrixGainInA", "GAIN"},  {"lbShowGainInB", "GAIN"},
-        {"lbMatrixMuteInA", "GATE"},    {"lbMatrixHpLpInB", "HP"},    {"lbMatrixPeqInA", "LP"},
-        {"lbMatrixPhaseInB", "PEQ"},    {"lbMatrixDelayInA", "PHASE"}, {"lbMatrixXoverOut1", "XOVER"},
-        {"lbMatrixPeqOut2", "PEQ"},     {"lbMatrixGainOut3", "GAIN"}, {"lbShowGainOut4", "GAIN"},
-        {"lbMatrixCompOut5", "COMP"},   {"lbMatrixPhaseOut6", "PHASE"}, {"lbMatrixDelayOut1", "DELAY"},
-        {"lbMatrixMuteOut6", "MUTE"},   {"lbShowMuteOut3", "Mute"},   {"rzbStore", "Store"},
-        {"FactoryDefault", "Factory Default"}, {"LockSetup", "Lock"}, {"rzbIpScan", "IP Scan"},
+        {"lbMatrix", "MATRIX"},
+        {"lbMatrixGainInA", "GAIN"},
+        {"lbShowGainInB", "GAIN"},
+        {"lbMatrixMuteInA", "GATE"},
+        {"lbMatrixHpLpInB", "HP"},
+        {"lbMatrixPeqInA", "LP"},
+        {"lbMatrixPhaseInB", "PEQ"},
+        {"lbMatrixDelayInA", "PHASE"},
+        {"lbMatrixXoverOut1", "XOVER"},
+        {"lbMatrixPeqOut2", "PEQ"},
+        {"lbMatrixGainOut3", "GAIN"},
+        {"lbShowGainOut4", "GAIN"},
+        {"lbMatrixCompOut5", "COMP"},
+        {"lbMatrixPhaseOut6", "PHASE"},
+        {"lbMatrixDelayOut1", "DELAY"},
+        {"lbMatrixMuteOut6", "MUTE"},
+        {"lbShowMuteOut3", "Mute"},
+        {"rzbStore", "Store"},
+        {"FactoryDefault", "Factory Default"},
+        {"LockSetup", "Lock"},
+        {"rzbIpScan", "IP Scan"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
@@ -122,7 +147,8 @@ TEST(MainCaptionsTest, PresetNumberAndLanguageTags) {
     } presets[] = {{1, "P U01"}, {30, "P U30"}, {0, "P F00"}, {-1, "P F-1"}, {100, "P U100"}};
     for (const auto& p : presets) {
         SCOPED_TRACE(p.preset);
-        EXPECT_EQ(MainCaptions::presetNumberText(QStringLiteral("P"), p.preset), QLatin1String(p.expected));
+        EXPECT_EQ(MainCaptions::presetNumberText(QStringLiteral("P"), p.preset),
+                  QLatin1String(p.expected));
     }
     EXPECT_EQ(MainCaptions::languageForTag(0), QLatin1String("ChineseGB"));
     EXPECT_EQ(MainCaptions::languageForTag(2), QLatin1String("English"));

@@ -39,7 +39,9 @@ protected:
         Environment::set(nullptr);
     }
     RecordingMain& m() { return *main_; }
-    BitmapButton* source(int bit, int ch) { return m().button(BlockDiagram::sourceButton(bit, ch)); }
+    BitmapButton* source(int bit, int ch) {
+        return m().button(BlockDiagram::sourceButton(bit, ch));
+    }
     void click(int bit, int ch) {
         BitmapButton* b = source(bit, ch);
         ASSERT_NE(b, nullptr);
@@ -62,8 +64,9 @@ TEST_F(MatrixButtonsTest, ClicksToggleTheirBitStoreAndSendEachTime) {
         bool bDown;
         int mask;
     } steps[] = {
-        {"InA down", InA, true, false, 1}, {"InB down", InB, true, true, 3},  {"InA up", InA, false, true, 2},
-        {"InB up", InB, false, false, 0},  {"InB down", InB, false, true, 2}, {"InB up again", InB, false, false, 0},
+        {"InA down", InA, true, false, 1}, {"InB down", InB, true, true, 3},
+        {"InA up", InA, false, true, 2},   {"InB up", InB, false, false, 0},
+        {"InB down", InB, false, true, 2}, {"InB up again", InB, false, false, 0},
     };
     constexpr int Out3 = 4;
     m().BulkUpdate = 1;
@@ -71,7 +74,8 @@ TEST_F(MatrixButtonsTest, ClicksToggleTheirBitStoreAndSendEachTime) {
     m().BulkUpdate = 0;
     m().RefreshAll(m().Model);
     std::vector<std::uint16_t> others;
-    for (int ch = 2; ch < 8; ++ch) others.push_back(m().Model->GetMatrix(ch));
+    for (int ch = 2; ch < 8; ++ch)
+        others.push_back(m().Model->GetMatrix(ch));
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
         m().matrixFrames.clear();
@@ -83,7 +87,8 @@ TEST_F(MatrixButtonsTest, ClicksToggleTheirBitStoreAndSendEachTime) {
     }
     for (int ch = 2; ch < 8; ++ch)
         if (ch != Out3) {
-            EXPECT_EQ(m().Model->GetMatrix(ch), others[std::size_t(ch - 2)]) << "other outputs keep their word";
+            EXPECT_EQ(m().Model->GetMatrix(ch), others[std::size_t(ch - 2)])
+                << "other outputs keep their word";
         }
 }
 
@@ -94,16 +99,19 @@ TEST_F(MatrixButtonsTest, EachOutputsButtonsReachTheirOwnOutput) {
         const int bit = (before & 1) ? InA : InB; // a set bit: the click clears it
         m().matrixFrames.clear();
         click(bit, ch);
-        const std::uint16_t expected = BlockDiagram::withSource(before, bit, !(before & (1 << bit)));
+        const std::uint16_t expected =
+            BlockDiagram::withSource(before, bit, !(before & (1 << bit)));
         EXPECT_EQ(m().Model->GetMatrix(ch), expected);
-        EXPECT_EQ(m().matrixFrames, (std::vector<BSTM>{{std::uint8_t(ch), std::uint8_t(expected)}}));
+        EXPECT_EQ(m().matrixFrames,
+                  (std::vector<BSTM>{{std::uint8_t(ch), std::uint8_t(expected)}}));
     }
 }
 
 TEST_F(MatrixButtonsTest, RefreshShowsTheModelsWords) {
     const int words[6] = {0, 1, 2, 3, 1, 0};
     m().BulkUpdate = 1;
-    for (int n = 0; n < 6; ++n) m().Model->SetMatrix(2 + n, std::uint16_t(words[n]));
+    for (int n = 0; n < 6; ++n)
+        m().Model->SetMatrix(2 + n, std::uint16_t(words[n]));
     m().BulkUpdate = 0;
     m().RefreshAll(m().Model);
     for (int n = 0; n < 6; ++n) {

@@ -11,9 +11,14 @@ TEST(NetDiscoveryTest, BroadcastIsTheLocalAddressWithLastOctet255) {
     const struct {
         const char* local;
         const char* broadcast;
-    } cases[] = {{"10.0.0.7", "10.0.0.255"},   {"192.168.1.20", "192.168.1.255"}, {"127.0.0.1", "127.0.0.255"},
-                 {"1.2.3.255", "1.2.3.255"},   {"", ""},                          {"300.1.1.1", ""},
-                 {"10.0.0", ""},               {"10.0.0.7x", ""}};
+    } cases[] = {{"10.0.0.7", "10.0.0.255"},
+                 {"192.168.1.20", "192.168.1.255"},
+                 {"127.0.0.1", "127.0.0.255"},
+                 {"1.2.3.255", "1.2.3.255"},
+                 {"", ""},
+                 {"300.1.1.1", ""},
+                 {"10.0.0", ""},
+                 {"10.0.0.7x", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.local);
         EXPECT_EQ(NetDiscovery::broadcastFor(c.local), c.broadcast);
@@ -28,7 +33,8 @@ TEST(NetDiscoveryTest, RequestIsTheTextAndOneNul) {
 }
 
 TEST(NetDiscoveryTest, ValueAndDottedAreInverse) {
-    EXPECT_EQ(NetDiscovery::valueOf("192.168.1.101"), 0x6501A8C0u) << "first octet in the lowest byte";
+    EXPECT_EQ(NetDiscovery::valueOf("192.168.1.101"), 0x6501A8C0u)
+        << "first octet in the lowest byte";
     EXPECT_EQ(NetDiscovery::dotted(0x6501A8C0u), "192.168.1.101");
     EXPECT_EQ(NetDiscovery::valueOf("256.0.0.1"), 0u);
 }
@@ -40,9 +46,13 @@ TEST(NetDiscoveryTest, RepliesKeepTheListAscendingWithoutDuplicates) {
         QStringList replies;
         QStringList expected;
     } cases[] = {
-        {"same subnet", {"192.168.1.20", "192.168.1.5", "192.168.1.20"}, {"192.168.1.5", "192.168.1.20"}},
+        {"same subnet",
+         {"192.168.1.20", "192.168.1.5", "192.168.1.20"},
+         {"192.168.1.5", "192.168.1.20"}},
         {"last octet weighs most", {"10.0.0.2", "192.168.1.1"}, {"192.168.1.1", "10.0.0.2"}},
-        {"appended at the end", {"192.168.1.5", "192.168.1.9", "192.168.1.7"}, {"192.168.1.5", "192.168.1.7", "192.168.1.9"}},
+        {"appended at the end",
+         {"192.168.1.5", "192.168.1.9", "192.168.1.7"},
+         {"192.168.1.5", "192.168.1.7", "192.168.1.9"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,7 +77,9 @@ TEST(TrafficLineTest, ListsTheBytesOfTheFirstFrame) {
         std::vector<std::uint8_t> bytes;
         int expected;
     } cases[] = {
-        {"whole frame and more", {0x10, 0x02, 0x01, 0x01, 0x01, 0x12, 0x10, 0x03, 0x13, 0xAA, 0xBB}, 9},
+        {"whole frame and more",
+         {0x10, 0x02, 0x01, 0x01, 0x01, 0x12, 0x10, 0x03, 0x13, 0xAA, 0xBB},
+         9},
         {"cut short", {0x10, 0x02, 0x01, 0x01, 0x05, 0x12}, 6},
         {"no length byte", {0x10, 0x02, 0x01}, 3},
         {"negative length byte", {0x10, 0x02, 0x01, 0x01, 0x80, 0x12, 0x10}, 0},
@@ -88,14 +100,21 @@ TEST_F(NetReplyTest, RepliesMoveTheDeviceAddressToTheLowestFound) {
         QStringList expected;
         const char* device;
     } cases[] = {
-        {"same subnet", {"192.168.1.20", "192.168.1.5", "192.168.1.20"}, {"192.168.1.5", "192.168.1.20"}, "192.168.1.5"},
-        {"last octet weighs most", {"10.0.0.2", "192.168.1.1"}, {"192.168.1.1", "10.0.0.2"}, "192.168.1.1"},
+        {"same subnet",
+         {"192.168.1.20", "192.168.1.5", "192.168.1.20"},
+         {"192.168.1.5", "192.168.1.20"},
+         "192.168.1.5"},
+        {"last octet weighs most",
+         {"10.0.0.2", "192.168.1.1"},
+         {"192.168.1.1", "10.0.0.2"},
+         "192.168.1.1"},
         {"one reply", {"127.0.0.2"}, {"127.0.0.2"}, "127.0.0.2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m().rzcIpAddress->clear();
-        for (const QString& r : c.replies) m().IdUDPServerUDPRead("announce", r);
+        for (const QString& r : c.replies)
+            m().IdUDPServerUDPRead("announce", r);
         EXPECT_EQ(listed(), c.expected);
         EXPECT_EQ(m().rzcIpAddress->currentIndex(), 0);
         EXPECT_EQ(NetDiscovery::dotted(m().DeviceIp), c.device);
@@ -153,7 +172,8 @@ TEST_F(NetReplyTest, IpScanEmptiesTheListAndAsksAgain) {
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_EQ(m().Broadcast, "127.0.0.255");
     m().IdUDPServerUDPRead("a", "127.0.0.9");
-    EXPECT_EQ(listed(), QStringList{"127.0.0.9"}) << "the first reply after a scan is taken as it is";
+    EXPECT_EQ(listed(), QStringList{"127.0.0.9"})
+        << "the first reply after a scan is taken as it is";
 }
 
 // "UDP R " lines are always added; the TCP lines only while the monitor is visible.
@@ -162,7 +182,8 @@ TEST_F(NetReplyTest, UdpLinesAreAddedEvenWhileTheMonitorIsHidden) {
     m().IdUDPServerUDPRead(reply, "127.0.0.2");
     ASSERT_EQ(lines_.size(), 1u);
     // Byte 4 is '7' (0x37): 63 bytes would be listed, the datagram has 26.
-    EXPECT_EQ(lines_[0], TrafficLine::format("UDP R ", reinterpret_cast<const std::uint8_t*>(reply.data()), 26));
+    EXPECT_EQ(lines_[0], TrafficLine::format(
+                             "UDP R ", reinterpret_cast<const std::uint8_t*>(reply.data()), 26));
     lines_.clear();
     m().AddTrafficLine("NET R 10 ");
     EXPECT_TRUE(lines_.empty());

@@ -52,7 +52,8 @@ protected:
         m().ActivateClientSocket();
         ASSERT_TRUE(peer_.accept());
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return m().ClientSocket->state() == TcpClientSocket::State::Connected; }, WaitMs));
+            [this] { return m().ClientSocket->state() == TcpClientSocket::State::Connected; },
+            WaitMs));
     }
     // Reads n bytes from the peer while the editor's event loop runs.
     BSTM peerRead(std::size_t n) {
@@ -67,7 +68,8 @@ protected:
         return got;
     }
     int linesStartingWith(const QString& prefix) const {
-        return int(std::count_if(lines_.begin(), lines_.end(), [&](const QString& l) { return l.startsWith(prefix); }));
+        return int(std::count_if(lines_.begin(), lines_.end(),
+                                 [&](const QString& l) { return l.startsWith(prefix); }));
     }
 
     LoopbackPeer peer_;
@@ -81,7 +83,8 @@ TEST_F(NetSocketTest, ConnectEventsShowInTheScanLabel) {
     m().ActivateClientSocket();
     EXPECT_EQ(fmNetwork->lblScan->text(), "Network Connecting");
     ASSERT_TRUE(peer_.accept());
-    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Connecting IP:127.0.0.1"; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return fmNetwork->lblScan->text() == "Connecting IP:127.0.0.1"; }, WaitMs));
     m().DeactivateClientSocket();
     EXPECT_FALSE(m().ClientSocket->isActive());
 }
@@ -93,7 +96,9 @@ TEST_F(NetSocketTest, ShortReadOrReadWithoutLinkResendsTheLastFrame) {
         const char* name;
         bool link;
         std::size_t bytes;
-    } cases[] = {{"3 bytes on a link", true, 3}, {"5 bytes on a link", true, 5}, {"9 bytes without a link", false, 9}};
+    } cases[] = {{"3 bytes on a link", true, 3},
+                 {"5 bytes on a link", true, 5},
+                 {"9 bytes without a link", false, 9}};
     connectToPeer();
     m().TrafficMonitorVisible = true;
     for (const auto& c : cases) {
@@ -108,7 +113,8 @@ TEST_F(NetSocketTest, ShortReadOrReadWithoutLinkResendsTheLastFrame) {
         if (c.link) {
             EXPECT_EQ(linesStartingWith("NET R "), 1);
             EXPECT_EQ(linesStartingWith("NET RW "), 1);
-            EXPECT_TRUE(std::find(lines_.begin(), lines_.end(), "NET RW 10 02 00 01 01 12 10 03 13 ") != lines_.end());
+            EXPECT_TRUE(std::find(lines_.begin(), lines_.end(),
+                                  "NET RW 10 02 00 01 01 12 10 03 13 ") != lines_.end());
         } else {
             EXPECT_TRUE(lines_.empty()) << "no TCP traffic lines without an Ethernet link";
         }
@@ -132,20 +138,23 @@ TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
     BSTM burst;
     for (int i = 0; i < 5; ++i) {
         BSTM payload{std::uint8_t(i)};
-        for (int k = 0; k < 14; ++k) payload.push_back(std::uint8_t('A' + i));
+        for (int k = 0; k < 14; ++k)
+            payload.push_back(std::uint8_t('A' + i));
         const BSTM f = reply(1, Mcs::REPLY_PRESET_NAME, payload);
         ASSERT_EQ(f.size(), 24u);
         burst.insert(burst.end(), f.begin(), f.end());
     }
     peer_.write(burst); // 120 bytes: a read of 100, then one of 20
     ASSERT_TRUE(QTest::qWaitFor([&] { return names.recall.size() == 5; }, WaitMs));
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(names.recall[i + 1], std::string(14, char('A' + i)));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(names.recall[i + 1], std::string(14, char('A' + i)));
 
     EXPECT_EQ(linesStartingWith("NET R "), 2) << "two reads";
-    EXPECT_EQ(lines_[std::size_t(std::find_if(lines_.begin(), lines_.end(), [](const QString& l) {
-                  return l.startsWith("NET R ");
-              }) - lines_.begin())],
-              TrafficLine::format("NET R ", burst.data(), 24))
+    EXPECT_EQ(
+        lines_[std::size_t(std::find_if(lines_.begin(), lines_.end(),
+                                        [](const QString& l) { return l.startsWith("NET R "); }) -
+                           lines_.begin())],
+        TrafficLine::format("NET R ", burst.data(), 24))
         << "a read's line lists its first frame";
     EXPECT_EQ(linesStartingWith("NET RW "), 0) << "no re-send";
     ASSERT_TRUE(QTest::qWaitFor([&] { return linesStartingWith("NET W ") > 0; }, WaitMs));

@@ -4,8 +4,8 @@
 #include "app/Startup.h"
 #include "app/TfmMain.h"
 #include "platform/Environment.h"
-#include "tests/RecordingEnvironment.h"
 #include "platform/TcpClientSocket.h"
+#include "tests/RecordingEnvironment.h"
 
 #include <QComboBox>
 #include <QTimer>
@@ -26,13 +26,15 @@ protected:
     }
     void TearDown() override {
         main_.reset();
-        EXPECT_TRUE(env_->refusedConnects.empty()) << "a TCP connection beyond loopback was asked for";
+        EXPECT_TRUE(env_->refusedConnects.empty())
+            << "a TCP connection beyond loopback was asked for";
         Environment::set(nullptr);
     }
     TfmMain& m() { return *main_; }
     QStringList listed() const {
         QStringList out;
-        for (int i = 0; i < main_->rzcIpAddress->count(); ++i) out << main_->rzcIpAddress->itemText(i);
+        for (int i = 0; i < main_->rzcIpAddress->count(); ++i)
+            out << main_->rzcIpAddress->itemText(i);
         return out;
     }
 

@@ -27,7 +27,8 @@ TEST_F(FormsFixture, FormsAreCreatedInTheTableOrder) {
     const auto& expected = formCreationTable();
     ASSERT_EQ(created.size(), 41);
     ASSERT_EQ(expected.size(), 41u);
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(created[i], expected[i]) << "position " << i + 1;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(created[i], expected[i]) << "position " << i + 1;
 }
 
 TEST_F(FormsFixture, MainFormCreateRunsBeforeAnyOtherFormAndShowAfterAll) {

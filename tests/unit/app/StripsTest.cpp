@@ -10,11 +10,11 @@
 #include "platform/LevelBar.h"
 #include "platform/TrackBar.h"
 
+#include "tests/RecordingEnvironment.h"
 #include <QAction>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
-#include "tests/RecordingEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,9 @@ BSTM reply(int code, BSTM payload) {
     return w;
 }
 
-BSTM gainPayload(int ch, int word) { return {std::uint8_t(ch), std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)}; }
+BSTM gainPayload(int ch, int word) {
+    return {std::uint8_t(ch), std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)};
+}
 
 class StripsTest : public ::testing::Test {
 protected:
@@ -73,7 +75,8 @@ protected:
     LUnitControl& model() { return *main_->Model; }
     // Sets the masks without keeping their frames.
     void link(std::initializer_list<std::pair<int, int>> masks) {
-        for (auto [ch, mask] : masks) model().SetLinkMask(ch, std::uint16_t(mask));
+        for (auto [ch, mask] : masks)
+            model().SetLinkMask(ch, std::uint16_t(mask));
         m().sent.clear();
     }
 
@@ -86,11 +89,11 @@ enum class Commit { Enter, FocusOut };
 struct TypedCase {
     const char* name;
     int ch;
-    int start;            // fader position before typing
+    int start; // fader position before typing
     const char* text;
     Commit commit;
-    int position;         // fader position afterwards
-    const char* shown;    // edit text afterwards
+    int position;            // fader position afterwards
+    const char* shown;       // edit text afterwards
     std::optional<int> word; // gain word sent, nullopt: nothing sent
 };
 
@@ -122,7 +125,7 @@ const TypedCase TypedCases[] = {
 } // namespace
 
 TEST_F(StripsTest, StripsCarryTheirNamesAndTags) {
-    const char* faders[] = {"isGainInA", "isGainInB", "isGainOut1", "isGainOut2",
+    const char* faders[] = {"isGainInA",  "isGainInB",  "isGainOut1", "isGainOut2",
                             "isGainOut3", "isGainOut4", "isGainOut5", "isGainOut6"};
     for (int ch = 0; ch < 8; ++ch) {
         SCOPED_TRACE(ch);
@@ -187,7 +190,9 @@ TEST_F(StripsTest, FaderMoveSendsTheGainWord) {
         const char* name;
         int key;
         int position;
-    } moves[] = {{"line up", Qt::Key_Up, 1}, {"page down", Qt::Key_PageDown, -5}, {"bottom", Qt::Key_Home, -280},
+    } moves[] = {{"line up", Qt::Key_Up, 1},
+                 {"page down", Qt::Key_PageDown, -5},
+                 {"bottom", Qt::Key_Home, -280},
                  {"top", Qt::Key_End, 120}};
     TrackBar* fader = m().gainFader(5);
     for (const auto& mv : moves) {
@@ -241,7 +246,8 @@ TEST_F(StripsTest, LinkGroupStripsFollowTheEditedOne) {
     // A second click releases the whole group again.
     m().sent.clear();
     QTest::mouseClick(m().muteButton(3), Qt::LeftButton);
-    for (int ch : {2, 3, 4}) EXPECT_FALSE(m().muteButton(ch)->isDown());
+    for (int ch : {2, 3, 4})
+        EXPECT_FALSE(m().muteButton(ch)->isDown());
     ASSERT_EQ(m().sent.size(), 1u);
     EXPECT_EQ(m().sent[0].payload, (BSTM{3, 0}));
 }
@@ -257,12 +263,13 @@ TEST_F(StripsTest, MuteClickActionSendsTheButtonState) {
 
 TEST_F(StripsTest, RefreshAllShowsTheModelAndSendsNothing) {
     m().BulkUpdate = 1;
-    model().SetGain(0, 69);       // -25.5 dB
-    model().SetGain(7, 400);      // +12 dB
-    model().SetGain(3, 1000);     // beyond the fader: shown at its top
+    model().SetGain(0, 69);   // -25.5 dB
+    model().SetGain(7, 400);  // +12 dB
+    model().SetGain(3, 1000); // beyond the fader: shown at its top
     model().SetMute(1, 1);
     model().SetPolarity(6, 1);
-    model().SetPresetName(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("Stage left"), 10));
+    model().SetPresetName(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("Stage left"), 10));
     m().BulkUpdate = 0;
     m().CurrentPreset = 7;
     m().sent.clear();
@@ -291,8 +298,8 @@ struct MeterCase {
 };
 
 const MeterCase MeterCases[] = {
-    {"-60 is empty", -60, 0, 0},   {"-55 is empty", -55, 0, 0}, {"-54", -54, 1, 0},
-    {"-28", -28, 51, 50},          {"-2 is full", -2, 100, 100}, {"-1 is full", -1, 100, 100},
+    {"-60 is empty", -60, 0, 0},   {"-55 is empty", -55, 0, 0},   {"-54", -54, 1, 0},
+    {"-28", -28, 51, 50},          {"-2 is full", -2, 100, 100},  {"-1 is full", -1, 100, 100},
     {"+10 is full", 10, 100, 100}, {"-128 is empty", -128, 0, 0},
 };
 
@@ -303,7 +310,8 @@ TEST_F(StripsTest, MetersFollowTheLevelReply) {
         BSTM payload(8, std::uint8_t(std::int8_t(c.dB)));
         payload.push_back(0);
         m().OnLinkFrame(reply(Mcs::REPLY_LEVELS, payload), 0);
-        for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(m().levelBar(ch)->position(), ch < 2 ? c.inputBar : c.outputBar) << ch;
+        for (int ch = 0; ch < 8; ++ch)
+            EXPECT_EQ(m().levelBar(ch)->position(), ch < 2 ? c.inputBar : c.outputBar) << ch;
     }
     EXPECT_TRUE(env_->messages.empty());
 }
@@ -318,7 +326,8 @@ TEST_F(StripsTest, LimitLampNeedsTheBitAndACompressorRatio) {
     // Limit bits for Out1, Out2 and Out6; Out2's and Out6's ratio is 1.0 (index 0).
     m().OnLinkFrame(reply(Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x23}), 0);
     const int lit[6] = {100, 0, 0, 0, 0, 0};
-    for (int n = 0; n < 6; ++n) EXPECT_EQ(m().limitLamp(n + 2)->position(), lit[n]) << "Out" << n + 1;
+    for (int n = 0; n < 6; ++n)
+        EXPECT_EQ(m().limitLamp(n + 2)->position(), lit[n]) << "Out" << n + 1;
     // Out3 limiting; Out1's bit cleared turns its lamp off.
     m().OnLinkFrame(reply(Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x04}), 0);
     EXPECT_EQ(m().limitLamp(2)->position(), 0);
@@ -339,7 +348,8 @@ TEST_F(StripsTest, ResetMetersBlanksEveryBarAndLamp) {
     CompressorRecord limiting;
     limiting.ratio = 15;
     m().BulkUpdate = 1;
-    for (int ch = 2; ch < 8; ++ch) model().SetCompressor(ch, limiting);
+    for (int ch = 2; ch < 8; ++ch)
+        model().SetCompressor(ch, limiting);
     m().BulkUpdate = 0;
     m().OnLinkFrame(reply(Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x3F}), 0);
     ASSERT_EQ(m().limitLamp(7)->position(), 100);
@@ -370,8 +380,9 @@ TEST_F(StripsTest, CompAndGateParametersChangeOneField) {
         int v;
         CompressorRecord expected;
     } comp[] = {
-        {0, -20, {0, 0, 49, 499, 160}}, {1, 10, {0, 0, 10, 499, 220}}, {2, 900, {0, 0, 49, 900, 220}},
-        {3, 15, {15, 0, 49, 499, 220}}, {4, 6, {0, 6, 49, 499, 220}},  {9, 1, {0, 0, 49, 499, 220}},
+        {0, -20, {0, 0, 49, 499, 160}}, {1, 10, {0, 0, 10, 499, 220}},
+        {2, 900, {0, 0, 49, 900, 220}}, {3, 15, {15, 0, 49, 499, 220}},
+        {4, 6, {0, 6, 49, 499, 220}},   {9, 1, {0, 0, 49, 499, 220}},
     };
     for (const auto& c : comp) {
         SCOPED_TRACE(c.p);
@@ -388,7 +399,10 @@ TEST_F(StripsTest, CompAndGateParametersChangeOneField) {
         int p;
         int v;
         GateRecord expected;
-    } gate[] = {{0, -40, {0, 99, 99, 140}}, {1, 5, {5, 99, 99, 0}}, {2, 300, {0, 300, 99, 0}}, {3, 20, {0, 99, 20, 0}}};
+    } gate[] = {{0, -40, {0, 99, 99, 140}},
+                {1, 5, {5, 99, 99, 0}},
+                {2, 300, {0, 300, 99, 0}},
+                {3, 20, {0, 99, 20, 0}}};
     for (const auto& g : gate) {
         SCOPED_TRACE(g.p);
         m().BulkUpdate = 1;

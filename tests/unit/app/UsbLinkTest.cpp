@@ -34,7 +34,9 @@ public:
         modals.push_back(d.objectName());
         return 0;
     }
-    void showMessage(QWidget*, const QString&, const QString& text) override { messages.push_back(text); }
+    void showMessage(QWidget*, const QString&, const QString& text) override {
+        messages.push_back(text);
+    }
 };
 
 BSTM connectReply(std::uint8_t unit) {
@@ -61,7 +63,8 @@ protected:
         Environment::set(nullptr);
     }
 
-    std::shared_ptr<SimHidDevice> plug(std::uint16_t vendor = ProcessorVendor, std::uint16_t product = ProcessorProduct,
+    std::shared_ptr<SimHidDevice> plug(std::uint16_t vendor = ProcessorVendor,
+                                       std::uint16_t product = ProcessorProduct,
                                        SimProcessor* processor = nullptr, int reportLength = 65) {
         return env_->hidDevices.plug(vendor, product, processor, reportLength);
     }
@@ -107,15 +110,22 @@ TEST_F(UsbLinkTest, StartUpHoldsTheLastProcessorListed) {
         int held; // index of the held device, -1 none
     } cases[] = {
         {"nothing attached", {}, -1},
-        {"other devices only", {{0x046D, 0xC077}, {ProcessorVendor, 0x0822}, {0x0169, ProcessorProduct}}, -1},
-        {"processor behind others", {{0x046D, 0xC077}, {ProcessorVendor, 0x0822}, {ProcessorVendor, ProcessorProduct}}, 2},
-        {"two processors", {{ProcessorVendor, ProcessorProduct}, {ProcessorVendor, ProcessorProduct}, {0x046D, 1}}, 1},
+        {"other devices only",
+         {{0x046D, 0xC077}, {ProcessorVendor, 0x0822}, {0x0169, ProcessorProduct}},
+         -1},
+        {"processor behind others",
+         {{0x046D, 0xC077}, {ProcessorVendor, 0x0822}, {ProcessorVendor, ProcessorProduct}},
+         2},
+        {"two processors",
+         {{ProcessorVendor, ProcessorProduct}, {ProcessorVendor, ProcessorProduct}, {0x046D, 1}},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         std::vector<std::shared_ptr<SimHidDevice>> devices;
-        for (const Id& id : c.devices) devices.push_back(plug(id.vendor, id.product));
+        for (const Id& id : c.devices)
+            devices.push_back(plug(id.vendor, id.product));
         start();
         if (c.held < 0) {
             EXPECT_FALSE(m().HidDevice);
@@ -150,7 +160,9 @@ TEST_F(UsbLinkTest, OutputReportIsReportIdFrameAndFiller) {
         const char* name;
         int reportLength;
         bool written;
-    } cases[] = {{"usual 65-byte report", 65, true}, {"exact fit", 10, true}, {"frame does not fit", 9, false}};
+    } cases[] = {{"usual 65-byte report", 65, true},
+                 {"exact fit", 10, true},
+                 {"frame does not fit", 9, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
@@ -165,8 +177,10 @@ TEST_F(UsbLinkTest, OutputReportIsReportIdFrameAndFiller) {
             const auto& r = reports[0];
             ASSERT_EQ(int(r.size()), c.reportLength);
             EXPECT_EQ(r[0], 0) << "report ID";
-            for (std::size_t i = 0; i < frame.size(); ++i) EXPECT_EQ(r[1 + i], frame[i]) << "frame byte " << i;
-            for (std::size_t i = 1 + frame.size(); i < r.size(); ++i) EXPECT_EQ(r[i], 0) << "filler byte " << i;
+            for (std::size_t i = 0; i < frame.size(); ++i)
+                EXPECT_EQ(r[1 + i], frame[i]) << "frame byte " << i;
+            for (std::size_t i = 1 + frame.size(); i < r.size(); ++i)
+                EXPECT_EQ(r[i], 0) << "filler byte " << i;
         }
         TearDown();
     }
@@ -187,7 +201,8 @@ TEST_F(UsbLinkTest, LinkWritesReachTheMonitorAsUsbWLines) {
     openQuietLink();
     const BSTM connect = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_CONNECT), 1);
     QString expected = "USB W 00  ";
-    for (std::uint8_t b : connect) expected += QString::asprintf("%02X ", b);
+    for (std::uint8_t b : connect)
+        expected += QString::asprintf("%02X ", b);
     EXPECT_EQ(writeLine, expected);
     EXPECT_GE(device->writtenReports().size(), 1u);
 }
@@ -199,9 +214,11 @@ TEST_F(UsbLinkTest, InputReportHandsItsFrameToTheLink) {
     env_->hidDevices.deliver(device, report64(connectReply(1)));
     ASSERT_EQ(lines.size(), 1u);
     QString expected = "USB R 00  ";
-    for (std::uint8_t b : connectReply(1)) expected += QString::asprintf("%02X ", b);
+    for (std::uint8_t b : connectReply(1))
+        expected += QString::asprintf("%02X ", b);
     EXPECT_EQ(lines[0], expected) << "the 9 frame bytes of a 64-byte report";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m().Online == 1; }, 5000)) << "the connect reply was assembled";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m().Online == 1; }, 5000))
+        << "the connect reply was assembled";
 }
 
 TEST_F(UsbLinkTest, InputReportListsOnlyTheBytesOfItsFrame) {
@@ -210,10 +227,15 @@ TEST_F(UsbLinkTest, InputReportListsOnlyTheBytesOfItsFrame) {
         std::vector<std::uint8_t> data;
         const char* line; // nullptr: nothing handed over
     } cases[] = {
-        {"frame shorter than the report", {0x10, 0x02, 0x01, 0x00, 0x01, 0x10, 0x10, 0x03, 0x13, 0xEE, 0xEE},
+        {"frame shorter than the report",
+         {0x10, 0x02, 0x01, 0x00, 0x01, 0x10, 0x10, 0x03, 0x13, 0xEE, 0xEE},
          "USB R 00  10 02 01 00 01 10 10 03 13 "},
-        {"report shorter than its frame", {0x10, 0x02, 0x01, 0x00, 0x05, 0x10}, "USB R 00  10 02 01 00 05 10 "},
-        {"length byte read as negative", {0x10, 0x02, 0x01, 0x00, 0xF0, 0x10, 0x10, 0x03, 0x00}, nullptr},
+        {"report shorter than its frame",
+         {0x10, 0x02, 0x01, 0x00, 0x05, 0x10},
+         "USB R 00  10 02 01 00 05 10 "},
+        {"length byte read as negative",
+         {0x10, 0x02, 0x01, 0x00, 0xF0, 0x10, 0x10, 0x03, 0x00},
+         nullptr},
         {"no length byte", {0x10, 0x02, 0x01, 0x00}, nullptr},
     };
     const auto device = plug();

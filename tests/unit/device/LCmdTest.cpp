@@ -1,6 +1,6 @@
 #include "device/LCmd.h"
-#include "tests/TestHex.h"
 #include "device/McsCommands.h"
+#include "tests/TestHex.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,19 @@
 
 namespace {
 
-std::string hex(const BSTM& b) { return HexBytes(b); }
+std::string hex(const BSTM& b) {
+    return HexBytes(b);
+}
 
 BSTM bytes(std::initializer_list<int> v) {
     BSTM b;
-    for (int x : v) b.push_back(static_cast<std::uint8_t>(x));
+    for (int x : v)
+        b.push_back(static_cast<std::uint8_t>(x));
     return b;
 }
 
-const std::uint8_t Name14[14] = {'M', 'y', ' ', 'P', 'r', 'e', 's', 'e', 't', ' ', ' ', ' ', ' ', ' '};
+const std::uint8_t Name14[14] = {'M', 'y', ' ', 'P', 'r', 'e', 's',
+                                 'e', 't', ' ', ' ', ' ', ' ', ' '};
 const std::uint8_t Name8[8] = {'O', 'u', 't', '1', 0, 0, 0, 0};
 const std::uint8_t Pass[4] = {'3', '7', '1', '9'};
 
@@ -31,7 +35,8 @@ struct GoldenCase {
 // Every frame class against its wire bytes (unit id 1 unless said).
 TEST(LCmdTest, FramesMatchGoldenBytes) {
     BSTM block(50);
-    for (int i = 0; i < 50; ++i) block[i] = std::uint8_t(i);
+    for (int i = 0; i < 50; ++i)
+        block[i] = std::uint8_t(i);
     const GoldenCase cases[] = {
         {"poll", CM_MCS_CMD(1, Mcs::MCS_POLL), "10 02 00 01 01 12 10 03 13"},
         {"gain Out1 0 dB", CM_MCS_GAIN(1, 2, 280), "10 02 00 01 04 34 02 18 01 10 03 2B"},
@@ -40,7 +45,8 @@ TEST(LCmdTest, FramesMatchGoldenBytes) {
          "10 02 00 01 03 2A 00 01 10 03 28"},
         {"mcu reset", CM_MCS_MCU_RESET(1), "10 02 00 01 01 04 10 03 05"},
         {"read eeprom", CM_MCS_READ_EEPROM(1, 0x0102, 19), "10 02 00 01 04 19 02 01 13 10 03 0D"},
-        {"write eeprom", CM_MCS_WRITE_EEPROM(1, 0x0010, 2, Pass), "10 02 00 01 06 1A 10 00 02 33 37 10 03 0A"},
+        {"write eeprom", CM_MCS_WRITE_EEPROM(1, 0x0010, 2, Pass),
+         "10 02 00 01 06 1A 10 00 02 33 37 10 03 0A"},
         {"mute keeps flag", CM_MCS_MUTE(1, 3, 7), "10 02 00 01 03 35 03 07 10 03 32"},
         {"polarity non-zero sends 1", CM_MCS_POLARITY(1, 0, 9), "10 02 00 01 03 36 00 01 10 03 34"},
         {"delay", CM_MCS_DELAY(1, 7, 32640), "10 02 00 01 04 38 07 80 7F 10 03 C4"},
@@ -58,7 +64,8 @@ TEST(LCmdTest, FramesMatchGoldenBytes) {
          "10 02 00 01 0F 26 4D 79 20 50 72 65 73 65 74 20 20 20 20 20 10 03 38"},
         {"channel name", CM_MCS_CHANNEL_NAME(1, 2, Name8),
          "10 02 00 01 0A 3D 02 4F 75 74 31 00 00 00 00 10 03 4A"},
-        {"pass submit", CM_MCS_PASS_SUBMIT(1, 0, Pass), "10 02 00 01 06 2D 00 33 37 31 39 10 03 27"},
+        {"pass submit", CM_MCS_PASS_SUBMIT(1, 0, Pass),
+         "10 02 00 01 06 2D 00 33 37 31 39 10 03 27"},
         {"set lock", CM_MCS_SET_LOCK(1, Pass), "10 02 00 01 05 2F 33 37 31 39 10 03 26"},
         {"unit id 0x10 unescaped", CM_MCS_CMD(0x10, Mcs::MCS_SYNC), "10 02 00 10 01 0F 10 03 1F"},
     };
@@ -85,7 +92,8 @@ TEST(LCmdTest, BuildModesAndChecksum) {
     for (const LCmd& f : {LCmd(CM_MCS_GAIN(1, 2, 280)), LCmd(CM_MCS_COMP(3, 4, {}))}) {
         const BSTM w = LCmd::BuildFrame(f, 1);
         std::uint8_t x = 0;
-        for (std::size_t i = 0; i + 1 < w.size(); ++i) x ^= w[i];
+        for (std::size_t i = 0; i + 1 < w.size(); ++i)
+            x ^= w[i];
         EXPECT_EQ(x, w.back());
         EXPECT_EQ(w.size(), std::size_t(w[4]) + 8);
     }
@@ -114,13 +122,15 @@ TEST(LCmdTest, ParseEdgeCases) {
         BSTM payload;
     };
     const Case cases[] = {
-        {"wrong checksum accepted", bytes({0x10, 2, 1, 0, 2, 0x40, 9, 0x10, 3, 0xEE}), 1, 0x40, bytes({9})},
-        {"0x10 and 0x03 inside payload", bytes({0x10, 2, 1, 1, 3, 0x24, 0x10, 3, 0x10, 3, 0}), 1, 0x24,
-         bytes({0x10, 3})},
+        {"wrong checksum accepted", bytes({0x10, 2, 1, 0, 2, 0x40, 9, 0x10, 3, 0xEE}), 1, 0x40,
+         bytes({9})},
+        {"0x10 and 0x03 inside payload", bytes({0x10, 2, 1, 1, 3, 0x24, 0x10, 3, 0x10, 3, 0}), 1,
+         0x24, bytes({0x10, 3})},
         {"LEN 0 gives empty payload", bytes({0x10, 2, 1, 1, 0, 0x01, 0x10, 3, 0}), 1, 1, {}},
-        {"LEN longer than the chunk is cut", bytes({0x10, 2, 1, 1, 60, 0x40, 1, 2, 0x10, 3, 0}), 1, 0x40,
-         bytes({1, 2, 0x10, 3, 0})},
-        {"unframed: code is byte 0, unit 0", bytes({0x07, 2, 1, 1, 2, 0x40, 5, 6}), 0, 7, bytes({5})},
+        {"LEN longer than the chunk is cut", bytes({0x10, 2, 1, 1, 60, 0x40, 1, 2, 0x10, 3, 0}), 1,
+         0x40, bytes({1, 2, 0x10, 3, 0})},
+        {"unframed: code is byte 0, unit 0", bytes({0x07, 2, 1, 1, 2, 0x40, 5, 6}), 0, 7,
+         bytes({5})},
         {"empty input", {}, 0, 0, {}},
         {"short input", bytes({0x10, 0x02}), 0, 0x10, {}},
     };

@@ -26,13 +26,15 @@ protected:
     }
     std::string nameOf(int ch) const {
         const std::uint8_t* p = model.GetChannelName(ch);
-        return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), 8));
+        return std::string(reinterpret_cast<const char*>(p),
+                           strnlen(reinterpret_cast<const char*>(p), 8));
     }
 };
 
 BSTM packet(int k, std::uint8_t seed, int dataBytes = LUnitControl::PacketSize) {
     BSTM p{std::uint8_t(k)};
-    for (int i = 0; i < dataBytes; ++i) p.push_back(std::uint8_t(seed + k * 50 + i));
+    for (int i = 0; i < dataBytes; ++i)
+        p.push_back(std::uint8_t(seed + k * 50 + i));
     return p;
 }
 
@@ -58,27 +60,38 @@ const SetterCase SetterCases[] = {
      [](const LUnitControl& m) { return m.GetGate(InB) == Gate; },
      "10 02 00 01 0A 3E 01 05 00 64 00 32 00 5A 00 10 03 3C", 0},
     {"peq Out2 band 2 bypassed", [](LUnitControl& m) { m.SetPeqBand(Out2, 2, Band, 1); },
-     [](const LUnitControl& m) { return m.GetPeqBand(Out2, 2) == Band && m.IsPeqBandBypassed(Out2, 2); },
+     [](const LUnitControl& m) {
+         return m.GetPeqBand(Out2, 2) == Band && m.IsPeqBandBypassed(Out2, 2);
+     },
      "10 02 00 01 0A 33 03 02 96 00 AA 00 28 01 01 10 03 2C", 0},
     {"high pass Out1", [](LUnitControl& m) { m.SetHighPass(Out1, Xover); },
-     [](const LUnitControl& m) { return m.GetCrossover(Out1).hpFreq == 60 && m.GetCrossover(Out1).hpType == 5; },
+     [](const LUnitControl& m) {
+         return m.GetCrossover(Out1).hpFreq == 60 && m.GetCrossover(Out1).hpType == 5;
+     },
      "10 02 00 01 05 32 02 3C 00 05 10 03 0C", 0},
     {"low pass Out1", [](LUnitControl& m) { m.SetLowPass(Out1, Xover); },
-     [](const LUnitControl& m) { return m.GetCrossover(Out1).lpFreq == 250 && m.GetCrossover(Out1).lpType == 7; },
+     [](const LUnitControl& m) {
+         return m.GetCrossover(Out1).lpFreq == 250 && m.GetCrossover(Out1).lpType == 7;
+     },
      "10 02 00 01 05 31 02 FA 00 07 10 03 CB", 0},
     {"polarity InA", [](LUnitControl& m) { m.SetPolarity(InA, 1); },
-     [](const LUnitControl& m) { return m.GetPolarity(InA); }, "10 02 00 01 03 36 00 01 10 03 34", 0},
+     [](const LUnitControl& m) { return m.GetPolarity(InA); }, "10 02 00 01 03 36 00 01 10 03 34",
+     0},
     {"gain Out1", [](LUnitControl& m) { m.SetGain(Out1, 300); },
-     [](const LUnitControl& m) { return m.GetGain(Out1) == 300; }, "10 02 00 01 04 34 02 2C 01 10 03 1F", 0},
+     [](const LUnitControl& m) { return m.GetGain(Out1) == 300; },
+     "10 02 00 01 04 34 02 2C 01 10 03 1F", 0},
     {"delay Out6", [](LUnitControl& m) { m.SetDelay(Out6, 4800); },
-     [](const LUnitControl& m) { return m.GetDelay(Out6) == 4800; }, "10 02 00 01 04 38 07 C0 12 10 03 E9", 0},
+     [](const LUnitControl& m) { return m.GetDelay(Out6) == 4800; },
+     "10 02 00 01 04 38 07 C0 12 10 03 E9", 0},
     {"mute Out4", [](LUnitControl& m) { m.SetMute(Out4, 1); },
      [](const LUnitControl& m) { return m.IsMuted(Out4) && !m.IsMuted(Out3); },
      "10 02 00 01 03 35 05 01 10 03 32", 0},
     {"matrix Out5", [](LUnitControl& m) { m.SetMatrix(6, 3); },
-     [](const LUnitControl& m) { return m.GetMatrix(6) == 3; }, "10 02 00 01 03 3A 06 03 10 03 3C", 0},
+     [](const LUnitControl& m) { return m.GetMatrix(6) == 3; }, "10 02 00 01 03 3A 06 03 10 03 3C",
+     0},
     {"link mask sends low byte, appended", [](LUnitControl& m) { m.SetLinkMask(Out1, 0x0107); },
-     [](const LUnitControl& m) { return m.GetLinkMask(Out1) == 0x0107; }, "10 02 00 01 03 3B 02 07 10 03 3D", 1},
+     [](const LUnitControl& m) { return m.GetLinkMask(Out1) == 0x0107; },
+     "10 02 00 01 03 3B 02 07 10 03 3D", 1},
     {"channel name padded, appended", [](LUnitControl& m) { m.SetChannelName(Out2, SubName); },
      [](const LUnitControl& m) {
          const std::uint8_t* p = m.GetChannelName(Out2);
@@ -139,7 +152,8 @@ TEST_F(ModelTest, FactoryImageAfterLoadDefaults) {
     EXPECT_EQ(model.GetMatrix(Out2), 2);
     EXPECT_EQ(model.GetCompressor(Out4), (CompressorRecord{0, 0, 49, 499, 220}));
     EXPECT_EQ(model.GetDefaultPeqBand(Out1, 6).freq, 270);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(model.GetPresetName()), 14), "Default Preset");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(model.GetPresetName()), 14),
+              "Default Preset");
 }
 
 // Out1 leads Out2 and Out3: a compressor edit on Out3 goes into all three, one frame for Out3.
@@ -157,7 +171,8 @@ TEST_F(ModelTest, GroupRuleCompressorOnMemberStoresIntoWholeGroup) {
 TEST_F(ModelTest, GainOnLeaderStoresIntoEveryMember) {
     linkOut1To3();
     model.SetGain(Out1, 300);
-    for (int ch : {Out1, Out2, Out3}) EXPECT_EQ(model.GetGain(ch), 300) << ch;
+    for (int ch : {Out1, Out2, Out3})
+        EXPECT_EQ(model.GetGain(ch), 300) << ch;
     EXPECT_EQ(model.GetGain(Out4), 280);
     ASSERT_EQ(sink.sent.size(), 1u);
     EXPECT_EQ(sink.sent[0].wire, "10 02 00 01 04 34 02 2C 01 10 03 1F");
@@ -194,7 +209,11 @@ TEST_F(ModelTest, LinkGroupFallbackForBrokenMasks) {
     };
     const Case cases[] = {
         {"own bit wins", {{Out1, 0b011}, {Out2, 0b011}}, Out2, 0b011, {Out1, Out2}},
-        {"first lower mask holding the bit", {{Out1, 0b1001}, {Out4, 0}}, Out4, 0b1001, {Out1, Out4}},
+        {"first lower mask holding the bit",
+         {{Out1, 0b1001}, {Out4, 0}},
+         Out4,
+         0b1001,
+         {Out1, Out4}},
         {"a lower member's mask counts", {{Out2, 0b110}, {Out3, 0}}, Out3, 0b110, {Out2, Out3}},
         {"none holds it: last mask examined", {{Out3, 0}}, Out3, 0b010, {Out2, Out3}},
         {"first output: its own mask", {{Out1, 0}}, Out1, 0, {Out1}},
@@ -207,7 +226,8 @@ TEST_F(ModelTest, LinkGroupFallbackForBrokenMasks) {
         RecordingSink s;
         s.bulk = true;
         LUnitControl m(s);
-        for (auto [ch, mask] : c.masks) m.SetLinkMask(ch, std::uint16_t(mask));
+        for (auto [ch, mask] : c.masks)
+            m.SetLinkMask(ch, std::uint16_t(mask));
         EXPECT_EQ(m.GetLinkGroup(c.ch), c.group);
         m.SetGain(c.ch, 100);
         for (int ch = 0; ch < Preset::Channels; ++ch) {
@@ -227,7 +247,8 @@ TEST_F(ModelTest, PeqBandBypassFlagSetsAndClearsTheBitInEveryMember) {
     }
     EXPECT_FALSE(model.IsPeqBandBypassed(Out4, 3));
     model.SetPeqBand(Out2, 3, Band, 0);
-    for (int ch : {Out1, Out2, Out3}) EXPECT_FALSE(model.IsPeqBandBypassed(ch, 3)) << ch;
+    for (int ch : {Out1, Out2, Out3})
+        EXPECT_FALSE(model.IsPeqBandBypassed(ch, 3)) << ch;
     EXPECT_TRUE(model.IsPeqBandBypassed(Out2, 0));
     EXPECT_FALSE(model.IsPeqBandBypassed(Out1, 0));
 }
@@ -255,7 +276,8 @@ TEST_F(ModelTest, StoreOnlySettersSendNothing) {
     EXPECT_EQ(model.GetEqBypassMask(InB), 0b1);
     EXPECT_EQ(model.GetTestMode(), 3);
     EXPECT_EQ(model.GetSineIndex(), 17);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(model.GetPresetName()), 14), "Live          ");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(model.GetPresetName()), 14),
+              "Live          ");
     EXPECT_TRUE(model.IsPresetUsed(29));
     EXPECT_FALSE(model.IsPresetUsed(30));
 }
@@ -274,7 +296,8 @@ TEST_F(ModelTest, PresetUsedFlagsAndDeviceInfoClampToTheirSize) {
     EXPECT_FALSE(model.IsPresetUsed(29));
 
     BSTM info(40);
-    for (int i = 0; i < 40; ++i) info[i] = std::uint8_t(i + 1);
+    for (int i = 0; i < 40; ++i)
+        info[i] = std::uint8_t(i + 1);
     model.SetDeviceInfo(info); // only 19 bytes are the block
     EXPECT_EQ(model.GetDeviceInfo()[18], 19);
     model.SetDeviceInfo(BSTM{0xAA, 0xBB}); // a short block keeps the rest
@@ -287,27 +310,32 @@ TEST_F(ModelTest, PresetUsedFlagsAndDeviceInfoClampToTheirSize) {
 TEST_F(ModelTest, ParameterDumpKeepsBytesZeroAndOne) {
     for (int k = 0; k < LUnitControl::LastParameterPacket; ++k) {
         model.ReceiveParameterPacket(packet(k, 7));
-        EXPECT_EQ(model.GetImage(), FactoryPresetBlock()) << "packet " << k << " changed the image early";
+        EXPECT_EQ(model.GetImage(), FactoryPresetBlock())
+            << "packet " << k << " changed the image early";
     }
     model.ReceiveParameterPacket(packet(12, 7));
     const PresetImage& img = model.GetImage();
     EXPECT_EQ(img[0], 0);
     EXPECT_EQ(img[1], 0);
-    for (int i = 2; i < Preset::Size; ++i) ASSERT_EQ(img[i], std::uint8_t(7 + i)) << "byte " << i;
+    for (int i = 2; i < Preset::Size; ++i)
+        ASSERT_EQ(img[i], std::uint8_t(7 + i)) << "byte " << i;
     EXPECT_TRUE(sink.sent.empty());
 }
 
 // Packet numbers above 12, over-long and empty packets must not write outside the buffer.
 TEST_F(ModelTest, ParameterPacketsOutOfRangeAreDropped) {
-    for (int k = 0; k < LUnitControl::LastParameterPacket; ++k) model.ReceiveParameterPacket(packet(k, 7));
+    for (int k = 0; k < LUnitControl::LastParameterPacket; ++k)
+        model.ReceiveParameterPacket(packet(k, 7));
     model.ReceiveParameterPacket(packet(13, 99));
     model.ReceiveParameterPacket(packet(255, 99));
     model.ReceiveParameterPacket(BSTM{});
     EXPECT_EQ(model.GetImage(), FactoryPresetBlock());
     model.ReceiveParameterPacket(packet(12, 7, 80)); // 80 data bytes: only 50 belong to packet 12
     const PresetImage& img = model.GetImage();
-    for (int i = 2; i < Preset::Size; ++i) ASSERT_EQ(img[i], std::uint8_t(7 + i)) << "byte " << i;
-    for (int n = 1; n <= LUnitControl::PresetCount; ++n) EXPECT_EQ(model.GetSlotNumber(n), 0) << n;
+    for (int i = 2; i < Preset::Size; ++i)
+        ASSERT_EQ(img[i], std::uint8_t(7 + i)) << "byte " << i;
+    for (int n = 1; n <= LUnitControl::PresetCount; ++n)
+        EXPECT_EQ(model.GetSlotNumber(n), 0) << n;
     model.ReceiveParameterPacket(BSTM{12, 1, 2}); // a short last packet still completes the dump
     EXPECT_EQ(model.GetImage()[600], 1);
     EXPECT_EQ(model.GetImage()[601], 2);
@@ -316,22 +344,26 @@ TEST_F(ModelTest, ParameterPacketsOutOfRangeAreDropped) {
 
 // A stored preset fills slot n from 12 packets; its bytes 600..609 come from the last dump.
 TEST_F(ModelTest, PresetPacketsFillTheSlot) {
-    for (int k = 0; k <= LUnitControl::LastParameterPacket; ++k) model.ReceiveParameterPacket(packet(k, 7));
+    for (int k = 0; k <= LUnitControl::LastParameterPacket; ++k)
+        model.ReceiveParameterPacket(packet(k, 7));
     for (int k = 0; k <= LUnitControl::LastPresetPacket; ++k) {
         EXPECT_EQ(model.GetSlotNumber(5), 0) << "slot filled before the last packet";
         model.ReceivePresetPacket(5, packet(k, 33));
     }
     EXPECT_EQ(model.GetSlotNumber(5), 5);
     const PresetImage& slot = model.GetSlotImage(5);
-    for (int i = 0; i < 600; ++i) ASSERT_EQ(slot[i], std::uint8_t(33 + i)) << "byte " << i;
-    for (int i = 600; i < Preset::Size; ++i) ASSERT_EQ(slot[i], std::uint8_t(7 + i)) << "byte " << i;
+    for (int i = 0; i < 600; ++i)
+        ASSERT_EQ(slot[i], std::uint8_t(33 + i)) << "byte " << i;
+    for (int i = 600; i < Preset::Size; ++i)
+        ASSERT_EQ(slot[i], std::uint8_t(7 + i)) << "byte " << i;
     EXPECT_EQ(model.GetSlotImage(4), PresetImage{});
 }
 
 TEST_F(ModelTest, PresetPacketsForSlotsOutside1To30AreDropped) {
     for (int n : {0, 31, -1, 255}) {
         SCOPED_TRACE(n);
-        for (int k = 0; k <= LUnitControl::LastPresetPacket; ++k) model.ReceivePresetPacket(n, packet(k, 33));
+        for (int k = 0; k <= LUnitControl::LastPresetPacket; ++k)
+            model.ReceivePresetPacket(n, packet(k, 33));
         for (int s = 1; s <= LUnitControl::PresetCount; ++s) {
             EXPECT_EQ(model.GetSlotNumber(s), 0);
             EXPECT_EQ(model.GetSlotImage(s), PresetImage{});
@@ -416,7 +448,8 @@ TEST_F(ModelTest, PresetListHelpersFillTheDialogRows) {
     lists.store.clear();
     model.SetPresetListName(0, reply);
     model.SetPresetListName(31, reply);
-    EXPECT_TRUE(lists.recall.empty() && lists.store.empty()) << "rows outside 1..30 must be dropped";
+    EXPECT_TRUE(lists.recall.empty() && lists.store.empty())
+        << "rows outside 1..30 must be dropped";
     model.SetPresetListName(30, BSTM{29, 'X'}); // a short reply gives a short name
     EXPECT_EQ(lists.recall[30], "X");
 }

@@ -1,6 +1,6 @@
+#include "device/PresetFile.h"
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
-#include "device/PresetFile.h"
 #include "tests/unit/device/RecordingSink.h"
 
 #include <QTemporaryDir>
@@ -31,7 +31,9 @@ void writeAll(const std::string& path, const BSTM& bytes) {
 }
 
 // File offset of image byte o in a preset file.
-int prsOffset(int imageOffset) { return PresetFile::BodyOffset + imageOffset - PresetFile::ImageOffset; }
+int prsOffset(int imageOffset) {
+    return PresetFile::BodyOffset + imageOffset - PresetFile::ImageOffset;
+}
 
 // A model whose settings differ from the factory image in every kind of field.
 void editEverything(LUnitControl& m, RecordingSink& s) {
@@ -61,11 +63,12 @@ void editEverything(LUnitControl& m, RecordingSink& s) {
 std::vector<std::uint8_t> expectedStreamCodes() {
     std::vector<std::uint8_t> codes = {Mcs::PRESETNAME, Mcs::PRESETNAME};
     for (int ch = 0; ch < 2; ++ch)
-        codes.insert(codes.end(), {Mcs::CHANNEL_NAME, Mcs::GATE, Mcs::HIGH_PASS, Mcs::LOW_PASS, Mcs::GAIN,
-                                   Mcs::POLARITY, Mcs::DELAY, Mcs::MCS_LINK_MASK});
-    for (int ch = 2; ch < 8; ++ch)
-        codes.insert(codes.end(), {Mcs::CHANNEL_NAME, Mcs::MATRIX, Mcs::HIGH_PASS, Mcs::LOW_PASS, Mcs::COMP,
+        codes.insert(codes.end(), {Mcs::CHANNEL_NAME, Mcs::GATE, Mcs::HIGH_PASS, Mcs::LOW_PASS,
                                    Mcs::GAIN, Mcs::POLARITY, Mcs::DELAY, Mcs::MCS_LINK_MASK});
+    for (int ch = 2; ch < 8; ++ch)
+        codes.insert(codes.end(),
+                     {Mcs::CHANNEL_NAME, Mcs::MATRIX, Mcs::HIGH_PASS, Mcs::LOW_PASS, Mcs::COMP,
+                      Mcs::GAIN, Mcs::POLARITY, Mcs::DELAY, Mcs::MCS_LINK_MASK});
     codes.insert(codes.end(), 8, Mcs::MUTE);
     codes.insert(codes.end(), 2 * 5 + 6 * 7, Mcs::PEQ);
     return codes;
@@ -132,9 +135,12 @@ TEST_F(FileTest, StreamFramesNameTheirChannels) {
     for (std::size_t i = 2; i < sink.sent.size(); ++i)
         channels.push_back(std::stoi(sink.sent[i].wire.substr(18, 2), nullptr, 16));
     std::vector<int> expected;
-    for (int ch = 0; ch < 8; ++ch) expected.insert(expected.end(), ch < 2 ? 8 : 9, ch);
-    for (int ch = 0; ch < 8; ++ch) expected.push_back(ch);
-    for (int ch = 0; ch < 8; ++ch) expected.insert(expected.end(), ch < 2 ? 5 : 7, ch);
+    for (int ch = 0; ch < 8; ++ch)
+        expected.insert(expected.end(), ch < 2 ? 8 : 9, ch);
+    for (int ch = 0; ch < 8; ++ch)
+        expected.push_back(ch);
+    for (int ch = 0; ch < 8; ++ch)
+        expected.insert(expected.end(), ch < 2 ? 5 : 7, ch);
     EXPECT_EQ(channels, expected);
     EXPECT_EQ(model.GetImage(), FactoryPresetBlock());
 }
@@ -156,13 +162,21 @@ TEST_F(FileTest, RefusedPresetFilesChangeNothingAndSendNothing) {
         {"617 bytes", [](BSTM& f) { f.push_back(0); }, FileError::WrongSize},
         {"empty", [](BSTM& f) { f.clear(); }, FileError::WrongSize},
         {"tag differs in one character", [](BSTM& f) { f[15] = '#'; }, FileError::WrongTag},
-        {"tag in lower case", [](BSTM& f) { f[3] = 'z'; f[4] = 'x'; }, FileError::WrongTag},
+        {"tag in lower case",
+         [](BSTM& f) {
+             f[3] = 'z';
+             f[4] = 'x';
+         },
+         FileError::WrongTag},
         {"band gain 241", poke(Preset::BandOffset(InA, 0), 241), FileError::CodeOutOfRange},
-        {"band frequency 301", poke(Preset::BandOffset(Out3, 4) + 3, 45), FileError::CodeOutOfRange},
+        {"band frequency 301", poke(Preset::BandOffset(Out3, 4) + 3, 45),
+         FileError::CodeOutOfRange},
         {"band Q 101", poke(Preset::BandOffset(Out6, 6) + 4, 101), FileError::CodeOutOfRange},
         {"band type 7", poke(Preset::BandOffset(Out1, 1) + 5, 7), FileError::CodeOutOfRange},
-        {"high-pass type 21", poke(Preset::CrossoverOffset(InA) + 4, 21), FileError::CodeOutOfRange},
-        {"low-pass frequency above 300", poke(Preset::CrossoverOffset(Out6) + 3, 2), FileError::CodeOutOfRange},
+        {"high-pass type 21", poke(Preset::CrossoverOffset(InA) + 4, 21),
+         FileError::CodeOutOfRange},
+        {"low-pass frequency above 300", poke(Preset::CrossoverOffset(Out6) + 3, 2),
+         FileError::CodeOutOfRange},
     };
     // The frequency cases write the high byte: 45 * 256 and 2 * 256 + low byte are above 300.
     RecordingSink s;
@@ -249,7 +263,8 @@ void storePreset(LUnitControl& m, int n, const PresetImage& image) {
 BSTM rebuild(const UnitFileImage& img) {
     BSTM out(PresetFileTag, PresetFileTag + 16);
     out.insert(out.end(), img.info.begin(), img.info.end());
-    for (const UnitFileRecord& r : img.records) out.insert(out.end(), r.begin(), r.end());
+    for (const UnitFileRecord& r : img.records)
+        out.insert(out.end(), r.begin(), r.end());
     return out;
 }
 
@@ -262,11 +277,13 @@ TEST_F(FileTest, UnitFileRoundTripsByteForByte) {
     dump[608] = 0x3F;
     for (int k = 0; k <= LUnitControl::LastParameterPacket; ++k) {
         BSTM p{std::uint8_t(k)};
-        p.insert(p.end(), dump.begin() + 50 * k, dump.begin() + std::min(50 * k + 50, Preset::Size));
+        p.insert(p.end(), dump.begin() + 50 * k,
+                 dump.begin() + std::min(50 * k + 50, Preset::Size));
         model.ReceiveParameterPacket(p);
     }
     BSTM info(19);
-    for (int i = 0; i < 19; ++i) info[i] = std::uint8_t(0xA0 + i);
+    for (int i = 0; i < 19; ++i)
+        info[i] = std::uint8_t(0xA0 + i);
     model.SetDeviceInfo(info);
     BSTM flags(30, 0);
     flags[1] = flags[6] = 0xFF;
@@ -311,11 +328,14 @@ TEST_F(FileTest, ShortAndLongUnitFiles) {
     BSTM stored = full;
     const int rec30 = 35 + 612 * 29;
     stored[rec30] = 30;
-    std::copy(FactoryPresetBlock().begin(), FactoryPresetBlock().begin() + 609, stored.begin() + rec30 + 1);
+    std::copy(FactoryPresetBlock().begin(), FactoryPresetBlock().begin() + 609,
+              stored.begin() + rec30 + 1);
     stored[rec30 + 1] = 0xFF;
     EXPECT_TRUE(ParseUnitFile(BSTM(stored.begin(), stored.begin() + rec30 + 601), img).ok());
-    EXPECT_EQ(ParseUnitFile(BSTM(stored.begin(), stored.begin() + rec30 + 600), img).error, FileError::WrongSize);
-    EXPECT_EQ(ParseUnitFile(BSTM(stored.begin(), stored.begin() + 18335), img).error, FileError::WrongSize);
+    EXPECT_EQ(ParseUnitFile(BSTM(stored.begin(), stored.begin() + rec30 + 600), img).error,
+              FileError::WrongSize);
+    EXPECT_EQ(ParseUnitFile(BSTM(stored.begin(), stored.begin() + 18335), img).error,
+              FileError::WrongSize);
     // Bytes past the 30th record are never read.
     BSTM longFile = full;
     longFile.insert(longFile.end(), 612, 0xFF);
@@ -328,7 +348,8 @@ TEST_F(FileTest, RefusedUnitFilesLeaveTheImageUntouched) {
     // Record 3 holds a stored preset numbered 3.
     const int rec3 = 35 + 612 * 2;
     good[rec3] = 3;
-    std::copy(FactoryPresetBlock().begin(), FactoryPresetBlock().begin() + 609, good.begin() + rec3 + 1);
+    std::copy(FactoryPresetBlock().begin(), FactoryPresetBlock().begin() + 609,
+              good.begin() + rec3 + 1);
     good[rec3 + 1] = 0xFF;
     UnitFileImage probe;
     ASSERT_TRUE(ParseUnitFile(good, probe).ok());
@@ -345,9 +366,11 @@ TEST_F(FileTest, RefusedUnitFilesLeaveTheImageUntouched) {
         {"stored record numbered 0", [&](BSTM& f) { f[rec3] = 0; }, FileError::SlotOutOfRange},
         {"stored record numbered 31", [&](BSTM& f) { f[rec3] = 31; }, FileError::SlotOutOfRange},
         {"stored record with Q 101",
-         [&](BSTM& f) { f[rec3 + 1 + Preset::BandOffset(Out1, 0) + 4] = 101; }, FileError::CodeOutOfRange},
+         [&](BSTM& f) { f[rec3 + 1 + Preset::BandOffset(Out1, 0) + 4] = 101; },
+         FileError::CodeOutOfRange},
         {"stored record with crossover type 21",
-         [&](BSTM& f) { f[rec3 + 1 + Preset::CrossoverOffset(Out6) + 5] = 21; }, FileError::CodeOutOfRange},
+         [&](BSTM& f) { f[rec3 + 1 + Preset::CrossoverOffset(Out6) + 5] = 21; },
+         FileError::CodeOutOfRange},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 #pragma once
-#include "tests/TestHex.h"
 #include "device/CommandSink.h"
 #include "device/LCmd.h"
+#include "tests/TestHex.h"
 
 #include <cstdio>
 #include <string>

@@ -30,7 +30,9 @@ Name bytesOf(const std::string& s) {
 }
 
 // A user's click on a radio button (on its indicator, whatever the caption's width).
-void clickRadio(QRadioButton* rb) { QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(6, rb->height() / 2)); }
+void clickRadio(QRadioButton* rb) {
+    QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(6, rb->height() / 2));
+}
 
 class ChannelDialogsTest : public PanelDialogsFixture {
 protected:
@@ -97,7 +99,8 @@ TEST_F(ChannelDialogsTest, NameTextLosesTrailingBlanksAndReturns) {
     const struct {
         QString given;
         QString shown;
-    } names[] = {{"Vox  ", "Vox"}, {"Vox\r", "Vox"}, {"Vox \r \r", "Vox"}, {" Vox", " Vox"}, {"A B", "A B"}, {"   ", ""}};
+    } names[] = {{"Vox  ", "Vox"}, {"Vox\r", "Vox"}, {"Vox \r \r", "Vox"},
+                 {" Vox", " Vox"}, {"A B", "A B"},   {"   ", ""}};
     for (const auto& n : names) {
         SCOPED_TRACE(n.given.toStdString());
         d.SetNameText(n.given);

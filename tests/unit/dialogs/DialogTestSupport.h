@@ -23,7 +23,8 @@ public:
     std::vector<Sent> sent;
 
     void SendCommand(const LCmd& frame, int queueFlag, int mode) override {
-        sent.push_back({frame.GetUnitId(), frame.GetCommand(), frame.GetPayload(), queueFlag, mode});
+        sent.push_back(
+            {frame.GetUnitId(), frame.GetCommand(), frame.GetPayload(), queueFlag, mode});
     }
 };
 

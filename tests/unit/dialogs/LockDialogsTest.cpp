@@ -36,7 +36,8 @@ TEST_F(LockDialogsTest, SetupOffersTheCodeFromTheUserSettings) {
     }
     d.show();
     EXPECT_EQ(d.edName->text(), "Q7X2");
-    EXPECT_EQ(QSettings().value(PanelLock::DefaultCodeKey).toString(), "q7x2") << "the setting is left as it was";
+    EXPECT_EQ(QSettings().value(PanelLock::DefaultCodeKey).toString(), "q7x2")
+        << "the setting is left as it was";
 }
 
 TEST_F(LockDialogsTest, SetupSendsTheCodeUpperCaseThenDisconnectsAndCloses) {
@@ -72,7 +73,8 @@ TEST_F(LockDialogsTest, SetupRefusesACodeThatIsNotFourCharacters) {
         d.RzBmpButton1Click();
         EXPECT_TRUE(main_->sent.empty());
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(d.edName->selectedText(), d.edName->text()) << "the box is selected for another try";
+        EXPECT_EQ(d.edName->selectedText(), d.edName->text())
+            << "the box is selected for another try";
     }
 }
 
@@ -179,7 +181,10 @@ TEST_F(LockDialogsTest, CancelAndTheCloseBoxDropTheConnection) {
         const char* name;
         std::function<void(TfmLockPassWord&)> close;
     } cases[] = {
-        {"Cancel", [](TfmLockPassWord& d) { QTest::mouseClick(d.bnCancel, Qt::LeftButton, {}, QPoint(5, 5)); }},
+        {"Cancel",
+         [](TfmLockPassWord& d) {
+             QTest::mouseClick(d.bnCancel, Qt::LeftButton, {}, QPoint(5, 5));
+         }},
         {"Escape", [](TfmLockPassWord& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
         {"close box", [](TfmLockPassWord& d) { d.close(); }},
     };

@@ -25,8 +25,9 @@ TEST(NetworkSetupRulesTest, IdBoxKeepsOneTo250AndRefillsWhenEmpty) {
         const char* expected;
         std::optional<int> applied;
     } cases[] = {
-        {"0", "1", std::nullopt},   {"1", "1", 1},   {"250", "250", 250},
-        {"251", "250", std::nullopt}, {"999", "250", std::nullopt}, {"", "12", std::nullopt},
+        {"0", "1", std::nullopt},     {"1", "1", 1},
+        {"250", "250", 250},          {"251", "250", std::nullopt},
+        {"999", "250", std::nullopt}, {"", "12", std::nullopt},
         {"042", "042", 42},
     };
     for (const auto& c : cases) {

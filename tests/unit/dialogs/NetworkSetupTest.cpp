@@ -101,7 +101,8 @@ TEST_F(NetworkSetupTest, ClickingABoxSelectsItsWholeText) {
 TEST_F(NetworkSetupTest, SetAppliesTheTypedIdAndAddress) {
     const char* octets[] = {"192", "168", "0", "50"};
     const char* names[] = {"edIp1", "edIp2", "edIp3", "edIp4"};
-    for (int i = 0; i < 4; ++i) box(names[i])->setText(octets[i]);
+    for (int i = 0; i < 4; ++i)
+        box(names[i])->setText(octets[i]);
     d_.edId->setText("7");
     d_.bnSet->click();
     EXPECT_EQ(main().DeviceId, 7);
@@ -115,9 +116,7 @@ TEST_F(NetworkSetupTest, SetAppliesTheTypedIdAndAddress) {
 
 // A refused ID is reported and put back, and the typed address still goes through.
 TEST_F(NetworkSetupTest, OutOfRangeIdIsReportedAndTheAddressStillApplied) {
-    const struct {
-        const char* typed;
-    } cases[] = {{"0"}, {"251"}, {""}};
+    const struct { const char* typed; } cases[] = {{"0"}, {"251"}, {""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         d_.show();
@@ -139,7 +138,8 @@ TEST_F(NetworkSetupTest, OutOfRangeIdIsReportedAndTheAddressStillApplied) {
 TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
     d_.rbAutoSetting->setVisible(true);
     d_.rbManualSetting->setVisible(true);
-    QTest::mouseClick(d_.rbAutoSetting, Qt::LeftButton, {}, QPoint(6, d_.rbAutoSetting->height() / 2));
+    QTest::mouseClick(d_.rbAutoSetting, Qt::LeftButton, {},
+                      QPoint(6, d_.rbAutoSetting->height() / 2));
     ASSERT_TRUE(d_.rbAutoSetting->isChecked());
     for (QLineEdit* edit : {d_.edIp1, d_.edIp2, d_.edIp3, d_.edIp4}) {
         EXPECT_FALSE(edit->isEnabled());
@@ -149,10 +149,12 @@ TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
     d_.edId->setText("30");
     d_.bnSetClick();
     EXPECT_EQ(main().DeviceId, 30);
-    EXPECT_EQ(main().DeviceIp, NetDiscovery::valueOf("10.0.200.7")) << "the typed address is not applied";
+    EXPECT_EQ(main().DeviceIp, NetDiscovery::valueOf("10.0.200.7"))
+        << "the typed address is not applied";
 
     d_.show();
-    QTest::mouseClick(d_.rbManualSetting, Qt::LeftButton, {}, QPoint(6, d_.rbManualSetting->height() / 2));
+    QTest::mouseClick(d_.rbManualSetting, Qt::LeftButton, {},
+                      QPoint(6, d_.rbManualSetting->height() / 2));
     for (QLineEdit* edit : {d_.edIp1, d_.edIp2, d_.edIp3, d_.edIp4}) {
         EXPECT_TRUE(edit->isEnabled());
         EXPECT_EQ(edit->palette().color(QPalette::Base), TfmNetworkSetup::EditableColour);

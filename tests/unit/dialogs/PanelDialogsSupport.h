@@ -23,7 +23,9 @@ public:
         dialog.show();
         return 0;
     }
-    void showMessage(QWidget*, const QString&, const QString& text) override { messages.push_back(text); }
+    void showMessage(QWidget*, const QString&, const QString& text) override {
+        messages.push_back(text);
+    }
 };
 
 // The recording main window as fmMain (no start-up scan), the environment above, an

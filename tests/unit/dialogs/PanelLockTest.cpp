@@ -39,7 +39,8 @@ TEST(PanelLockTest, DefaultCodeComesFromAValidSettingOnly) {
         }
         const QSettings settings(path, QSettings::IniFormat);
         EXPECT_EQ(PanelLock::defaultCode(settings), c.expected);
-        EXPECT_EQ(QFileInfo::exists(path), c.setting.has_value()) << "reading writes no configuration";
+        EXPECT_EQ(QFileInfo::exists(path), c.setting.has_value())
+            << "reading writes no configuration";
     }
 }
 
@@ -121,7 +122,8 @@ TEST(TestSignalTest, ThirdOctaveNamesFitTheirCells) {
     for (const auto& name : TestSignal::ThirdOctaveNames) {
         SCOPED_TRACE(name);
         EXPECT_GT(std::strlen(name), 0u);
-        EXPECT_LT(std::strlen(name), std::size_t(TestSignal::NameCell)) << "NUL-terminated inside the cell";
+        EXPECT_LT(std::strlen(name), std::size_t(TestSignal::NameCell))
+            << "NUL-terminated inside the cell";
     }
     EXPECT_STREQ(TestSignal::ThirdOctaveNames[17], "1KHz");
     EXPECT_STREQ(TestSignal::ThirdOctaveNames[20], "2KHz");

@@ -100,7 +100,8 @@ TEST_F(PresetDialogsTest, SetPresetNameReplacesOnlyTheNameFieldOfItsRow) {
         {"fourteen", bytes("Live Show 2024"), "     U04=  Live Show 2024"},
         {"short is padded", bytes("Rock"), "     U04=  Rock          "},
         {"long is cut", bytes("A very long preset name"), "     U04=  A very long pr"},
-        {"NUL shown as blank", std::string("Jazz\0\0\0\0\0\0\0\0\0\0", 14), "     U04=  Jazz          "},
+        {"NUL shown as blank", std::string("Jazz\0\0\0\0\0\0\0\0\0\0", 14),
+         "     U04=  Jazz          "},
         {"empty", std::string(), "     U04=                "},
     };
     for (const auto& c : cases) {
@@ -224,8 +225,10 @@ TEST_F(PresetDialogsTest, NamesAreCutToFourteenBytes) {
         {"fourteen characters", "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN"},
         {"twenty typed", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMN"},
         // Eight GBK characters are 16 bytes: the cut keeps whole characters.
-        {"double-byte", QString::fromUtf8("中文中文中文中文"), "\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0"},
-        {"odd cut", QString::fromUtf8("a中文中文中文中"), "a\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4 "},
+        {"double-byte", QString::fromUtf8("中文中文中文中文"),
+         "\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0"},
+        {"odd cut", QString::fromUtf8("a中文中文中文中"),
+         "a\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4 "},
     };
     guard_.main->Online = 1;
     for (const auto& c : cases) {

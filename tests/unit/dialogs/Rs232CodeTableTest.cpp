@@ -43,7 +43,8 @@ TEST(Rs232CodeTableTest, BothLanguagesListEveryCode) {
         const QString html = Rs232CodeTable::helpHtml(lang);
         for (const auto& r : Rs232CodeTable::commands()) {
             EXPECT_TRUE(html.contains(QString::fromUtf8(r.name))) << r.name;
-            EXPECT_TRUE(html.contains(QString("<td align=\"right\">%1</td>").arg(r.code))) << r.name;
+            EXPECT_TRUE(html.contains(QString("<td align=\"right\">%1</td>").arg(r.code)))
+                << r.name;
         }
     }
     const QString zh = Rs232CodeTable::helpHtml(Language::Chinese);

@@ -18,8 +18,8 @@ void resizeShown(QWidget& w, int width, int height) {
 
 void wheel(Rs232HelpWindow& w, int delta) {
     QWidget* vp = w.scrollArea->viewport();
-    QWheelEvent ev(QPointF(20, 20), vp->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent ev(QPointF(20, 20), vp->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, delta),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(vp, &ev);
 }
 
@@ -57,7 +57,8 @@ TEST(Rs232HelpWindowTest, LayoutFollowsTheWindowWidth) {
         ASSERT_EQ(w.width(), c.width);
         EXPECT_EQ(Rs232HelpWindow::contentLeft(c.width), c.left);
         EXPECT_EQ(w.RTFLabel->x(), c.left);
-        for (int i = 1; i <= 8; ++i) EXPECT_EQ(w.AdvOfficeImage(i)->x(), c.left) << "picture " << i;
+        for (int i = 1; i <= 8; ++i)
+            EXPECT_EQ(w.AdvOfficeImage(i)->x(), c.left) << "picture " << i;
         EXPECT_EQ(w.AdvOfficeImage(9)->x(), 50);
         EXPECT_EQ(w.AdvOfficeImage(10)->x(), 50);
     }

@@ -18,7 +18,9 @@
 
 namespace {
 
-void press(BitmapButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5)); }
+void press(BitmapButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+}
 
 } // namespace
 
@@ -89,7 +91,7 @@ TEST(SmallDialogsTest, InformationShowsTheCallersTextAndOkCloses) {
 TEST(SmallDialogsTest, ExitAnswers) {
     struct Case {
         const char* name;
-        int answer;  // 0 OK, 1 Cancel, 2 Esc
+        int answer; // 0 OK, 1 Cancel, 2 Esc
         int startFlag;
         int expectedFlag;
         bool frameSent;
@@ -109,9 +111,12 @@ TEST(SmallDialogsTest, ExitAnswers) {
         main.show();
         TfmExit exit;
         exit.show();
-        if (c.answer == 0) press(exit.btnOK);
-        else if (c.answer == 1) press(exit.btnCancel);
-        else QTest::keyClick(&exit, Qt::Key_Escape);
+        if (c.answer == 0)
+            press(exit.btnOK);
+        else if (c.answer == 1)
+            press(exit.btnCancel);
+        else
+            QTest::keyClick(&exit, Qt::Key_Escape);
 
         EXPECT_FALSE(exit.isVisible());
         EXPECT_EQ(main.ExitConfirmed, c.expectedFlag);

@@ -17,7 +17,8 @@ protected:
     RecordingMain& main() { return *guard_.main; }
     QStringList lines() const {
         QStringList out;
-        for (int i = 0; i < d_.hbHidData->count(); ++i) out << d_.hbHidData->item(i)->text();
+        for (int i = 0; i < d_.hbHidData->count(); ++i)
+            out << d_.hbHidData->item(i)->text();
         return out;
     }
 
@@ -57,7 +58,8 @@ TEST_F(TrafficMonitorTest, SerialLinesNeedAnOpenSerialLink) {
 
 TEST_F(TrafficMonitorTest, ClearEmptiesTheListAndNewLinesFollow) {
     d_.show();
-    for (int i = 0; i < 3; ++i) main().AddTrafficLine(QString("COM R %1 ").arg(i));
+    for (int i = 0; i < 3; ++i)
+        main().AddTrafficLine(QString("COM R %1 ").arg(i));
     QTest::mouseClick(d_.bnClear, Qt::LeftButton);
     EXPECT_EQ(d_.hbHidData->count(), 0);
     main().AddTrafficLine("COM R 09 ");
@@ -68,12 +70,14 @@ TEST_F(TrafficMonitorTest, ClearEmptiesTheListAndNewLinesFollow) {
 TEST_F(TrafficMonitorTest, FullListDropsItsOldestLines) {
     EXPECT_EQ(d_.LineLimit(), TfmHidData::DefaultLineLimit);
     d_.SetLineLimit(20);
-    for (int i = 0; i < 45; ++i) d_.AddLine(QString::number(i));
+    for (int i = 0; i < 45; ++i)
+        d_.AddLine(QString::number(i));
     const QStringList kept = lines();
     ASSERT_LE(kept.size(), 20);
     ASSERT_GE(kept.size(), 18);
     EXPECT_EQ(kept.back(), "44");
-    for (int i = 1; i < kept.size(); ++i) EXPECT_EQ(kept[i].toInt(), kept[i - 1].toInt() + 1) << "in order, no gaps";
+    for (int i = 1; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i].toInt(), kept[i - 1].toInt() + 1) << "in order, no gaps";
     EXPECT_EQ(d_.hbHidData->currentRow(), kept.size() - 1);
 }
 

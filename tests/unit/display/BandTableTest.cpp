@@ -1,8 +1,8 @@
 // The band table's store: conversions and rounding rules, texts, the synchronous
 // change event, the current-row highlight, layout and the table's own input.
 
-#include "display/BandConversions.h"
 #include "display/BandTable.h"
+#include "display/BandConversions.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,13 @@
 
 namespace {
 
-double gridHz(double position)
-{
+double gridHz(double position) {
     return 1000.0 * std::pow(FreqStep, position);
 }
 
 class BandTableTest : public ::testing::Test {
 protected:
-    BandTableTest()
-    {
+    BandTableTest() {
         table.onChange = [this] { ++changes; };
     }
     BandTable table;
@@ -28,8 +26,7 @@ protected:
 };
 
 // The editors' tables as their forms set them up: 420 × 173, 7 rows.
-BandTable editorTable(int& changes)
-{
+BandTable editorTable(int& changes) {
     BandTable t;
     t.setSize(420, 173);
     t.onChange = [&changes] { ++changes; };
@@ -43,8 +40,7 @@ BandTable editorTable(int& changes)
 
 } // namespace
 
-TEST_F(BandTableTest, EveryGridFrequencyComesBackExactly)
-{
+TEST_F(BandTableTest, EveryGridFrequencyComesBackExactly) {
     for (int k = -170; k <= 130; ++k) {
         table.SetFreqValue(3, gridHz(k));
         ASSERT_EQ(table.row(3).frequencyPosition, k);
@@ -52,21 +48,16 @@ TEST_F(BandTableTest, EveryGridFrequencyComesBackExactly)
     }
 }
 
-TEST_F(BandTableTest, FrequencyPositionRounding)
-{
+TEST_F(BandTableTest, FrequencyPositionRounding) {
     const struct {
         const char* name;
         double hz;
         int expected;
     } rows[] = {
-        {"20 kHz (x = 129.66)", 20000.0, 130},
-        {"1005 Hz (x = 0.22)", 1005.0, 0},
-        {"x = 3.55", gridHz(3.55), 3},
-        {"x = 3.60", gridHz(3.60), 4},
-        {"x = -3.60", gridHz(-3.60), -4},
-        {"x = -3.55", gridHz(-3.55), -3},
-        {"1337 Hz (x = 12.57)", 1337.0, 12},
-        {"above the grid", 90000.0, 130},
+        {"20 kHz (x = 129.66)", 20000.0, 130}, {"1005 Hz (x = 0.22)", 1005.0, 0},
+        {"x = 3.55", gridHz(3.55), 3},         {"x = 3.60", gridHz(3.60), 4},
+        {"x = -3.60", gridHz(-3.60), -4},      {"x = -3.55", gridHz(-3.55), -3},
+        {"1337 Hz (x = 12.57)", 1337.0, 12},   {"above the grid", 90000.0, 130},
         {"below the grid", 1.0, -170},
     };
     for (const auto& r : rows) {
@@ -76,8 +67,7 @@ TEST_F(BandTableTest, FrequencyPositionRounding)
     }
 }
 
-TEST_F(BandTableTest, FrequencyTextAndLastFrequency)
-{
+TEST_F(BandTableTest, FrequencyTextAndLastFrequency) {
     table.SetFreqValue(1, 1515.7);
     EXPECT_EQ(table.row(1).frequencyText, "1.52KHz");
     EXPECT_EQ(table.LastFrequency(), gridHz(18));
@@ -86,8 +76,7 @@ TEST_F(BandTableTest, FrequencyTextAndLastFrequency)
 }
 
 // Design decision 6: no logarithm of 0, a negative or a non-finite frequency.
-TEST_F(BandTableTest, FrequencyWithoutLogarithmKeepsThePosition)
-{
+TEST_F(BandTableTest, FrequencyWithoutLogarithmKeepsThePosition) {
     table.SetFreqValue(2, gridHz(40));
     changes = 0;
     for (double hz : {0.0, -50.0, std::numeric_limits<double>::quiet_NaN(),
@@ -98,8 +87,7 @@ TEST_F(BandTableTest, FrequencyWithoutLogarithmKeepsThePosition)
     EXPECT_EQ(changes, 4);
 }
 
-TEST_F(BandTableTest, GainConversionsOfTheTwoSetters)
-{
+TEST_F(BandTableTest, GainConversionsOfTheTwoSetters) {
     table.SetGainValue(0, 1.27);
     EXPECT_EQ(table.row(0).gainPosition, 12);
     EXPECT_EQ(table.row(0).gainText, "1.3dB");
@@ -114,8 +102,7 @@ TEST_F(BandTableTest, GainConversionsOfTheTwoSetters)
     EXPECT_EQ(table.row(0).gainText, "-1.2dB");
 }
 
-TEST_F(BandTableTest, EveryGainCodeComesBackThroughEitherSetter)
-{
+TEST_F(BandTableTest, EveryGainCodeComesBackThroughEitherSetter) {
     for (int code = 0; code <= 240; ++code) {
         const double db = (code - 120) * 0.1;
         table.SetGainValue(4, db);
@@ -125,8 +112,7 @@ TEST_F(BandTableTest, EveryGainCodeComesBackThroughEitherSetter)
     }
 }
 
-TEST_F(BandTableTest, QCodeIsTruncatedAndClampedAtLookup)
-{
+TEST_F(BandTableTest, QCodeIsTruncatedAndClampedAtLookup) {
     table.SetQValue(5, 35.9);
     EXPECT_EQ(table.row(5).qPosition, 35);
     EXPECT_EQ(table.GetQValue(5), QTable[35]);
@@ -137,8 +123,7 @@ TEST_F(BandTableTest, QCodeIsTruncatedAndClampedAtLookup)
     EXPECT_EQ(table.GetQValue(5), 0.4);
 }
 
-TEST_F(BandTableTest, NewTableTexts)
-{
+TEST_F(BandTableTest, NewTableTexts) {
     for (int r : {0, 7, 49}) {
         EXPECT_EQ(table.row(r).qText, "0.40");
         EXPECT_EQ(table.row(r).gainText, "0.0dB");
@@ -149,8 +134,7 @@ TEST_F(BandTableTest, NewTableTexts)
     EXPECT_EQ(table.GetTypeValue(0), 1) << "the window is created on first need";
 }
 
-TEST_F(BandTableTest, EachSetterFiresChangeOnceAndSynchronously)
-{
+TEST_F(BandTableTest, EachSetterFiresChangeOnceAndSynchronously) {
     double seenHz = 0.0;
     table.onChange = [&] {
         ++changes;
@@ -170,19 +154,16 @@ TEST_F(BandTableTest, EachSetterFiresChangeOnceAndSynchronously)
     EXPECT_EQ(table.GetQValue(2), QTable[30]);
 }
 
-TEST_F(BandTableTest, SetterInsideTheHandlerFiresItAgain)
-{
+TEST_F(BandTableTest, SetterInsideTheHandlerFiresItAgain) {
     table.onChange = [&] {
-        if (++changes == 1)
-            table.SetGainValue(0, -6.0);
+        if (++changes == 1) table.SetGainValue(0, -6.0);
     };
     table.SetGainValue(0, 6.0);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(table.row(0).gainPosition, -60);
 }
 
-TEST_F(BandTableTest, BandsOutsideTheTableAreIgnored)
-{
+TEST_F(BandTableTest, BandsOutsideTheTableAreIgnored) {
     table.SetFreqValue(50, 1000.0);
     table.SetGainValue(-1, 3.0);
     table.SetEqParamValue(99, 1000.0, 1, 1, 1, true);
@@ -191,19 +172,17 @@ TEST_F(BandTableTest, BandsOutsideTheTableAreIgnored)
     EXPECT_FALSE(table.GetBypassValue(-1));
 }
 
-TEST_F(BandTableTest, TypeOutsideTheListIsNotSelected)
-{
+TEST_F(BandTableTest, TypeOutsideTheListIsNotSelected) {
     table.SetTypeValue(1, 2);
-    table.SetTypeValue(1, 7);  // design decision 3: band type above 6
+    table.SetTypeValue(1, 7); // design decision 3: band type above 6
     table.SetTypeValue(1, -1);
     EXPECT_EQ(table.GetTypeValue(1), 2);
 }
 
-TEST_F(BandTableTest, CurrentRowHighlight)
-{
+TEST_F(BandTableTest, CurrentRowHighlight) {
     table.SetNowIndex(2);
     EXPECT_EQ(table.row(2).editColor, BandTable::HighlightColor);
-    table.SetNowIndex(2); // PrevIndex is 0: row 0 keeps its colour, PrevIndex becomes 2
+    table.SetNowIndex(2);     // PrevIndex is 0: row 0 keeps its colour, PrevIndex becomes 2
     table.typeSelected(5, 3); // marks row 5 without recolouring
     EXPECT_EQ(table.GetPrevIndex(), 2);
     EXPECT_EQ(table.GetNowIndex(), 5);
@@ -221,8 +200,7 @@ TEST_F(BandTableTest, CurrentRowHighlight)
     EXPECT_EQ(table.GetNowIndex(), 5);
 }
 
-TEST(BandTableBypass, ButtonColourFollowsTheFlagOnlyWithAHandler)
-{
+TEST(BandTableBypass, ButtonColourFollowsTheFlagOnlyWithAHandler) {
     BandTable withHandler;
     withHandler.SetBypassBackColor(0xC0C0C0);
     withHandler.onChange = [] {};
@@ -237,8 +215,7 @@ TEST(BandTableBypass, ButtonColourFollowsTheFlagOnlyWithAHandler)
     EXPECT_EQ(without.row(3).bypassColor, 0xC0C0C0u);
 }
 
-TEST_F(BandTableTest, ChannelNumberIsLimitedAndFiresChange)
-{
+TEST_F(BandTableTest, ChannelNumberIsLimitedAndFiresChange) {
     table.SetChannelNumber(60);
     EXPECT_EQ(table.GetChannelNumber(), 50);
     EXPECT_EQ(changes, 1);
@@ -250,8 +227,7 @@ TEST_F(BandTableTest, ChannelNumberIsLimitedAndFiresChange)
     EXPECT_EQ(table.GetChannelNumber(), 1);
 }
 
-TEST(BandTableLayout, EditorTableIsLaidOutWithSevenRowsOfPeak)
-{
+TEST(BandTableLayout, EditorTableIsLaidOutWithSevenRowsOfPeak) {
     int changes = 0;
     BandTable t = editorTable(changes);
     EXPECT_EQ(changes, 1) << "SetChannelNumber(7) already reaches the handler";
@@ -277,23 +253,18 @@ TEST(BandTableLayout, EditorTableIsLaidOutWithSevenRowsOfPeak)
     EXPECT_EQ(t.row(7).typeIndex, -1);
 }
 
-TEST(BandTableInput, TypedFrequency)
-{
+TEST(BandTableInput, TypedFrequency) {
     const struct {
         const char* text;
         bool ok;
         int position;
         const char* shown;
     } rows[] = {
-        {"1.5k", true, 18, "1.52KHz"},
-        {"1.5kHz", true, 18, "1.52KHz"},
-        {"100hz", true, -100, "99.2Hz"},
-        {"0", false, 40, "2.52KHz"},
-        {"1..2", false, 40, "2.52KHz"},
-        {"", false, 40, "2.52KHz"},
+        {"1.5k", true, 18, "1.52KHz"},   {"1.5kHz", true, 18, "1.52KHz"},
+        {"100hz", true, -100, "99.2Hz"}, {"0", false, 40, "2.52KHz"},
+        {"1..2", false, 40, "2.52KHz"},  {"", false, 40, "2.52KHz"},
         {"0.0", false, 40, "2.52KHz"}, // design decision 6
-        {"abc", false, 40, "2.52KHz"},
-        {"99999", true, 130, "20.16KHz"},
+        {"abc", false, 40, "2.52KHz"},   {"99999", true, 130, "20.16KHz"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
@@ -310,8 +281,7 @@ TEST(BandTableInput, TypedFrequency)
     }
 }
 
-TEST(BandTableInput, TypedQAndGain)
-{
+TEST(BandTableInput, TypedQAndGain) {
     BandTable t;
     EXPECT_TRUE(t.qTyped(0, "200", true));
     EXPECT_EQ(t.row(0).qPosition, 100);
@@ -329,12 +299,8 @@ TEST(BandTableInput, TypedQAndGain)
         int position;
         const char* shown;
     } rows[] = {
-        {"1.27dB", true, 12, "1.2dB"},
-        {"-3", true, -30, "-3.0dB"},
-        {"-15", true, -120, "-12.0dB"},
-        {"20db", true, 120, "12.0dB"},
-        {"1.", false, 0, "0.0dB"},
-        {"-", false, 0, "0.0dB"},
+        {"1.27dB", true, 12, "1.2dB"}, {"-3", true, -30, "-3.0dB"}, {"-15", true, -120, "-12.0dB"},
+        {"20db", true, 120, "12.0dB"}, {"1.", false, 0, "0.0dB"},   {"-", false, 0, "0.0dB"},
         {"1-2-3", false, 0, "0.0dB"},
     };
     for (const auto& r : rows) {
@@ -346,8 +312,7 @@ TEST(BandTableInput, TypedQAndGain)
     }
 }
 
-TEST(BandTableInput, BypassClickTogglesAndColours)
-{
+TEST(BandTableInput, BypassClickTogglesAndColours) {
     BandTable t;
     int changes = 0;
     t.onChange = [&] { ++changes; };
@@ -361,16 +326,17 @@ TEST(BandTableInput, BypassClickTogglesAndColours)
     EXPECT_EQ(changes, 2);
 }
 
-TEST(BandConversions, Helpers)
-{
+TEST(BandConversions, Helpers) {
     const struct {
         double value;
         bool kHz;
         int code;
     } freqs[] = {
-        {1.5, true, 188},  {1000, false, 170},  {19.69, false, 0}, {20158, false, 300},
-        {25000, false, 300}, {10, false, 0},    {1005, false, 170}, {0, false, 0},
-        {-5, false, 0},    {std::numeric_limits<double>::infinity(), false, 0},
+        {1.5, true, 188},    {1000, false, 170},
+        {19.69, false, 0},   {20158, false, 300},
+        {25000, false, 300}, {10, false, 0},
+        {1005, false, 170},  {0, false, 0},
+        {-5, false, 0},      {std::numeric_limits<double>::infinity(), false, 0},
     };
     for (const auto& f : freqs) {
         SCOPED_TRACE(f.value);
@@ -379,8 +345,8 @@ TEST(BandConversions, Helpers)
     const struct {
         double q;
         int index;
-    } qs[] = {{0.4, 0}, {1.0, 16}, {2.0, 28}, {10.0, 56}, {128.0, 100}, {200.0, 100},
-              {0.1, 0}, {0.0, 0}, {QTable[21], 20}};
+    } qs[] = {{0.4, 0},     {1.0, 16}, {2.0, 28}, {10.0, 56},      {128.0, 100},
+              {200.0, 100}, {0.1, 0},  {0.0, 0},  {QTable[21], 20}};
     for (const auto& q : qs) {
         SCOPED_TRACE(q.q);
         EXPECT_EQ(QValueToIndex(q.q), q.index);

@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-TEST(BandTableVariants, HalfDecibelGainTruncates)
-{
+TEST(BandTableVariants, HalfDecibelGainTruncates) {
     for (auto rules : {BandTableRules::hpLp(), BandTableRules::simple()}) {
         BandTable t(rules);
         t.SetGainValue(0, -1.7);
@@ -20,8 +19,7 @@ TEST(BandTableVariants, HalfDecibelGainTruncates)
     }
 }
 
-TEST(BandTableVariants, ThreeSignificantDigitFrequencyRounding)
-{
+TEST(BandTableVariants, ThreeSignificantDigitFrequencyRounding) {
     BandTable gain(BandTableRules::gain());
     BandTable allpass(BandTableRules::allpass());
     BandTable type8(BandTableRules::type8());
@@ -33,8 +31,7 @@ TEST(BandTableVariants, ThreeSignificantDigitFrequencyRounding)
     EXPECT_EQ(type8.row(0).frequencyPosition, 12);
 }
 
-TEST(BandTableVariants, SimpleTableQSetterFiresNoChange)
-{
+TEST(BandTableVariants, SimpleTableQSetterFiresNoChange) {
     BandTable t(BandTableRules::simple());
     int changes = 0;
     t.onChange = [&] { ++changes; };
@@ -48,8 +45,7 @@ TEST(BandTableVariants, SimpleTableQSetterFiresNoChange)
     EXPECT_TRUE(t.GetBypassValue(0));
 }
 
-TEST(BandTableVariants, ChannelNumberLimits)
-{
+TEST(BandTableVariants, ChannelNumberLimits) {
     const struct {
         const char* name;
         BandTableRules rules;
@@ -72,8 +68,7 @@ TEST(BandTableVariants, ChannelNumberLimits)
     }
 }
 
-TEST(BandTableVariants, BypassOfTheRowAskedFor)
-{
+TEST(BandTableVariants, BypassOfTheRowAskedFor) {
     BandTable t(BandTableRules::hpLp());
     t.SetNowIndex(4);
     t.SetBypassValue(9, true);
@@ -81,8 +76,7 @@ TEST(BandTableVariants, BypassOfTheRowAskedFor)
     EXPECT_FALSE(t.GetBypassValue(4));
 }
 
-TEST(BandTableVariants, TypeListsAndInitialTexts)
-{
+TEST(BandTableVariants, TypeListsAndInitialTexts) {
     const struct {
         const char* name;
         BandTableRules rules;
@@ -113,8 +107,7 @@ TEST(BandTableVariants, TypeListsAndInitialTexts)
     EXPECT_EQ(hplp.rowNumberColor(14), 0x000000u);
 }
 
-TEST(BandTableVariants, SimpleTableSpinnerClick)
-{
+TEST(BandTableVariants, SimpleTableSpinnerClick) {
     BandTable t(BandTableRules::simple());
     int changes = 0;
     t.onChange = [&] { ++changes; };
@@ -128,8 +121,7 @@ TEST(BandTableVariants, SimpleTableSpinnerClick)
     EXPECT_EQ(changes, 3);
 }
 
-TEST(BandTableVariants, SimpleTableLayout)
-{
+TEST(BandTableVariants, SimpleTableLayout) {
     BandTable t(BandTableRules::simple());
     // 490 × 220 with 15 rows: column width 81, row height (220 − 15 − 30) / 16 = 10.
     EXPECT_EQ(t.columnWidth(), 81);

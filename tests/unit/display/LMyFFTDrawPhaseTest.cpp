@@ -34,18 +34,16 @@ TEST_F(PlotRender, VerticalGridLinesLandOnTheirFrequenciesInTheirColours) {
         double hz;
         PlotColor colour;
     } cases[] = {
-        {"100 Hz decade", 100.0, EditorAxisColor},
-        {"1 kHz decade", 1000.0, EditorAxisColor},
-        {"10 kHz decade", 10000.0, EditorAxisColor},
-        {"20 Hz", 20.0, EditorGridColor},
-        {"200 Hz", 200.0, EditorGridColor},
-        {"30 kHz", 30000.0, EditorGridColor},
+        {"100 Hz decade", 100.0, EditorAxisColor},   {"1 kHz decade", 1000.0, EditorAxisColor},
+        {"10 kHz decade", 10000.0, EditorAxisColor}, {"20 Hz", 20.0, EditorGridColor},
+        {"200 Hz", 200.0, EditorGridColor},          {"30 kHz", 30000.0, EditorGridColor},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const int x = pixelX(*plot, c.hz);
         EXPECT_EQ(plotPixel(*plot, img, x, y), rgb(c.colour));
-        EXPECT_EQ(plotPixel(*plot, img, x + 2, y), rgb(PlotColors::Black)) << "a line is one pixel wide";
+        EXPECT_EQ(plotPixel(*plot, img, x + 2, y), rgb(PlotColors::Black))
+            << "a line is one pixel wide";
     }
 }
 
@@ -74,7 +72,9 @@ TEST_F(PlotRender, PhaseDisplayGridEvery45Degrees) {
     EXPECT_EQ(plotPixel(*plot, img, x, pixelY(*plot, -15.0)), rgb(PlotColors::Black));
 }
 
-std::vector<double> flat(double v) { return std::vector<double>(PlotGrid::Points, v); }
+std::vector<double> flat(double v) {
+    return std::vector<double>(PlotGrid::Points, v);
+}
 
 TEST_F(PlotRender, CurveIsDrawnAtItsMappedPixels) {
     const auto y = flat(7.5);
@@ -90,9 +90,11 @@ TEST_F(PlotRender, CurveIsDrawnAtItsMappedPixels) {
 
 TEST_F(PlotRender, NonFinitePointsAreNotDrawn) {
     auto y = flat(7.5);
-    for (int i = 2000; i <= 2300; ++i) y[i] = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 2000; i <= 2300; ++i)
+        y[i] = std::numeric_limits<double>::quiet_NaN();
     for (int i = 3000; i <= 3030; ++i)
-        y[i] = i % 2 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+        y[i] = i % 2 ? std::numeric_limits<double>::infinity()
+                     : -std::numeric_limits<double>::infinity();
     plot->FFTDraw(y.data(), int(y.size()), 12, CurveRed, psLine);
     const QImage img = render(*plot);
     auto redInColumn = [&](double position) {

@@ -1,5 +1,5 @@
-#include "display/PlotGrid.h"
 #include "display/PlotLabels.h"
+#include "display/PlotGrid.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -88,7 +88,8 @@ TEST(PlotLabels, LinearGridValues) {
         SCOPED_TRACE(c.name);
         const auto v = linearGridValues(-18, 18, c.count);
         ASSERT_EQ(v.size(), c.expected.size());
-        for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], c.expected[i], 1e-12);
+        for (size_t i = 0; i < v.size(); ++i)
+            EXPECT_NEAR(v[i], c.expected[i], 1e-12);
     }
 }
 
@@ -96,7 +97,8 @@ TEST(PlotLabels, LogGridValuesPerDecade) {
     const auto v = logGridValues(1, 100, 1);
     const std::vector<double> expected = {1, 5.5, 10, 55};
     ASSERT_EQ(v.size(), expected.size());
-    for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], expected[i], 1e-9);
+    for (size_t i = 0; i < v.size(); ++i)
+        EXPECT_NEAR(v[i], expected[i], 1e-9);
     EXPECT_TRUE(logGridValues(0, 100, 3).empty());
 }
 
@@ -115,24 +117,28 @@ TEST(PlotLabels, FrequencyLabelCountDependsOnControlWidth) {
         SCOPED_TRACE(c.name);
         const auto labels = frequencyLabels(c.width, 4096, 48000, sffGeneral, 4, 4);
         ASSERT_EQ(labels.size(), c.texts.size());
-        for (size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(labels[i].text.toStdString(), c.texts[i]);
+        for (size_t i = 0; i < labels.size(); ++i)
+            EXPECT_EQ(labels[i].text.toStdString(), c.texts[i]);
     }
-    EXPECT_NEAR(frequencyLabels(595, 4096, 48000, sffGeneral, 4, 4)[2].position, PlotGrid::gridPosition(1000), 1e-9);
+    EXPECT_NEAR(frequencyLabels(595, 4096, 48000, sffGeneral, 4, 4)[2].position,
+                PlotGrid::gridPosition(1000), 1e-9);
 }
 
 std::vector<std::string> texts(const std::vector<YLabel>& labels) {
     std::vector<std::string> out;
-    for (const auto& l : labels) out.push_back(l.text.toStdString());
+    for (const auto& l : labels)
+        out.push_back(l.text.toStdString());
     return out;
 }
 
 TEST(PlotLabels, ValueLabelsOfMagnitudeAndPhaseDisplay) {
     YLabelSettings mag{-18, 18, 11, 1.0, "dB", sffGeneral, 5, 4, false};
-    EXPECT_EQ(texts(valueLabels(mag)),
-              (std::vector<std::string>{"+18dB", "-18dB", "-12dB", "-6dB", "0dB", "+6dB", "+12dB"}));
+    EXPECT_EQ(texts(valueLabels(mag)), (std::vector<std::string>{"+18dB", "-18dB", "-12dB", "-6dB",
+                                                                 "0dB", "+6dB", "+12dB"}));
     YLabelSettings phase{-18, 18, 7, 10.0, QString::fromUtf8("\u00B0"), sffGeneral, 5, 4, false};
     const auto p = valueLabels(phase);
-    EXPECT_EQ(texts(p), (std::vector<std::string>{"+180\u00B0", "-180\u00B0", "-90\u00B0", "0\u00B0", "+90\u00B0"}));
+    EXPECT_EQ(texts(p), (std::vector<std::string>{"+180\u00B0", "-180\u00B0", "-90\u00B0",
+                                                  "0\u00B0", "+90\u00B0"}));
     EXPECT_EQ(p[0].anchor, YLabel::Top);
     EXPECT_EQ(p[1].anchor, YLabel::Bottom);
     EXPECT_DOUBLE_EQ(p[4].value, 9.0); // labels every 9 units, lines every 4.5
@@ -147,7 +153,11 @@ TEST(PlotLabels, ParameterTextsAboveOrBelowThePoint) {
         std::vector<std::pair<int, std::string>> expected; // y, text
     } cases[] = {
         {"peak cut: above", 0, -3.0, 999.9f, {{31, "Q:1.00"}, {44, "999.9Hz"}, {57, "-3.0dB"}}},
-        {"peak boost: below", 0, 3.0, 1000.0f, {{120, "Q:1.00"}, {133, "1.00KHz"}, {146, " 3.0dB"}}},
+        {"peak boost: below",
+         0,
+         3.0,
+         1000.0f,
+         {{120, "Q:1.00"}, {133, "1.00KHz"}, {146, " 3.0dB"}}},
         {"0 dB counts as above", 2, 0.0, 50.0f, {{31, "Q:1.00"}, {44, "50.0Hz"}, {57, " 0.0dB"}}},
         {"low pass: Q and frequency", 3, 0.0, 2000.0f, {{31, "Q:1.00"}, {44, "2.00KHz"}}},
         {"allpass 2: Q and frequency", 6, 1.0, 2000.0f, {{120, "Q:1.00"}, {133, "2.00KHz"}}},
@@ -155,7 +165,11 @@ TEST(PlotLabels, ParameterTextsAboveOrBelowThePoint) {
         {"high-pass handle", 10, 0.0, 80.0f, {{57, "80.0Hz"}}},
         {"low-pass handle below", 11, 2.0, 80.0f, {{120, "80.0Hz"}}},
         {"kind without texts", 8, 0.0, 80.0f, {}},
-        {"negative kind: all three", -1, 0.0, 80.0f, {{31, "Q:1.00"}, {44, "80.0Hz"}, {57, " 0.0dB"}}},
+        {"negative kind: all three",
+         -1,
+         0.0,
+         80.0f,
+         {{31, "Q:1.00"}, {44, "80.0Hz"}, {57, " 0.0dB"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,19 +24,23 @@ class PlotMouse : public ::testing::Test {
 protected:
     void SetUp() override {
         render(*plot);
-        QObject::connect(plot.get(), &LMyFFTDrawPhase::OnMouseDown, [this](TMouseButton b, TShiftState s, int x, int y) {
-            events.push_back({"down", b, s, x, y});
-        });
-        QObject::connect(plot.get(), &LMyFFTDrawPhase::OnMouseMove, [this](TShiftState s, int x, int y) {
-            events.push_back({"move", -1, s, x, y});
-        });
-        QObject::connect(plot.get(), &LMyFFTDrawPhase::OnMouseUp, [this](TMouseButton b, TShiftState s, int x, int y) {
-            events.push_back({"up", b, s, x, y});
-        });
+        QObject::connect(plot.get(), &LMyFFTDrawPhase::OnMouseDown,
+                         [this](TMouseButton b, TShiftState s, int x, int y) {
+                             events.push_back({"down", b, s, x, y});
+                         });
+        QObject::connect(plot.get(), &LMyFFTDrawPhase::OnMouseMove,
+                         [this](TShiftState s, int x, int y) {
+                             events.push_back({"move", -1, s, x, y});
+                         });
+        QObject::connect(plot.get(), &LMyFFTDrawPhase::OnMouseUp,
+                         [this](TMouseButton b, TShiftState s, int x, int y) {
+                             events.push_back({"up", b, s, x, y});
+                         });
     }
     // A move without a button, as the system delivers it to a tracking control.
     void hover(QPoint pos) {
-        QMouseEvent e(QEvent::MouseMove, pos, plot->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, pos, plot->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
         QApplication::sendEvent(plot.get(), &e);
     }
     std::unique_ptr<LMyFFTDrawPhase> plot = editorPlot();

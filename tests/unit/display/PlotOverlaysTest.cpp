@@ -34,7 +34,8 @@ int brightPixels(const QImage& img, const QRect& r) {
 TEST_F(PlotOverlays, MarkerLandsOnItsMappedPixelWithItsNumberAbove) {
     plot->DrawBlock(6.0, x1k, MarkerRed, 0, false, 1);
     const QPoint pos = plot->GetBlockPos(0);
-    EXPECT_EQ(pos, QPoint(static_cast<int>(plot->ScreenX(x1k)), static_cast<int>(plot->ScreenY(6.0))));
+    EXPECT_EQ(pos,
+              QPoint(static_cast<int>(plot->ScreenX(x1k)), static_cast<int>(plot->ScreenY(6.0))));
     const QImage page = plot->ComposedPlotPage();
     EXPECT_EQ(page.pixel(pos.x() - 3, pos.y()) | 0xFF000000u, rgb(MarkerRed));
     EXPECT_EQ(page.pixel(pos.x() + 2, pos.y()) | 0xFF000000u, rgb(MarkerRed));
@@ -76,7 +77,8 @@ TEST_F(PlotOverlays, HandleMarkersShowTagsAndNoNumber) {
 }
 
 TEST_F(PlotOverlays, MarkerWithoutAFinitePositionIsSkipped) {
-    plot->DrawBlock(std::numeric_limits<double>::quiet_NaN(), PlotGrid::gridPosition(0.0), MarkerRed, 2, false, 1);
+    plot->DrawBlock(std::numeric_limits<double>::quiet_NaN(), PlotGrid::gridPosition(0.0),
+                    MarkerRed, 2, false, 1);
     EXPECT_LT(plot->GetBlockPos(2).x(), -1000);
     plot->ComposedPlotPage();
     render(*plot);
@@ -102,12 +104,14 @@ TEST_F(PlotOverlays, ParameterDisplayWritesTextsOfOtherBandsOnly) {
     plot->DrawPlotsAndLabels();
     const QImage page = plot->ComposedPlotPage();
     EXPECT_GT(brightPixels(page, above0), 10);
-    EXPECT_EQ(brightPixels(page, below1), 0) << "the box band has no white texts and curve display is off";
+    EXPECT_EQ(brightPixels(page, below1), 0)
+        << "the box band has no white texts and curve display is off";
 }
 
 std::vector<double> bell(double gainDb) {
     std::vector<double> v(PlotGrid::Points);
-    for (int i = 0; i < PlotGrid::Points; ++i) v[i] = gainDb * std::exp(-std::pow((i - 2625) / 120.0, 2));
+    for (int i = 0; i < PlotGrid::Points; ++i)
+        v[i] = gainDb * std::exp(-std::pow((i - 2625) / 120.0, 2));
     return v;
 }
 
@@ -123,7 +127,8 @@ TEST_F(PlotOverlays, BandFillIsTranslucentAndDoesNotThickenWithCopies) {
     EXPECT_NE(in, rgb(PlotColors::Black));
     EXPECT_LT(qGray(in), 60) << "the fill is translucent";
     EXPECT_EQ(plotPixel(*plot, first, x, outside), rgb(PlotColors::Black));
-    for (int i = 0; i < 5; ++i) plot->UpdateCurvePage();
+    for (int i = 0; i < 5; ++i)
+        plot->UpdateCurvePage();
     plot->repaint();
     const QImage later = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(plotPixel(*plot, later, x, inside), in);
@@ -135,7 +140,8 @@ TEST_F(PlotOverlays, BandFillIsTranslucentAndDoesNotThickenWithCopies) {
 
 TEST_F(PlotOverlays, BandFillWithNonFiniteValuesDrawsWithoutThem) {
     auto values = bell(12.0);
-    for (int i = 2500; i < 2750; ++i) values[i] = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 2500; i < 2750; ++i)
+        values[i] = std::numeric_limits<double>::quiet_NaN();
     values[100] = std::numeric_limits<double>::infinity();
     plot->DrawParam(1, 12.0, x1k, 1000.0f, 1.0, PlotColors::Yellow);
     plot->DrawCurveFill(1, values.data(), int(values.size()));
@@ -150,9 +156,11 @@ TEST_F(PlotOverlays, FreeTextIsDrawnAndAnEmptyTextRemovesIt) {
     const int w = plot->GetPlotWidth(), h = plot->GetPlotHeight();
     const QRect area(w / 2 - 180, h / 2 - 60, 360, 120);
     plot->DrawTextA(w / 2 - 180, h / 2 - 60, 60, PlotColors::White, "Times New Roman", "BYPASS");
-    EXPECT_GT(countColour(plot->PlotPageImage(), area, rgb(PlotColors::White)), 50) << "drawn at once";
+    EXPECT_GT(countColour(plot->PlotPageImage(), area, rgb(PlotColors::White)), 50)
+        << "drawn at once";
     plot->DrawPlotsAndLabels();
-    EXPECT_GT(countColour(plot->ComposedPlotPage(), area, rgb(PlotColors::White)), 50) << "repainted";
+    EXPECT_GT(countColour(plot->ComposedPlotPage(), area, rgb(PlotColors::White)), 50)
+        << "repainted";
     plot->DrawTextA(w / 2 - 180, h / 2 - 60, 60, PlotColors::White, "Times New Roman", "");
     plot->DrawPlotsAndLabels();
     EXPECT_EQ(countColour(plot->ComposedPlotPage(), area, rgb(PlotColors::White)), 0);

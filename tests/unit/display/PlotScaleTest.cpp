@@ -1,5 +1,5 @@
-#include "display/PlotGrid.h"
 #include "display/PlotScale.h"
+#include "display/PlotGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -41,34 +41,28 @@ public:
         ColorBgr color;
     };
 
-    void fftDraw(const double* y, int n, int id, ColorBgr color, int style) override
-    {
+    void fftDraw(const double* y, int n, int id, ColorBgr color, int style) override {
         curves.push_back({std::vector<double>(y, y + n), id, color, style});
         calls.push_back("fftDraw");
     }
-    void drawBlock(double y, double x, ColorBgr color, int index, bool hidden, int kind) override
-    {
+    void drawBlock(double y, double x, ColorBgr color, int index, bool hidden, int kind) override {
         blocks.push_back({y, x, color, index, hidden, kind});
         calls.push_back("drawBlock");
     }
-    void setBlockParameter(int index, double freq, double gain, double q, int type) override
-    {
+    void setBlockParameter(int index, double freq, double gain, double q, int type) override {
         params.push_back({index, freq, gain, q, type});
         calls.push_back("setBlockParameter");
     }
-    void drawParam(int kind, double gain, double x, float freq, double q, ColorBgr color) override
-    {
+    void drawParam(int kind, double gain, double x, float freq, double q, ColorBgr color) override {
         boxes.push_back({kind, gain, x, freq, q, color});
         calls.push_back("drawParam");
     }
-    void drawCurveFill(int kind, const double* values, int n) override
-    {
+    void drawCurveFill(int kind, const double* values, int n) override {
         fillKind = kind;
         fill.assign(values, values + n);
         calls.push_back("drawCurveFill");
     }
-    void setCurveDisplay(bool show) override
-    {
+    void setCurveDisplay(bool show) override {
         shown = show;
         calls.push_back(show ? "setCurveDisplay(true)" : "setCurveDisplay(false)");
     }
@@ -91,8 +85,7 @@ protected:
 
 } // namespace
 
-TEST_F(PlotTest, NewPlotHas27FlatSectionsAndDrawsAFlatPurpleSum)
-{
+TEST_F(PlotTest, NewPlotHas27FlatSectionsAndDrawsAFlatPurpleSum) {
     EXPECT_EQ(plot.Count, 27);
     EXPECT_EQ(plot.GetPhaseMode(), 0);
     for (const auto& c : plot.Curve) {
@@ -112,11 +105,10 @@ TEST_F(PlotTest, NewPlotHas27FlatSectionsAndDrawsAFlatPurpleSum)
         ASSERT_EQ(v, 0.0);
 }
 
-TEST_F(PlotTest, SumAddsSectionsZeroToElevenOnly)
-{
+TEST_F(PlotTest, SumAddsSectionsZeroToElevenOnly) {
     plot.Curve[0]->SetFilter(6.0, 1000.0, 1.0, FilterType::Peak);
     plot.Curve[6]->SetFilter(-3.0, 200.0, 0.71, FilterType::LowShelf);
-    plot.Curve[10]->Response.fill(-1.0); // a total written by the editor
+    plot.Curve[10]->Response.fill(-1.0);                           // a total written by the editor
     plot.Curve[13]->SetFilter(12.0, 500.0, 1.0, FilterType::Peak); // work section: not summed
     plot.DrawSumCurve(2);
     ASSERT_EQ(target.curves.size(), 1u);
@@ -128,14 +120,13 @@ TEST_F(PlotTest, SumAddsSectionsZeroToElevenOnly)
     }
 }
 
-TEST_F(PlotTest, PhaseSumWrapsAtMostTwice)
-{
+TEST_F(PlotTest, PhaseSumWrapsAtMostTwice) {
     const struct {
         double sum;
         double expected;
     } rows[] = {
-        {20.0, -16.0}, {60.0, -12.0}, {100.0, 28.0}, {-20.0, 16.0}, {-60.0, 12.0},
-        {-100.0, -28.0}, {18.0, 18.0}, {-18.0, -18.0}, {5.0, 5.0},
+        {20.0, -16.0},   {60.0, -12.0}, {100.0, 28.0},  {-20.0, 16.0}, {-60.0, 12.0},
+        {-100.0, -28.0}, {18.0, 18.0},  {-18.0, -18.0}, {5.0, 5.0},
     };
     plot.SetPhaseMode(1);
     for (const auto& r : rows) {
@@ -148,15 +139,13 @@ TEST_F(PlotTest, PhaseSumWrapsAtMostTwice)
     }
 }
 
-TEST_F(PlotTest, MagnitudeSumIsNeverWrapped)
-{
+TEST_F(PlotTest, MagnitudeSumIsNeverWrapped) {
     plot.Curve[0]->Response.fill(30.0);
     plot.ComputeSum();
     EXPECT_EQ(plot.Curve[12]->Response[100], 30.0);
 }
 
-TEST_F(PlotTest, SetPhaseModeChangesNoResponseUntilSetAgain)
-{
+TEST_F(PlotTest, SetPhaseModeChangesNoResponseUntilSetAgain) {
     plot.Curve[3]->SetFilter(9.0, 3000.0, 2.0, FilterType::Peak);
     const auto before = plot.Curve[3]->Response;
     plot.SetPhaseMode(1);
@@ -168,8 +157,7 @@ TEST_F(PlotTest, SetPhaseModeChangesNoResponseUntilSetAgain)
     EXPECT_NE(plot.Curve[3]->Response, before);
 }
 
-TEST_F(PlotTest, BandMarkerAtTheSectionsGridPosition)
-{
+TEST_F(PlotTest, BandMarkerAtTheSectionsGridPosition) {
     plot.Curve[2]->SetFilter(12.0, 1000.0, 1.0, FilterType::Peak);
     plot.DrawBandMarker(2, 12.0f, 1);
     ASSERT_EQ(target.blocks.size(), 1u);
@@ -191,8 +179,7 @@ TEST_F(PlotTest, BandMarkerAtTheSectionsGridPosition)
 
 // Design decisions 3 and 6: no logarithm of a frequency without a grid position, no
 // marker index past the sections, no colour index past the table.
-TEST_F(PlotTest, InvalidIndicesAndFrequenciesDrawNothing)
-{
+TEST_F(PlotTest, InvalidIndicesAndFrequenciesDrawNothing) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (double f : {0.0, -20.0, nan}) {
         SCOPED_TRACE(f);
@@ -217,8 +204,7 @@ TEST_F(PlotTest, InvalidIndicesAndFrequenciesDrawNothing)
     EXPECT_TRUE(target.boxes.empty());
 }
 
-TEST_F(PlotTest, ShowBandCurveOfNegativeCurveShowsSectionZero)
-{
+TEST_F(PlotTest, ShowBandCurveOfNegativeCurveShowsSectionZero) {
     plot.Curve[0]->SetFilter(-6.0, 250.0, 2.0, FilterType::Peak);
     plot.ShowBandCurve(0, -1, -6.5f, 3.0f, true);
     ASSERT_EQ(target.boxes.size(), 1u);
@@ -236,14 +222,12 @@ TEST_F(PlotTest, ShowBandCurveOfNegativeCurveShowsSectionZero)
               (std::vector<std::string>{"drawParam", "drawCurveFill", "setCurveDisplay(true)"}));
 }
 
-TEST_F(PlotTest, ShowBandCurveFalseOnlyHides)
-{
+TEST_F(PlotTest, ShowBandCurveFalseOnlyHides) {
     plot.ShowBandCurve(3, 3, 1.0f, 1.0f, false);
     EXPECT_EQ(target.calls, (std::vector<std::string>{"setCurveDisplay(false)"}));
 }
 
-TEST(PlotWithoutTarget, ComputesButDrawsNothing)
-{
+TEST(PlotWithoutTarget, ComputesButDrawsNothing) {
     Plot plot(nullptr);
     plot.Curve[0]->SetFilter(6.0, 1000.0, 1.0, FilterType::Peak);
     plot.DrawBandMarker(0, 6.0f, 1);
@@ -252,8 +236,7 @@ TEST(PlotWithoutTarget, ComputesButDrawsNothing)
     EXPECT_EQ(plot.Curve[12]->Response[2625], plot.Curve[0]->Response[2625]);
 }
 
-TEST(ResponseConstants, CodesOutOfRangeAreClampedAtThePointOfUse)
-{
+TEST(ResponseConstants, CodesOutOfRangeAreClampedAtThePointOfUse) {
     EXPECT_EQ(qValueOfCode(0), 0.4);
     EXPECT_EQ(qValueOfCode(100), 128.0);
     EXPECT_EQ(qValueOfCode(101), 128.0);

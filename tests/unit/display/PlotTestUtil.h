@@ -50,9 +50,13 @@ inline std::unique_ptr<LMyFFTDrawPhase> editorPlot() {
 }
 
 // The whole control as the screen would show it.
-inline QImage render(LMyFFTDrawPhase& plot) { return plot.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+inline QImage render(LMyFFTDrawPhase& plot) {
+    return plot.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
-inline QRgb rgb(PlotColor c) { return toQColor(c).rgb() | 0xFF000000u; }
+inline QRgb rgb(PlotColor c) {
+    return toQColor(c).rgb() | 0xFF000000u;
+}
 
 // Pixel (x, y) of the plot page inside a full render of the control.
 inline QRgb plotPixel(LMyFFTDrawPhase& plot, const QImage& img, int x, int y) {
@@ -64,7 +68,9 @@ inline QRgb plotPixel(LMyFFTDrawPhase& plot, const QImage& img, int x, int y) {
 inline int pixelX(const LMyFFTDrawPhase& plot, double hz) {
     return static_cast<int>(plot.ScreenX(PlotGrid::gridPosition(hz)));
 }
-inline int pixelY(const LMyFFTDrawPhase& plot, double v) { return static_cast<int>(plot.ScreenY(v)); }
+inline int pixelY(const LMyFFTDrawPhase& plot, double v) {
+    return static_cast<int>(plot.ScreenY(v));
+}
 
 // How many pixels of a rectangle (plot-page coordinates) have exactly the colour.
 inline int countColour(const QImage& page, const QRect& r, QRgb colour) {

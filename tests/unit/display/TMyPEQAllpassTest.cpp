@@ -1,8 +1,8 @@
 // The band table components as widgets: rows follow the store, the table's own
 // input reaches it, and the change event names the component.
 
-#include "display/TMyPEQ.h"
 #include "display/TMyPEQAllpass.h"
+#include "display/TMyPEQ.h"
 #include "display/TMyPEQHpLp.h"
 
 #include <QComboBox>
@@ -18,8 +18,7 @@ namespace {
 
 class TMyPEQAllpassTest : public ::testing::Test {
 protected:
-    TMyPEQAllpassTest()
-    {
+    TMyPEQAllpassTest() {
         peq.resize(420, 173);
         peq.setOnChange([this](BandTableWidget* sender) {
             ++changes;
@@ -38,8 +37,7 @@ protected:
 
 } // namespace
 
-TEST_F(TMyPEQAllpassTest, EditorSetupLaysOutSevenRows)
-{
+TEST_F(TMyPEQAllpassTest, EditorSetupLaysOutSevenRows) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(lastSender, &peq);
     EXPECT_EQ(peq.typeList(0)->count(), 7);
@@ -51,8 +49,7 @@ TEST_F(TMyPEQAllpassTest, EditorSetupLaysOutSevenRows)
     EXPECT_EQ(peq.gainEdit(3)->text(), "0.0dB");
 }
 
-TEST_F(TMyPEQAllpassTest, SettersShowInTheRow)
-{
+TEST_F(TMyPEQAllpassTest, SettersShowInTheRow) {
     changes = 0;
     peq.SetEqParamValue(2, 1515.7, 35, -1.27, 3, true);
     EXPECT_EQ(changes, 1);
@@ -65,8 +62,7 @@ TEST_F(TMyPEQAllpassTest, SettersShowInTheRow)
     EXPECT_EQ(peq.GetGainValue(2), -1.3);
 }
 
-TEST_F(TMyPEQAllpassTest, TypedFrequencyWithEnter)
-{
+TEST_F(TMyPEQAllpassTest, TypedFrequencyWithEnter) {
     peq.show();
     changes = 0;
     QLineEdit* e = peq.frequencyEdit(4);
@@ -82,8 +78,7 @@ TEST_F(TMyPEQAllpassTest, TypedFrequencyWithEnter)
     EXPECT_EQ(e->cursorPosition(), e->text().size());
 }
 
-TEST_F(TMyPEQAllpassTest, BypassButtonClick)
-{
+TEST_F(TMyPEQAllpassTest, BypassButtonClick) {
     peq.show();
     changes = 0;
     QTest::mouseClick(peq.bypassControl(1), Qt::LeftButton);
@@ -94,8 +89,7 @@ TEST_F(TMyPEQAllpassTest, BypassButtonClick)
     EXPECT_EQ(peq.bypassControl(1)->palette().color(QPalette::Button), toQColor(0xC0C0C0));
 }
 
-TEST_F(TMyPEQAllpassTest, WheelOverTypeListOnlyReportsIt)
-{
+TEST_F(TMyPEQAllpassTest, WheelOverTypeListOnlyReportsIt) {
     int wheels = 0;
     peq.setOnPeqTypeMouseWheel([&](QComboBox*, Qt::KeyboardModifiers, int, QPoint, bool& handled) {
         ++wheels;
@@ -109,8 +103,7 @@ TEST_F(TMyPEQAllpassTest, WheelOverTypeListOnlyReportsIt)
     EXPECT_EQ(list->currentIndex(), 0);
 }
 
-TEST(TMyPEQVariants, SimpleTableSpinnersAndCheckBox)
-{
+TEST(TMyPEQVariants, SimpleTableSpinnersAndCheckBox) {
     TMyPEQ peq;
     int changes = 0;
     peq.setOnChange([&](BandTableWidget*) { ++changes; });
@@ -123,8 +116,7 @@ TEST(TMyPEQVariants, SimpleTableSpinnersAndCheckBox)
     EXPECT_TRUE(peq.GetBypassValue(0));
 }
 
-TEST(TMyPEQVariants, HpLpBuildsFifteenRows)
-{
+TEST(TMyPEQVariants, HpLpBuildsFifteenRows) {
     TMyPEQHpLp peq;
     EXPECT_EQ(peq.table().rowCount(), 15);
     EXPECT_EQ(peq.GetChannelNumber(), 15);

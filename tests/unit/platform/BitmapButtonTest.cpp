@@ -16,7 +16,8 @@ struct Group {
     BitmapButton* b = new BitmapButton("B", &parent);
     BitmapButton* c = new BitmapButton("C", &parent);
     Group(int groupAB, bool allowAllUp, int groupC) {
-        for (BitmapButton* x : {a, b, c}) x->resize(57, 23);
+        for (BitmapButton* x : {a, b, c})
+            x->resize(57, 23);
         a->setGroupIndex(groupAB);
         b->setGroupIndex(groupAB);
         c->setGroupIndex(groupC);
@@ -24,7 +25,9 @@ struct Group {
     }
 };
 
-void userClick(BitmapButton* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10)); }
+void userClick(BitmapButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+}
 
 } // namespace
 

@@ -1,5 +1,5 @@
-#include "platform/EditBox.h"
 #include "platform/EditCommitFilter.h"
+#include "platform/EditBox.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>

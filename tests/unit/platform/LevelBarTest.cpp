@@ -1,6 +1,6 @@
 #include "platform/LevelBar.h"
-#include "platform/LevelProgressBar.h"
 #include "platform/LedLamp.h"
+#include "platform/LevelProgressBar.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,10 @@ TEST(LevelBarTest, PositionIsClampedToTheRange) {
         int set;
         int expected;
     } cases[] = {
-        {"inside", 51, 51}, {"below", -55, 0}, {"above", 101, 100}, {"top", 100, 100},
+        {"inside", 51, 51},
+        {"below", -55, 0},
+        {"above", 101, 100},
+        {"top", 100, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -27,7 +30,7 @@ TEST(LevelBarTest, LitSegmentsAndZones) {
         int segments;
         int lit;
     } cases[] = {
-        {"empty", 0, 45, 0},     {"full", 100, 45, 45},   {"half rounds", 50, 45, 23},
+        {"empty", 0, 45, 0},       {"full", 100, 45, 45},  {"half rounds", 50, 45, 23},
         {"one percent", 1, 45, 0}, {"lamp on", 100, 1, 1}, {"lamp off", 0, 1, 0},
     };
     for (const auto& c : cases) {
@@ -36,13 +39,15 @@ TEST(LevelBarTest, LitSegmentsAndZones) {
     }
     // 61 / 31 split of the strip meters over 10 segments: 6 low, 3 middle, 1 top.
     int counts[3] = {0, 0, 0};
-    for (int i = 0; i < 10; ++i) ++counts[LevelBar::zoneOf(i, 10, 61, 31)];
+    for (int i = 0; i < 10; ++i)
+        ++counts[LevelBar::zoneOf(i, 10, 61, 31)];
     EXPECT_EQ(counts[0], 6);
     EXPECT_EQ(counts[1], 3);
     EXPECT_EQ(counts[2], 1);
 }
 
-// The progress window's colour changes at 70 % and at 90 % (9/13 = 69 %, 10/13 = 76 %, 12/13 = 92 %).
+// The progress window's colour changes at 70 % and at 90 % (9/13 = 69 %, 10/13 = 76 %, 12/13 = 92
+// %).
 TEST(LevelProgressBarTest, ColourLevelChangesAt70And90Percent) {
     const struct {
         int position;

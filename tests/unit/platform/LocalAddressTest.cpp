@@ -11,10 +11,22 @@ TEST(LocalAddressTest, ChoosesByInterfaceThenHostNameThenFallback) {
         std::vector<QString> host;
         QString expected;
     } cases[] = {
-        {"first usable interface", {{"127.0.0.1", true, true}, {"10.0.0.7", true, false}, {"192.168.1.3", true, false}}, {"172.16.0.9"}, "10.0.0.7"},
-        {"down interface skipped", {{"10.0.0.7", false, false}, {"192.168.1.3", true, false}}, {}, "192.168.1.3"},
-        {"127/8 without loopback flag skipped", {{"127.0.1.1", true, false}, {"10.1.2.3", true, false}}, {}, "10.1.2.3"},
-        {"no interface: host name", {{"127.0.0.1", true, true}}, {"not an address", "127.0.1.1", "10.9.9.9"}, "127.0.1.1"},
+        {"first usable interface",
+         {{"127.0.0.1", true, true}, {"10.0.0.7", true, false}, {"192.168.1.3", true, false}},
+         {"172.16.0.9"},
+         "10.0.0.7"},
+        {"down interface skipped",
+         {{"10.0.0.7", false, false}, {"192.168.1.3", true, false}},
+         {},
+         "192.168.1.3"},
+        {"127/8 without loopback flag skipped",
+         {{"127.0.1.1", true, false}, {"10.1.2.3", true, false}},
+         {},
+         "10.1.2.3"},
+        {"no interface: host name",
+         {{"127.0.0.1", true, true}},
+         {"not an address", "127.0.1.1", "10.9.9.9"},
+         "127.0.1.1"},
         {"nothing at all", {}, {}, "127.0.0.1"},
         {"only down interfaces", {{"10.0.0.7", false, false}}, {}, "127.0.0.1"},
     };

@@ -55,10 +55,13 @@ public:
         std::vector<std::uint8_t> out;
         std::uint8_t b[256];
         ssize_t got;
-        while (conn_ >= 0 && (got = ::recv(conn_, b, sizeof b, MSG_DONTWAIT)) > 0) out.insert(out.end(), b, b + got);
+        while (conn_ >= 0 && (got = ::recv(conn_, b, sizeof b, MSG_DONTWAIT)) > 0)
+            out.insert(out.end(), b, b + got);
         return out;
     }
-    void write(const std::vector<std::uint8_t>& bytes) { ::send(conn_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    void write(const std::vector<std::uint8_t>& bytes) {
+        ::send(conn_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
     void closeConnection() {
         if (conn_ >= 0) ::close(conn_);
         conn_ = -1;
@@ -69,4 +72,3 @@ private:
     int conn_ = -1;
     std::uint16_t port_ = 0;
 };
-

@@ -20,8 +20,8 @@ TEST(SerialPortScanTest, ListsRealPortsSortedByNameAndNumber) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const FakeTty ttys[] = {
-        {"console", false, nullptr}, {"tty0", false, nullptr},  {"ttyS0", true, "4"},
-        {"ttyS1", true, "0"},        {"ttyS10", true, "4"},     {"ttyS2", true, nullptr},
+        {"console", false, nullptr}, {"tty0", false, nullptr},   {"ttyS0", true, "4"},
+        {"ttyS1", true, "0"},        {"ttyS10", true, "4"},      {"ttyS2", true, nullptr},
         {"ttyUSB0", true, nullptr},  {"ttyACM1", true, nullptr}, {"ttyS3", true, "0"},
     };
     QDir dir(root.path());
@@ -36,7 +36,8 @@ TEST(SerialPortScanTest, ListsRealPortsSortedByNameAndNumber) {
             f.write(QByteArray(t.type) + "\n");
         }
     }
-    const auto ports = scanSerialPorts(dir.filePath(QStringLiteral("class")), dir.filePath(QStringLiteral("dev")));
+    const auto ports =
+        scanSerialPorts(dir.filePath(QStringLiteral("class")), dir.filePath(QStringLiteral("dev")));
     QStringList names, paths;
     for (const auto& p : ports) {
         names << p.name;
@@ -54,7 +55,7 @@ TEST(SerialPortScanTest, NameOrder) {
         bool less;
     };
     const Case cases[] = {
-        {"ttyS2", "ttyS10", true}, {"ttyS10", "ttyS2", false}, {"ttyACM0", "ttyS0", true},
+        {"ttyS2", "ttyS10", true},  {"ttyS10", "ttyS2", false},  {"ttyACM0", "ttyS0", true},
         {"ttyS0", "ttyUSB0", true}, {"ttyUSB", "ttyUSB0", true}, {"ttyS1", "ttyS1", false},
     };
     for (const auto& c : cases) {
@@ -64,5 +65,6 @@ TEST(SerialPortScanTest, NameOrder) {
 }
 
 TEST(SerialPortScanTest, MissingClassDirectoryGivesNoPorts) {
-    EXPECT_TRUE(scanSerialPorts(QStringLiteral("/nonexistent/zx417/tty"), QStringLiteral("/dev")).empty());
+    EXPECT_TRUE(
+        scanSerialPorts(QStringLiteral("/nonexistent/zx417/tty"), QStringLiteral("/dev")).empty());
 }

@@ -65,7 +65,8 @@ TEST_F(ClientSocketTest, ConnectsAndWritesWhatWasHandedOverWhileConnecting) {
 TEST_F(ClientSocketTest, ReadsAtMostTheAskedCountAndSeesThePeerClose) {
     socket.open();
     ASSERT_TRUE(peer.accept());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == TcpClientSocket::State::Connected; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == TcpClientSocket::State::Connected; },
+                                WaitMs));
     QSignalSpy ready(&socket, &TcpClientSocket::readyRead);
     QSignalSpy disconnected(&socket, &TcpClientSocket::disconnected);
     peer.write(std::vector<std::uint8_t>(150, 0xAB));
@@ -78,7 +79,8 @@ TEST_F(ClientSocketTest, ReadsAtMostTheAskedCountAndSeesThePeerClose) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return socket.receiveBuf(buffer, 100) == 0; }, WaitMs));
     EXPECT_EQ(disconnected.count(), 1);
     EXPECT_FALSE(socket.isActive());
-    EXPECT_EQ(socket.sendBuf(buffer, 3), -1) << "a write after the close goes nowhere and raises no SIGPIPE";
+    EXPECT_EQ(socket.sendBuf(buffer, 3), -1)
+        << "a write after the close goes nowhere and raises no SIGPIPE";
 }
 
 TEST_F(ClientSocketTest, RefusedConnectionEndsInactiveWithAnError) {
@@ -93,11 +95,13 @@ TEST_F(ClientSocketTest, RefusedConnectionEndsInactiveWithAnError) {
 TEST_F(ClientSocketTest, WritesFromAnotherThreadWhileTheMainThreadCloses) {
     socket.open();
     ASSERT_TRUE(peer.accept());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == TcpClientSocket::State::Connected; }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == TcpClientSocket::State::Connected; },
+                                WaitMs));
     std::atomic<bool> stop{false};
     std::thread writer([&] {
         const std::uint8_t frame[9] = {0x10, 0x02, 0, 1, 1, 0x12, 0x10, 0x03, 0x13};
-        while (!stop) socket.sendBuf(frame, 9);
+        while (!stop)
+            socket.sendBuf(frame, 9);
     });
     QTest::qWait(5);
     socket.close();

@@ -21,8 +21,7 @@ std::string hex(const std::string& s) {
     return out;
 }
 
-template <std::size_t N>
-std::string str(const std::array<std::uint8_t, N>& a) {
+template <std::size_t N> std::string str(const std::array<std::uint8_t, N>& a) {
     return std::string(a.begin(), a.end());
 }
 
@@ -54,8 +53,9 @@ TEST(TextCodecTest, WideToAnsiEncodesGbk) {
 }
 
 TEST(TextCodecTest, RoundTrips) {
-    const QString texts[] = {QStringLiteral("Default Preset"), Chinese, QStringLiteral("舞台左 L-1"),
-                             QStringLiteral("中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文")};
+    const QString texts[] = {
+        QStringLiteral("Default Preset"), Chinese, QStringLiteral("舞台左 L-1"),
+        QStringLiteral("中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文中文")};
     for (const QString& t : texts) {
         SCOPED_TRACE(t.toStdString());
         EXPECT_EQ(AnsiToWide(WideToAnsi(t)), t);
@@ -97,13 +97,14 @@ TEST(TextCodecTest, FixedWidthNames) {
          "53 75 62 77 6F 6F 66 65 20 20 20 20 20 20"},
         {"long ASCII is cut", QStringLiteral("Left Main Speaker"), "4C 65 66 74 20 4D 61 69",
          "4C 65 66 74 20 4D 61 69 6E 20 53 70 65 61"},
-        {"four Chinese characters fill 8 bytes", QStringLiteral("中文中文"), "D6 D0 CE C4 D6 D0 CE C4",
-         "D6 D0 CE C4 D6 D0 CE C4 20 20 20 20 20 20"},
-        {"a double-byte character is never split", QStringLiteral("A中文中文"), "41 D6 D0 CE C4 D6 D0 00",
-         "41 D6 D0 CE C4 D6 D0 CE C4 20 20 20 20 20"},
+        {"four Chinese characters fill 8 bytes", QStringLiteral("中文中文"),
+         "D6 D0 CE C4 D6 D0 CE C4", "D6 D0 CE C4 D6 D0 CE C4 20 20 20 20 20 20"},
+        {"a double-byte character is never split", QStringLiteral("A中文中文"),
+         "41 D6 D0 CE C4 D6 D0 00", "41 D6 D0 CE C4 D6 D0 CE C4 20 20 20 20 20"},
         {"cut at 14 bytes keeps characters whole", QStringLiteral("A中文中文中文中文"),
          "41 D6 D0 CE C4 D6 D0 00", "41 D6 D0 CE C4 D6 D0 CE C4 D6 D0 CE C4 20"},
-        {"empty", QString(), "00 00 00 00 00 00 00 00", "20 20 20 20 20 20 20 20 20 20 20 20 20 20"},
+        {"empty", QString(), "00 00 00 00 00 00 00 00",
+         "20 20 20 20 20 20 20 20 20 20 20 20 20 20"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,12 +134,17 @@ TEST(TextCodecTest, NamesFromBytesStopAtTheFirstNul) {
         QString text;
     } cases[] = {
         {"NUL-padded", {'I', 'n', 'A', 0, 0, 0, 0, 0}, QStringLiteral("InA")},
-        {"8 bytes without terminator", {'S', 'u', 'b', 'w', 'o', 'o', 'f', 'e'}, QStringLiteral("Subwoofe")},
+        {"8 bytes without terminator",
+         {'S', 'u', 'b', 'w', 'o', 'o', 'f', 'e'},
+         QStringLiteral("Subwoofe")},
         {"bytes after a NUL are not shown", {'A', 0, 'B', 'C', 0, 0, 0, 0}, QStringLiteral("A")},
         {"Chinese", {0xD6, 0xD0, 0xCE, 0xC4, 0, 0, 0, 0}, Chinese},
         {"blank-padded preset name keeps its blanks",
-         {'D', 'e', 'f', 'a', 'u', 'l', 't', ' ', ' ', ' ', ' ', ' ', ' ', ' '}, QStringLiteral("Default       ")},
-        {"cut double-byte character shows '?'", {'A', 0xD6, 0, 0, 0, 0, 0, 0}, QStringLiteral("A?")},
+         {'D', 'e', 'f', 'a', 'u', 'l', 't', ' ', ' ', ' ', ' ', ' ', ' ', ' '},
+         QStringLiteral("Default       ")},
+        {"cut double-byte character shows '?'",
+         {'A', 0xD6, 0, 0, 0, 0, 0, 0},
+         QStringLiteral("A?")},
         {"empty", {}, QString()},
     };
     for (const auto& c : cases) {
@@ -178,7 +184,8 @@ TEST(TextCodecTest, Passwords) {
 // The codec must not follow the process locale (file names, names for the processor).
 TEST(TextCodecTest, SameBytesUnderACommaLocale) {
     CommaLocale locale;
-    ASSERT_TRUE(locale.active()) << "cannot test under a comma-decimal locale: " << locale.problem();
+    ASSERT_TRUE(locale.active()) << "cannot test under a comma-decimal locale: "
+                                 << locale.problem();
     EXPECT_EQ(hex(WideToAnsi(QStringLiteral("A输出1"))), "41 CA E4 B3 F6 31");
     EXPECT_EQ(AnsiToWide("\xD6\xD0\xCE\xC4"), Chinese);
 }

@@ -120,8 +120,8 @@ TEST(TrackBarTest, WheelStepsByLineAndAccumulatesHalfNotches) {
     startAt(bar, 0);
     QSignalSpy spy(&bar, &TrackBar::changed);
     auto wheel = [&](int delta) {
-        QWheelEvent ev(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                       Qt::NoScrollPhase, false);
+        QWheelEvent ev(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(&bar, &ev);
     };
     wheel(120);

@@ -23,10 +23,11 @@ struct Fixture {
         ud.setRange(-1000, 1000);
         ud.setPosition(start);
         ud.resize(16, 22);
-        ud.setOnChangingEx([this](UpDown& sender, bool& allowChange, int newValue, UpDown::Direction d) {
-            requests.push_back({sender.position(), newValue, d});
-            allowChange = allow;
-        });
+        ud.setOnChangingEx(
+            [this](UpDown& sender, bool& allowChange, int newValue, UpDown::Direction d) {
+                requests.push_back({sender.position(), newValue, d});
+                allowChange = allow;
+            });
     }
 };
 
@@ -57,7 +58,8 @@ TEST(UpDownTest, SetPositionRaisesTheRequestBeforeTheMove) {
         f.ud.setPosition(c.request);
         ASSERT_EQ(f.requests.size(), c.raised ? 1u : 0u);
         if (c.raised) {
-            EXPECT_EQ(f.requests[0].positionBefore, c.start) << "raised before the position changes";
+            EXPECT_EQ(f.requests[0].positionBefore, c.start)
+                << "raised before the position changes";
             EXPECT_EQ(f.requests[0].newValue, c.request);
             EXPECT_EQ(f.requests[0].direction, c.direction);
         }

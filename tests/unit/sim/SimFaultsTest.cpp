@@ -18,7 +18,8 @@ std::string answerCodes(SimProcessor& p, const std::vector<std::uint8_t>& reques
         const std::vector<LCmd> r = ask(p, cmd(code));
         if (!s.empty()) s += ' ';
         if (r.empty()) s += '-';
-        for (std::size_t i = 0; i < r.size(); ++i) s += (i ? "+" : "") + std::to_string(r[i].GetCommand());
+        for (std::size_t i = 0; i < r.size(); ++i)
+            s += (i ? "+" : "") + std::to_string(r[i].GetCommand());
     }
     return s;
 }
@@ -26,7 +27,8 @@ std::string answerCodes(SimProcessor& p, const std::vector<std::uint8_t>& reques
 } // namespace
 
 TEST(SimFaultsTest, DropsAndDuplicates) {
-    const std::vector<std::uint8_t> run = {Mcs::MCS_POLL, Mcs::MCS_CONNECT, Mcs::MCS_POLL, Mcs::MCS_SYNC};
+    const std::vector<std::uint8_t> run = {Mcs::MCS_POLL, Mcs::MCS_CONNECT, Mcs::MCS_POLL,
+                                           Mcs::MCS_SYNC};
     SimFaults all;
     all.dropAll = true;
     SimFaults second;
@@ -87,7 +89,8 @@ TEST(SimFaultsTest, ChangesReplyBytes) {
         int delayMs;
     } cases[] = {
         {"healthy", SimFaults{}, "10 02 01 00 0B 13 5A 58 34 31 37 20 56 30 31 30 10 03 6F", 0},
-        {"garbage in front", garbage, "55 AA 10 10 02 01 00 0B 13 5A 58 34 31 37 20 56 30 31 30 10 03 6F", 0},
+        {"garbage in front", garbage,
+         "55 AA 10 10 02 01 00 0B 13 5A 58 34 31 37 20 56 30 31 30 10 03 6F", 0},
         {"wrong unit id", unit, "10 02 02 00 0B 13 5A 58 34 31 37 20 56 30 31 30 10 03 6C", 0},
         {"wrong model", model, "10 02 01 00 0B 13 5A 58 34 31 38 20 56 30 31 30 10 03 60", 0},
         {"delayed", delay, "10 02 01 00 0B 13 5A 58 34 31 37 20 56 30 31 30 10 03 6F", 250},
@@ -117,7 +120,8 @@ TEST(SimFaultsTest, SessionClosesAfterItsFrames) {
     EXPECT_EQ(s.receive(three).size(), 2u) << "the frames up to the limit are answered";
     EXPECT_TRUE(s.closeRequested());
     EXPECT_TRUE(s.receive(frameOf(cmd(Mcs::MCS_POLL))).empty());
-    EXPECT_EQ(p.requestCount(Mcs::MCS_POLL), 2) << "frames after the limit never reach the processor";
+    EXPECT_EQ(p.requestCount(Mcs::MCS_POLL), 2)
+        << "frames after the limit never reach the processor";
     // Each connection counts its own frames.
     SimSession fresh(p);
     EXPECT_EQ(fresh.receive(frameOf(cmd(Mcs::MCS_POLL))).size(), 1u);
@@ -129,7 +133,8 @@ TEST(SimFaultsTest, SessionReassemblesSplitRequests) {
     SimSession s(p);
     const BSTM f = frameOf(CM_MCS_GAIN(1, 2, 300));
     std::size_t answers = 0;
-    for (std::uint8_t b : f) answers += s.receive(std::span<const std::uint8_t>(&b, 1)).size();
+    for (std::uint8_t b : f)
+        answers += s.receive(std::span<const std::uint8_t>(&b, 1)).size();
     EXPECT_EQ(answers, 1u);
     EXPECT_EQ(ReadWord(p.currentImage().data(), Preset::GainOffset(2)), 300);
 }

@@ -12,7 +12,8 @@ BSTM hexBytes(const std::string& text) {
     BSTM out;
     std::istringstream in(text);
     std::string tok;
-    while (in >> tok) out.push_back(std::uint8_t(std::stoul(tok, nullptr, 16)));
+    while (in >> tok)
+        out.push_back(std::uint8_t(std::stoul(tok, nullptr, 16)));
     return out;
 }
 
@@ -31,13 +32,16 @@ TEST(SimFrameSplitterTest, CutsStreamsIntoFrames) {
     const SplitCase cases[] = {
         {"one frame", {Poll}, {Poll}},
         {"two frames in one chunk", {std::string(Poll) + " " + Gain}, {Poll, Gain}},
-        {"frame split byte by byte", {"10", "02", "00", "01", "01", "12", "10", "03", "13"}, {Poll}},
+        {"frame split byte by byte",
+         {"10", "02", "00", "01", "01", "12", "10", "03", "13"},
+         {Poll}},
         {"split inside the header", {"10 02 00", "01 04 34 02 18 01 10 03 2B"}, {Gain}},
         {"junk before the start", {std::string("55 AA 00 FF 03 ") + Poll}, {Poll}},
         {"lone 10 before the start", {std::string("10 10 ") + Poll}, {Poll}},
         {"length 0 is no frame", {std::string("10 02 00 01 00 ") + Poll}, {Poll}},
         {"bad trailer resyncs", {std::string("10 02 00 01 01 12 AA BB 13 ") + Poll}, {Poll}},
-        {"start marker inside a payload is data", {"10 02 00 01 03 2A 10 02 10 03 28"},
+        {"start marker inside a payload is data",
+         {"10 02 00 01 03 2A 10 02 10 03 28"},
          {"10 02 00 01 03 2A 10 02 10 03 28"}},
         {"incomplete frame is held", {"10 02 00 01 04 34 02"}, {}},
     };
@@ -46,10 +50,12 @@ TEST(SimFrameSplitterTest, CutsStreamsIntoFrames) {
         SimFrameSplitter s;
         std::vector<BSTM> got;
         for (const std::string& chunk : c.chunks) {
-            for (BSTM& f : s.push(hexBytes(chunk))) got.push_back(std::move(f));
+            for (BSTM& f : s.push(hexBytes(chunk)))
+                got.push_back(std::move(f));
         }
         std::vector<BSTM> want;
-        for (const std::string& e : c.expected) want.push_back(hexBytes(e));
+        for (const std::string& e : c.expected)
+            want.push_back(hexBytes(e));
         EXPECT_EQ(got, want);
     }
 }

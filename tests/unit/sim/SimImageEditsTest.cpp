@@ -22,7 +22,8 @@ struct SetterCase {
 };
 
 const std::uint8_t Name8[8] = {'K', 'i', 'c', 'k', 0, 0, 0, 0};
-const std::uint8_t Name14[14] = {'C', 'h', 'u', 'r', 'c', 'h', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+const std::uint8_t Name14[14] = {'C', 'h', 'u', 'r', 'c', 'h', ' ',
+                                 ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 // Channel record offsets, spelled out so a wrong layout constant cannot hide.
 constexpr int InA = 16, InB = 76, Out1 = 136, Out2 = 210, Out4 = 358, Out6 = 506;
@@ -40,18 +41,28 @@ TEST(SimImageEditsTest, SettersWriteTheirOffsets) {
         {"delay Out1", CM_MCS_DELAY(1, 2, 32640), {{Out1 + 70, {0x80, 0x7F}}}},
         {"delay InA", CM_MCS_DELAY(1, 0, 65280), {{InA + 56, {0x00, 0xFF}}}},
         {"matrix Out2", CM_MCS_MATRIX(1, 3, 3), {{Out2 + 8, {0x03, 0x00}}}},
-        {"peq Out1 band 6 bypassed", CM_MCS_PEQ(1, 2, 6, PeqBandRecord{240, 300, 100, 6}, 1),
+        {"peq Out1 band 6 bypassed",
+         CM_MCS_PEQ(1, 2, 6, PeqBandRecord{240, 300, 100, 6}, 1),
          {{Out1 + 16 + 36, {0xF0, 0x00, 0x2C, 0x01, 0x64, 0x06}}, {584 + 4, {0x40, 0x00}}}},
-        {"peq InB band 0", CM_MCS_PEQ(1, 1, 0, PeqBandRecord{100, 20, 3, 1}, 0),
+        {"peq InB band 0",
+         CM_MCS_PEQ(1, 1, 0, PeqBandRecord{100, 20, 3, 1}, 0),
          {{InB + 16, {0x64, 0x00, 0x14, 0x00, 0x03, 0x01}}}},
-        {"high pass InA", CM_MCS_HIGH_PASS(1, 0, 16, 20), {{InA + 46, {0x10, 0x00}}, {InA + 50, {0x14}}}},
-        {"low pass Out4", CM_MCS_LOW_PASS(1, 5, 200, 4), {{Out4 + 12, {0xC8, 0x00}}, {Out4 + 15, {0x04}}}},
-        {"compressor Out4", CM_MCS_COMP(1, 5, CompressorRecord{15, 12, 998, 2999, 0}),
+        {"high pass InA",
+         CM_MCS_HIGH_PASS(1, 0, 16, 20),
+         {{InA + 46, {0x10, 0x00}}, {InA + 50, {0x14}}}},
+        {"low pass Out4",
+         CM_MCS_LOW_PASS(1, 5, 200, 4),
+         {{Out4 + 12, {0xC8, 0x00}}, {Out4 + 15, {0x04}}}},
+        {"compressor Out4",
+         CM_MCS_COMP(1, 5, CompressorRecord{15, 12, 998, 2999, 0}),
          {{Out4 + 58, {0x0F, 0x0C, 0xE6, 0x03, 0xB7, 0x0B, 0x00, 0x00}}}},
-        {"gate InB", CM_MCS_GATE(1, 1, GateRecord{10, 20, 30, 180}),
+        {"gate InB",
+         CM_MCS_GATE(1, 1, GateRecord{10, 20, 30, 180}),
          {{InB + 8, {0x0A, 0x00, 0x14, 0x00, 0x1E, 0x00, 0xB4, 0x00}}}},
         {"link mask Out1", cmd(Mcs::MCS_LINK_MASK, 2, 0x07), {{Out1 + 72, {0x07, 0x00}}}},
-        {"channel name Out2", CM_MCS_CHANNEL_NAME(1, 3, Name8), {{Out2, {'K', 'i', 'c', 'k', 0, 0, 0, 0}}}},
+        {"channel name Out2",
+         CM_MCS_CHANNEL_NAME(1, 3, Name8),
+         {{Out2, {'K', 'i', 'c', 'k', 0, 0, 0, 0}}}},
         {"EQ bypass InB", cmd(Mcs::MCS_EQ_BYPASS, 1, 1), {{606, {0x02, 0x00}}}},
         {"EQ bypass Out6", cmd(Mcs::MCS_EQ_BYPASS, 7, 1), {{608, {0x20, 0x00}}}},
         {"EQ active Out6", cmd(Mcs::MCS_EQ_BYPASS, 7, 0), {}},
@@ -65,7 +76,8 @@ TEST(SimImageEditsTest, SettersWriteTheirOffsets) {
         ASSERT_EQ(r.size(), 1u);
         EXPECT_EQ(r[0].GetCommand(), Mcs::MCS_ACK);
         PresetImage want = FactoryPresetBlock();
-        for (const Patch& patch : c.patches) std::copy(patch.bytes.begin(), patch.bytes.end(), want.begin() + patch.offset);
+        for (const Patch& patch : c.patches)
+            std::copy(patch.bytes.begin(), patch.bytes.end(), want.begin() + patch.offset);
         const PresetImage got = p.currentImage();
         for (int i = 0; i < Preset::Size; ++i)
             EXPECT_EQ(got[std::size_t(i)], want[std::size_t(i)]) << "at image byte " << i;

@@ -12,7 +12,9 @@ using namespace simtest;
 
 namespace {
 
-BSTM text(const char* s) { return BSTM(s, s + std::strlen(s)); }
+BSTM text(const char* s) {
+    return BSTM(s, s + std::strlen(s));
+}
 
 BSTM factoryBytes(int from, int count) {
     const PresetImage& f = FactoryPresetBlock();
@@ -22,8 +24,8 @@ BSTM factoryBytes(int from, int count) {
 struct ReplyCase {
     const char* name;
     LCmd request;
-    int code;      // expected reply code
-    BSTM payload;  // expected payload
+    int code;     // expected reply code
+    BSTM payload; // expected payload
 };
 
 const std::uint8_t Pass3719[4] = {'3', '7', '1', '9'};
@@ -54,7 +56,10 @@ TEST(SimProcessorTest, AnswersRequestsAsTheProcessor) {
         {"preset flags", cmd(Mcs::MCS_GET_PRESET_FLAGS), Mcs::REPLY_PRESET_FLAGS, flags},
         {"first preset name", cmd(Mcs::MCS_GET_PRESET_NAME, 0), Mcs::REPLY_PRESET_NAME, name0},
         {"last preset name", cmd(Mcs::MCS_GET_PRESET_NAME, 29), Mcs::REPLY_PRESET_NAME, name29},
-        {"lock status unlocked", cmd(Mcs::MCS_GET_LOCK_STATUS), Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 0}},
+        {"lock status unlocked",
+         cmd(Mcs::MCS_GET_LOCK_STATUS),
+         Mcs::REPLY_LOCK_STATUS,
+         {0, 0, 0, 0, 0, 0}},
         {"default password", CM_MCS_PASS_SUBMIT(1, 0, Pass3719), Mcs::REPLY_PASS_SUBMIT, {0, 1}},
         {"wrong password", CM_MCS_PASS_SUBMIT(1, 0, PassWrong), Mcs::REPLY_PASS_SUBMIT, {0, 0}},
         {"parameter block 0", cmd(Mcs::MCS_READ_PARAMETERS, 0), Mcs::MCS_PARAMETER_BLOCK, block0},
@@ -110,7 +115,8 @@ TEST(SimProcessorTest, LeavesSomeRequestsUnanswered) {
         SCOPED_TRACE(c.name);
         SimProcessor p;
         EXPECT_TRUE(ask(p, c.request).empty());
-        EXPECT_EQ(p.currentImage(), FactoryPresetBlock()) << "an unanswered request changed the image";
+        EXPECT_EQ(p.currentImage(), FactoryPresetBlock())
+            << "an unanswered request changed the image";
         ASSERT_EQ(p.log().size(), 1u);
         EXPECT_EQ(p.log()[0].rejected, c.rejected);
     }
@@ -118,8 +124,10 @@ TEST(SimProcessorTest, LeavesSomeRequestsUnanswered) {
 
 // Replies carry the unit id in byte 2 and a checksum over all bytes before it.
 TEST(SimProcessorTest, ReplyFrameLayout) {
-    EXPECT_EQ(hex(SimProcessor::buildReply(1, Mcs::REPLY_CONNECT, {})), "10 02 01 00 01 10 10 03 11");
-    EXPECT_EQ(hex(SimProcessor::buildReply(7, Mcs::REPLY_PRESET_NUMBER, {5})), "10 02 07 00 02 14 05 10 03 15");
+    EXPECT_EQ(hex(SimProcessor::buildReply(1, Mcs::REPLY_CONNECT, {})),
+              "10 02 01 00 01 10 10 03 11");
+    EXPECT_EQ(hex(SimProcessor::buildReply(7, Mcs::REPLY_PRESET_NUMBER, {5})),
+              "10 02 07 00 02 14 05 10 03 15");
 }
 
 TEST(SimProcessorTest, IgnoresFramesForOtherUnits) {
@@ -132,7 +140,8 @@ TEST(SimProcessorTest, IgnoresFramesForOtherUnits) {
     const SimCounters c = p.counters();
     EXPECT_EQ(c.framesReceived, 2);
     EXPECT_EQ(c.framesIgnored, 1);
-    EXPECT_EQ(p.requestCount(Mcs::GAIN), 0) << "frames for another unit are not requests to this one";
+    EXPECT_EQ(p.requestCount(Mcs::GAIN), 0)
+        << "frames for another unit are not requests to this one";
 }
 
 TEST(SimProcessorTest, AcceptsAndCountsABadChecksum) {
@@ -148,22 +157,26 @@ TEST(SimProcessorTest, AcceptsAndCountsABadChecksum) {
 TEST(SimProcessorTest, ParameterBlocksReassembleTheImage) {
     SimProcessor p;
     ask(p, CM_MCS_GAIN(1, 7, 123));
-    ask(p, cmd(Mcs::MCS_EQ_BYPASS, 7, 1));  // word 608, in block 12
-    ask(p, CM_MCS_WORK_MODE(1, 2, 9));      // words 600 and 602
+    ask(p, cmd(Mcs::MCS_EQ_BYPASS, 7, 1)); // word 608, in block 12
+    ask(p, CM_MCS_WORK_MODE(1, 2, 9));     // words 600 and 602
     const BSTM packets = reassembleParameters([&](int k) {
         const std::vector<LCmd> r = ask(p, cmd(Mcs::MCS_READ_PARAMETERS, std::uint8_t(k)));
-        return r.size() == 1 && r[0].GetCommand() == Mcs::MCS_PARAMETER_BLOCK ? r[0].GetPayload() : BSTM{};
+        return r.size() == 1 && r[0].GetCommand() == Mcs::MCS_PARAMETER_BLOCK ? r[0].GetPayload()
+                                                                              : BSTM{};
     });
     ASSERT_EQ(packets.size(), 650u);
     const PresetImage img = p.currentImage();
-    EXPECT_EQ(hex(BSTM(packets.begin(), packets.begin() + Preset::Size)), hex(BSTM(img.begin(), img.end())));
+    EXPECT_EQ(hex(BSTM(packets.begin(), packets.begin() + Preset::Size)),
+              hex(BSTM(img.begin(), img.end())));
     EXPECT_EQ(ReadWord(packets.data(), Preset::OutputEqBypass), 0x20);
-    EXPECT_EQ(BSTM(packets.begin() + Preset::Size, packets.end()), BSTM(40, 0)) << "block 12 pads with 0";
+    EXPECT_EQ(BSTM(packets.begin() + Preset::Size, packets.end()), BSTM(40, 0))
+        << "block 12 pads with 0";
 }
 
 TEST(SimProcessorTest, StoreAndRecallPresets) {
     SimProcessor p;
-    const std::uint8_t name[14] = {'L', 'i', 'v', 'e', ' ', 'S', 'h', 'o', 'w', ' ', ' ', ' ', ' ', ' '};
+    const std::uint8_t name[14] = {'L', 'i', 'v', 'e', ' ', 'S', 'h',
+                                   'o', 'w', ' ', ' ', ' ', ' ', ' '};
     ask(p, CM_MCS_GAIN(1, 3, 111));
     ask(p, CM_MCS_PRESETNAME(1, name));
     ASSERT_EQ(ask(p, cmd(Mcs::MCS_STORE_PRESET, 5)).size(), 1u);
@@ -178,7 +191,8 @@ TEST(SimProcessorTest, StoreAndRecallPresets) {
     EXPECT_EQ(flags[0].GetPayload(), want);
     const std::vector<LCmd> names = ask(p, cmd(Mcs::MCS_GET_PRESET_NAME, 4));
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(hex(names[0].GetPayload()), hex(BSTM{4, 'L', 'i', 'v', 'e', ' ', 'S', 'h', 'o', 'w', ' ', ' ', ' ', ' ', ' '}));
+    EXPECT_EQ(hex(names[0].GetPayload()),
+              hex(BSTM{4, 'L', 'i', 'v', 'e', ' ', 'S', 'h', 'o', 'w', ' ', ' ', ' ', ' ', ' '}));
 
     ask(p, cmd(Mcs::MCS_RECALL_PRESET, 0));
     EXPECT_EQ(p.currentImage(), FactoryPresetBlock());
@@ -202,7 +216,8 @@ TEST(SimProcessorTest, RecallKeepsTheTestSignal) {
 TEST(SimProcessorTest, SelectedPresetReadsBackInTwelveBlocks) {
     SimProcessor p;
     PresetImage img = FactoryPresetBlock();
-    for (int i = 2; i < Preset::Size; ++i) img[i] = std::uint8_t(i * 7);
+    for (int i = 2; i < Preset::Size; ++i)
+        img[i] = std::uint8_t(i * 7);
     p.setPreset(12, img, true);
     ASSERT_EQ(ask(p, cmd(Mcs::MCS_SELECT_PRESET, 12)).size(), 1u);
     BSTM got;
@@ -225,11 +240,13 @@ TEST(SimProcessorTest, DownloadWritesStoredPresets) {
     EXPECT_FALSE(p.isPresetUsed(2)) << "a unit download replaces every stored preset";
 
     PresetImage img{};
-    for (int i = 0; i < Preset::Size; ++i) img[i] = std::uint8_t(255 - i);
+    for (int i = 0; i < Preset::Size; ++i)
+        img[i] = std::uint8_t(255 - i);
     img[0] = 0xFF;
     for (int b = 0; b < SimProcessor::PresetBlocks; ++b) {
         EXPECT_FALSE(p.isPresetUsed(7)) << "used before its last block, at block " << b;
-        const std::vector<LCmd> r = ask(p, CM_MCS_DOWNLOAD(1, 6, std::uint8_t(b), 50, img.data() + 50 * b));
+        const std::vector<LCmd> r =
+            ask(p, CM_MCS_DOWNLOAD(1, 6, std::uint8_t(b), 50, img.data() + 50 * b));
         ASSERT_EQ(r.size(), 1u);
         EXPECT_EQ(r[0].GetCommand(), Mcs::REPLY_DOWNLOAD);
         EXPECT_EQ(r[0].GetPayload(), BSTM{std::uint8_t(b)});

@@ -117,7 +117,8 @@ private:
             hungUp_ = true;
             return false;
         }
-        for (BSTM& f : splitter_.push(std::span<const std::uint8_t>(buf, std::size_t(n)))) frames_.push_back(std::move(f));
+        for (BSTM& f : splitter_.push(std::span<const std::uint8_t>(buf, std::size_t(n))))
+            frames_.push_back(std::move(f));
         return true;
     }
 

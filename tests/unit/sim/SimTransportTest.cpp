@@ -32,11 +32,13 @@ protected:
             ASSERT_TRUE(tcp_->start("127.0.0.1", 0)) << tcp_->errorString();
         }
         client_ = connect();
-        ASSERT_TRUE(client_->valid()) << "cannot open the simulator's " << (pty_ ? "pty" : "TCP port");
+        ASSERT_TRUE(client_->valid())
+            << "cannot open the simulator's " << (pty_ ? "pty" : "TCP port");
     }
 
     std::unique_ptr<SimTestClient> connect() {
-        const int fd = pty_ ? SimTestClient::openPty(pty_->slavePath()) : SimTestClient::connectTcp("127.0.0.1", tcp_->port());
+        const int fd = pty_ ? SimTestClient::openPty(pty_->slavePath())
+                            : SimTestClient::connectTcp("127.0.0.1", tcp_->port());
         return std::make_unique<SimTestClient>(fd);
     }
 
@@ -72,7 +74,8 @@ TEST_P(SimTransportTest, FullParameterReadGivesTheFactoryImage) {
     });
     ASSERT_EQ(packets.size(), 650u) << "a block was missing or out of order";
     const PresetImage& factory = FactoryPresetBlock();
-    EXPECT_EQ(hex(BSTM(packets.begin(), packets.begin() + Preset::Size)), hex(BSTM(factory.begin(), factory.end())));
+    EXPECT_EQ(hex(BSTM(packets.begin(), packets.begin() + Preset::Size)),
+              hex(BSTM(factory.begin(), factory.end())));
 }
 
 TEST_P(SimTransportTest, SetterOverTheLinkChangesTheImage) {
@@ -125,16 +128,16 @@ TEST_P(SimTransportTest, ClosesTheConnectionAfterItsFrames) {
     EXPECT_TRUE(client_->waitHangUp()) << "the line stayed open after the second frame";
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, SimTransportTest, ::testing::Values(Transport::Pty, Transport::Tcp),
-                         transportName);
+INSTANTIATE_TEST_SUITE_P(Transports, SimTransportTest,
+                         ::testing::Values(Transport::Pty, Transport::Tcp), transportName);
 
 TEST(SimTcpServerTest, RefusesAddressesBeyondLoopback) {
     const struct {
         const char* address;
         bool loopback;
     } cases[] = {
-        {"127.0.0.1", true},   {"127.3.2.1", true},     {"0.0.0.0", false}, {"192.168.1.101", false},
-        {"10.0.0.1", false},   {"128.0.0.1", false},    {"localhost", false}, {"::1", false},
+        {"127.0.0.1", true},   {"127.3.2.1", true},  {"0.0.0.0", false},   {"192.168.1.101", false},
+        {"10.0.0.1", false},   {"128.0.0.1", false}, {"localhost", false}, {"::1", false},
         {"127.0.0.1 ", false}, {"", false},
     };
     for (const auto& c : cases) {

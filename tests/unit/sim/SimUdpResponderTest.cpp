@@ -44,7 +44,8 @@ public:
         char buffer[256];
         sockaddr_in from{};
         socklen_t len = sizeof from;
-        if (::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len) < 0) return std::nullopt;
+        if (::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len) < 0)
+            return std::nullopt;
         char text[INET_ADDRSTRLEN] = {};
         ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
         return std::string(text);
@@ -75,7 +76,8 @@ TEST(SimUdpResponderTest, AnswersTheBroadcastFromItsOwnAddress) {
 TEST(SimUdpResponderTest, AnswersFromEveryReplyAddressInTurn) {
     SimProcessor processor;
     SimUdpResponder responder(processor);
-    ASSERT_TRUE(responder.start({"127.0.0.3", "127.0.0.2"}, "127.0.0.255")) << responder.errorString();
+    ASSERT_TRUE(responder.start({"127.0.0.3", "127.0.0.2"}, "127.0.0.255"))
+        << responder.errorString();
     Asker asker;
     asker.sendDiscovery("127.0.0.255");
     EXPECT_EQ(asker.answerFrom(), "127.0.0.3");
@@ -89,7 +91,8 @@ TEST(SimUdpResponderTest, OtherDatagramsGetNoAnswer) {
     Asker asker;
     asker.send("127.0.0.255", "Who?", 4);
     asker.sendDiscovery("127.0.0.255");
-    EXPECT_EQ(asker.answerFrom(), "127.0.0.2") << "the discovery behind the stray datagram is answered";
+    EXPECT_EQ(asker.answerFrom(), "127.0.0.2")
+        << "the discovery behind the stray datagram is answered";
     EXPECT_EQ(responder.datagramsIgnored(), 1) << "datagrams are taken in order";
     EXPECT_EQ(responder.requestsAnswered(), 1);
 }
@@ -98,7 +101,10 @@ TEST(SimUdpResponderTest, RefusesAddressesBeyondLoopback) {
     const struct {
         std::vector<std::string> reply;
         std::string listen;
-    } cases[] = {{{"192.168.1.101"}, "127.0.0.255"}, {{"127.0.0.2"}, "0.0.0.0"}, {{"127.0.0.2"}, "192.168.1.255"}, {{}, "127.0.0.255"}};
+    } cases[] = {{{"192.168.1.101"}, "127.0.0.255"},
+                 {{"127.0.0.2"}, "0.0.0.0"},
+                 {{"127.0.0.2"}, "192.168.1.255"},
+                 {{}, "127.0.0.255"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.listen);
         SimProcessor processor;

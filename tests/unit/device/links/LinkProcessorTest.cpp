@@ -36,7 +36,9 @@ protected:
     std::unique_ptr<LUsbProc> link;
 };
 
-BSTM gain(int channel, int value) { return request(1, Mcs::GAIN, {std::uint8_t(channel), std::uint8_t(value), 0}); }
+BSTM gain(int channel, int value) {
+    return request(1, Mcs::GAIN, {std::uint8_t(channel), std::uint8_t(value), 0});
+}
 
 } // namespace
 
@@ -64,7 +66,8 @@ TEST_F(LinkProcessorTest, OneFrameInFlightAndQueuedFramesFollowEachReply) {
 }
 
 TEST_F(LinkProcessorTest, FramesSentByTheHandlerLeaveAfterItReturnsInOrder) {
-    const BSTM x = request(1, Mcs::MCS_GET_PRESET_NAME, {0}), y = request(1, Mcs::MCS_GET_PRESET_NAME, {1});
+    const BSTM x = request(1, Mcs::MCS_GET_PRESET_NAME, {0}),
+               y = request(1, Mcs::MCS_GET_PRESET_NAME, {1});
     std::size_t writesSeenInHandler = 99;
     owner.onFrame = [&](const BSTM&) {
         if (owner.frames.size() != 1) return;
@@ -87,7 +90,8 @@ TEST_F(LinkProcessorTest, FramesSentByTheHandlerLeaveAfterItReturnsInOrder) {
 TEST_F(LinkProcessorTest, DraggedFaderSendsOnlyTheNewestWaitingValue) {
     link->SendFrame(gain(2, 10), false);
     ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
-    for (int v = 11; v <= 20; ++v) link->SendFrame(gain(2, v), false);
+    for (int v = 11; v <= 20; ++v)
+        link->SendFrame(gain(2, v), false);
     link->SendFrame(gain(3, 7), false);
     EXPECT_EQ(link->QueuedFrames(), 2u);
     answer(ack());

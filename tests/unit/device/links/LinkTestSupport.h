@@ -64,12 +64,15 @@ inline BSTM reply(std::uint8_t unit, std::uint8_t code, BSTM payload = {}) {
     BSTM f = request(0, code, std::move(payload));
     f[2] = unit;
     std::uint8_t sum = 0;
-    for (std::size_t i = 0; i + 1 < f.size(); ++i) sum ^= f[i];
+    for (std::size_t i = 0; i + 1 < f.size(); ++i)
+        sum ^= f[i];
     f.back() = sum;
     return f;
 }
 
-inline BSTM ack(std::uint8_t unit = 1) { return reply(unit, 1); }
+inline BSTM ack(std::uint8_t unit = 1) {
+    return reply(unit, 1);
+}
 
 // Every interval 20 times shorter: 800 ms time-out 40 ms, idle poll 100 ms, stop wait 250 ms.
 class FastEnvironment : public Environment {
@@ -83,8 +86,7 @@ struct ScopedFastEnvironment {
 };
 
 // Pumps the main thread's events until pred holds; false after limitMs.
-template <class Pred>
-bool waitFor(Pred pred, int limitMs = 5000) {
+template <class Pred> bool waitFor(Pred pred, int limitMs = 5000) {
     return QTest::qWaitFor(pred, limitMs);
 }
 
@@ -136,7 +138,8 @@ public:
     int netWrites() const { return netCount_; }
 
     int noticeCount(int code) const {
-        return int(std::count_if(notices.begin(), notices.end(), [code](const Notice& n) { return n.code == code; }));
+        return int(std::count_if(notices.begin(), notices.end(),
+                                 [code](const Notice& n) { return n.code == code; }));
     }
 
 private:

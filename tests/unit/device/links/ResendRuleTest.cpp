@@ -11,9 +11,15 @@ std::string run(ResendRule& rule, int maxResends, int timeouts) {
     std::string out;
     for (int i = 0; i < timeouts; ++i) {
         switch (rule.timeout(maxResends)) {
-        case ResendRule::Action::Resend: out += 'R'; break;
-        case ResendRule::Action::Wait: out += 'W'; break;
-        case ResendRule::Action::GiveUp: out += 'G'; break;
+        case ResendRule::Action::Resend:
+            out += 'R';
+            break;
+        case ResendRule::Action::Wait:
+            out += 'W';
+            break;
+        case ResendRule::Action::GiveUp:
+            out += 'G';
+            break;
         }
     }
     return out;

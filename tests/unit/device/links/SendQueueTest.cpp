@@ -18,11 +18,17 @@ Hand gain(int channel, int value, bool always = false) {
     return {request(1, 52, {std::uint8_t(channel), std::uint8_t(value), 0}), always};
 }
 Hand peq(int channel, int band, int value, bool always = false) {
-    return {request(1, 51, {std::uint8_t(channel), std::uint8_t(band), 0, 0, 0, 0, 0, 0, std::uint8_t(value)}),
-            always};
+    return {
+        request(1, 51,
+                {std::uint8_t(channel), std::uint8_t(band), 0, 0, 0, 0, 0, 0, std::uint8_t(value)}),
+        always};
 }
-Hand workMode(int mode, int sine) { return {request(1, 57, {std::uint8_t(mode), std::uint8_t(sine)}), false}; }
-Hand poll() { return {request(1, 18), false}; }
+Hand workMode(int mode, int sine) {
+    return {request(1, 57, {std::uint8_t(mode), std::uint8_t(sine)}), false};
+}
+Hand poll() {
+    return {request(1, 18), false};
+}
 
 struct QueueCase {
     const char* name;
@@ -36,23 +42,30 @@ TEST(SendQueueTest, ReplacementRule) {
     const QueueCase cases[] = {
         {"idle link writes at once", {gain(2, 1)}, {}},
         {"three gains of one channel keep one waiting frame with the newest value",
-         {poll(), gain(2, 1), gain(2, 2), gain(2, 3)}, {gain(2, 3)}},
+         {poll(), gain(2, 1), gain(2, 2), gain(2, 3)},
+         {gain(2, 3)}},
         {"52, 51, 52 leaves three frames",
-         {poll(), gain(2, 1), peq(2, 0, 1), gain(2, 2)}, {gain(2, 1), peq(2, 0, 1), gain(2, 2)}},
+         {poll(), gain(2, 1), peq(2, 0, 1), gain(2, 2)},
+         {gain(2, 1), peq(2, 0, 1), gain(2, 2)}},
         {"a gain of another channel is not merged",
-         {poll(), gain(2, 1), gain(3, 2)}, {gain(2, 1), gain(3, 2)}},
+         {poll(), gain(2, 1), gain(3, 2)},
+         {gain(2, 1), gain(3, 2)}},
         {"a PEQ band of another band is not merged",
-         {poll(), peq(2, 0, 1), peq(2, 1, 2)}, {peq(2, 0, 1), peq(2, 1, 2)}},
-        {"the same PEQ band is merged",
-         {poll(), peq(2, 4, 1), peq(2, 4, 2)}, {peq(2, 4, 2)}},
+         {poll(), peq(2, 0, 1), peq(2, 1, 2)},
+         {peq(2, 0, 1), peq(2, 1, 2)}},
+        {"the same PEQ band is merged", {poll(), peq(2, 4, 1), peq(2, 4, 2)}, {peq(2, 4, 2)}},
         {"a code without a channel merges on the code alone",
-         {poll(), workMode(1, 0), workMode(2, 3)}, {workMode(2, 3)}},
+         {poll(), workMode(1, 0), workMode(2, 3)},
+         {workMode(2, 3)}},
         {"always_queue appends",
-         {poll(), gain(2, 1, true), gain(2, 2, true)}, {gain(2, 1, true), gain(2, 2, true)}},
+         {poll(), gain(2, 1, true), gain(2, 2, true)},
+         {gain(2, 1, true), gain(2, 2, true)}},
         {"an always-queued frame is never replaced",
-         {poll(), gain(2, 1, true), gain(2, 2)}, {gain(2, 1, true), gain(2, 2)}},
+         {poll(), gain(2, 1, true), gain(2, 2)},
+         {gain(2, 1, true), gain(2, 2)}},
         {"an older value queued behind the waiting frame keeps the newer one from overtaking it",
-         {poll(), gain(2, 1), gain(2, 2, true), gain(2, 3)}, {gain(2, 1), gain(2, 2, true), gain(2, 3)}},
+         {poll(), gain(2, 1), gain(2, 2, true), gain(2, 3)},
+         {gain(2, 1), gain(2, 2, true), gain(2, 3)}},
         {"a new run after another command starts a new waiting frame",
          {poll(), gain(2, 1), workMode(1, 0), gain(2, 2), gain(2, 3)},
          {gain(2, 1), workMode(1, 0), gain(2, 3)}},
@@ -62,12 +75,15 @@ TEST(SendQueueTest, ReplacementRule) {
         SendQueue q;
         bool first = true;
         for (const auto& h : c.handed) {
-            EXPECT_EQ(q.hand(h.frame, h.alwaysQueue), first) << "only the first frame is written at once";
+            EXPECT_EQ(q.hand(h.frame, h.alwaysQueue), first)
+                << "only the first frame is written at once";
             first = false;
         }
         std::vector<std::string> got, want;
-        for (const BSTM& f : q.frames()) got.push_back(linktest::toHex(f));
-        for (const auto& h : c.queued) want.push_back(linktest::toHex(h.frame));
+        for (const BSTM& f : q.frames())
+            got.push_back(linktest::toHex(f));
+        for (const auto& h : c.queued)
+            want.push_back(linktest::toHex(h.frame));
         EXPECT_EQ(got, want);
         EXPECT_TRUE(q.busy());
     }

@@ -40,17 +40,21 @@ TEST_F(SerialLinkTest, FramesTravelInOrderOneAtATime) {
     peer.start(true);
     link->SetTimeout(600000);
     std::vector<BSTM> sent;
-    for (int i = 0; i < 6; ++i) sent.push_back(request(1, Mcs::MCS_GET_PRESET_NAME, {std::uint8_t(i)}));
+    for (int i = 0; i < 6; ++i)
+        sent.push_back(request(1, Mcs::MCS_GET_PRESET_NAME, {std::uint8_t(i)}));
     // Half handed over at once, half from inside the reply handler.
     owner.onFrame = [&](const BSTM&) {
         if (owner.frames.size() == 1)
-            for (int i = 3; i < 6; ++i) link->SendFrame(sent[i], true);
+            for (int i = 3; i < 6; ++i)
+                link->SendFrame(sent[i], true);
     };
-    for (int i = 0; i < 3; ++i) link->SendFrame(sent[i], true);
+    for (int i = 0; i < 3; ++i)
+        link->SendFrame(sent[i], true);
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 6; }));
     EXPECT_EQ(peer.received(), sent);
     EXPECT_EQ(peer.maxUnanswered(), 1) << "never two frames in flight";
-    for (const BSTM& f : owner.frames) EXPECT_EQ(f, ack());
+    for (const BSTM& f : owner.frames)
+        EXPECT_EQ(f, ack());
     // Traffic lines: each frame once when it went into the send buffer, each reply once.
     ASSERT_TRUE(waitFor([&] { return owner.comWrites.size() == 6 && owner.comReads.size() == 6; }));
     EXPECT_EQ(owner.comWrites, sent);
@@ -79,7 +83,8 @@ TEST_F(SerialLinkTest, ResendAfterAReplyWritesTheLastFrameSent) {
     const BSTM frame = request(1, Mcs::GAIN, {2, 0x18, 0x01});
     link->SendFrame(frame, false);
     ASSERT_TRUE(waitFor([&] { return peer.receivedCount() >= 3; }));
-    for (const BSTM& f : peer.received()) EXPECT_EQ(f, frame);
+    for (const BSTM& f : peer.received())
+        EXPECT_EQ(f, frame);
 }
 
 TEST_F(SerialLinkTest, IdlePollGoesOutOnTheWire) {

@@ -49,7 +49,8 @@ TEST(DelayUnitsTest, HalfStepsRoundDown) {
     const struct {
         double s;
         int expected;
-    } cases[] = {{0.0, 0}, {1.5, 1}, {0.528, 1}, {0.48, 0}, {99.984, 100}, {2.5, 2}, {2.51, 3}, {32640.0, 32640}};
+    } cases[] = {{0.0, 0},      {1.5, 1}, {0.528, 1}, {0.48, 0},
+                 {99.984, 100}, {2.5, 2}, {2.51, 3},  {32640.0, 32640}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.s);
         EXPECT_EQ(roundStep(c.s), c.expected);
@@ -111,9 +112,9 @@ TEST(DelayUnitsTest, TypedValueRules) {
         const char* text;
         bool numeric;
         bool isSigned;
-    } cases[] = {{"", true, false},       {"12.5", true, true},  {"-", false, false}, {".", true, false},
-                 {"+12", false, true},    {"1.2.3", true, false}, {"--1", false, false}, {"1e3", false, false},
-                 {"++1", false, true}};
+    } cases[] = {{"", true, false},     {"12.5", true, true},  {"-", false, false},
+                 {".", true, false},    {"+12", false, true},  {"1.2.3", true, false},
+                 {"--1", false, false}, {"1e3", false, false}, {"++1", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(DynamicsEntry::IsNumericText(c.text), c.numeric);
@@ -125,8 +126,9 @@ TEST(DelayUnitsTest, TypedValueRules) {
         SuffixGroup group;
         const char* expected;
     } strips[] = {
-        {"5dB", SuffixGroup::Decibel, "5"}, {"12dBdb", SuffixGroup::Decibel, "12dB"}, {"dB", SuffixGroup::Decibel, ""},
-        {"5ms", SuffixGroup::Decibel, "5ms"}, {"5ft", SuffixGroup::Foot, "5"},       {"5db", SuffixGroup::Decibel, "5"},
+        {"5dB", SuffixGroup::Decibel, "5"}, {"12dBdb", SuffixGroup::Decibel, "12dB"},
+        {"dB", SuffixGroup::Decibel, ""},   {"5ms", SuffixGroup::Decibel, "5ms"},
+        {"5ft", SuffixGroup::Foot, "5"},    {"5db", SuffixGroup::Decibel, "5"},
     };
     for (const auto& s : strips) {
         SCOPED_TRACE(s.text);

@@ -38,7 +38,9 @@ protected:
     static EditBox* edit(DelayEditorWindow& w, const char* prefix, int row) {
         return w.findChild<EditBox*>(w.rowName(prefix, row));
     }
-    static TrackBar* bar(DelayEditorWindow& w, int row) { return w.findChild<TrackBar*>(w.rowName("isDelay", row)); }
+    static TrackBar* bar(DelayEditorWindow& w, int row) {
+        return w.findChild<TrackBar*>(w.rowName("isDelay", row));
+    }
     static QString label(DelayEditorWindow& w, const char* prefix, int row) {
         return w.findChild<QLabel*>(w.rowName(prefix, row))->text();
     }
@@ -75,9 +77,10 @@ void expectRow(DelayEditorWindow& w, int row, int position, const RowTexts& t) {
 TEST_F(DelayWindowsTest, EveryRowHasItsNamedControls) {
     TfmOutDelay out;
     TfmInDelay in;
-    const char* prefixes[] = {"rzgGain",  "imDelaySlider", "edDelayMs",      "edDelayM",   "edDelayFt",
-                              "lbDelayMs", "lbDelayM",     "lbDelayFt",      "isDelay",    "imDelay",
-                              "lbDelayShow", "lbFftDelayTime", "lbDelayLine"};
+    const char* prefixes[] = {"rzgGain",    "imDelaySlider", "edDelayMs",   "edDelayM",
+                              "edDelayFt",  "lbDelayMs",     "lbDelayM",    "lbDelayFt",
+                              "isDelay",    "imDelay",       "lbDelayShow", "lbFftDelayTime",
+                              "lbDelayLine"};
     for (int r = 0; r < 6; ++r)
         for (const char* p : prefixes) {
             SCOPED_TRACE(out.rowName(p, r).toStdString());
@@ -118,7 +121,7 @@ TEST_F(DelayWindowsTest, TypedValuesInEachUnitSendTheWord) {
         const int ch = c.row + 2;
         EXPECT_EQ(m().sent[0].command, Mcs::DELAY);
         EXPECT_EQ(m().sent[0].payload, (BSTM{std::uint8_t(ch), std::uint8_t(c.position & 0xFF),
-                                              std::uint8_t(c.position >> 8)}));
+                                             std::uint8_t(c.position >> 8)}));
         EXPECT_EQ(model().GetDelay(ch), c.position);
     }
 }
@@ -145,8 +148,8 @@ TEST_F(DelayWindowsTest, RefusedTextComesBackAndSendsNothing) {
         const char* text;
         const char* shown; // what the box shows afterwards
     } cases[] = {
-        {"5ms", "2.083"}, {"1.2.3", "2.083"}, {"--5", "2.083"}, {"", "2.083"}, {"2.083", "2.083"},
-        {"5-", "5-"}, // no number: left as typed
+        {"5ms", "2.083"}, {"1.2.3", "2.083"}, {"--5", "2.083"},
+        {"", "2.083"},    {"2.083", "2.083"}, {"5-", "5-"}, // no number: left as typed
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -182,18 +185,21 @@ TEST_F(DelayWindowsTest, OutputGroupFollowsAtOnceEachMemberSendingOnce) {
     m().sent.clear();
     bar(out, 0)->setPosition(500);
     EXPECT_EQ(delayChannels(), (std::vector<int>{Out1, Out2, Out3}));
-    for (int row : {0, 1, 2}) EXPECT_EQ(bar(out, row)->position(), 500);
+    for (int row : {0, 1, 2})
+        EXPECT_EQ(bar(out, row)->position(), 500);
 }
 
 TEST_F(DelayWindowsTest, AllSixLinkedEachSendOnce) {
     store([&] {
         model().SetLinkMask(2, 0b111111);
-        for (int ch = 3; ch < 8; ++ch) model().SetLinkMask(ch, 0);
+        for (int ch = 3; ch < 8; ++ch)
+            model().SetLinkMask(ch, 0);
     });
     TfmOutDelay out;
     bar(out, 5)->setPosition(1234);
     EXPECT_EQ(delayChannels(), (std::vector<int>{7, 2, 3, 4, 5, 6}));
-    for (int row = 0; row < 6; ++row) EXPECT_EQ(bar(out, row)->position(), 1234);
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(bar(out, row)->position(), 1234);
 }
 
 TEST_F(DelayWindowsTest, OddMasksMoveNoOtherOutput) {
@@ -294,7 +300,8 @@ TEST_F(DelayWindowsTest, DraggingTheDelayPictureSetsTheSlider) {
     ASSERT_EQ(line->width(), 470);
     auto send = [&](QEvent::Type type, QPoint at) {
         QMouseEvent e(type, at, line->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
         QCoreApplication::sendEvent(line, &e);
     };
     send(QEvent::MouseMove, {22, 14});
@@ -305,7 +312,8 @@ TEST_F(DelayWindowsTest, DraggingTheDelayPictureSetsTheSlider) {
         int x;
         int position;
         const char* line;
-    } moves[] = {{22, 601, "-"}, {1000, 32640, "---------------------------------------------------------------"},
+    } moves[] = {{22, 601, "-"},
+                 {1000, 32640, "---------------------------------------------------------------"},
                  {0, 0, ""}};
     for (const auto& mv : moves) {
         SCOPED_TRACE(mv.x);

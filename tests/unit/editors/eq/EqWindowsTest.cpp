@@ -17,8 +17,10 @@
 
 #include <type_traits>
 
-static_assert(!std::is_same_v<TfmPeqOut1, TfmPeqOut2>, "each channel's window is a type of its own");
-static_assert(std::is_base_of_v<EqEditorWindow, TfmPeqInA> && std::is_base_of_v<EqEditorWindow, TfmPeqOut6>);
+static_assert(!std::is_same_v<TfmPeqOut1, TfmPeqOut2>,
+              "each channel's window is a type of its own");
+static_assert(std::is_base_of_v<EqEditorWindow, TfmPeqInA> &&
+              std::is_base_of_v<EqEditorWindow, TfmPeqOut6>);
 
 namespace {
 
@@ -50,7 +52,9 @@ struct ClearEqGlobals {
     }
 };
 
-QString chinese(const char* key) { return LanguageTable::builtIn(LanguageName::ChineseGB).translate(key); }
+QString chinese(const char* key) {
+    return LanguageTable::builtIn(LanguageName::ChineseGB).translate(key);
+}
 
 } // namespace
 
@@ -107,7 +111,8 @@ TEST(EqWindowsTest, ShowingCaptionsTheWindowAndKeepsTheSelectedType) {
     bypass->setObjectName("rzbBypass");
     auto* types = new QComboBox(&w);
     types->setObjectName("cbPeqType");
-    for (int i = 0; i < 7; ++i) types->addItem(QString::number(i));
+    for (int i = 0; i < 7; ++i)
+        types->addItem(QString::number(i));
     types->setCurrentIndex(4);
     QSignalSpy changes(types, &QComboBox::currentIndexChanged);
 
@@ -189,11 +194,12 @@ TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
     fmPeqOut4 = &out4;
     fmPeqOut5 = &out5;
     fmPeqOut6 = &out6;
-    const std::array<int*, 8> resets{&inA.resets, &inB.resets, &out1.resets, &out2.resets,
+    const std::array<int*, 8> resets{&inA.resets,  &inB.resets,  &out1.resets, &out2.resets,
                                      &out3.resets, &out4.resets, &out5.resets, &out6.resets};
     auto total = [&] {
         int n = 0;
-        for (int* r : resets) n += *r;
+        for (int* r : resets)
+            n += *r;
         return n;
     };
     TfmPeqRst dialog;
