@@ -81,6 +81,7 @@ void EnableTimer(QTimer* timer) {
 
 TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName("fmMain");
+    windowServices = this;
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     auto* client = new QWidget(this);
@@ -102,6 +103,7 @@ TfmMain::~TfmMain() {
     UsbLink.reset();
     NetLink.reset();
     if (fmMain == this) ClearFormGlobals();
+    if (windowServices == this) windowServices = nullptr;
 }
 
 QAction* TfmMain::menuItem(const QString& name) const {

@@ -2,8 +2,8 @@
 #include "app/LastFrameStore.h"
 #include "app/TrafficLineQueue.h"
 #include "device/Bstm.h"
-#include "device/CommandSink.h"
 #include "device/PresetFile.h"
+#include "device/WindowServices.h"
 #include "device/links/LCommProc.h"
 #include "device/links/LNetProc.h"
 #include "device/links/LUsbProc.h"
@@ -41,14 +41,15 @@ struct HidDeviceInfo;
 
 // The editor's main window. Its members are spread over several source files by concern
 // (shell, exchange, transfers, services, strips, meters); the names are the program's own.
-class TfmMain : public QMainWindow, public CommandSink, public LinkOwner {
+class TfmMain : public QMainWindow, public WindowServices, public LinkOwner {
     Q_OBJECT
 public:
     explicit TfmMain(QWidget* parent = nullptr);
     ~TfmMain() override;
 
     // ---- shell -------------------------------------------------------------------------
-    LUnitControl* Model = nullptr;  // the device parameter model, lives for the whole run
+    LUnitControl* Model = nullptr; // the device parameter model, lives for the whole run
+    LUnitControl* GetModel() const override { return Model; }
     QString Language = "English";   // "English" or "ChineseGB"
     std::uint8_t ExitConfirmed = 0; // 1 after the exit dialog's OK
     std::uint8_t Connected = 0;     // 1 after a successful identity check

@@ -1,6 +1,6 @@
 #include "editors/EditorWindow.h"
 
-#include "app/TfmMain.h"
+#include "device/WindowServices.h"
 #include "dialogs/DialogArt.h"
 
 #include <QEvent>
@@ -48,7 +48,7 @@ void EditorWindow::FormShow() {
 void EditorWindow::FormActivate() {
     if (RefreshPending == 0) return;
     RefreshPending = 0;
-    if (fmMain) LoadFromModel(fmMain->Model);
+    if (windowServices) LoadFromModel(windowServices->GetModel());
 }
 
 bool EditorWindow::event(QEvent* event) {

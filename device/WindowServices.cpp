@@ -1,0 +1,3 @@
+#include "device/WindowServices.h"
+
+WindowServices* windowServices = nullptr;
