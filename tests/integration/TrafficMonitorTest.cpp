@@ -5,18 +5,20 @@
 #include "device/McsCommands.h"
 #include "dialogs/TfmHidData.h"
 #include "dialogs/TfmNetworkSetup.h"
+#include "dialogs/TrafficLineView.h"
 #include "platform/BitmapButton.h"
 
+#include <QAbstractItemModel>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QRegularExpression>
 
 namespace {
 QStringList monitorLines(const char* prefix) {
     QStringList out;
-    for (int i = 0; i < fmHidData->hbHidData->count(); ++i) {
-        const QString line = fmHidData->hbHidData->item(i)->text();
+    const QAbstractItemModel* model = fmHidData->hbHidData->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QString line = model->index(i, 0).data().toString();
         if (line.startsWith(prefix)) out << line;
     }
     return out;
@@ -58,7 +60,7 @@ TEST_F(EditorFixture, SerialTrafficLinesOnlyWhileTheMonitorIsVisible) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= polled + 3; }, 10000));
     QTest::qWait(50); // let the last replies reach the main thread
-    EXPECT_EQ(fmHidData->hbHidData->count(), 0) << "no line while hidden";
+    EXPECT_EQ(fmHidData->hbHidData->model()->rowCount(), 0) << "no line while hidden";
 
     fmHidData->show();
     EXPECT_TRUE(QTest::qWaitFor(
