@@ -3,6 +3,7 @@
 #include "app/Constants.h"
 #include "app/LanguageTable.h"
 #include "app/MainCaptions.h"
+#include "app/QtTranslations.h"
 #include "app/Startup.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
@@ -18,7 +19,9 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 TfmMain* fmMain = nullptr;
 
@@ -79,7 +82,8 @@ void EnableTimer(QTimer* timer) {
     if (timer && !timer->isActive()) timer->start();
 }
 
-TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
+TfmMain::TfmMain(QWidget* parent)
+    : QMainWindow(parent), qtTexts_(std::make_unique<QtTranslations>()) {
     setObjectName("fmMain");
     windowServices = this;
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -113,9 +117,17 @@ QAction* TfmMain::menuItem(const QString& name) const {
 void TfmMain::buildMenu() {
     auto* bar = menuBar();
     bar->setObjectName("MainMenu");
+    auto hasItems = [](const char* name) {
+        return std::any_of(std::begin(MainMenuItems), std::end(MainMenuItems),
+                           [name](const MenuItem& m) { return std::strcmp(m.parent, name) == 0; });
+    };
     for (const MenuItem& m : MainMenuItems) {
         QAction* action = nullptr;
-        if (m.parent[0] == '\0') {
+        if (m.parent[0] == '\0' && !hasItems(m.name)) {
+            // An item of the bar without items of its own (About) acts when clicked; as an
+            // empty menu a click would only highlight it.
+            action = bar->addAction(QString());
+        } else if (m.parent[0] == '\0') {
             auto* menu = new QMenu(bar);
             menu->setObjectName(QString(m.name) + "Menu");
             action = bar->addMenu(menu);
@@ -316,6 +328,7 @@ void TfmMain::ApplyLanguage() {
             l->setText(text);
     }
     ApplyLanguageToEditors();
+    qtTexts_->useChinese(Language == LanguageName::ChineseGB);
 }
 
 void TfmMain::languageClick(QAction* item) {

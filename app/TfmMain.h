@@ -25,6 +25,7 @@ class BitmapButton;
 class EditBox;
 class LevelBar;
 class LUnitControl;
+class QtTranslations;
 class TrackBar;
 namespace LevelMeters {
 struct MeterView;
@@ -110,6 +111,9 @@ public:
     std::unique_ptr<LNetProc> NetLink;
 
     std::shared_ptr<HidDeviceHandle> HidDevice; // the processor's HID device when one is held
+    // When no processor is held but one is listed on USB that cannot be opened: why (the
+    // system's words, "Permission denied" without the udev rule); else empty.
+    QString HidOpenError;
 
     // Opening and closing links (the scan dialog drives them).
     void OpenComLink();
@@ -430,6 +434,7 @@ private:
     void progressClose();
 
     std::unique_ptr<LUnitControl> model_;
+    std::unique_ptr<QtTranslations> qtTexts_; // Qt's own texts in the program's language
     bool shown_ = false;
     bool progressOpen_ = false; // a chain's progress window may be shown
 };

@@ -2,7 +2,7 @@
 stage() { printf '== %s\n' "$*"; }
 
 ZX_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev libhidapi-dev libgtest-dev libgmock-dev
-libbenchmark-dev clang-format fonts-liberation fonts-wqy-microhei iproute2 util-linux locales"
+libbenchmark-dev qt6-translations-l10n clang-format fonts-liberation fonts-wqy-microhei iproute2 util-linux locales"
 
 install_packages() {
     local missing=()

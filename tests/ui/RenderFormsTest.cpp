@@ -2,11 +2,21 @@
 // caption drawn above it, for a look by eye.
 #include "tests/ui/FormsTestSupport.h"
 
+#include "dialogs/TfmLockPassWord.h"
+#include "platform/BitmapButton.h"
+#include "platform/EditBox.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -37,7 +47,66 @@ bool hasContent(const QImage& image) {
     return false;
 }
 
+// WCAG contrast ratio of two colours: 1 (none) to 21 (black on white).
+double contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 } // namespace
+
+// The message boxes the dialogs raise, as the user sees them: a review found white text on
+// the light box of the panel-lock prompt (the dialog's white labels reached its boxes).
+TEST_F(FormsFixture, RenderMessageBoxesRaisedFromDialogs) {
+    const QString dir = QCoreApplication::applicationDirPath() + "/screens";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    env_->realMessageBoxes = true;
+    TfmLockPassWord& prompt = *fmLockPassWord;
+    const struct {
+        const char* file;
+        const char* code; // typed before OK
+        const char* text;
+    } cases[] = {
+        {"msgbox-password-error", "12", "Password Error!!"},  // too short: refused at once
+        {"msgbox-check-time-out", "3719", "Check Time Out!"}, // no verdict comes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        prompt.show();
+        prompt.edName->clear();
+        QTest::keyClicks(prompt.edName, c.code);
+
+        QString seen;
+        double ratio = 0.0;
+        QTimer watcher; // the box is modal: it is looked at and closed from its own loop
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            watcher.stop();
+            seen = box->text();
+            const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            if (label)
+                ratio = contrast(label->palette().color(label->foregroundRole()),
+                                 box->palette().color(box->backgroundRole()));
+            EXPECT_TRUE(framedShot(*box).save(QString("%1/%2.png").arg(dir, c.file)));
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        watcher.start();
+        QTest::mouseClick(prompt.btnOK, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
+        EXPECT_EQ(seen, c.text);
+        EXPECT_GE(ratio, 4.5) << "the box's text reads against its face";
+        prompt.hide();
+    }
+}
 
 TEST_F(FormsFixture, RenderEveryFormInEveryLanguage) {
     const QString dir = QCoreApplication::applicationDirPath() + "/screens";

@@ -13,9 +13,15 @@
 #include "editors/eq/EqWindow.h"
 #include "platform/BitmapButton.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <map>
 
 namespace {
@@ -184,4 +190,52 @@ TEST_F(FormsFixture, ChoosingTheTickedLanguageChangesNothing) {
     EXPECT_EQ(fmPeqInA->windowTitle(), "marker") << "nothing is re-captioned";
     EXPECT_TRUE(m().menuItem("English")->isChecked());
     EXPECT_FALSE(m().menuItem("ChineseSimplified")->isChecked());
+}
+
+// A review found Qt's own texts English in Chinese mode and the file dialogs opening in the
+// working folder. File > Open shows Qt's dialog in the program's language, in the home
+// folder, with the preset filter.
+TEST_F(FormsFixture, FileDialogSpeaksTheLanguageAndStartsAtHome) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    env_->realFileDialogs = true;
+
+    struct Seen {
+        QString folder;
+        QStringList filters;
+        QString cancel;
+    };
+    auto openFileDialog = [this] {
+        Seen seen;
+        QTimer watcher; // the dialog is modal: looked at and cancelled from its own loop
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            watcher.stop();
+            seen.folder = dialog->directory().absolutePath();
+            seen.filters = dialog->nameFilters();
+            if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+                if (auto* cancel = buttons->button(QDialogButtonBox::Cancel))
+                    seen.cancel = cancel->text();
+            dialog->reject();
+        });
+        watcher.start();
+        m().menuItem("Open")->trigger();
+        return seen;
+    };
+
+    choose("ChineseSimplified");
+    const Seen chinese = openFileDialog();
+    choose("English");
+    const Seen english = openFileDialog();
+    qputenv("HOME", oldHome);
+
+    EXPECT_EQ(chinese.folder, QDir(home.path()).absolutePath());
+    EXPECT_EQ(chinese.filters, QStringList{"*.prs (*.prs)"});
+    EXPECT_EQ(english.cancel, "Cancel");
+    EXPECT_EQ(chinese.cancel, QString::fromUtf8("取消")) << "Qt's texts in Chinese";
+    EXPECT_EQ(english.folder, QDir(home.path()).absolutePath()) << "nothing chosen yet";
 }
