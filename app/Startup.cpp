@@ -40,7 +40,13 @@
 
 EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {
     std::setlocale(LC_NUMERIC, "C");
-    setApplicationName(ApplicationTitle);
+    SetApplicationIdentity();
+}
+
+void SetApplicationIdentity() {
+    QCoreApplication::setApplicationName(ApplicationTitle);
+    // Without one, the settings would land under "Unknown Organization".
+    QCoreApplication::setOrganizationName(OrganizationName);
 }
 
 bool RunGuarded(const std::function<bool()>& deliver) {

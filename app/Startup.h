@@ -15,6 +15,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Names the program and its organisation, which place the user settings file
+// (~/.config/<organisation>/<program>.conf).
+void SetApplicationIdentity();
+
 // Runs one event delivery; an exception it throws is shown in a message box and the
 // delivery counts as not handled, so the program goes on.
 bool RunGuarded(const std::function<bool()>& deliver);

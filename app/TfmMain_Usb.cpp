@@ -22,6 +22,7 @@ constexpr std::uint8_t OutputReportId = 0;
 constexpr std::uint8_t ReportFiller = 0;
 const char* const HeldStatus = "Detect HID";
 const char* const UnpluggedStatus = "OffLine";
+const char* const UnknownOpenError = "reason unknown";
 
 bool isProcessor(const HidDeviceInfo& device) {
     return device.vendorId == UsbVendorId && device.productId == UsbProductId;
@@ -68,9 +69,11 @@ void TfmMain::holdHidDevice(std::shared_ptr<HidDeviceHandle> device) {
 
 void TfmMain::HidCtlDeviceChange() {
     if (!HidCtl) return;
+    HidOpenError.clear();
     const std::vector<HidDeviceInfo> devices = HidCtl->enumerate();
     for (int i = 0; i < int(devices.size()); ++i)
         if (!HidCtlEnumerate(devices[std::size_t(i)], i)) break;
+    if (HidDevice) HidOpenError.clear();
 }
 
 bool TfmMain::HidCtlEnumerate(const HidDeviceInfo& device, int index) {
@@ -82,7 +85,12 @@ bool TfmMain::HidCtlEnumerate(const HidDeviceInfo& device, int index) {
     // The device of an open link is not swapped for another processor under it.
     if (HidDevice && UsbLink) return true;
     std::shared_ptr<HidDeviceHandle> taken = HidCtl->checkOutByIndex(index);
-    if (!taken) return true;
+    if (!taken) {
+        // Listed but not opened: the scan says so instead of only "No Device found."
+        HidOpenError = HidCtl->openError();
+        if (HidOpenError.isEmpty()) HidOpenError = UnknownOpenError;
+        return true;
+    }
     // The last processor listed is held; an earlier one goes back to the controller.
     if (HidDevice) HidCtl->checkIn(HidDevice);
     holdHidDevice(std::move(taken));

@@ -113,3 +113,26 @@ TEST_F(EditorFixture, SilentUsbDeviceThenSerialPort) {
     EXPECT_TRUE(editor().ComLink);
     EXPECT_FALSE(editor().UsbLink);
 }
+
+// A review found a processor the user may not open (no udev rule) listed, skipped, and the
+// scan saying only "No Device found.". The scan says why; once it may be opened, a new scan
+// finds it.
+TEST_F(UsbEditorFixture, ProcessorThatCannotBeOpenedIsNamedWithTheReason) {
+    device_->refuseOpen("Permission denied");
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            return fmNetwork->lblScan->text().startsWith("No Device found.") &&
+                   fmNetwork->btnOK->isEnabled();
+        },
+        5000));
+    EXPECT_EQ(fmNetwork->lblScan->text(),
+              "No Device found.\nUSB: processor found but cannot be opened (Permission denied)");
+    EXPECT_FALSE(editor().UsbLink);
+
+    device_->refuseOpen(QString());
+    QTest::mouseClick(fmNetwork->btnOK, Qt::LeftButton);
+    ASSERT_TRUE(waitConnectedAndRead());
+    EXPECT_TRUE(editor().UsbLink);
+    EXPECT_TRUE(editor().HidOpenError.isEmpty());
+}

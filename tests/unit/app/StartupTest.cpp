@@ -2,11 +2,15 @@
 // before any other form exists and its show after all of them, the splash comes and goes.
 #include "tests/ui/FormsTestSupport.h"
 
+#include "app/Constants.h"
 #include "app/SplashScreen.h"
+#include "dialogs/PanelLock.h"
 #include "dialogs/TfmExit.h"
 #include "editors/dynamics/CompWindow.h"
 #include "editors/eq/EqWindow.h"
 
+#include <QFile>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -21,6 +25,29 @@ QStringList createdForms() {
 }
 
 } // namespace
+
+// A review found the user settings under "Unknown Organization". The program names its
+// organisation, and the README names the settings file and the panel lock's key in it.
+TEST(ApplicationIdentityTest, SettingsLiveWhereTheReadmeSays) {
+    const QString oldOrganisation = QCoreApplication::organizationName();
+    const QString oldName = QCoreApplication::applicationName();
+    SetApplicationIdentity();
+    const QString file = QSettings().fileName();
+    QCoreApplication::setOrganizationName(oldOrganisation);
+    QCoreApplication::setApplicationName(oldName);
+
+    const QString place = QString("%1/%2.conf").arg(OrganizationName, ApplicationTitle);
+    EXPECT_FALSE(file.contains("Unknown Organization")) << file.toStdString();
+    EXPECT_TRUE(file.endsWith("/" + place)) << file.toStdString();
+
+    QFile readme(ZX_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    EXPECT_TRUE(text.contains(place)) << "the README names the settings file";
+    const QString key = PanelLock::DefaultCodeKey; // "Group/Key": [Group] and Key= in the file
+    EXPECT_TRUE(text.contains(key.section('/', 0, 0)) && text.contains(key.section('/', 1)))
+        << "the README names the key of the lock code";
+}
 
 TEST_F(FormsFixture, FormsAreCreatedInTheTableOrder) {
     const QStringList created = createdForms();
