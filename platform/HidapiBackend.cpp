@@ -124,6 +124,7 @@ std::vector<HidDeviceInfo> HidapiBackend::enumerate() {
 }
 
 std::shared_ptr<HidDeviceHandle> HidapiBackend::checkOutByIndex(int index) {
+    openError_.clear();
     if (index < 0 || index >= int(listed_.size())) return nullptr;
     const HidDeviceInfo& info = listed_[std::size_t(index)];
     for (const auto& device : checkedOut_)
@@ -140,7 +141,6 @@ std::shared_ptr<HidDeviceHandle> HidapiBackend::checkOutByIndex(int index) {
                                          : QString();
         return nullptr;
     }
-    openError_.clear();
     auto device = std::make_shared<Device>(info, handle, nextSerial_++);
     device->startReading(this, context_.get());
     checkedOut_.push_back(device);

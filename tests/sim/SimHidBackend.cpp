@@ -136,6 +136,7 @@ std::vector<HidDeviceInfo> SimHidBackend::enumerate() {
 }
 
 std::shared_ptr<HidDeviceHandle> SimHidBackend::checkOutByIndex(int index) {
+    openError_.clear();
     if (index < 0 || index >= int(listed_.size())) return nullptr;
     const auto& device = listed_[std::size_t(index)];
     std::lock_guard lock(device->mutex_);
@@ -144,7 +145,6 @@ std::shared_ptr<HidDeviceHandle> SimHidBackend::checkOutByIndex(int index) {
         return nullptr;
     }
     if (!device->attached_ || device->checkedOut_) return nullptr;
-    openError_.clear();
     device->checkedOut_ = true;
     ++device->checkOuts_;
     return device;
