@@ -7,6 +7,7 @@
 #include "editors/dynamics/CompWindow.h"
 #include "editors/dynamics/DynamicsEntry.h"
 #include "editors/dynamics/GateWindow.h"
+#include "editors/dynamics/TfmOutDelay.h"
 #include "platform/EditBox.h"
 #include "platform/TrackBar.h"
 #include "platform/UpDown.h"
@@ -95,4 +96,44 @@ TEST_F(EditorFixture, EveryTableRatioTypedBackSelectsItselfInEveryCompressorWind
         },
         5000))
         << "the processor holds ratio index 4 (1.7 : 1) on every output";
+}
+
+// Link masks that give Out2 no group (Out1 = 0b101, Out2 = 0, Out3 = 0b100): a delay typed
+// for Out2 moves Out2 alone, and the model and the processor change Out2's delay alone.
+TEST_F(EditorFixture, OutputDelayWithMasksThatGiveNoGroupChangesThatOutputOnly) {
+    {
+        PresetImage image = sim_.currentImage();
+        WriteWord(image.data(), Preset::LinkMaskOffset(2), 0b101);
+        WriteWord(image.data(), Preset::LinkMaskOffset(3), 0);
+        WriteWord(image.data(), Preset::LinkMaskOffset(4), 0b100);
+        sim_.setCurrentImage(image);
+    }
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_EQ(editor().Model->GetLinkMask(2), 0b101);
+    sim_.clearLog();
+
+    auto* block = editor().findChild<QWidget*>("lbMatrixDelayOut2");
+    ASSERT_TRUE(block);
+    QTest::mouseClick(block, Qt::LeftButton);
+    ASSERT_TRUE(fmOutDelay && fmOutDelay->isVisible()) << "the DELAY block opens the window";
+    auto* ms = fmOutDelay->findChild<EditBox*>("edDelayMsOut2");
+    ASSERT_TRUE(ms);
+    QTest::keyClick(ms, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ms, "6.25"); // 300 steps of 1/48 ms
+    QTest::keyClick(ms, Qt::Key_Return);
+
+    for (int out = 1; out <= 6; ++out) {
+        SCOPED_TRACE("Out" + std::to_string(out));
+        const int expected = out == 2 ? 300 : 0;
+        auto* bar = fmOutDelay->findChild<TrackBar*>(QString("isDelayOut%1").arg(out));
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->position(), expected);
+        EXPECT_EQ(editor().Model->GetDelay(out + 1), expected) << "the model";
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return ReadWord(sim_.currentImage().data(), Preset::DelayOffset(3)) == 300; },
+        5000));
+    QTest::qWait(100); // any further delay frame would have followed at once
+    EXPECT_EQ(sim_.requestCount(Mcs::DELAY), 1) << "one frame, for Out2";
 }
