@@ -158,3 +158,30 @@ TEST_F(EditorFixture, ChoosingATestSignalSendsTheWorkMode) {
     EXPECT_EQ(sim_.requestCount(Mcs::WORK_MODE), 1);
     EXPECT_EQ(editor().Model->GetTestMode(), 2);
 }
+
+// The lock-status reply answered twice (the link re-sent the request after a time-out): the
+// second answer, arriving while the prompt was open, re-armed the prompt over itself. It
+// changes nothing now; the right password then lets the read go on.
+TEST_F(EditorFixture, SecondLockStatusReplyDoesNotReopenThePrompt) {
+    sim_.setLock(true, "K9Q2");
+    SimFaults faults;
+    faults.duplicateReplyCodes = {Mcs::REPLY_LOCK_STATUS};
+    faults.duplicateDelayMs = 1500; // the prompt opens 1 s after the first answer
+    sim_.setFaults(faults);
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return fmLockPassWord->isVisible(); }, 20000));
+    const auto prompts = [this] {
+        return std::count(env_->modals.begin(), env_->modals.end(), "fmLockPassWord");
+    };
+    ASSERT_EQ(prompts(), 1);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return prompts() > 1; }, 3000))
+        << "the second answer re-armed the prompt";
+
+    QTest::keyClick(fmLockPassWord->edName, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(fmLockPassWord->edName, "K9Q2");
+    QTest::mouseClick(fmLockPassWord->btnOK, Qt::LeftButton);
+    ASSERT_TRUE(waitConnectedAndRead());
+    EXPECT_FALSE(fmLockPassWord->isVisible());
+    EXPECT_EQ(prompts(), 1);
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
+}
