@@ -1,6 +1,7 @@
 // The panel lock, channel name, channel copy and test-signal dialogs of the running editor
 // against the processor simulator.
 #include "tests/integration/EditorFixture.h"
+#include "tests/integration/MenuClick.h"
 
 #include "device/McsCodes.h"
 #include "dialogs/TfmChannelName.h"
@@ -11,6 +12,7 @@
 #include "platform/EditBox.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -184,4 +186,40 @@ TEST_F(EditorFixture, SecondLockStatusReplyDoesNotReopenThePrompt) {
     EXPECT_FALSE(fmLockPassWord->isVisible());
     EXPECT_EQ(prompts(), 1);
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
+}
+
+// The test-signal indicator of the main window (it was never built): choosing a generator
+// in the dialog opened from Setting shows the lamp and the generator's name in the block
+// diagram; the analog input hides both again.
+TEST_F(EditorFixture, ChosenTestSignalShowsInTheMainWindow) {
+    env_->ports.clear();
+    startEditor();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->btnExit->isEnabled(); }, 5000));
+    QTest::mouseClick(fmNetwork->btnExit, Qt::LeftButton); // work offline
+    ASSERT_FALSE(fmNetwork->isVisible());
+    auto* text = editor().findChild<QLabel*>("lbInSource");
+    auto* lamp = editor().findChild<QWidget*>("ledInSource");
+    ASSERT_TRUE(text && lamp);
+    EXPECT_EQ(text->parentWidget()->objectName(), "plInSignal");
+    EXPECT_EQ(lamp->parentWidget()->objectName(), "plInSignal");
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_FALSE(lamp->isVisible());
+
+    clickMenuItem(editor(), "Setting", "TestTone");
+    ASSERT_TRUE(fmTest->isVisible());
+    QTest::mouseClick(fmTest->rbWhiteNoise, Qt::LeftButton);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_TRUE(lamp->isVisible());
+    EXPECT_EQ(text->text(), "While Noise");
+
+    QTest::keyClick(fmTest->cbSineFreq, Qt::Key_End); // the last frequency, 20KHz
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(text->text(), "Sine 20KHz");
+    EXPECT_EQ(editor().Model->GetTestMode(), 3);
+
+    QTest::mouseClick(fmTest->rbAnalogIn, Qt::LeftButton);
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_FALSE(lamp->isVisible());
 }
