@@ -370,6 +370,9 @@ public:
 
 private:
     void buildDiagram(QWidget* client);
+    // True from the lock-status request of a connect until its reply is taken; a late
+    // duplicate of that reply finds it false.
+    bool awaitingLockStatus_ = false;
     // Lights ch's strip and focuses its fader; tmLight restores the strip.
     void jumpToStrip(int ch);
 

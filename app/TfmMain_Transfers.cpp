@@ -285,6 +285,7 @@ void TfmMain::tmUnlockPromptTimer() {
 
 void TfmMain::ClearPendingChains() {
     AckAction = AckNone;
+    awaitingLockStatus_ = false;
     PresetFileSend = 0;
     UploadSlot = 0;
     DownloadSlot = 0;

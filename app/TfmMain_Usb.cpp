@@ -29,9 +29,8 @@ bool isProcessor(const HidDeviceInfo& device) {
 }
 
 // "USB W " / "USB R ": the report ID, two spaces, then the frame bytes.
-QString usbLine(const char* prefix, std::uint8_t reportId, const std::uint8_t* bytes, int n) {
-    return QString::fromLatin1(prefix) + QString::asprintf("%02X  ", reportId) +
-           TrafficLine::format("", bytes, n);
+QString usbHead(const char* prefix, std::uint8_t reportId) {
+    return QString::fromLatin1(prefix) + QString::asprintf("%02X  ", reportId);
 }
 } // namespace
 
@@ -134,8 +133,11 @@ void TfmMain::UsbWriteReport(const std::uint8_t* frame, int length) {
     report[0] = OutputReportId;
     std::memcpy(report.data() + 1, frame, std::size_t(length));
     device->writeReport(report.data(), reportLength);
+    // Written frames go through the masking format, as on the serial and Ethernet links: a
+    // panel-lock frame must not show its code.
     if (TrafficMonitorVisible.load())
-        UsbWriteLines->push(usbLine("USB W ", OutputReportId, frame, length));
+        UsbWriteLines->push(
+            TrafficLine::formatWritten(usbHead("USB W ", OutputReportId), frame, length));
 }
 
 void TfmMain::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
@@ -147,7 +149,7 @@ void TfmMain::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
     const int count = std::min(size, frameLength);
     if (count <= 0) return;
     UsbLink->OnReceived(data, count);
-    AddTrafficLine(usbLine("USB R ", reportId, data, count));
+    AddTrafficLine(usbHead("USB R ", reportId) + TrafficLine::format("", data, count));
 }
 
 void TfmMain::HidCtlDeviceDataError(const HidDeviceInfo&, int errorCode) {

@@ -1,6 +1,7 @@
 #include "editors/dynamics/DynamicsEntry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -146,23 +147,24 @@ std::optional<long long> toInt(std::string_view text) {
 }
 
 std::optional<double> toDecimal(std::string_view text) {
-    std::size_t i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    double value = 0.0;
-    int digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i, ++digits)
-        value = value * 10.0 + (text[i] - '0');
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        int decimals = 0;
-        double scale = 0.1;
-        for (; i < text.size() && isDigit(text[i]); ++i, ++decimals, scale *= 0.1)
-            value += (text[i] - '0') * scale;
-        if (decimals == 0) return std::nullopt;
-        digits += decimals;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
     }
-    if (digits == 0 || i != text.size()) return std::nullopt;
+    // Digits, then at most one '.' with digits after it; at least one digit in all.
+    const std::size_t dot = text.find('.');
+    const std::string_view whole = text.substr(0, dot);
+    const std::string_view fraction =
+        dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    if (!onlyOf(whole, "0123456789") || !onlyOf(fraction, "0123456789")) return std::nullopt;
+    if (dot != std::string_view::npos && fraction.empty()) return std::nullopt;
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    // Correctly rounded, so a typed "1.7" is the table's 1.7 and not a neighbour of it.
+    double value = 0.0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return negative ? -value : value;
 }
 

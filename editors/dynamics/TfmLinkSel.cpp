@@ -144,6 +144,16 @@ void TfmLinkSel::ShowLinkMask(int channel, std::uint16_t mask) {
     }
 }
 
+// The processor copies the leader into the joining channel alone. Offline the model does the
+// same: the copy service would fill the joining channel's whole old group, overwriting
+// channels that stay out of the new group.
+void TfmLinkSel::copyIntoNewMember(int leader, int member) {
+    if (fmMain->Online == 1)
+        fmMain->CopyChannel(leader, member, false);
+    else
+        fmMain->Model->CopyChannel(leader, member);
+}
+
 void TfmLinkSel::bnSetClick() {
     if (!fmMain) return;
     LinkSelection::RowLeaders rows;
@@ -161,7 +171,7 @@ void TfmLinkSel::bnSetClick() {
     const LinkSelection::Plan plan = LinkSelection::plan(current, rows);
     for (const LinkSelection::Step& step : plan.steps) {
         if (step.kind == LinkSelection::Step::Copy)
-            fmMain->CopyChannel(step.leader, step.value, false);
+            copyIntoNewMember(step.leader, step.value);
         else
             fmMain->SetLinkMask(step.leader, step.value);
     }

@@ -17,7 +17,11 @@ struct SimFaults {
         dropRequestCodes;   // drop every reply to a request with one of these codes
     int delayMs = 0;        // hold each reply this long before it is written
     bool duplicate = false; // write each reply twice
-    BSTM garbage;           // bytes written in front of every reply
+    // Write each reply with one of these codes once more, duplicateDelayMs after the first:
+    // the answer to a request the link re-sent after a time-out.
+    std::set<std::uint8_t> duplicateReplyCodes;
+    int duplicateDelayMs = 0;
+    BSTM garbage;                            // bytes written in front of every reply
     std::optional<std::uint8_t> replyUnitId; // unit id put into replies instead of the own one
     std::optional<std::string> identifyText; // text of reply 19 instead of "ZX417 V010"
     int closeAfterFrames =

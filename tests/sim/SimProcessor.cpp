@@ -107,6 +107,11 @@ std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const
     one.delayMs = std::max(0, faults_.delayMs);
     std::vector<SimOutput> out{one};
     if (faults_.duplicate) out.push_back(one);
+    if (faults_.duplicateReplyCodes.count(reply.code) != 0) {
+        SimOutput late = one;
+        late.delayMs += std::max(0, faults_.duplicateDelayMs);
+        out.push_back(std::move(late));
+    }
     return out;
 }
 

@@ -39,6 +39,11 @@ protected:
         Environment::set(nullptr);
     }
     TfmMain& m() { return *main_; }
+    // The identity reply of a connect, after which the editor asks for the lock status.
+    void identified() {
+        const std::string text = "ZX417 V010";
+        m().OnLinkFrame(reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())), 0);
+    }
 
     RecordingEnvironment* env_ = nullptr;
     std::unique_ptr<TfmMain> main_;
@@ -77,6 +82,11 @@ TEST_F(ExchangeTest, ConnectReplyGoesOnline) {
 
 TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
     m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
+    EXPECT_EQ(m().AckAction, 0) << "a lock status nobody asked for is ignored";
+    EXPECT_FALSE(m().tmUnlockPrompt->isActive());
+
+    identified();
+    m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
     EXPECT_EQ(m().AckAction, 8);
     EXPECT_TRUE(m().tmUnlockPrompt->isActive());
     // An unrelated acknowledgement (a poll, a setter) does not cancel the pending prompt.
@@ -88,9 +98,13 @@ TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
     EXPECT_EQ(env_->modals, std::vector<QString>{"fmLockPassWord"});
     EXPECT_EQ(m().AckAction, 0);
 
-    m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 0}), 0);
-    EXPECT_EQ(m().AckAction, 0);
-    EXPECT_FALSE(m().tmUnlockPrompt->isActive());
+    // Second answers to a re-sent request, locked or not, change nothing.
+    for (std::uint8_t locked : {1, 0}) {
+        m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, locked}), 0);
+        EXPECT_EQ(m().AckAction, 0);
+        EXPECT_FALSE(m().tmUnlockPrompt->isActive());
+    }
+    EXPECT_EQ(env_->modals, std::vector<QString>{"fmLockPassWord"});
 }
 
 // Reply 45 hands the processor's verdict (payload byte 1) to the password prompt.
@@ -119,6 +133,7 @@ TEST_F(ExchangeTest, ShortReplyEndsTheChainCleanly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         env_->messages.clear();
+        if (c.code == Mcs::REPLY_LOCK_STATUS) identified(); // the reply is then awaited
         m().AckAction = 4;
         m().OnLinkFrame(reply(1, c.code, c.payload), 0);
         ASSERT_EQ(env_->messages.size(), 1u);
