@@ -317,6 +317,15 @@ bool LinkProcessor::deliver(BSTM frame) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return deliveryDone_ || stop_; });
     if (stop_) return false;
+    if (sendRequested_) {
+        // A reply came before the frame in the send buffer went out (a processor answering
+        // twice puts both replies into one read). That frame goes out first; the next one
+        // must not take its place.
+        lock.unlock();
+        writeRequested();
+        lock.lock();
+        if (stop_) return false;
+    }
     post = false;
     if (auto next = queue_.next()) {
         sentAt_ = std::chrono::steady_clock::now();
