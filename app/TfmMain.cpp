@@ -9,11 +9,13 @@
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
 #include "platform/OneShotTimer.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -95,6 +97,8 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
     buildNetControls(client);
     buildTimers();
     buildUsbControls();
+    // A fixed single border: the window keeps the size of its menu and client area.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     FormCreate();
 }
 
@@ -268,6 +272,7 @@ void TfmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    WindowPlacement::CentreOnScreen(*this);
     FormShow();
 }
 

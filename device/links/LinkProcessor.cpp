@@ -88,6 +88,7 @@ bool LinkProcessor::openTransport(std::unique_ptr<LinkTransport> transport) {
         return false;
     }
     idleTimer_ = std::make_unique<QTimer>();
+    idleTimer_->setTimerType(Qt::PreciseTimer); // the idle poll is protocol timing
     idleTimer_->setInterval(scaled(LinkTiming::PollIntervalMs));
     idleTimer_->callOnTimeout([this] { OnPollTimer(); });
     idleTimer_->start();
