@@ -2,6 +2,7 @@
 // its place on the screen, the dialogs' places, and the precision of its timers.
 #include "tests/ui/FormsTestSupport.h"
 
+#include "dialogs/TfmAbout.h"
 #include "dialogs/TfmExit.h"
 #include "dialogs/TfmNetwork.h"
 
@@ -133,12 +134,15 @@ TEST_F(MainWindowShellTest, FixedBorderCentredOnTheScreen) {
     if (m().frameGeometry().height() <= area.height())
         EXPECT_LE(std::abs(m().frameGeometry().center().y() - area.center().y()), 2);
 
-    // The exit confirmation, opened by the close box, is centred too.
+    // The exit confirmation, opened by the close box, is centred too, as is the About box.
     m().close();
     ASSERT_TRUE(QTest::qWaitFor([] { return fmExit->isVisible(); }, 2000));
     const QRect exitArea = fmExit->screen()->availableGeometry();
     EXPECT_LE((fmExit->frameGeometry().center() - exitArea.center()).manhattanLength(), 2);
     fmExit->hide();
+    fmAbout->show();
+    EXPECT_LE((fmAbout->frameGeometry().center() - exitArea.center()).manhattanLength(), 2);
+    fmAbout->hide();
 }
 
 // Timers whose intervals are protocol timing must not drift by Qt's coarse 5 %.
