@@ -30,9 +30,8 @@ constexpr int RecordsOffset = 35;
 constexpr int RecordSize = 612;       // slot number, image bytes 0..608, CR LF
 constexpr int RecordImageBytes = 609; // image bytes 0..608 at record offset 1
 constexpr int Records = 30;
-constexpr int Size = 18395;         // as written
-constexpr int MinSize = 18335;      // shorter files are refused; a short last record is zero-padded
-constexpr int SentImageBytes = 600; // image bytes 0..599 of a stored record go to the processor
+constexpr int Size = 18395;    // as written
+constexpr int MinSize = 18335; // shorter files are refused; a short last record is zero-padded
 constexpr std::uint8_t EmptyByte = 0x64;    // 'd': fills the 610 data bytes of an empty record
 constexpr std::uint8_t StoredMarker = 0xFF; // record byte 1 (image byte 0) of a stored preset
 } // namespace UnitFile
