@@ -60,6 +60,30 @@ bool RunGuarded(const std::function<bool()>& deliver) {
     return false;
 }
 
+namespace {
+void showFatal(const QString& text) {
+    Environment::get().showMessage(nullptr, ApplicationTitle, text);
+}
+} // namespace
+
+int RunEditor(const std::function<std::unique_ptr<TfmMain>()>& createForms) {
+    std::unique_ptr<TfmMain> main;
+    try {
+        main = createForms();
+        main->show();
+        const int rc = QApplication::exec();
+        main.reset();
+        return rc;
+    } catch (const std::exception& e) {
+        main.reset();
+        showFatal(QString::fromUtf8(e.what()));
+    } catch (...) {
+        main.reset();
+        showFatal(QString());
+    }
+    return 0;
+}
+
 bool EditorApplication::notify(QObject* receiver, QEvent* event) {
     return RunGuarded([&] { return QApplication::notify(receiver, event); });
 }

@@ -27,6 +27,12 @@ bool RunGuarded(const std::function<bool()>& deliver);
 // sets their global pointers. The main window owns the other forms and the splash.
 std::unique_ptr<TfmMain> CreateForms();
 
+// The program: creates the forms with createForms, shows the main window and runs the
+// event loop; returns the loop's exit code. An exception that escapes form creation or the
+// loop is shown in a message box, every form created so far is destroyed, and 0 is
+// returned: the program ends in order instead of aborting.
+int RunEditor(const std::function<std::unique_ptr<TfmMain>()>& createForms = CreateForms);
+
 // Clears the global pointers of every form (the main window is being destroyed).
 void ClearFormGlobals();
 

@@ -10,11 +10,13 @@
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
 #include "platform/OneShotTimer.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -99,6 +101,8 @@ TfmMain::TfmMain(QWidget* parent)
     buildNetControls(client);
     buildTimers();
     buildUsbControls();
+    // A fixed single border: the window keeps the size of its menu and client area.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     FormCreate();
 }
 
@@ -280,6 +284,7 @@ void TfmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    WindowPlacement::CentreOnScreen(*this);
     FormShow();
 }
 

@@ -171,6 +171,15 @@ public:
         UnitImage{};                // records of an opened unit file; the 31st stays empty
     DeviceInfoBlock UnitFileInfo{}; // its DeviceInfoBlock
     std::array<std::uint8_t, 50> DownloadBlock{}; // CM_MCS_DOWNLOAD data
+    // The data reply a chain waits for: its code and the index, block or slot it names.
+    // The link re-sends a request that timed out, so the processor may answer twice; a
+    // reply that is not the awaited one (a late duplicate, a stray) is ignored. Code 0: no
+    // chain waits for data (it waits for an acknowledgement, or none runs).
+    struct AwaitedReply {
+        int code = 0;
+        int index = -1;
+    };
+    AwaitedReply Awaited;
 
     void StorePreset(int slot, const std::uint8_t* name14);
     void RecallPreset(int preset);
@@ -423,6 +432,8 @@ private:
     void buildTimers();
     void languageClick(QAction* item);
     void finishDownload();
+    void await(int code, int index);
+    bool isAwaited(int code, int index) const;
     void progressShowModal();
     void progressShowModeless();
     template <class F> void withActiveLink(F&& f);

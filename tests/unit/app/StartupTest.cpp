@@ -14,6 +14,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
 namespace {
 
 // The forms created, in order, from the start-up record.
@@ -117,4 +121,36 @@ TEST_F(FormsFixture, SplashClosesOnItsOwnTimeOut) {
         << "the splash does not stay when the main window is never shown";
     m().tmSplashOffTimer(); // hiding a hidden splash does nothing
     EXPECT_FALSE(splash->isVisible());
+}
+
+// An exception while the forms are created is shown, every form made so far goes, and the
+// program ends with 0 instead of aborting.
+TEST(StartupGuardTest, FailureDuringFormCreationIsShownAndEndsInOrder) {
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        const char* message;
+    } cases[] = {
+        {"standard exception", [] { throw std::runtime_error("Out of system resources"); },
+         "Out of system resources"},
+        {"any other object", [] { throw 42; }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto env = std::make_unique<FormsEnvironment>();
+        FormsEnvironment* recorded = env.get();
+        Environment::set(std::move(env));
+        const int rc = RunEditor([&] {
+            auto main = CreateForms();
+            main->tmStartConnect->stop();
+            EXPECT_EQ(fmMain, main.get());
+            c.fail();
+            return main;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(recorded->messages, std::vector<QString>{QString::fromUtf8(c.message)});
+        EXPECT_EQ(fmMain, nullptr) << "the forms are gone";
+        EXPECT_EQ(fmExit, nullptr);
+        Environment::set(nullptr);
+    }
 }
