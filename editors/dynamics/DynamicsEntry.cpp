@@ -147,24 +147,34 @@ std::optional<long long> toInt(std::string_view text) {
 }
 
 std::optional<double> toDecimal(std::string_view text) {
+    std::size_t i = 0;
     bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t start = i;
+    int digits = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i)
+        ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        int decimals = 0;
+        for (; i < text.size() && isDigit(text[i]); ++i)
+            ++decimals;
+        if (decimals == 0) return std::nullopt;
+        digits += decimals;
     }
-    // Digits, then at most one '.' with digits after it; at least one digit in all.
-    const std::size_t dot = text.find('.');
-    const std::string_view whole = text.substr(0, dot);
-    const std::string_view fraction =
-        dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-    if (!onlyOf(whole, "0123456789") || !onlyOf(fraction, "0123456789")) return std::nullopt;
-    if (dot != std::string_view::npos && fraction.empty()) return std::nullopt;
-    if (whole.empty() && fraction.empty()) return std::nullopt;
-    // Correctly rounded, so a typed "1.7" is the table's 1.7 and not a neighbour of it.
+    if (digits == 0 || i != text.size()) return std::nullopt;
+    // One correctly rounded conversion: "1.7" must be the very number of the ratio table's
+    // 1.7, which summing digit by digit misses (it gave 1.7000000000000002, read as 2.0).
+    // Out of range: a whole part above 0 overflowed, anything else underflowed.
     double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    const char* first = text.data() + start;
+    if (std::from_chars(first, text.data() + text.size(), value).ec ==
+        std::errc::result_out_of_range) {
+        const std::string_view whole = text.substr(start, text.find('.', start) - start);
+        value = whole.find_first_not_of('0') != std::string_view::npos
+                    ? std::numeric_limits<double>::infinity()
+                    : 0.0;
+    }
     return negative ? -value : value;
 }
 

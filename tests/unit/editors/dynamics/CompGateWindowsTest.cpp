@@ -8,6 +8,7 @@
 #include "device/McsCommands.h"
 #include "editors/dynamics/CompWindow.h"
 #include "editors/dynamics/DynamicsCurve.h"
+#include "editors/dynamics/DynamicsEntry.h"
 #include "editors/dynamics/GateWindow.h"
 #include "platform/EditBox.h"
 #include "platform/TrackBar.h"
@@ -200,6 +201,25 @@ TEST_F(DynamicsFixture, CompressorRefusedAndUnchangedTextsSendNothing) {
     type(c1, CP::Ratio, "15:3"); // passes the tests, is no number: kept as typed
     EXPECT_TRUE(m().sent.empty());
     EXPECT_EQ(text(c1, CP::Ratio), "15:3");
+}
+
+// Found by fuzzing: "1.7" was read as 1.7000000000000002 and selected 2.0 : 1, so leaving
+// the box with its text unchanged moved the ratio and sent it.
+TEST_F(DynamicsFixture, EveryRatioTextSelectsItsOwnRatio) {
+    loadUnderBulk(c1);
+    for (int index = 0; index < DynamicsEntry::LimiterIndex; ++index) {
+        const char* shown = DynamicsEntry::RatioText[std::size_t(index)];
+        SCOPED_TRACE(shown);
+        type(c1, CP::Ratio, shown);
+        EXPECT_EQ(pos(c1, CP::Ratio), index);
+        EXPECT_EQ(text(c1, CP::Ratio), shown);
+        EXPECT_EQ(model().GetCompressor(2).ratio, index);
+
+        m().sent.clear();
+        type(c1, CP::Ratio, shown); // committed again, unchanged
+        EXPECT_EQ(pos(c1, CP::Ratio), index);
+        EXPECT_TRUE(framesOf(Mcs::COMP).empty()) << "an unchanged ratio was sent";
+    }
 }
 
 TEST_F(DynamicsFixture, SpinAtTheLimitSendsTheRecordAgainAndKeepsTheValue) {
