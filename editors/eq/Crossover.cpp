@@ -41,6 +41,18 @@ constexpr std::array<LinkwitzRileyRow, 4> LinkwitzRileyRows = {{
     {false, ButterworthSections[4][2], ButterworthSections[4][1]}, // order 8: 2 x BW4
 }};
 
+// An unused work section: flat at 1000 Hz. Its response is 0 dB and 0 phase at every
+// point in either view, written directly rather than evaluated.
+void setFlat(FilterCurve& c) {
+    c.Gain = SectionGainDb;
+    c.Freq = FlatSectionHz;
+    c.Q = SectionQ;
+    c.Type = FilterType::Bypass;
+    c.CoefA = 0.0f;
+    c.CoefB = 0.0f;
+    c.Response.fill(0.0);
+}
+
 } // namespace
 
 int rowOf(int typeIndex) {
@@ -112,7 +124,7 @@ int computeSide(Plot& plot, bool hp, int typeIndex, double cornerHz, int baseCur
         if (sec.active())
             c.SetFilterCoef(SectionGainDb, cornerHz, SectionQ, sec.type, sec.coefA, sec.coefB);
         else
-            c.SetFilterCoef(SectionGainDb, FlatSectionHz, SectionQ, FilterType::Bypass, 0.0f, 0.0f);
+            setFlat(c);
         parts[static_cast<std::size_t>(i)] = c.Response.data();
     }
     // The total's own response is replaced by the sum at once, so only its parameters
