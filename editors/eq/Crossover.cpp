@@ -109,6 +109,8 @@ int totalCurveOf(bool hp, int baseCurve) {
 }
 
 int computeSide(Plot& plot, bool hp, int typeIndex, double cornerHz, int baseCurve) {
+    if (baseCurve < 0 || baseCurve + WorkSectionOffset + SectionCount > Plot::SectionCount)
+        return -1;
     const Plan plan = planOf(typeIndex, hp);
     const int t = totalCurveOf(hp, baseCurve);
     FilterCurve& total = *plot.Curve[static_cast<std::size_t>(t)];
@@ -143,6 +145,7 @@ int computeSide(Plot& plot, bool hp, int typeIndex, double cornerHz, int baseCur
 
 void CalcHpLpCurve(Plot& plot, bool hp, int typeIndex, double cornerHz, int baseCurve) {
     const int t = computeSide(plot, hp, typeIndex, cornerHz, baseCurve);
+    if (t < 0) return;
     plot.DrawBandMarker(t, 0.0f, hp ? HighPassMarkerKind : LowPassMarkerKind);
 }
 

@@ -120,7 +120,8 @@ int totalCurveOf(bool isHighPass, int baseCurve = Plot::HighPassTotal);
 // says (Cascade only), sets the total at cornerHz with gain 0, Q 0.05 and the plan's
 // total section, and for a cascade replaces the total's response by the point-by-point
 // sum of the five work sections. Responses are in the plot's current mode. Draws
-// nothing; returns the total's curve index.
+// nothing; returns the total's curve index, or -1 (nothing done) for a baseCurve whose
+// sections would lie outside the plot's curves.
 int computeSide(Plot& plot, bool isHighPass, int typeIndex, double cornerHz,
                 int baseCurve = Plot::HighPassTotal);
 

@@ -299,6 +299,19 @@ TEST(CrossoverTest, BypassAndOutOfRangeTypesGiveAFlatTotalAtTheFrequency) {
     }
 }
 
+TEST(CrossoverTest, ABaseCurveWhoseSectionsLieBeyondThePlotComputesNothing) {
+    Plot plot(nullptr);
+    const std::vector<double> last(response(plot, 26), response(plot, 26) + 4096);
+    for (int base : {20, -1}) {
+        SCOPED_TRACE(base);
+        EXPECT_EQ(Crossover::computeSide(plot, false, 18, 1000.0, base), -1);
+        Crossover::CalcHpLpCurve(plot, true, 18, 1000.0, base);
+    }
+    EXPECT_EQ(std::vector<double>(response(plot, 26), response(plot, 26) + 4096), last);
+    EXPECT_EQ(Crossover::computeSide(plot, false, 18, 1000.0, 19), 20)
+        << "19 + 7 is the last curve";
+}
+
 TEST(CrossoverTest, FirstOrderButterworthAndBesselDrawTheSameCurve) {
     Plot plot(nullptr);
     Crossover::computeSide(plot, false, 19, 5000.0);
