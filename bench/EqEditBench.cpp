@@ -2,6 +2,9 @@
 //   BM_EqBandEdit: one typed band value in an output window, from the Enter key through the
 //   commit (Q rule, band curve, sum, markers, store, frame) to the plot redrawn by the
 //   pending-band redraw and painted. Goal: under 4 ms.
+//   BM_EqBandDragMove: one handled mouse move of a band drag, from the mouse event to the
+//   frame handed to the link and the plot redrawn and painted. Goal: under 4 ms, so a drag
+//   at a 120 Hz pointer rate never falls behind.
 #include "tests/FakeWindowServices.h"
 
 #include "display/LMyFFTDrawPhase.h"
@@ -11,6 +14,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <benchmark/benchmark.h>
 
 #include <clocale>
@@ -45,6 +49,36 @@ void BM_EqBandEdit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EqBandEdit)->Unit(benchmark::kMillisecond);
+
+void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void BM_EqBandDragMove(benchmark::State& state) {
+    FakeWindowServices services;
+    TfmPeqOut3 window;
+    window.LoadFromModel(services.GetModel());
+    window.show();
+    QApplication::processEvents();
+    LMyFFTDrawPhase* plot = window.fftDraw();
+    const QPoint marker = plot->PlotPageRect().topLeft() + plot->GetBlockPos(3);
+    mouse(plot, QEvent::MouseButtonPress, marker, Qt::LeftButton);
+    QImage screen(plot->size(), QImage::Format_RGB32);
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        mouse(plot, QEvent::MouseMove, marker + QPoint(i % 40, -(i % 60)), Qt::LeftButton);
+        window.tmMouseEqCurveTimer(); // the pending redraw the 1 ms timer runs
+        plot->render(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
+        if (services.sink.sent.size() > 1000) services.sink.sent.clear();
+    }
+    mouse(plot, QEvent::MouseButtonRelease, marker, Qt::NoButton);
+    if (window.DragBlock != -1 || services.sink.sent.empty()) state.SkipWithError("no drag");
+}
+BENCHMARK(BM_EqBandDragMove)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

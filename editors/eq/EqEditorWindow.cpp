@@ -6,6 +6,7 @@
 #include "display/Plot.h"
 #include "display/PlotControlTarget.h"
 #include "display/TMyPEQAllpass.h"
+#include "editors/eq/Crossover.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/OneShotTimer.h"
@@ -60,12 +61,6 @@ constexpr const char* EqTypeKeys[] = {"SID_EQ_TYPE0", "SID_EQ_TYPE1", "SID_EQ_TY
                                       "SID_EQ_TYPE6"};
 constexpr const char* LayoutTypeNames[] = {"Peak",      "Low Shelf", "High Shelf", "Low Pass",
                                            "High Pass", "Allpass1",  "Allpass2"};
-// The crossover type lists keep these items in every language.
-constexpr const char* CrossoverTypeItems[] = {
-    " Bypass",  "BW -6dB",  "BL -6dB",  "BW -12dB", "BL -12dB", "LK -12dB", "BW -18dB",
-    "BL -18dB", "BW -24dB", "BL -24dB", "LK -24dB", "BW -30dB", "BL -30dB", "BW -36dB",
-    "BL -36dB", "LK -36dB", "BW -42dB", "BL -42dB", "BW -48dB", "BL -48dB", "LK -48dB"};
-
 // Plot geometry and colours of the layout.
 const QRect PlotFrame(23, 103, 600, 323);         // rzgFft
 const QRect PlotPlace(3, 3, 595, 301);            // fftDraw inside rzgFft
@@ -146,6 +141,7 @@ EqEditorWindow::EqEditorWindow(const EqWindowSpec& family, QWidget* parent)
     tmMouseEqCurve_ = MakeOneShotTimer(this, "tmMouseEqCurve", 1);
     connect(tmMouseEqCurve_, &QTimer::timeout, this, &EqEditorWindow::tmMouseEqCurveTimer);
     tmHpLpCurve_ = MakeOneShotTimer(this, "tmHpLpCurve", 1);
+    connect(tmHpLpCurve_, &QTimer::timeout, this, &EqEditorWindow::tmHpLpCurveTimer);
     edFocus_->setFocus(); // the nudge box has the focus when the window first shows
     FormCreate();
 }
@@ -202,6 +198,16 @@ void EqEditorWindow::buildPlot() {
     rbShowPhase_->setObjectName("rbShowPhase");
     rbShowPhase_->setGeometry(510, 305, 80, 16);
     rbShowPhase_->setStyleSheet("color: silver; font-weight: bold;");
+    connect(rbShowGain_, &QRadioButton::clicked, this, &EqEditorWindow::rbShowGainClick);
+    connect(rbShowPhase_, &QRadioButton::clicked, this, &EqEditorWindow::rbShowPhaseClick);
+    connect(vrbEqShowAll_, &BitmapButton::clicked, this, &EqEditorWindow::vrbEqShowAllClick);
+    connect(fftDraw_, &LMyFFTDrawPhase::OnMouseDown, this,
+            [this](TMouseButton b, TShiftState shift, int x, int y) {
+                fftDrawMouseDown(b, shift, x, y);
+            });
+    connect(fftDraw_, &LMyFFTDrawPhase::OnMouseMove, this,
+            [this](TShiftState shift, int x, int y) { fftDrawMouseMove(shift, x, y); });
+    connect(fftDraw_, &LMyFFTDrawPhase::OnMouseUp, this, [this] { fftDrawMouseUp(); });
 }
 
 void EqEditorWindow::buildBandColumn() {
@@ -209,6 +215,7 @@ void EqEditorWindow::buildBandColumn() {
     vrbEqBypass_ = makeButton(this, "vrbEqBypass", QRect(x, 103, w, 26));
     vrbEqReset_ = makeButton(this, "vrbEqReset", QRect(x, 137, w, 26));
     connect(vrbEqReset_, &BitmapButton::clicked, this, &EqEditorWindow::vrbEqResetClick);
+    connect(vrbEqBypass_, &BitmapButton::clicked, this, &EqEditorWindow::vrbEqBypassClick);
 
     makeLabel(this, "lbPeqBand", QRect(x, 178, w, 16));
     cbPeqBand_ = makeList(this, "cbPeqBand", QRect(x, 196, w, 22));
@@ -293,11 +300,27 @@ void EqEditorWindow::buildCrossoverRow() {
         makeLabel(this, s.hz, QRect(s.x + 73, 472, 18, 16))->setText("Hz");
         makeLabel(this, s.typeLabel, QRect(s.x + 92, 451, 88, 16));
         *s.listOut = makeList(this, s.list, QRect(s.x + 92, 469, 88, 22));
-        for (const char* item : CrossoverTypeItems)
+        for (const char* item : XoverTypeNames)
             (*s.listOut)->addItem(item);
         (*s.listOut)->setCurrentIndex(0);
         (*s.listOut)->installEventFilter(this);
     }
+    connect(edLowFrequency_, &EditBox::committed, this, &EqEditorWindow::edLowFrequencyCommit);
+    connect(edUpFrequency_, &EditBox::committed, this, &EqEditorWindow::edUpFrequencyCommit);
+    udLowFrequency_->setOnChangingEx([this](UpDown&, bool&, int, UpDown::Direction d) {
+        udLowFrequencyChangingEx(static_cast<int>(d));
+    });
+    udUpFrequency_->setOnChangingEx([this](UpDown&, bool&, int, UpDown::Direction d) {
+        udUpFrequencyChangingEx(static_cast<int>(d));
+    });
+    udLowFrequency_->setFocusPolicy(Qt::NoFocus); // the high-pass spin is no tab stop
+    // The low-pass group comes first in the tab order, then the high-pass group.
+    setTabOrder(edUpFrequency_, udUpFrequency_);
+    setTabOrder(udUpFrequency_, cbUpType_);
+    setTabOrder(cbUpType_, edLowFrequency_);
+    setTabOrder(edLowFrequency_, cbLowType_);
+    connect(cbLowType_, &QComboBox::activated, this, &EqEditorWindow::cbLowTypeChange);
+    connect(cbUpType_, &QComboBox::activated, this, &EqEditorWindow::cbUpTypeChange);
 }
 
 void EqEditorWindow::buildBandTable() {
@@ -377,7 +400,7 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
 
     const CrossoverRecord x = m->GetCrossover(Channel);
     const double hpHz = freqValueOfCode(x.hpFreq);
-    const int hpType = std::min<int>(x.hpType, XoverTypeMax);
+    const int hpType = x.hpType <= XoverTypeMax ? x.hpType : 0; // a wild byte shows as bypass
     CalcHpLpCurve(true, hpType, hpHz, Plot::HighPassTotal);
     edLowFrequency_->setText(QString::fromStdString(EqEntry::frequencyText(hpHz)));
     {
@@ -386,7 +409,7 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
     }
     udUpFrequency_->setPosition(x.lpFreq);
     const double lpHz = freqValueOfCode(x.lpFreq);
-    const int lpType = std::min<int>(x.lpType, XoverTypeMax);
+    const int lpType = x.lpType <= XoverTypeMax ? x.lpType : 0;
     CalcHpLpCurve(false, lpType, lpHz, Plot::HighPassTotal);
     edUpFrequency_->setText(QString::fromStdString(EqEntry::frequencyText(lpHz)));
     {
@@ -405,13 +428,4 @@ void EqEditorWindow::DrawBypassBanner(bool bypassed) {
     fftDraw_->DrawTextA((fftDraw_->width() - BannerWidth) / 2,
                         (fftDraw_->height() - BannerHeight) / 2, BannerSize, PlotColors::ButtonFace,
                         "Times New Roman", bypassed ? "BYPASS" : "");
-}
-
-void EqEditorWindow::CalcHpLpCurve(bool isHighPass, int type, double hz, int firstCurve) {
-    // The crossover side's total, flat at its frequency, and its handle on the 0 dB line.
-    (void)type;
-    const int total = firstCurve + (isHighPass ? 0 : 1);
-    CurvePlot->Curve[static_cast<std::size_t>(total)]->SetFilterCoef(0.0, hz, 0.05,
-                                                                     FilterType::Bypass, 0, 0);
-    CurvePlot->DrawBandMarker(total, 0.0f, isHighPass ? 3 : 2);
 }

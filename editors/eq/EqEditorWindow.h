@@ -3,6 +3,7 @@
 #include "editors/EditorWindow.h"
 #include "editors/eq/EqEntry.h"
 
+#include <QPoint>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,7 @@ struct EqWindowSpec {
     const char* suffix;     // appended to the caption
     int bypassBit;          // the window's bit in its side's whole-EQ bypass word
     int clientHeight;       // px; every window is EqClientWidth wide
+    int sideChannels;       // channels of the window's side: the bits a link group can hold
     // The main window's service that marks the windows of the channel's link group.
     void (WindowServices::*markLinked)(std::uint8_t channel);
     // Showing the window applies the current language; the others keep their layout texts
@@ -52,6 +54,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .suffix = " : InA",
      .bypassBit = 0,
      .clientHeight = 519,
+     .sideChannels = 2,
      .markLinked = &WindowServices::MarkLinkedPeqIn,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
@@ -62,6 +65,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .suffix = " : InB",
      .bypassBit = 1,
      .clientHeight = 519,
+     .sideChannels = 2,
      .markLinked = &WindowServices::MarkLinkedPeqIn,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
@@ -72,6 +76,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .suffix = " : Out1",
      .bypassBit = 0,
      .clientHeight = 520,
+     .sideChannels = 6,
      .markLinked = &WindowServices::MarkLinkedPeqOut,
      .showAppliesLanguage = false,
      .commitSumInChannelColour = true},
@@ -82,6 +87,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .suffix = " : Out2",
      .bypassBit = 1,
      .clientHeight = 520,
+     .sideChannels = 6,
      .markLinked = &WindowServices::MarkLinkedPeqOut,
      .showAppliesLanguage = false,
      .commitSumInChannelColour = true},
@@ -92,6 +98,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .suffix = " : Out3",
      .bypassBit = 2,
      .clientHeight = 520,
+     .sideChannels = 6,
      .markLinked = &WindowServices::MarkLinkedPeqOut,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
@@ -102,6 +109,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .suffix = " : Out4",
      .bypassBit = 3,
      .clientHeight = 520,
+     .sideChannels = 6,
      .markLinked = &WindowServices::MarkLinkedPeqOut,
      .showAppliesLanguage = false,
      .commitSumInChannelColour = true},
@@ -112,6 +120,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .suffix = " : Out5",
      .bypassBit = 4,
      .clientHeight = 520,
+     .sideChannels = 6,
      .markLinked = &WindowServices::MarkLinkedPeqOut,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
@@ -122,6 +131,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .suffix = " : Out6",
      .bypassBit = 5,
      .clientHeight = 520,
+     .sideChannels = 6,
      .markLinked = &WindowServices::MarkLinkedPeqOut,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
@@ -195,7 +205,28 @@ public:
     void edFocusKeyDown(int key);
 
     // ---- crossover ----
+    // One side's total from its type and corner frequency, and its handle on the 0 dB line.
     void CalcHpLpCurve(bool isHighPass, int type, double hz, int firstCurve);
+    // One side recomputed from the model, then the sum.
+    void DrawHpCurve();
+    void DrawLpCurve();
+    void tmHpLpCurveTimer();
+    void edLowFrequencyCommit();
+    void edUpFrequencyCommit();
+    void udLowFrequencyChangingEx(int direction);
+    void udUpFrequencyChangingEx(int direction);
+    void cbLowTypeChange();
+    void cbUpTypeChange();
+
+    // ---- the plot: mouse, view, parameter display, whole-EQ bypass ----
+    void fftDrawMouseDown(int button, unsigned shift, int x, int y);
+    void fftDrawMouseMove(unsigned shift, int x, int y);
+    void fftDrawMouseUp();
+    void rbShowGainClick();
+    void rbShowPhaseClick();
+    void vrbEqShowAllClick();
+    void vrbEqBypassClick();
+    QPoint LastMousePos{0, 0}; // the last mouse move the plot reported and the window handled
 
     // ---- bypass banner and reset ----
     void DrawBypassBanner(bool bypassed);
@@ -210,6 +241,7 @@ public:
     BitmapButton* bandSelector(int band) const;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -224,6 +256,16 @@ private:
     void entryCommit(EditBox* box, int which);
     void spinStep(int which, int direction);
     void setBandCurve(int band, double hz, double db, double q, int type, bool bypass);
+    void crossoverCommit(bool isHighPass, const CrossoverRecord& record);
+    void crossoverEntry(bool isHighPass);
+    void crossoverStep(bool isHighPass, int direction);
+    void crossoverTypeChange(bool isHighPass);
+    void sideRedraw(bool isHighPass);
+    void drawSide(bool isHighPass);
+    void bandDrag(int band, double hz, double gain, int gainCode);
+    void crossoverDrag(bool isHighPass, double hz);
+    void showView(int mode);
+    void markLinked();
 
     const EqWindowSpec& family_;
     std::unique_ptr<PlotControlTarget> target_;

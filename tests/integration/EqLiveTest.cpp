@@ -5,6 +5,7 @@
 
 #include "device/McsCodes.h"
 #include "device/PresetBlock.h"
+#include "display/LMyFFTDrawPhase.h"
 #include "editors/eq/EqWindow.h"
 #include "editors/eq/TfmPeqRst.h"
 #include "platform/BitmapButton.h"
@@ -104,4 +105,43 @@ TEST_F(EqLive, TwoBandsEditedWithinOneRoundTripBothArrive) {
     // Band 1's first value may still wait behind the meter poll and be replaced too.
     EXPECT_GE(sim_.requestCount(Mcs::PEQ), 3);
     EXPECT_LE(sim_.requestCount(Mcs::PEQ), 4) << "a waiting frame of the same band is replaced";
+}
+
+// A band drag, a crossover type and the whole-EQ bypass in the Out1 and InA windows reach
+// the processor's image.
+TEST_F(EqLive, DragsCrossoversAndTheWholeEqBypassReachTheProcessor) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    for (EqEditorWindow* w :
+         {static_cast<EqEditorWindow*>(fmPeqOut1), static_cast<EqEditorWindow*>(fmPeqInA)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const int ch = w->Channel;
+        w->Show();
+        QCoreApplication::processEvents();
+        LMyFFTDrawPhase* plot = w->fftDraw();
+        const QPoint band2 = plot->PlotPageRect().topLeft() + plot->GetBlockPos(1);
+        QTest::mousePress(plot, Qt::LeftButton, {}, band2);
+        QTest::mouseMove(plot, band2 + QPoint(15, -30));
+        QTest::mouseMove(plot, band2 + QPoint(25, -45));
+        QTest::mouseRelease(plot, Qt::LeftButton, {}, band2 + QPoint(25, -45));
+        EXPECT_GT(editor().Model->GetPeqBand(ch, 1).gain, 120) << "dragged up";
+
+        QTest::keyClick(child<QComboBox>(*w, "cbLowType"), Qt::Key_Down);
+        QTest::keyClick(child<QComboBox>(*w, "cbUpType"), Qt::Key_Down);
+        QTest::keyClick(child<QComboBox>(*w, "cbUpType"), Qt::Key_Down);
+        QTest::mouseClick(child<BitmapButton>(*w, "vrbEqBypass"), Qt::LeftButton);
+        const CrossoverRecord x = editor().Model->GetCrossover(ch);
+        EXPECT_EQ(x.hpType, 1);
+        EXPECT_EQ(x.lpType, 2);
+        ASSERT_TRUE(waitForBands(ch, ch < 2 ? 5 : 7));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const PresetImage image = sim_.currentImage();
+                return ReadCrossover(image.data() + Preset::CrossoverOffset(ch)) == x &&
+                       ReadWord(image.data(), Preset::EqBypassOffset(ch)) ==
+                           editor().Model->GetEqBypassMask(ch);
+            },
+            5000));
+        EXPECT_NE(editor().Model->GetEqBypassMask(ch), 0);
+    }
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTest>
 
 namespace {
@@ -124,11 +125,20 @@ TEST_F(FormsFixture, RenderEqWindowsWithBands) {
             w->show();
             QCoreApplication::processEvents();
             QTest::qWait(5); // the pending redraws
-            const QImage shot = framedShot(*w);
+            const QImage magnitude = framedShot(*w);
+            auto* phase = w->findChild<QRadioButton*>("rbShowPhase");
+            ASSERT_NE(phase, nullptr);
+            QTest::mouseClick(phase, Qt::LeftButton);
+            QTest::qWait(5);
+            const QImage phaseShot = framedShot(*w);
+            QTest::mouseClick(w->findChild<QRadioButton*>("rbShowGain"), Qt::LeftButton);
             w->hide();
-            EXPECT_TRUE(hasContent(shot));
-            EXPECT_TRUE(
-                shot.save(QString("%1/%2-bands-mag-%3.png").arg(dir, name, language.language)));
+            EXPECT_TRUE(hasContent(magnitude));
+            EXPECT_NE(magnitude, phaseShot) << "the phase view looks different";
+            EXPECT_TRUE(magnitude.save(
+                QString("%1/%2-bands-mag-%3.png").arg(dir, name, language.language)));
+            EXPECT_TRUE(phaseShot.save(
+                QString("%1/%2-bands-phase-%3.png").arg(dir, name, language.language)));
         }
     }
 }
