@@ -7,6 +7,7 @@
 #include "editors/eq/EqWindow.h"
 #include "editors/eq/TfmPeqRst.h"
 #include "platform/BitmapButton.h"
+#include "platform/EditBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -263,4 +264,37 @@ TEST(EqWindowsTest, OnlyFiveWindowsCaptionThemselvesWhenShown) {
     fmMain->ApplyLanguage();
     EXPECT_EQ(out2.windowTitle(), chinese("SID_OUT_PEQ") + " : Out2");
     EXPECT_EQ(out2.findChild<QLabel*>("lbXoverLower")->text(), chinese("SID_HPF"));
+}
+
+// With the main window's marking: a band commit marks the other windows of the link group
+// and leaves the committing window unmarked; a crossover change leaves it marked, so it
+// reloads (band 1 selected) at its next activation.
+TEST(EqWindowsTest, CommitsMarkTheLinkGroup) {
+    MainGuard guard;
+    fmMain->BulkUpdate = 1;
+    fmMain->Model->SetLinkMask(2, 0b000011); // Out1 leads Out2
+    fmMain->Model->SetLinkMask(3, 0);
+    fmMain->BulkUpdate = 0;
+    TfmPeqOut1 out1;
+    TfmPeqOut2 out2;
+    TfmPeqOut3 out3;
+    const ClearEqGlobals clear;
+    fmPeqOut1 = &out1;
+    fmPeqOut2 = &out2;
+    fmPeqOut3 = &out3;
+    out1.LoadFromModel(fmMain->Model);
+    auto* gain = out1.findChild<EditBox*>("edPeqGain");
+    gain->setText("2");
+    QTest::keyClick(gain, Qt::Key_Return);
+    EXPECT_EQ(out1.RefreshPending, 0);
+    EXPECT_EQ(out2.RefreshPending, 1);
+    EXPECT_EQ(out3.RefreshPending, 0) << "not in the group";
+    EXPECT_EQ(fmMain->Model->GetPeqBand(3, 0).gain, 140) << "stored for the whole group";
+
+    QTest::keyClick(out1.findChild<QComboBox*>("cbPeqBand"), Qt::Key_Down);
+    QTest::keyClick(out1.findChild<QComboBox*>("cbLowType"), Qt::Key_Down);
+    EXPECT_EQ(out1.RefreshPending, 1);
+    out1.FormActivate();
+    EXPECT_EQ(out1.findChild<QComboBox*>("cbPeqBand")->currentIndex(), 0) << "reloaded";
+    EXPECT_EQ(out1.RefreshPending, 0);
 }
