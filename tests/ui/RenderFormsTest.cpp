@@ -6,7 +6,9 @@
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 
+#include "device/LUnitControl.h"
 #include <QApplication>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <cmath>
@@ -142,4 +145,69 @@ TEST_F(FormsFixture, RenderEveryFormInEveryLanguage) {
     }
     EXPECT_EQ(saved, 2 * forms.size());
     EXPECT_NE(mainShot[0], mainShot[1]) << "the main window looks different in Chinese";
+}
+
+// The eight EQ windows with bands and crossovers set, in magnitude and phase view, in each
+// language, to <build>/screens/<window>-bands-<view>-<language>.png.
+TEST_F(FormsFixture, RenderEqWindowsWithBands) {
+    const QString dir = QCoreApplication::applicationDirPath() + "/screens";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    m().BulkUpdate = 1;
+    for (int ch = 0; ch < 8; ++ch) {
+        const int bands = ch < 2 ? 5 : 7;
+        for (int b = 0; b < bands; ++b) {
+            const std::uint16_t gain =
+                static_cast<std::uint16_t>(b % 2 ? 60 + 5 * ch : 175 - 4 * b);
+            const std::uint8_t type = static_cast<std::uint8_t>(b == 0           ? 1
+                                                                : b == bands - 1 ? 2
+                                                                                 : 0);
+            m().Model->SetPeqBand(ch, b,
+                                  {gain, std::uint16_t(30 + (240 / bands) * b + 3 * ch),
+                                   std::uint8_t(b == 0 || b == bands - 1 ? 10 : 20 + 3 * b), type},
+                                  b == 3 && ch == 4 ? 1 : 0);
+        }
+        CrossoverRecord x;
+        x.hpFreq = 40;
+        x.hpType = static_cast<std::uint8_t>(3 + ch);
+        x.lpFreq = 260;
+        x.lpType = static_cast<std::uint8_t>(20 - ch);
+        m().Model->SetHighPass(ch, x);
+        m().Model->SetLowPass(ch, x);
+    }
+    m().Model->SetEqBypassMask(6, 1u << 4); // Out5's whole EQ bypassed: the banner
+    m().BulkUpdate = 0;
+    m().RefreshAll(m().Model);
+
+    const struct {
+        const char* item;
+        const char* language;
+    } languages[] = {{"English", "English"}, {"ChineseSimplified", "ChineseGB"}};
+    const char* windows[] = {"fmPeqInA",  "fmPeqInB",  "fmPeqOut1", "fmPeqOut2",
+                             "fmPeqOut3", "fmPeqOut4", "fmPeqOut5", "fmPeqOut6"};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.language);
+        if (m().Language != language.language) choose(language.item);
+        for (const char* name : windows) {
+            SCOPED_TRACE(name);
+            auto* w = m().findChild<QWidget*>(name);
+            ASSERT_NE(w, nullptr);
+            w->show();
+            QCoreApplication::processEvents();
+            QTest::qWait(5); // the pending redraws
+            const QImage magnitude = framedShot(*w);
+            auto* phase = w->findChild<QRadioButton*>("rbShowPhase");
+            ASSERT_NE(phase, nullptr);
+            QTest::mouseClick(phase, Qt::LeftButton);
+            QTest::qWait(5);
+            const QImage phaseShot = framedShot(*w);
+            QTest::mouseClick(w->findChild<QRadioButton*>("rbShowGain"), Qt::LeftButton);
+            w->hide();
+            EXPECT_TRUE(hasContent(magnitude));
+            EXPECT_NE(magnitude, phaseShot) << "the phase view looks different";
+            EXPECT_TRUE(magnitude.save(
+                QString("%1/%2-bands-mag-%3.png").arg(dir, name, language.language)));
+            EXPECT_TRUE(phaseShot.save(
+                QString("%1/%2-bands-phase-%3.png").arg(dir, name, language.language)));
+        }
+    }
 }
