@@ -2,13 +2,12 @@
 // caption drawn above it, for a look by eye.
 #include "tests/ui/FormsTestSupport.h"
 
+#include "device/LUnitControl.h"
 #include "dialogs/TfmLockPassWord.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 
-#include "device/LUnitControl.h"
 #include <QApplication>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
