@@ -7,6 +7,7 @@
 #include "dialogs/TfmHidData.h"
 #include "dialogs/TfmLockSetup.h"
 #include "dialogs/TfmProcess.h"
+#include "dialogs/TrafficLineView.h"
 #include "platform/BitmapButton.h"
 
 #include <QAbstractItemModel>
