@@ -91,8 +91,9 @@ inline double atanRatio(double num, double den) {
 // Each exported loop is built twice, for the baseline processor and for one with AVX2
 // and FMA, and the better one is chosen when the program loads. Not under the thread
 // sanitizer: its instrumented choosers run before the sanitizer is set up and crash the
-// program as it loads.
-#if defined(__SANITIZE_THREAD__)
+// program as it loads. Not with clang either, whose clones of these loops the linker does
+// not find under the names the callers use.
+#if defined(__SANITIZE_THREAD__) || defined(__clang__)
 #define ZX_VECTOR_CLONES
 #else
 #define ZX_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
