@@ -20,6 +20,9 @@ constexpr ControlCaption Captions[] = {{"lbReset", "SID_PEQRST_RESET"},
 
 TfmPeqRst::TfmPeqRst(QWidget* parent)
     : DialogShell("fmPeqRst", QSize(FormWidth, FormHeight), "SID_PEQRST", Captions, parent) {
+    // A plain question frame: no close box, the answer is OK or Cancel (Esc cancels).
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlag(Qt::WindowSystemMenuHint, false);
     lbReset = new QLabel(this);
     lbReset->setObjectName("lbReset");
     lbReset->setGeometry(70, 16, 195, 92);

@@ -231,6 +231,7 @@ TEST(EqWindowsTest, ResetDialogCaptionsItselfOnShow) {
     TfmPeqRst dialog;
     dialog.show();
     EXPECT_EQ(dialog.size(), QSize(277, 174)) << "the dialog's client area";
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint) << "no close box";
     EXPECT_EQ(dialog.windowTitle(), chinese("SID_PEQRST"));
     EXPECT_EQ(dialog.lbReset->text(), chinese("SID_PEQRST_RESET"));
     EXPECT_EQ(dialog.btnOK->caption(), chinese("SID_PEQRST_OK"));
