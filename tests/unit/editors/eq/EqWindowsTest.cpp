@@ -98,6 +98,17 @@ TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
         EXPECT_EQ(c.window->size(), c.size);
         EXPECT_EQ(c.window->RefreshPending, 0);
         EXPECT_EQ(c.window->Updating, 0);
+        // The crossover frequency boxes: centred, with their layout texts until loaded.
+        const struct {
+            const char* box;
+            const char* text;
+        } boxes[] = {{"edLowFrequency", "19.6"}, {"edUpFrequency", "20.16K"}};
+        for (const auto& b : boxes) {
+            auto* edit = c.window->findChild<EditBox*>(b.box);
+            ASSERT_NE(edit, nullptr) << b.box;
+            EXPECT_EQ(edit->text(), b.text) << b.box;
+            EXPECT_EQ(edit->alignment(), Qt::AlignCenter) << b.box;
+        }
     }
 }
 
