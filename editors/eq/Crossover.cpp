@@ -119,15 +119,27 @@ int computeSide(Plot& plot, bool hp, int typeIndex, double cornerHz, int baseCur
                             plan.total.coefB);
         return t;
     }
+    // Only the active sections enter the sum: a flat one adds 0 at every point. A section
+    // equal to the one before it (the doubled sections of a Linkwitz-Riley row) takes that
+    // one's design and response instead of computing them again.
     std::array<const double*, SectionCount> parts{};
+    int active = 0;
+    const FilterCurve* previous = nullptr;
     for (int i = 0; i < SectionCount; ++i) {
         const Section& sec = plan.sections[static_cast<std::size_t>(i)];
         FilterCurve& c = *plot.Curve[static_cast<std::size_t>(baseCurve + WorkSectionOffset + i)];
-        if (sec.active())
-            c.SetFilterCoef(SectionGainDb, cornerHz, SectionQ, sec.type, sec.coefA, sec.coefB);
-        else
+        if (!sec.active()) {
             setFlat(c);
-        parts[static_cast<std::size_t>(i)] = c.Response.data();
+            previous = nullptr;
+            continue;
+        }
+        if (previous && i > 0 && sec == plan.sections[static_cast<std::size_t>(i - 1)] &&
+            previous->PhaseMode == c.PhaseMode)
+            c = *previous;
+        else
+            c.SetFilterCoef(SectionGainDb, cornerHz, SectionQ, sec.type, sec.coefA, sec.coefB);
+        previous = &c;
+        parts[static_cast<std::size_t>(active++)] = c.Response.data();
     }
     // The total's own response is replaced by the sum at once, so only its parameters
     // (shown by the marker and the parameter box) are set here.
@@ -138,8 +150,30 @@ int computeSide(Plot& plot, bool hp, int typeIndex, double cornerHz, int baseCur
     total.CoefA = plan.total.coefA;
     total.CoefB = plan.total.coefB;
     double* out = total.Response.data();
-    for (int j = 0; j < ResponseGridSize::Points; ++j)
-        out[j] = (((parts[0][j] + parts[1][j]) + parts[2][j]) + parts[3][j]) + parts[4][j];
+    switch (active) { // the sections added in their order 1 to 5, as one sum per point
+    case 0:
+        std::fill(out, out + ResponseGridSize::Points, 0.0);
+        break;
+    case 1:
+        std::copy(parts[0], parts[0] + ResponseGridSize::Points, out);
+        break;
+    case 2:
+        for (int j = 0; j < ResponseGridSize::Points; ++j)
+            out[j] = parts[0][j] + parts[1][j];
+        break;
+    case 3:
+        for (int j = 0; j < ResponseGridSize::Points; ++j)
+            out[j] = (parts[0][j] + parts[1][j]) + parts[2][j];
+        break;
+    case 4:
+        for (int j = 0; j < ResponseGridSize::Points; ++j)
+            out[j] = ((parts[0][j] + parts[1][j]) + parts[2][j]) + parts[3][j];
+        break;
+    default:
+        for (int j = 0; j < ResponseGridSize::Points; ++j)
+            out[j] = (((parts[0][j] + parts[1][j]) + parts[2][j]) + parts[3][j]) + parts[4][j];
+        break;
+    }
     return t;
 }
 

@@ -288,7 +288,7 @@ void EqEditorWindow::buildCrossoverRow() {
     const Side sides[] = {
         {108, "lbXoverLower", "lbLowFrequency", "edLowFrequency", "udLowFrequency",
          "lbLowFrequencyHz", "lbLowType", "cbLowType", &edLowFrequency_, &udLowFrequency_,
-         &cbLowType_, "19.7"},
+         &cbLowType_, "19.6"},
         {368, "lbXoverUpper", "lbUpFrequency", "edUpFrequency", "udUpFrequency", "lbUpFrequencyHz",
          "lbUpType", "cbUpType", &edUpFrequency_, &udUpFrequency_, &cbUpType_, "20.16K"},
     };
@@ -296,6 +296,7 @@ void EqEditorWindow::buildCrossoverRow() {
         makeLabel(this, s.group, QRect(s.x, 431, 175, 16));
         makeLabel(this, s.freqLabel, QRect(s.x, 451, 80, 16));
         *s.boxOut = makeBox(this, s.box, QRect(s.x, 469, 54, 21), s.initial);
+        (*s.boxOut)->setAlignment(Qt::AlignCenter);
         *s.spinOut = makeSpin(this, s.spin, QRect(s.x + 55, 469, 16, 21), 0);
         makeLabel(this, s.hz, QRect(s.x + 73, 472, 18, 16))->setText("Hz");
         makeLabel(this, s.typeLabel, QRect(s.x + 92, 451, 88, 16));

@@ -10,7 +10,7 @@
 TfmPeqRst* fmPeqRst = nullptr;
 
 namespace {
-constexpr int FormWidth = 265;  // px, client area
+constexpr int FormWidth = 277;  // px, client area
 constexpr int FormHeight = 174; // px
 const QRect BadgeRect(18, 34, 44, 44);
 constexpr ControlCaption Captions[] = {{"lbReset", "SID_PEQRST_RESET"},
@@ -20,17 +20,20 @@ constexpr ControlCaption Captions[] = {{"lbReset", "SID_PEQRST_RESET"},
 
 TfmPeqRst::TfmPeqRst(QWidget* parent)
     : DialogShell("fmPeqRst", QSize(FormWidth, FormHeight), "SID_PEQRST", Captions, parent) {
+    // A plain question frame: no close box, the answer is OK or Cancel (Esc cancels).
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlag(Qt::WindowSystemMenuHint, false);
     lbReset = new QLabel(this);
     lbReset->setObjectName("lbReset");
-    lbReset->setGeometry(70, 16, 185, 92);
+    lbReset->setGeometry(70, 16, 195, 92);
     lbReset->setAlignment(Qt::AlignCenter);
     lbReset->setWordWrap(true);
     QFont f("Times New Roman");
     f.setBold(true);
     f.setPixelSize(15);
     lbReset->setFont(f);
-    btnOK = addButton("btnOK", QRect(35, 124, 90, 30), &TfmPeqRst::btnOKClick);
-    btnCancel = addButton("btnCancel", QRect(140, 124, 90, 30), &TfmPeqRst::btnCancelClick);
+    btnOK = addButton("btnOK", QRect(41, 124, 90, 30), &TfmPeqRst::btnOKClick);
+    btnCancel = addButton("btnCancel", QRect(146, 124, 90, 30), &TfmPeqRst::btnCancelClick);
 }
 
 void TfmPeqRst::btnOKClick() {

@@ -369,6 +369,33 @@ TEST(CrossoverTest, ComputingOneSideLeavesTheOtherTotalUnchanged) {
     EXPECT_EQ(std::vector<double>(response(plot, 11), response(plot, 11) + 4096), lp);
 }
 
+// Every work section holds its own section's response, computed on its own, in both views:
+// the doubled sections of a Linkwitz-Riley type included.
+TEST(CrossoverTest, EveryWorkSectionHoldsItsSectionsResponse) {
+    for (std::uint8_t mode : {0, 1}) {
+        Plot plot(nullptr);
+        plot.SetPhaseMode(mode);
+        for (int type = 2; type < Crossover::TypeCount; ++type) {
+            for (bool hp : {true, false}) {
+                SCOPED_TRACE(std::string(XoverTypeNames[static_cast<std::size_t>(type)]) +
+                             (hp ? " high-pass" : " low-pass") + (mode ? " phase" : " mag"));
+                Crossover::computeSide(plot, hp, type, 1234.5);
+                const Crossover::Plan plan = Crossover::planOf(type, hp);
+                for (int i = 0; i < 5; ++i) {
+                    const Section& sec = plan.sections[static_cast<std::size_t>(i)];
+                    if (!sec.active()) continue;
+                    FilterCurve alone;
+                    alone.PhaseMode = mode;
+                    alone.SetFilterCoef(0.0, 1234.5, 0.05, sec.type, sec.coefA, sec.coefB);
+                    const FilterCurve& c = *plot.Curve[static_cast<std::size_t>(13 + i)];
+                    EXPECT_EQ(c.Type, sec.type) << "section " << i + 1;
+                    EXPECT_EQ(c.Response, alone.Response) << "section " << i + 1;
+                }
+            }
+        }
+    }
+}
+
 TEST(CrossoverTest, FrequencyTexts) {
     using Crossover::FreqTextKind;
     const struct {

@@ -98,6 +98,17 @@ TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
         EXPECT_EQ(c.window->size(), c.size);
         EXPECT_EQ(c.window->RefreshPending, 0);
         EXPECT_EQ(c.window->Updating, 0);
+        // The crossover frequency boxes: centred, with their layout texts until loaded.
+        const struct {
+            const char* box;
+            const char* text;
+        } boxes[] = {{"edLowFrequency", "19.6"}, {"edUpFrequency", "20.16K"}};
+        for (const auto& b : boxes) {
+            auto* edit = c.window->findChild<EditBox*>(b.box);
+            ASSERT_NE(edit, nullptr) << b.box;
+            EXPECT_EQ(edit->text(), b.text) << b.box;
+            EXPECT_EQ(edit->alignment(), Qt::AlignCenter) << b.box;
+        }
     }
 }
 
@@ -230,6 +241,8 @@ TEST(EqWindowsTest, ResetDialogCaptionsItselfOnShow) {
     fmMain->Language = LanguageName::ChineseGB;
     TfmPeqRst dialog;
     dialog.show();
+    EXPECT_EQ(dialog.size(), QSize(277, 174)) << "the dialog's client area";
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint) << "no close box";
     EXPECT_EQ(dialog.windowTitle(), chinese("SID_PEQRST"));
     EXPECT_EQ(dialog.lbReset->text(), chinese("SID_PEQRST_RESET"));
     EXPECT_EQ(dialog.btnOK->caption(), chinese("SID_PEQRST_OK"));
