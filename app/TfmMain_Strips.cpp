@@ -5,9 +5,10 @@
 // through the model's setter (which stores it for the whole link group and sends one frame
 // naming the edited channel) and is then shown on every strip of the group.
 #include "app/GainStrip.h"
-#include "app/LevelMeters.h"
 #include "app/TfmMain.h"
+#include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
+#include "device/LevelMeters.h"
 #include "device/LinkGroups.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int StripCount = 8;
+constexpr int StripCount = ChannelLayout::Channels;
 constexpr int StripTop = 373;    // px from the client area's top, below the block diagram
 constexpr int StripWidth = 116;  // px
 constexpr int StripHeight = 262; // px

@@ -1,6 +1,6 @@
 #include "DialogTestSupport.h"
 
-#include "app/Constants.h"
+#include "device/Constants.h"
 #include "device/McsCodes.h"
 #include "dialogs/TfmAbout.h"
 #include "dialogs/TfmExit.h"
