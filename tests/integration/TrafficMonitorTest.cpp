@@ -57,7 +57,7 @@ TEST_F(EditorFixture, SerialTrafficLinesOnlyWhileTheMonitorIsVisible) {
     const int polled = sim_.requestCount(Mcs::MCS_GET_LEVELS);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= polled + 3; }, 10000));
-    QTest::qWait(50); // let the last replies reach the main thread
+    ASSERT_TRUE(waitLinkIdle()); // the last replies have reached the main thread
     EXPECT_EQ(fmHidData->hbHidData->count(), 0) << "no line while hidden";
 
     fmHidData->show();
