@@ -25,15 +25,10 @@
 namespace {
 
 constexpr int Channels = ChannelLayout::Channels;
-constexpr int FirstOutput = ChannelLayout::FirstOutput;
 constexpr int ThresholdOffset = 180; // threshold words hold half-dB steps + 180
 
-bool isInput(int ch) {
-    return ch >= 0 && ch < FirstOutput;
-}
-bool isOutput(int ch) {
-    return ch >= FirstOutput && ch < Channels;
-}
+using ChannelLayout::isInput;
+using ChannelLayout::isOutput;
 
 } // namespace
 

@@ -122,7 +122,7 @@ void TfmMain::buildStrips(QWidget* client) {
         level->setGeometry(LevelRect);
         level->setRange(LevelMeters::BarMin, LevelMeters::BarMax);
         level->setTag(ch);
-        if (ch >= 2) {
+        if (ChannelLayout::isOutput(ch)) {
             auto* lamp = new LevelBar(Qt::Horizontal, strip);
             lamp->setObjectName(name("pbLimit", ch));
             lamp->setGeometry(LimitRect);
@@ -187,7 +187,7 @@ LevelBar* TfmMain::levelBar(int ch) const {
 }
 
 LevelBar* TfmMain::limitLamp(int ch) const {
-    if (ch < 2 || ch >= StripCount) return nullptr;
+    if (!ChannelLayout::isOutput(ch)) return nullptr;
     return findChild<LevelBar*>(name("pbLimit", ch));
 }
 
@@ -271,7 +271,7 @@ void TfmMain::MirrorPolarity(std::uint8_t ch, int down) {
 }
 
 void TfmMain::showStrip(int ch, const LUnitControl& model) {
-    if (ch >= 2) {
+    if (ChannelLayout::isOutput(ch)) {
         const std::uint16_t sources = model.GetMatrix(ch);
         if (BitmapButton* b = button(name("rzbMatrixSelInA", ch))) b->setDown((sources & 1) != 0);
         if (BitmapButton* b = button(name("rzbMatrixSelInB", ch))) b->setDown((sources & 2) != 0);
