@@ -183,7 +183,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
         EXPECT_EQ(editor().Model->GetImage(), before);
         expectNoPendingChain();
         editor().tmInLevelDet->stop();
-        QTest::qWait(50);
+        ASSERT_TRUE(waitLinkIdle());
         EXPECT_TRUE(requests(sim_).empty()) << "nothing reaches the processor";
         fmInformation->hide();
     }
