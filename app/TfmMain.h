@@ -114,7 +114,7 @@ public:
         AckStoreDone = 9,        // the store finished: restart the meters
         AckDownloadInfo = 10,    // the unit file's info block was written
     };
-    int AckAction = AckNone; // what the next MCS_ACK triggers [chain: ClearPendingChains resets]
+    int AckAction = AckNone; // what the next MCS_ACK triggers [chain]
     int CurrentPreset = 0;   // 0 = F00, n = Un
     QString ComPortName;     // the connected serial port's name
 

@@ -193,7 +193,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     env_->nextOpenFile = dir_.filePath("t.prs");
     editor().OpenClick();
     EXPECT_TRUE(env_->messages.empty());
-    EXPECT_EQ(editor().PresetFileSend, 12);
+    EXPECT_EQ(editor().PresetFileSend, TfmMain::PresetFileStreaming);
 }
 
 TEST_F(FileTransferTest, DownloadNeedsAConnection) {
