@@ -44,10 +44,7 @@ protected:
     }
 
     std::vector<RecordingMain::Sent> sentWith(std::uint8_t code) const {
-        std::vector<RecordingMain::Sent> out;
-        for (const auto& s : guard_.main->sent)
-            if (s.command == code) out.push_back(s);
-        return out;
+        return guard_.main->sentWith(code);
     }
 
     static std::string bytes(const char* text) { return std::string(text); }
