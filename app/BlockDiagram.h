@@ -88,6 +88,8 @@ constexpr QRect GroupRect{-20, 90, 1086, 276};          // rzgFftMatrix in the c
 constexpr QRect MatrixBoxRect{477, 22, 100, 250};       // spMatrix
 constexpr QRect MatrixCaptionRect{476, 6, 100, 20};     // lbMatrix
 constexpr QRect InSignalRect{200, 25, 108, 29};         // plInSignal
+constexpr QRect InSourceLampRect{4, 7, 15, 15};         // ledInSource in plInSignal
+constexpr QRect InSourceTextRect{22, 6, 86, 17};        // lbInSource in plInSignal
 constexpr QRect HiddenPaintBoxRect{-100, -100, 10, 10}; // pbMatrix, outside the visible area
 
 QRect inputRow(int input);       // plMatrixInA/B in the group box

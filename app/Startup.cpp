@@ -40,7 +40,13 @@
 
 EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {
     std::setlocale(LC_NUMERIC, "C");
-    setApplicationName(ApplicationTitle);
+    SetApplicationIdentity();
+}
+
+void SetApplicationIdentity() {
+    QCoreApplication::setApplicationName(ApplicationTitle);
+    // Without one, the settings would land under "Unknown Organization".
+    QCoreApplication::setOrganizationName(OrganizationName);
 }
 
 bool RunGuarded(const std::function<bool()>& deliver) {
@@ -52,6 +58,30 @@ bool RunGuarded(const std::function<bool()>& deliver) {
         Environment::get().showMessage(nullptr, ApplicationTitle, QString());
     }
     return false;
+}
+
+namespace {
+void showFatal(const QString& text) {
+    Environment::get().showMessage(nullptr, ApplicationTitle, text);
+}
+} // namespace
+
+int RunEditor(const std::function<std::unique_ptr<TfmMain>()>& createForms) {
+    std::unique_ptr<TfmMain> main;
+    try {
+        main = createForms();
+        main->show();
+        const int rc = QApplication::exec();
+        main.reset();
+        return rc;
+    } catch (const std::exception& e) {
+        main.reset();
+        showFatal(QString::fromUtf8(e.what()));
+    } catch (...) {
+        main.reset();
+        showFatal(QString());
+    }
+    return 0;
 }
 
 bool EditorApplication::notify(QObject* receiver, QEvent* event) {

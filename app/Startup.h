@@ -15,6 +15,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Names the program and its organisation, which place the user settings file
+// (~/.config/<organisation>/<program>.conf).
+void SetApplicationIdentity();
+
 // Runs one event delivery; an exception it throws is shown in a message box and the
 // delivery counts as not handled, so the program goes on.
 bool RunGuarded(const std::function<bool()>& deliver);
@@ -22,6 +26,12 @@ bool RunGuarded(const std::function<bool()>& deliver);
 // Shows the splash, creates the main window and every other form in their fixed order and
 // sets their global pointers. The main window owns the other forms and the splash.
 std::unique_ptr<TfmMain> CreateForms();
+
+// The program: creates the forms with createForms, shows the main window and runs the
+// event loop; returns the loop's exit code. An exception that escapes form creation or the
+// loop is shown in a message box, every form created so far is destroyed, and 0 is
+// returned: the program ends in order instead of aborting.
+int RunEditor(const std::function<std::unique_ptr<TfmMain>()>& createForms = CreateForms);
 
 // Clears the global pointers of every form (the main window is being destroyed).
 void ClearFormGlobals();

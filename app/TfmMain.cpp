@@ -2,6 +2,7 @@
 #include "app/TfmMain.h"
 #include "app/LanguageTable.h"
 #include "app/MainCaptions.h"
+#include "app/QtTranslations.h"
 #include "app/Startup.h"
 #include "device/Constants.h"
 #include "device/LUnitControl.h"
@@ -9,16 +10,20 @@
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
 #include "platform/OneShotTimer.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 TfmMain* fmMain = nullptr;
 
@@ -75,7 +80,8 @@ constexpr MenuItem MainMenuItems[] = {
 };
 } // namespace
 
-TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
+TfmMain::TfmMain(QWidget* parent)
+    : QMainWindow(parent), qtTexts_(std::make_unique<QtTranslations>()) {
     setObjectName("fmMain");
     windowServices = this;
     scanOwner = this;
@@ -92,6 +98,8 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
     buildNetControls(client);
     buildTimers();
     buildUsbControls();
+    // A fixed single border: the window keeps the size of its menu and client area.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     FormCreate();
 }
 
@@ -111,9 +119,17 @@ QAction* TfmMain::menuItem(const QString& name) const {
 void TfmMain::buildMenu() {
     auto* bar = menuBar();
     bar->setObjectName("MainMenu");
+    auto hasItems = [](const char* name) {
+        return std::any_of(std::begin(MainMenuItems), std::end(MainMenuItems),
+                           [name](const MenuItem& m) { return std::strcmp(m.parent, name) == 0; });
+    };
     for (const MenuItem& m : MainMenuItems) {
         QAction* action = nullptr;
-        if (m.parent[0] == '\0') {
+        if (m.parent[0] == '\0' && !hasItems(m.name)) {
+            // An item of the bar without items of its own (About) acts when clicked; as an
+            // empty menu a click would only highlight it.
+            action = bar->addAction(QString());
+        } else if (m.parent[0] == '\0') {
             auto* menu = new QMenu(bar);
             menu->setObjectName(QString(m.name) + "Menu");
             action = bar->addMenu(menu);
@@ -266,6 +282,7 @@ void TfmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    WindowPlacement::CentreOnScreen(*this);
     FormShow();
 }
 
@@ -314,6 +331,7 @@ void TfmMain::ApplyLanguage() {
             l->setText(text);
     }
     ApplyLanguageToEditors();
+    qtTexts_->useChinese(Language == LanguageName::ChineseGB);
 }
 
 void TfmMain::languageClick(QAction* item) {

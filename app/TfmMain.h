@@ -27,6 +27,7 @@ class BitmapButton;
 class EditBox;
 class LevelBar;
 class LUnitControl;
+class QtTranslations;
 class TrackBar;
 namespace LevelMeters {
 struct MeterView;
@@ -124,6 +125,9 @@ public:
     std::unique_ptr<LNetProc> NetLink;
 
     std::shared_ptr<HidDeviceHandle> HidDevice; // the processor's HID device when one is held
+    // When no processor is held but one is listed on USB that cannot be opened: why (the
+    // system's words, "Permission denied" without the udev rule); else empty.
+    QString HidOpenError;
 
     // Opening and closing links (the scan dialog drives them).
     void OpenComLink() override;
@@ -139,6 +143,7 @@ public:
     void ShowOnlineState();
     void CloseProgressWindow() override;
     bool HasHidDevice() const override { return HidDevice != nullptr; }
+    QString GetHidOpenError() const override { return HidOpenError; }
     void SetComPortName(const QString& name) override { ComPortName = name; }
     void GetLocalAddress();
     void SendDiscovery();
@@ -191,13 +196,23 @@ public:
     int UploadSlot = 0;     // stored preset being read during an upload, 31 when done [chain]
     int DownloadSlot = 0;   // unit-file record being written during a download [chain]
     static constexpr int UnitImageRecords = UnitFile::Records + 1; // the 31st stays empty
-    static constexpr int DownloadBlockBytes = 50; // image bytes per CM_MCS_DOWNLOAD block
+    static constexpr int DownloadImageBytes = 600; // image bytes 0..599 of a record go out
+    static constexpr int DownloadBlockBytes = 50;  // image bytes per CM_MCS_DOWNLOAD block
     static constexpr int DownloadBlocks =
-        UnitFile::SentImageBytes / DownloadBlockBytes; // blocks 0..11 of a record
+        DownloadImageBytes / DownloadBlockBytes; // blocks 0..11 of a record
     std::array<UnitFileRecord, UnitImageRecords>
         UnitImage{};                // records of an opened unit file; the 31st stays empty
     DeviceInfoBlock UnitFileInfo{}; // its DeviceInfoBlock
     std::array<std::uint8_t, DownloadBlockBytes> DownloadBlock{}; // CM_MCS_DOWNLOAD data
+    // The data reply a chain waits for: its code and the index, block or slot it names.
+    // The link re-sends a request that timed out, so the processor may answer twice; a
+    // reply that is not the awaited one (a late duplicate, a stray) is ignored. Code 0: no
+    // chain waits for data (it waits for an acknowledgement, or none runs).
+    struct AwaitedReply {
+        int code = 0;
+        int index = -1;
+    };
+    AwaitedReply Awaited; // [chain]
 
     void StorePreset(int slot, const std::uint8_t* name14) override;
     void RecallPreset(int preset) override;
@@ -392,6 +407,9 @@ public:
 
 private:
     void buildDiagram(QWidget* client);
+    // True from the lock-status request of a connect until its reply is taken; a late
+    // duplicate of that reply finds it false.
+    bool awaitingLockStatus_ = false; // [chain]
     // Lights ch's strip and focuses its fader; tmLight restores the strip.
     void jumpToStrip(int ch);
 
@@ -455,6 +473,8 @@ private:
     void buildTimers();
     void languageClick(QAction* item);
     void finishDownload();
+    void await(int code, int index);
+    bool isAwaited(int code, int index) const;
     void progressShowModal();
     void progressShowModeless();
     template <class F> void withActiveLink(F&& f);
@@ -469,6 +489,7 @@ private:
     void progressClose();
 
     std::unique_ptr<LUnitControl> model_;
+    std::unique_ptr<QtTranslations> qtTexts_; // Qt's own texts in the program's language
     bool shown_ = false;
     bool progressOpen_ = false; // a chain's progress window may be shown [chain]
 };

@@ -15,10 +15,12 @@
 #include "editors/eq/EqWindow.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
+#include "platform/LedLamp.h"
 #include "platform/TextCodec.h"
 #include "platform/TrackBar.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -87,6 +89,28 @@ QFont nameFont() {
     f.setPixelSize(11);
     f.setBold(true);
     return f;
+}
+
+// The test-signal indicator: a lit lamp and the generator's name in white bold text, both
+// hidden until a test signal is chosen (ShowTestSignal).
+void makeTestSignalIndicator(QWidget* group) {
+    QFrame* panel = makePanel(group, QStringLiteral("plInSignal"), BD::InSignalRect, QColor());
+    auto* lamp = new LedLamp(panel);
+    lamp->setObjectName(QStringLiteral("ledInSource"));
+    lamp->setGeometry(BD::InSourceLampRect);
+    lamp->setActive(true);
+    lamp->hide();
+    auto* text = new QLabel(panel);
+    text->setObjectName(QStringLiteral("lbInSource"));
+    text->setGeometry(BD::InSourceTextRect);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont font = nameFont();
+    font.setFamily(QStringLiteral("Arial"));
+    text->setFont(font);
+    QPalette pal = text->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    text->setPalette(pal);
+    text->hide();
 }
 
 } // namespace
@@ -178,8 +202,7 @@ void TfmMain::buildDiagram(QWidget* client) {
         }
     }
 
-    makePanel(group, QStringLiteral("plInSignal"), BD::InSignalRect,
-              QColor()); // the test-signal indicator's place
+    makeTestSignalIndicator(group);
     auto* paintBox = new QWidget(group);
     paintBox->setObjectName(QStringLiteral("pbMatrix"));
     paintBox->setGeometry(BD::HiddenPaintBoxRect);

@@ -166,11 +166,19 @@ void TfmMain::OnIdentifyReply(const BSTM& payload) {
     ShowOnlineState();
     SetLinkTimeout(UsbLink ? UsbOnlineTimeoutMs : OnlineTimeoutMs);
     Connected = 1;
+    awaitingLockStatus_ = true;
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LOCK_STATUS), Send::AlwaysQueue,
                 Send::WireFrame);
 }
 
 void TfmMain::OnLockStatusReply(const BSTM& payload) {
+    // The link re-sends an answered request after a time-out and the processor answers
+    // again: only the first answer counts, and none while the unlock prompt is pending or
+    // open (re-arming it would open the modal prompt over itself).
+    const bool promptPendingOrOpen =
+        tmUnlockPrompt->isActive() || (fmLockPassWord && fmLockPassWord->isVisible());
+    if (!awaitingLockStatus_ || promptPendingOrOpen) return;
+    awaitingLockStatus_ = false;
     if (PayloadByte(payload, 5) != 0) {
         AckAction = AckUnlockPending;
         EnableTimer(tmUnlockPrompt);

@@ -4,10 +4,10 @@
 #include "device/McsCommands.h"
 #include "device/PresetFile.h"
 #include "platform/Environment.h"
-#include "platform/TextCodec.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 
 namespace {
@@ -16,6 +16,12 @@ constexpr const char* UnitFilter = "*.unt (*.unt)";
 constexpr int PresetStreamTimeoutMs = 50000;
 constexpr int PresetStreamProgressMax = 190;
 constexpr int AfterStreamTimeoutMs = 5000;
+
+// The path as the file system names it: UTF-8 on Linux. The GBK conversion is for texts
+// sent to the processor only; applied to a path it breaks every non-ASCII folder name.
+std::string filePath(const QString& chosen) {
+    return QFile::encodeName(chosen).toStdString();
+}
 
 void restoreWorkingFolder() {
     QDir::setCurrent(QCoreApplication::applicationDirPath());
@@ -43,7 +49,7 @@ void TfmMain::DownloadClick() {
 void TfmMain::SavePresetFile() {
     const QString chosen = Environment::get().chooseSaveFile(this, QString(), PresetFilter);
     if (!chosen.isEmpty()) {
-        const FileResult r = Model->SavePresetFile(TextCodec::WideToAnsi(chosen));
+        const FileResult r = Model->SavePresetFile(filePath(chosen));
         if (!r.ok())
             Environment::get().showMessage(this, Translate("SID_INFO_TITLE"),
                                            QString::fromStdString(r.text));
@@ -55,7 +61,7 @@ void TfmMain::OpenPresetFile() {
     const QString chosen = Environment::get().chooseOpenFile(this, QString(), PresetFilter);
     if (chosen.isEmpty()) return;
     PresetFileBody body{};
-    if (!ReadPresetFile(TextCodec::WideToAnsi(chosen), body).ok()) {
+    if (!ReadPresetFile(filePath(chosen), body).ok()) {
         showInformation("SID_INFO_ERROR_FILE");
         return;
     }
@@ -96,7 +102,7 @@ void TfmMain::DownloadUnitFile() {
     const QString chosen = Environment::get().chooseOpenFile(this, QString(), UnitFilter);
     if (chosen.isEmpty()) return;
     UnitFileImage image;
-    if (!ReadUnitFile(TextCodec::WideToAnsi(chosen), image).ok()) {
+    if (!ReadUnitFile(filePath(chosen), image).ok()) {
         showInformation("SID_INFO_ERROR_DOWNLAOD");
         return;
     }
@@ -110,7 +116,7 @@ void TfmMain::tmUploadTimer() {
     tmUpload->stop();
     const QString chosen = Environment::get().chooseSaveFile(this, QString(), UnitFilter);
     if (!chosen.isEmpty()) {
-        const FileResult r = Model->SaveUnitFile(TextCodec::WideToAnsi(chosen));
+        const FileResult r = Model->SaveUnitFile(filePath(chosen));
         if (!r.ok())
             Environment::get().showMessage(this, Translate("SID_INFO_TITLE"),
                                            QString::fromStdString(r.text));

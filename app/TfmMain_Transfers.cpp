@@ -21,6 +21,11 @@ constexpr int StoredMarker = 0xFF;         // byte 0 of a stored preset in use
 constexpr int ReadTimeoutMs = 5000;
 constexpr int StoreTimeoutMs = 10000;
 
+// A record goes to the processor when it holds a stored preset and names a slot it has; a
+// record naming any other slot is skipped (and not counted in the progress).
+bool isDownloadable(const UnitFileRecord& rec) {
+    return rec[1] == StoredMarker && rec[0] >= 1 && rec[0] <= LastSlot;
+}
 } // namespace
 
 void TfmMain::OnAck() {
@@ -30,6 +35,7 @@ void TfmMain::OnAck() {
         SetLinkTimeout(ReadTimeoutMs);
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, 0), Send::AlwaysQueue,
                     Send::WireFrame);
+        await(Mcs::MCS_PARAMETER_BLOCK, 0);
         AckAction = AckNone;
         break;
     case AckStoreSend:
@@ -43,6 +49,7 @@ void TfmMain::OnAck() {
         SetLinkTimeout(ReadTimeoutMs);
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, 0), Send::AlwaysQueue,
                     Send::WireFrame);
+        await(Mcs::REPLY_PRESET_BLOCK, 0);
         AckAction = AckNone;
         break;
     case AckDownloadRecord:
@@ -53,6 +60,7 @@ void TfmMain::OnAck() {
         SetLinkTimeout(ReadTimeoutMs);
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS), Send::AlwaysQueue,
                     Send::WireFrame);
+        await(Mcs::REPLY_PRESET_FLAGS, -1);
         AckAction = AckNone;
         break;
     case AckStoreDone:
@@ -84,10 +92,21 @@ void TfmMain::OnSyncReply() {
     EnableTimer(tmInLevelDet);
 }
 
+void TfmMain::await(int code, int index) {
+    Awaited = {code, index};
+}
+
+bool TfmMain::isAwaited(int code, int index) const {
+    return Awaited.code == code && (Awaited.index < 0 || Awaited.index == index);
+}
+
 void TfmMain::OnPresetFlagsReply(const BSTM& payload) {
+    // The flags start a read: taken unless another chain waits for a reply of its own.
+    if (Awaited.code != 0 && Awaited.code != Mcs::REPLY_PRESET_FLAGS) return;
     RequirePayload(payload, PresetNames);
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NUMBER), Send::AlwaysQueue,
                 Send::WireFrame);
+    await(Mcs::REPLY_PRESET_NUMBER, -1);
     Model->SetPresetUsedFlags(payload);
     Model->ResetPresetNames();
     progressStart("SID_UPLOAD_PARAMETER", ParameterBlocks);
@@ -95,33 +114,41 @@ void TfmMain::OnPresetFlagsReply(const BSTM& payload) {
 }
 
 void TfmMain::OnCurrentPresetReply(std::uint8_t preset) {
+    if (!isAwaited(Mcs::REPLY_PRESET_NUMBER, -1)) return;
     CurrentPreset = preset;
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NAME, 0), Send::AlwaysQueue,
                 Send::WireFrame);
+    await(Mcs::REPLY_PRESET_NAME, 0);
 }
 
 void TfmMain::OnPresetNameReply(const BSTM& payload) {
     const int i = PayloadByte(payload, 0);
-    if (i > PresetNames) return;
+    if (i > PresetNames || !isAwaited(Mcs::REPLY_PRESET_NAME, i)) return;
     RequirePayload(payload, 15);
     if (i + 1 <= PresetNames) Model->SetPresetListName(i + 1, payload);
-    if (i + 1 >= PresetNames)
+    if (i + 1 >= PresetNames) {
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, 0), Send::AlwaysQueue,
                     Send::WireFrame);
-    else
+        await(Mcs::MCS_PARAMETER_BLOCK, 0);
+    } else {
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NAME, std::uint8_t(i + 1)),
                     Send::AlwaysQueue, Send::WireFrame);
+        await(Mcs::REPLY_PRESET_NAME, i + 1);
+    }
 }
 
 void TfmMain::OnParamBlockReply(const BSTM& payload) {
     const int k = PayloadByte(payload, 0);
+    if (!isAwaited(Mcs::MCS_PARAMETER_BLOCK, k)) return;
     Model->ReceiveParameterPacket(payload);
     if (k < ParameterBlocks - 1) {
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, std::uint8_t(k + 1)),
                     Send::AlwaysQueue, Send::WireFrame);
+        await(Mcs::MCS_PARAMETER_BLOCK, k + 1);
         progressPosition(k);
         return;
     }
+    Awaited = {};
     progressPosition(ParameterBlocks);
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), Send::ReplaceWaiting, Send::WireFrame);
     progressClose();
@@ -133,6 +160,7 @@ void TfmMain::OnParamBlockReply(const BSTM& payload) {
 void TfmMain::RecallPreset(int preset) {
     if (Online != 1 || preset < 0 || preset > LastSlot) return;
     AckAction = AckRecallRead;
+    Awaited = {};
     StopMeters();
     SetLinkTimeout(StoreTimeoutMs);
     CurrentPreset = preset;
@@ -145,6 +173,7 @@ void TfmMain::RecallPreset(int preset) {
 void TfmMain::StorePreset(int slot, const std::uint8_t* name14) {
     if (Online != 1 || slot < 0 || slot >= LastSlot) return;
     AckAction = AckStoreSend;
+    Awaited = {};
     StopMeters();
     CurrentPreset = slot + 1;
     Model->SetPresetUsed(slot);
@@ -174,11 +203,14 @@ void TfmMain::UploadUnit() {
     }
     StopMeters();
     SendCommand(CM_MCS_READ_EEPROM(GetDeviceId(), 0, 19), Send::AlwaysQueue, Send::WireFrame);
+    await(Mcs::REPLY_READ_EEPROM, -1);
     progressStart("SID_UPLOAD_PRESET", used);
     progressShowModal();
 }
 
 void TfmMain::OnEepromReply(const BSTM& payload) {
+    if (!isAwaited(Mcs::REPLY_READ_EEPROM, -1)) return;
+    Awaited = {};
     Model->SetDeviceInfo(payload);
     SelectStoredPreset(UploadSlot);
 }
@@ -186,6 +218,7 @@ void TfmMain::OnEepromReply(const BSTM& payload) {
 void TfmMain::SelectStoredPreset(int n) {
     if (n < 1 || n > LastSlot) return;
     AckAction = AckReadStoredPreset;
+    Awaited = {};
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(n)),
                 Send::AlwaysQueue, Send::WireFrame);
 }
@@ -193,12 +226,15 @@ void TfmMain::SelectStoredPreset(int n) {
 void TfmMain::OnStoredBlockReply(const BSTM& payload) {
     const int k = PayloadByte(payload, 0);
     if (UploadSlot < 1 || UploadSlot > LastSlot) return; // no upload is running
+    if (!isAwaited(Mcs::REPLY_PRESET_BLOCK, k)) return;
     Model->ReceivePresetPacket(UploadSlot, payload);
     if (k < PresetBlocks - 1) {
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, std::uint8_t(k + 1)),
                     Send::AlwaysQueue, Send::WireFrame);
+        await(Mcs::REPLY_PRESET_BLOCK, k + 1);
         return;
     }
+    Awaited = {};
     do {
         ++UploadSlot;
     } while (UploadSlot < PastLastSlot && !Model->IsPresetUsed(UploadSlot - 1));
@@ -220,25 +256,28 @@ void TfmMain::DownloadUnit() {
     StopMeters();
     SetLinkTimeout(StoreTimeoutMs);
     AckAction = AckDownloadInfo;
+    Awaited = {};
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DOWNLOAD_START), Send::AlwaysQueue,
                 Send::WireFrame);
     int stored = 0;
     for (int r = 0; r < LastSlot; ++r)
-        if (UnitImage[r][1] == StoredMarker) ++stored;
+        if (isDownloadable(UnitImage[r])) ++stored;
     setEnabled(false);
     progressStart("SID_DOWNLOAD_PRESET", stored);
     progressShowModeless();
 }
 
 void TfmMain::DownloadNextRecord(int record) {
+    if (record < 1 || record > UnitImageRecords) return; // no download is running
     DownloadSlot = record;
     while (DownloadSlot <= UnitImageRecords) {
         const auto& rec = UnitImage[DownloadSlot - 1];
-        if (rec[1] == StoredMarker && rec[0] >= 1 && rec[0] <= LastSlot) {
+        if (isDownloadable(rec)) {
             std::copy(rec.begin() + 1, rec.begin() + 1 + DownloadBlockBytes, DownloadBlock.begin());
             SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), 0,
                                         DownloadBlockBytes, DownloadBlock.data()),
                         Send::AlwaysQueue, Send::WireFrame);
+            await(Mcs::REPLY_DOWNLOAD, 0);
             return;
         }
         ++DownloadSlot;
@@ -249,6 +288,7 @@ void TfmMain::DownloadNextRecord(int record) {
 void TfmMain::OnDownloadReply(const BSTM& payload) {
     const int b = PayloadByte(payload, 0);
     if (DownloadSlot < 1 || DownloadSlot > UnitImageRecords) return; // no download is running
+    if (!isAwaited(Mcs::REPLY_DOWNLOAD, b)) return;
     if (b < DownloadBlocks - 1) {
         const auto& rec = UnitImage[DownloadSlot - 1];
         const int from = 1 + DownloadBlockBytes * (b + 1);
@@ -258,8 +298,10 @@ void TfmMain::OnDownloadReply(const BSTM& payload) {
         SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), std::uint8_t(b + 1),
                                     DownloadBlockBytes, DownloadBlock.data()),
                     Send::AlwaysQueue, Send::WireFrame);
+        await(Mcs::REPLY_DOWNLOAD, b + 1);
         return;
     }
+    Awaited = {};
     progressAdvance();
     ++DownloadSlot;
     if (DownloadSlot > UnitImageRecords)
@@ -270,6 +312,8 @@ void TfmMain::OnDownloadReply(const BSTM& payload) {
 
 void TfmMain::finishDownload() {
     DownloadSlot = 0;
+    AckAction = AckNone;
+    Awaited = {};
     progressClose();
     if (fmProcess) fmProcess->StatusBar->clear();
     setEnabled(true);
@@ -290,6 +334,8 @@ void TfmMain::tmUnlockPromptTimer() {
 
 void TfmMain::ClearPendingChains() {
     AckAction = AckNone;
+    awaitingLockStatus_ = false;
+    Awaited = {};
     PresetFileSend = 0;
     UploadSlot = 0;
     DownloadSlot = 0;

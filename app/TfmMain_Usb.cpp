@@ -19,15 +19,15 @@ constexpr std::uint16_t UsbVendorId = 0x0168;
 constexpr std::uint16_t UsbProductId = 0x0821;
 const char* const HeldStatus = "Detect HID";
 const char* const UnpluggedStatus = "OffLine";
+const char* const UnknownOpenError = "reason unknown";
 
 bool isProcessor(const HidDeviceInfo& device) {
     return device.vendorId == UsbVendorId && device.productId == UsbProductId;
 }
 
 // "USB W " / "USB R ": the report ID, two spaces, then the frame bytes.
-QString usbLine(const char* prefix, std::uint8_t reportId, const std::uint8_t* bytes, int n) {
-    return QString::fromLatin1(prefix) + QString::asprintf("%02X  ", reportId) +
-           TrafficLine::format("", bytes, n);
+QString usbHead(const char* prefix, std::uint8_t reportId) {
+    return QString::fromLatin1(prefix) + QString::asprintf("%02X  ", reportId);
 }
 } // namespace
 
@@ -65,9 +65,11 @@ void TfmMain::holdHidDevice(std::shared_ptr<HidDeviceHandle> device) {
 
 void TfmMain::HidCtlDeviceChange() {
     if (!HidCtl) return;
+    HidOpenError.clear();
     const std::vector<HidDeviceInfo> devices = HidCtl->enumerate();
     for (int i = 0; i < int(devices.size()); ++i)
         if (!HidCtlEnumerate(devices[std::size_t(i)], i)) break;
+    if (HidDevice) HidOpenError.clear();
 }
 
 bool TfmMain::HidCtlEnumerate(const HidDeviceInfo& device, int index) {
@@ -79,7 +81,12 @@ bool TfmMain::HidCtlEnumerate(const HidDeviceInfo& device, int index) {
     // The device of an open link is not swapped for another processor under it.
     if (HidDevice && UsbLink) return true;
     std::shared_ptr<HidDeviceHandle> taken = HidCtl->checkOutByIndex(index);
-    if (!taken) return true;
+    if (!taken) {
+        // Listed but not opened: the scan says so instead of only "No Device found."
+        HidOpenError = HidCtl->openError();
+        if (HidOpenError.isEmpty()) HidOpenError = UnknownOpenError;
+        return true;
+    }
     // The last processor listed is held; an earlier one goes back to the controller.
     if (HidDevice) HidCtl->checkIn(HidDevice);
     holdHidDevice(std::move(taken));
@@ -122,8 +129,11 @@ void TfmMain::UsbWriteReport(const std::uint8_t* frame, int length) {
         std::span(frame, std::size_t(length)), device->outputReportLength());
     if (report.empty()) return;
     device->writeReport(report.data(), int(report.size()));
+    // Written frames go through the masking format, as on the serial and Ethernet links: a
+    // panel-lock frame must not show its code.
     if (TrafficMonitorVisible.load())
-        UsbWriteLines->push(usbLine("USB W ", HidReport::OutputReportId, frame, length));
+        UsbWriteLines->push(TrafficLine::formatWritten(usbHead("USB W ", HidReport::OutputReportId),
+                                                       frame, length));
 }
 
 void TfmMain::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
@@ -134,7 +144,7 @@ void TfmMain::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
     const int count = HidReport::inputFrameBytes(std::span(data, std::size_t(size)));
     if (count <= 0) return;
     UsbLink->OnReceived(data, count);
-    AddTrafficLine(usbLine("USB R ", reportId, data, count));
+    AddTrafficLine(usbHead("USB R ", reportId) + TrafficLine::format("", data, count));
 }
 
 void TfmMain::HidCtlDeviceDataError(const HidDeviceInfo&, int errorCode) {

@@ -135,6 +135,15 @@ int LUnitControl::storeMask(int ch) const {
     return (GetLinkGroup(ch) | 1 << Preset::SideBit(ch)) & sideMask(ch);
 }
 
+int LUnitControl::delayStoreMask(int ch) const {
+    // The delay windows mirror a row onto its group only when the group holds the row; with
+    // masks that give a channel no group they move that row alone, and the model must not
+    // hold a delay for outputs whose sliders stayed where they were.
+    const int own = 1 << Preset::SideBit(ch);
+    const int group = GetLinkGroup(ch);
+    return ((group & own) ? group : own) & sideMask(ch);
+}
+
 template <typename F> void LUnitControl::forEachInMask(int ch, int mask, F&& f) {
     const int first = sideFirst(ch);
     for (int j = 0; j < sideCount(ch); ++j)
@@ -218,7 +227,7 @@ void LUnitControl::SetGain(int ch, std::uint16_t gain) {
 
 void LUnitControl::SetDelay(int ch, std::uint16_t delay) {
     if (!validChannel(ch)) return;
-    forEachInMask(ch, storeMask(ch),
+    forEachInMask(ch, delayStoreMask(ch),
                   [&](int j) { WriteWord(image_.data(), Preset::DelayOffset(j), delay); });
     send(CM_MCS_DELAY(id(), std::uint8_t(ch), delay), Send::ReplaceWaiting);
 }

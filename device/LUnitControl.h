@@ -137,6 +137,8 @@ private:
     bool isInput(int ch) const { return validChannel(ch) && Preset::IsInput(ch); }
     // The channels a linked setter stores into: the link group plus ch itself, side bits only.
     int storeMask(int ch) const;
+    // The channels SetDelay stores into: the link group when it holds ch, else ch alone.
+    int delayStoreMask(int ch) const;
     template <typename F> void forEachInMask(int ch, int mask, F&& f);
     void storePacket(std::span<const std::uint8_t> payload, int& k);
     void setBit(int offset, int bit, bool on);

@@ -23,10 +23,6 @@ FileResult LUnitControl::ApplyPresetStream(std::span<const std::uint8_t> body) {
     if (body.size() != std::size_t(PresetFile::BodySize))
         return {FileError::WrongSize, "a preset body is " + std::to_string(PresetFile::BodySize) +
                                           " bytes, this one is " + std::to_string(body.size())};
-    const std::span<const std::uint8_t, PresetFile::BodySize> fixed(body.data(),
-                                                                    PresetFile::BodySize);
-    if (FileResult r = CheckPresetCodes(fixed); !r.ok()) return r;
-
     std::copy(body.begin(), body.end(), image_.begin() + PresetFile::ImageOffset);
 
     // The frames follow the file's field order; every one is appended, none replaced,

@@ -7,29 +7,8 @@
 
 namespace {
 
-constexpr int MaxBandGain = 240;     // gain code
-constexpr int MaxFreq = 300;         // frequency code
-constexpr int MaxQ = 100;            // Q code
-constexpr int MaxBandType = 6;       // Allpass 2
-constexpr int MaxCrossoverType = 20; // last entry of the crossover type list
-
 FileResult fail(FileError error, std::string text) {
     return {error, std::move(text)};
-}
-
-std::string channelLabel(int ch) {
-    char buf[16];
-    if (Preset::IsInput(ch))
-        std::snprintf(buf, sizeof buf, "In%c", 'A' + ch);
-    else
-        std::snprintf(buf, sizeof buf, "Out%d", ch - 1);
-    return buf;
-}
-
-FileResult codeFault(int ch, const std::string& what, int value, int max) {
-    return fail(FileError::CodeOutOfRange, channelLabel(ch) + ": " + what + " " +
-                                               std::to_string(value) + " is above " +
-                                               std::to_string(max));
 }
 
 bool hasTag(std::span<const std::uint8_t> file) {
@@ -50,37 +29,12 @@ int UnitFileImage::StoredCount() const {
     return n;
 }
 
-FileResult CheckPresetCodes(std::span<const std::uint8_t, PresetFile::BodySize> body) {
-    // The body starts at image byte 2, so image offset o is body[o - 2].
-    const std::uint8_t* base = body.data() - PresetFile::ImageOffset;
-    for (int ch = 0; ch < Preset::Channels; ++ch) {
-        for (int b = 0; b < Preset::BandCount(ch); ++b) {
-            const PeqBandRecord r = ReadBand(base + Preset::BandOffset(ch, b));
-            const std::string band = "band " + std::to_string(b + 1);
-            if (r.gain > MaxBandGain)
-                return codeFault(ch, band + " gain code", r.gain, MaxBandGain);
-            if (r.freq > MaxFreq) return codeFault(ch, band + " frequency code", r.freq, MaxFreq);
-            if (r.q > MaxQ) return codeFault(ch, band + " Q code", r.q, MaxQ);
-            if (r.type > MaxBandType) return codeFault(ch, band + " type", r.type, MaxBandType);
-        }
-        const CrossoverRecord x = ReadCrossover(base + Preset::CrossoverOffset(ch));
-        if (x.hpFreq > MaxFreq) return codeFault(ch, "high-pass frequency code", x.hpFreq, MaxFreq);
-        if (x.lpFreq > MaxFreq) return codeFault(ch, "low-pass frequency code", x.lpFreq, MaxFreq);
-        if (x.hpType > MaxCrossoverType)
-            return codeFault(ch, "high-pass type", x.hpType, MaxCrossoverType);
-        if (x.lpType > MaxCrossoverType)
-            return codeFault(ch, "low-pass type", x.lpType, MaxCrossoverType);
-    }
-    return {};
-}
-
 FileResult ParsePresetFile(std::span<const std::uint8_t> file, PresetFileBody& body) {
     if (file.size() != std::size_t(PresetFile::Size))
         return fail(FileError::WrongSize, "a preset file is " + std::to_string(PresetFile::Size) +
                                               " bytes, this one is " + std::to_string(file.size()));
     if (!hasTag(file)) return fail(FileError::WrongTag, "not a ZX417 preset file (wrong tag)");
     const auto candidate = file.subspan<PresetFile::BodyOffset, PresetFile::BodySize>();
-    if (FileResult r = CheckPresetCodes(candidate); !r.ok()) return r;
     std::copy(candidate.begin(), candidate.end(), body.begin());
     return {};
 }
@@ -105,22 +59,6 @@ FileResult ParseUnitFile(std::span<const std::uint8_t> file, UnitFileImage& out)
         const std::size_t start = UnitFile::RecordsOffset + std::size_t(UnitFile::RecordSize) * r;
         const std::size_t have = std::min<std::size_t>(UnitFile::RecordSize, file.size() - start);
         std::copy_n(file.begin() + start, have, img.records[r].begin()); // the rest stays zero
-        if (!img.IsStored(r)) continue;
-        // A download sends image bytes 0..599 of a stored record; zeros standing in for
-        // missing bytes would reach the processor as settings.
-        if (have < std::size_t(1 + UnitFile::SentImageBytes))
-            return fail(FileError::WrongSize, "record " + std::to_string(r + 1) +
-                                                  " holds a stored preset but is cut short");
-        const int slot = img.SlotNumber(r);
-        if (slot < 1 || slot > UnitFile::Records)
-            return fail(FileError::SlotOutOfRange, "record " + std::to_string(r + 1) +
-                                                       " names preset " + std::to_string(slot));
-        const std::span<const std::uint8_t, PresetFile::BodySize> body(
-            img.PresetBytes(r) + PresetFile::ImageOffset, PresetFile::BodySize);
-        if (FileResult res = CheckPresetCodes(body); !res.ok()) {
-            res.text = "record " + std::to_string(r + 1) + ", " + res.text;
-            return res;
-        }
     }
     out = img;
     return {};

@@ -30,9 +30,8 @@ constexpr int RecordsOffset = 35;
 constexpr int RecordSize = 612;       // slot number, image bytes 0..608, CR LF
 constexpr int RecordImageBytes = 609; // image bytes 0..608 at record offset 1
 constexpr int Records = 30;
-constexpr int Size = 18395;         // as written
-constexpr int MinSize = 18335;      // shorter files are refused; a short last record is zero-padded
-constexpr int SentImageBytes = 600; // image bytes 0..599 of a stored record go to the processor
+constexpr int Size = 18395;    // as written
+constexpr int MinSize = 18335; // shorter files are refused; a short last record is zero-padded
 constexpr std::uint8_t EmptyByte = 0x64;    // 'd': fills the 610 data bytes of an empty record
 constexpr std::uint8_t StoredMarker = 0xFF; // record byte 1 (image byte 0) of a stored preset
 } // namespace UnitFile
@@ -43,13 +42,11 @@ using UnitFileRecord = std::array<std::uint8_t, UnitFile::RecordSize>;
 
 enum class FileError {
     None,
-    CannotOpen,     // the file to read cannot be opened or read
-    WrongSize,      // wrong length for its format
-    WrongTag,       // the first 16 bytes are not PresetFileTag
-    CodeOutOfRange, // a band or crossover code the processor does not know
-    SlotOutOfRange, // a stored unit-file record whose slot number is not 1..30
-    CannotCreate,   // the file to write cannot be created
-    WriteFailed,    // writing or closing failed (disk full, I/O error)
+    CannotOpen,   // the file to read cannot be opened or read
+    WrongSize,    // wrong length for its format
+    WrongTag,     // the first 16 bytes are not PresetFileTag
+    CannotCreate, // the file to write cannot be created
+    WriteFailed,  // writing or closing failed (disk full, I/O error)
 };
 
 struct FileResult {
@@ -71,20 +68,16 @@ struct UnitFileImage {
     int StoredCount() const;
 };
 
-// Checks the codes of image bytes 2..599 (a preset-file body): every band's gain <= 240,
-// frequency <= 300, Q <= 100, type <= 6, and every crossover's frequencies <= 300 and
-// types <= 20. Values the processor cannot show would otherwise reach tables and curves.
-FileResult CheckPresetCodes(std::span<const std::uint8_t, PresetFile::BodySize> body);
-
-// A preset file's bytes: exactly 616, the tag, codes in range. On success body holds
-// file bytes 16..613; on failure body is untouched.
+// A preset file's bytes: exactly 616 and the tag. The settings are taken as they are: the
+// processor itself may hold codes outside the editor's tables, and a file the editor wrote
+// must open again; the views clamp or drop such codes where they use them. On success body
+// holds file bytes 16..613; on failure body is untouched.
 FileResult ParsePresetFile(std::span<const std::uint8_t> file, PresetFileBody& body);
 FileResult ReadPresetFile(const std::string& path, PresetFileBody& body);
 
-// A unit file's bytes: more than 18334, the tag, and for every stored record (byte 1 is
-// 0xFF) a slot number 1..30, image bytes 0..599 present in the file and codes in range. A
-// short last record is zero-padded; records past the 30th are ignored. On failure out is
-// untouched.
+// A unit file's bytes: more than 18334 and the tag; the records are taken as they are (a
+// download skips a stored record whose slot number is not 1..30). A short last record is
+// zero-padded; records past the 30th are ignored. On failure out is untouched.
 FileResult ParseUnitFile(std::span<const std::uint8_t> file, UnitFileImage& out);
 FileResult ReadUnitFile(const std::string& path, UnitFileImage& out);
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogArt.h"
 #include "platform/BitmapButton.h"
+#include "platform/WindowPlacement.h"
 
 #include <QPainter>
 
@@ -30,6 +31,7 @@ BitmapButton* DialogShell::makeButton(const char* name, const QRect& geometry) {
 
 void DialogShell::showEvent(QShowEvent* event) {
     FormShow();
+    WindowPlacement::CentreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

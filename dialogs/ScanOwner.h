@@ -12,6 +12,9 @@ public:
 
     // A processor's HID device is held, so USB is tried first.
     virtual bool HasHidDevice() const = 0;
+    // When no processor is held but one is listed on USB that cannot be opened: why; else
+    // empty.
+    virtual QString GetHidOpenError() const = 0;
     // The processor's IPv4 address (first octet in the lowest byte); 0 leaves Ethernet out.
     virtual std::uint32_t GetDeviceIp() const = 0;
     // The serial port the next serial attempt opens.

@@ -3,6 +3,7 @@
 #include "device/Constants.h"
 #include "dialogs/DialogArt.h"
 #include "platform/BitmapButton.h"
+#include "platform/WindowPlacement.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -52,4 +53,9 @@ void TfmAbout::paintEvent(QPaintEvent*) {
     QPainter p(this);
     DialogArt::paintBackground(p, rect());
     DialogArt::paintFrontPanel(p, PanelRect);
+}
+
+void TfmAbout::showEvent(QShowEvent* event) {
+    WindowPlacement::CentreOnScreen(*this);
+    QDialog::showEvent(event);
 }

@@ -6,6 +6,7 @@
 #include "dialogs/DialogArt.h"
 #include "dialogs/DialogText.h"
 #include "platform/BitmapButton.h"
+#include "platform/WindowPlacement.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -74,6 +75,7 @@ void TfmExit::reject() {
 
 void TfmExit::showEvent(QShowEvent* event) {
     FormShow();
+    WindowPlacement::CentreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

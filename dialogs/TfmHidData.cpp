@@ -1,10 +1,11 @@
 #include "dialogs/TfmHidData.h"
 
 #include "device/WindowServices.h"
+#include "dialogs/TrafficLineModel.h"
+#include "dialogs/TrafficLineView.h"
 #include "platform/BitmapButton.h"
 
 #include <QHideEvent>
-#include <QListWidget>
 
 #include <algorithm>
 
@@ -13,35 +14,48 @@ TfmHidData* fmHidData = nullptr;
 namespace {
 constexpr int FormWidth = 520;  // px, client area
 constexpr int FormHeight = 400; // px
-constexpr int TrimDivisor = 10; // a full list drops this fraction of its lines at once
 constexpr ControlCaption Captions[] = {{"bnClear", "Clear"}};
 } // namespace
 
 TfmHidData::TfmHidData(QWidget* parent)
-    : DialogShell("fmHidData", QSize(FormWidth, FormHeight), "Hid Data", Captions, parent) {
-    hbHidData = new QListWidget(this);
+    : DialogShell("fmHidData", QSize(FormWidth, FormHeight), "Hid Data", Captions, parent),
+      lines_(new TrafficLineModel(this)) {
+    hbHidData = new TrafficLineView(this);
     hbHidData->setObjectName("hbHidData");
     hbHidData->setGeometry(8, 8, FormWidth - 16, FormHeight - 58);
-    hbHidData->setUniformItemSizes(true); // one text line each: no per-item measuring
+    hbHidData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    hbHidData->setSelectionMode(QAbstractItemView::SingleSelection);
     QFont mono("Liberation Mono");
     mono.setPixelSize(12);
     hbHidData->setFont(mono);
+    hbHidData->setModel(lines_);
     bnClear = addButton("bnClear", QRect((FormWidth - 90) / 2, FormHeight - 42, 90, 30),
                         &TfmHidData::bnClearClick);
     bnClear->setCaption("Clear");
 }
 
+TfmHidData::~TfmHidData() = default;
+
 void TfmHidData::AddLine(const QString& line) {
-    if (hbHidData->count() >= lineLimit_) {
-        const int drop = std::max(1, lineLimit_ / TrimDivisor);
-        hbHidData->model()->removeRows(0, std::min(drop, hbHidData->count()));
-    }
-    hbHidData->addItem(line);
-    hbHidData->setCurrentRow(hbHidData->count() - 1);
+    pending_.push_back(line);
+    if (addPosted_) return;
+    addPosted_ = true;
+    QMetaObject::invokeMethod(this, &TfmHidData::addPendingLines, Qt::QueuedConnection);
+}
+
+void TfmHidData::addPendingLines() {
+    addPosted_ = false;
+    if (pending_.empty()) return;
+    std::vector<QString> batch;
+    batch.swap(pending_);
+    lines_->append(std::move(batch), lineLimit_);
+    const QModelIndex newest = lines_->index(lines_->rowCount() - 1);
+    hbHidData->setCurrentIndex(newest); // selects it and scrolls to it
 }
 
 void TfmHidData::bnClearClick() {
-    hbHidData->clear();
+    pending_.clear();
+    lines_->clear();
 }
 
 void TfmHidData::SetLineLimit(int lines) {

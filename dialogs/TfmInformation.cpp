@@ -4,6 +4,7 @@
 #include "dialogs/DialogText.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
+#include "platform/WindowPlacement.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -54,6 +55,7 @@ void TfmInformation::btnOKClick() {
 
 void TfmInformation::showEvent(QShowEvent* event) {
     FormShow();
+    WindowPlacement::CentreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

@@ -19,6 +19,7 @@ constexpr int UsbWatchDogMs = 6000;
 constexpr int NetWatchDogMs = 2000;
 constexpr int ComWatchDogMs = 10000;
 constexpr int InitialMax = 31;
+constexpr const char* CannotOpenUsb = "USB: processor found but cannot be opened (%1)";
 
 QString text(const char* key) {
     return DialogText(key);
@@ -35,6 +36,7 @@ TfmNetwork::TfmNetwork(QWidget* parent) : QDialog(parent) {
     cbCOM->hide();
     lblScan = new QLabel(this);
     lblScan->setObjectName("lblScan");
+    lblScan->setWordWrap(true);
     lblDeviceID = new QLabel(this);
     lblDeviceID->setObjectName("lblDeviceID");
     pbScan = new QProgressBar(this);
@@ -181,11 +183,19 @@ void TfmNetwork::ScanDevices() {
         showStep(1);
         startComAttempt(0);
     } else {
-        pbScan->setValue(pbScan->maximum());
-        lblScan->setText(text("SID_NO_DEVICE"));
-        lblDeviceID->clear();
+        showNoDevice();
         tmConnect->start();
     }
+}
+
+void TfmNetwork::showNoDevice() {
+    pbScan->setValue(pbScan->maximum());
+    QString outcome = text("SID_NO_DEVICE");
+    // A processor the user may not open is listed all the same: say so, and why.
+    const QString openError = scanOwner ? scanOwner->GetHidOpenError() : QString();
+    if (!openError.isEmpty()) outcome += "\n" + QString(CannotOpenUsb).arg(openError);
+    lblScan->setText(outcome);
+    lblDeviceID->clear();
 }
 
 void TfmNetwork::ConnectResult(std::uint8_t result) {
@@ -217,9 +227,7 @@ void TfmNetwork::tmConnectTimer() {
     if (scanOwner) scanOwner->CloseLink();
     if (Step >= stepCount()) {
         setButtonsEnabled(true);
-        pbScan->setValue(pbScan->maximum());
-        lblScan->setText(text("SID_NO_DEVICE"));
-        lblDeviceID->clear();
+        showNoDevice();
         return;
     }
     showStep(Step + 1);
@@ -240,6 +248,21 @@ void TfmNetwork::btnOKClick() {
 
 void TfmNetwork::btnIdClick() {
     if (scanOwner) scanOwner->NetworkSetupClick();
+}
+
+void TfmNetwork::reject() {
+    // A found processor's read goes on; it enables the Online/Offline button when done.
+    if (LastResult == 1) {
+        QDialog::reject();
+        return;
+    }
+    // The close box and Escape end the scan as Demo does: no attempt goes on behind the
+    // closed dialog, and the Online/Offline button works again.
+    for (QTimer* t : {tmRunUsbConnect, tmRunNetConnect, tmRunComConnect, tmWatchDog, tmConnect})
+        t->stop();
+    if (scanOwner) scanOwner->CloseLink(); // whatever the attempt left open
+    setButtonsEnabled(true);
+    btnExitClick();
 }
 
 void TfmNetwork::btnExitClick() {

@@ -60,6 +60,8 @@ public:
     void tmConnectTimer();
     void tmWatchDogTimer();
     void tmLinkBrokenTimer();
+    // The close box and Escape: end a running scan, then leave as Demo does.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +70,8 @@ private:
     int stepCount() const;
     void setButtonsEnabled(bool enabled);
     void showStep(int step);
+    // The scan is over without a processor.
+    void showNoDevice();
     void startComAttempt(int item);
     void startWatchDog(int ms);
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogText.h"
 #include "platform/LevelProgressBar.h"
+#include "platform/WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,6 +41,7 @@ void TfmProcess::FormShow() {
 
 void TfmProcess::showEvent(QShowEvent* event) {
     FormShow();
+    WindowPlacement::CentreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

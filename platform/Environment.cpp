@@ -4,8 +4,11 @@
 #include "platform/LocalAddress.h"
 #include "platform/SerialPortScan.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QNetworkInterface>
 
@@ -113,13 +116,29 @@ int Environment::runModal(QDialog& dialog) {
 }
 
 void Environment::showMessage(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox::information(parent, title, text);
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    // A box raised from a dialog is the dialog's child, so the dialog's style sheet (white
+    // texts for its dark face) reaches it and would put white text on the box's light face.
+    // The box's own sheet wins over an inherited one: it keeps the standard text colour.
+    const QColor standard = QApplication::palette(&box).color(QPalette::WindowText);
+    box.setStyleSheet(QString("QLabel, QCheckBox { color: %1; }").arg(standard.name()));
+    box.exec();
 }
 
 QString Environment::chooseOpenFile(QWidget* parent, const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    return rememberFolder(QFileDialog::getOpenFileName(parent, title, startFolder(), filter));
 }
 
 QString Environment::chooseSaveFile(QWidget* parent, const QString& title, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, title, QString(), filter);
+    return rememberFolder(QFileDialog::getSaveFileName(parent, title, startFolder(), filter));
+}
+
+QString Environment::startFolder() const {
+    // The home folder the first time: the working folder is the program's own.
+    return lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_;
+}
+
+QString Environment::rememberFolder(const QString& chosen) {
+    if (!chosen.isEmpty()) lastFolder_ = QFileInfo(chosen).absolutePath();
+    return chosen;
 }

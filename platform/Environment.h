@@ -55,4 +55,10 @@ public:
     // File choosers; an empty result means cancelled.
     virtual QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter);
     virtual QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter);
+
+private:
+    // Where a file chooser opens: the home folder, then the folder of the last file chosen.
+    QString startFolder() const;
+    QString rememberFolder(const QString& chosen);
+    QString lastFolder_;
 };

@@ -64,4 +64,7 @@ public:
     virtual std::shared_ptr<HidDeviceHandle> checkOutByIndex(int index) = 0;
     // Main thread. Stops delivering the device's reports; it can be checked out again.
     virtual void checkIn(const std::shared_ptr<HidDeviceHandle>& device) = 0;
+    // Main thread. Why the last checkOutByIndex returned null, as the system says it
+    // ("Permission denied" for a device the user may not open); empty when unknown.
+    virtual QString openError() const { return {}; }
 };

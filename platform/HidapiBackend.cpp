@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -123,12 +124,23 @@ std::vector<HidDeviceInfo> HidapiBackend::enumerate() {
 }
 
 std::shared_ptr<HidDeviceHandle> HidapiBackend::checkOutByIndex(int index) {
+    openError_.clear();
     if (index < 0 || index >= int(listed_.size())) return nullptr;
     const HidDeviceInfo& info = listed_[std::size_t(index)];
     for (const auto& device : checkedOut_)
         if (device->info().path == info.path) return nullptr;
+    errno = 0;
     hid_device* handle = hid_open_path(info.path.toLocal8Bit().constData());
-    if (!handle) return nullptr;
+    if (!handle) {
+        // The system's short word ("Permission denied"); hidapi's own longer text when the
+        // system left none.
+        const int code = errno;
+        const wchar_t* reason = hid_error(nullptr);
+        openError_ = code != 0           ? QString::fromLocal8Bit(std::strerror(code))
+                     : reason && *reason ? QString::fromWCharArray(reason)
+                                         : QString();
+        return nullptr;
+    }
     auto device = std::make_shared<Device>(info, handle, nextSerial_++);
     device->startReading(this, context_.get());
     checkedOut_.push_back(device);

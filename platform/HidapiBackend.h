@@ -32,6 +32,7 @@ public:
     std::vector<HidDeviceInfo> enumerate() override;
     std::shared_ptr<HidDeviceHandle> checkOutByIndex(int index) override;
     void checkIn(const std::shared_ptr<HidDeviceHandle>& device) override;
+    QString openError() const override { return openError_; }
 
 private:
     class Device;
@@ -51,4 +52,5 @@ private:
     std::vector<HidDeviceInfo> present_; // the last watch
     std::vector<std::shared_ptr<Device>> checkedOut_;
     std::uint64_t nextSerial_ = 1;
+    QString openError_; // why the last check-out failed
 };

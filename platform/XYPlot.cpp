@@ -1,5 +1,6 @@
 #include "platform/XYPlot.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,7 +11,9 @@ namespace {
 constexpr int MarginLeft = 34;   // px, room for the Y scale
 constexpr int MarginBottom = 18; // px, room for the X scale
 constexpr int MarginTop = 6;     // px
-constexpr int MarginRight = 8;   // px
+constexpr int MarginRight = 8;   // px, at least; more when the last X label needs it
+constexpr int LabelGap = 2;      // px between the last X label and the widget's edge
+constexpr int LabelPixelSize = 9;
 constexpr int GridDivisions = 6;
 const QColor Background(0x1a, 0x1a, 0x1a);
 const QColor GridColor(0x50, 0x50, 0x50);
@@ -59,8 +62,21 @@ const std::vector<QPointF>& XYPlot::points(int channel) const {
     return channel >= 0 && channel < channelCount() ? channels_[channel].points : none;
 }
 
+QFont XYPlot::labelFont() const {
+    QFont f = font();
+    f.setPixelSize(LabelPixelSize);
+    return f;
+}
+
+QString XYPlot::xLabel(int division) const {
+    return QString::number(xMin_ + xSpan_ * division / GridDivisions, 'f', 1);
+}
+
 QRectF XYPlot::plotArea() const {
-    return QRectF(MarginLeft, MarginTop, std::max(1, width() - MarginLeft - MarginRight),
+    // The last X label is centred on the right end of the axis: room for its right half.
+    const int half = (QFontMetrics(labelFont()).horizontalAdvance(xLabel(GridDivisions)) + 1) / 2;
+    const int right = std::max(MarginRight, half + LabelGap);
+    return QRectF(MarginLeft, MarginTop, std::max(1, width() - MarginLeft - right),
                   std::max(1, height() - MarginTop - MarginBottom));
 }
 
@@ -75,9 +91,7 @@ void XYPlot::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Background);
     const QRectF area = plotArea();
     p.setPen(GridColor);
-    QFont f = font();
-    f.setPixelSize(9);
-    p.setFont(f);
+    p.setFont(labelFont());
     for (int i = 0; i <= GridDivisions; ++i) {
         const double fx = area.left() + area.width() * i / GridDivisions;
         const double fy = area.bottom() - area.height() * i / GridDivisions;
@@ -86,7 +100,7 @@ void XYPlot::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(area.left(), fy), QPointF(area.right(), fy));
         p.setPen(Qt::white);
         p.drawText(QRectF(fx - 20, area.bottom() + 2, 40, 14), Qt::AlignHCenter | Qt::AlignTop,
-                   QString::number(xMin_ + xSpan_ * i / GridDivisions, 'f', 1));
+                   xLabel(i));
         p.drawText(QRectF(0, fy - 7, MarginLeft - 3, 14), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(yMin_ + ySpan_ * i / GridDivisions, 'f', 1));
     }

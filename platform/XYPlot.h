@@ -53,6 +53,9 @@ private:
         std::vector<QPointF> points;
     };
     QRectF plotArea() const;
+    QFont labelFont() const;
+    // The text of the X scale at a grid division (0 = the axis's left end).
+    QString xLabel(int division) const;
 
     double xMin_ = 0.0;
     double xSpan_ = 100.0;

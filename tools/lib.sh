@@ -2,11 +2,17 @@
 stage() { printf '== %s\n' "$*"; }
 
 ZX_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev libhidapi-dev libgtest-dev libgmock-dev
-libbenchmark-dev clang-format fonts-liberation fonts-wqy-microhei iproute2 util-linux locales"
+libbenchmark-dev qt6-translations-l10n clang-format fonts-liberation fonts-wqy-microhei iproute2 util-linux locales"
 
+# The fuzz build (tools/fuzz): clang and its sanitizer and libFuzzer runtimes.
+ZX_FUZZ_PACKAGES="clang libclang-rt-14-dev"
+
+# install_packages [package...]: installs those missing of the given packages, by default
+# the build and test packages.
 install_packages() {
+    local wanted="${*:-$ZX_PACKAGES}"
     local missing=()
-    for p in $ZX_PACKAGES; do
+    for p in $wanted; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     if [ ${#missing[@]} -eq 0 ]; then

@@ -88,6 +88,7 @@ bool LinkProcessor::openTransport(std::unique_ptr<LinkTransport> transport) {
         return false;
     }
     idleTimer_ = std::make_unique<QTimer>();
+    idleTimer_->setTimerType(Qt::PreciseTimer); // the idle poll is protocol timing
     idleTimer_->setInterval(scaled(LinkTiming::PollIntervalMs));
     idleTimer_->callOnTimeout([this] { OnPollTimer(); });
     idleTimer_->start();
@@ -317,6 +318,15 @@ bool LinkProcessor::deliver(BSTM frame) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return deliveryDone_ || stop_; });
     if (stop_) return false;
+    if (sendRequested_) {
+        // A reply came before the frame in the send buffer went out (a processor answering
+        // twice puts both replies into one read). That frame goes out first; the next one
+        // must not take its place.
+        lock.unlock();
+        writeRequested();
+        lock.lock();
+        if (stop_) return false;
+    }
     post = false;
     if (auto next = queue_.next()) {
         sentAt_ = std::chrono::steady_clock::now();

@@ -6,8 +6,12 @@
 #include "platform/XYPlot.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +37,26 @@ constexpr unsigned ThresholdBoxColor = 2367769;
 constexpr unsigned ThresholdTextColor = 10394264;
 constexpr unsigned CurveColor = 8940800;
 constexpr unsigned MarkerColor = 11504640;
+constexpr const char* WidestThresholdTexts[] = {"+20.0dB", "-90.0dB"};
+
+// The threshold box is small (48 x 14): its font is the largest, up to the window's, at
+// which the widest threshold texts fit whole, so no sign or unit is clipped.
+void fitThresholdFont(QLineEdit* box) {
+    constexpr int SideMargin = 2; // px the line edit keeps free on each side of its text
+    constexpr int MinPixelSize = 6;
+    const int room = box->width() - 2 * SideMargin;
+    QFont f = box->font();
+    int size = QFontInfo(f).pixelSize();
+    for (; size > MinPixelSize; --size) {
+        f.setPixelSize(size);
+        const QFontMetrics fm(f);
+        if (std::max(fm.horizontalAdvance(WidestThresholdTexts[0]),
+                     fm.horizontalAdvance(WidestThresholdTexts[1])) <= room)
+            break;
+    }
+    f.setPixelSize(size);
+    box->setFont(f);
+}
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect place) {
     auto* l = new QLabel(text, parent);
@@ -107,6 +131,8 @@ void DynamicsEditorWindow::buildThreshold(QWidget* group, const Look& look) {
     box->setGeometry(32, 12, 48, 14);
     box->setFrame(false);
     box->setAlignment(Qt::AlignCenter);
+    box->setTextMargins(0, 0, 0, 0);
+    fitThresholdFont(box);
     box->setText(p.designText);
     box->setStyleSheet(QString("background: %1; color: %2;")
                            .arg(bgr(ThresholdBoxColor).name(), bgr(ThresholdTextColor).name()));

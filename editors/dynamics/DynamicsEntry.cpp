@@ -1,6 +1,7 @@
 #include "editors/dynamics/DynamicsEntry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -149,20 +150,31 @@ std::optional<double> toDecimal(std::string_view text) {
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    double value = 0.0;
+    const std::size_t start = i;
     int digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i, ++digits)
-        value = value * 10.0 + (text[i] - '0');
+    for (; i < text.size() && isDigit(text[i]); ++i)
+        ++digits;
     if (i < text.size() && text[i] == '.') {
         ++i;
         int decimals = 0;
-        double scale = 0.1;
-        for (; i < text.size() && isDigit(text[i]); ++i, ++decimals, scale *= 0.1)
-            value += (text[i] - '0') * scale;
+        for (; i < text.size() && isDigit(text[i]); ++i)
+            ++decimals;
         if (decimals == 0) return std::nullopt;
         digits += decimals;
     }
     if (digits == 0 || i != text.size()) return std::nullopt;
+    // One correctly rounded conversion: "1.7" must be the very number of the ratio table's
+    // 1.7, which summing digit by digit misses (it gave 1.7000000000000002, read as 2.0).
+    // Out of range: a whole part above 0 overflowed, anything else underflowed.
+    double value = 0.0;
+    const char* first = text.data() + start;
+    if (std::from_chars(first, text.data() + text.size(), value).ec ==
+        std::errc::result_out_of_range) {
+        const std::string_view whole = text.substr(start, text.find('.', start) - start);
+        value = whole.find_first_not_of('0') != std::string_view::npos
+                    ? std::numeric_limits<double>::infinity()
+                    : 0.0;
+    }
     return negative ? -value : value;
 }
 

@@ -145,6 +145,16 @@ void TfmLinkSel::ShowLinkMask(int channel, std::uint16_t mask) {
     }
 }
 
+// The processor copies the leader into the joining channel alone. Offline the model does the
+// same: the copy service would fill the joining channel's whole old group, overwriting
+// channels that stay out of the new group.
+void TfmLinkSel::copyIntoNewMember(int leader, int member) {
+    if (windowServices->IsOnline())
+        windowServices->CopyChannel(leader, member, false);
+    else
+        windowServices->GetModel()->CopyChannel(leader, member);
+}
+
 void TfmLinkSel::bnSetClick() {
     if (!windowServices) return;
     LinkSelection::RowLeaders rows;
@@ -162,7 +172,7 @@ void TfmLinkSel::bnSetClick() {
     const LinkSelection::Plan plan = LinkSelection::plan(current, rows);
     for (const LinkSelection::Step& step : plan.steps) {
         if (step.kind == LinkSelection::Step::Copy)
-            windowServices->CopyChannel(step.leader, step.value, false);
+            copyIntoNewMember(step.leader, step.value);
         else
             windowServices->SetLinkMask(step.leader, step.value);
     }

@@ -40,6 +40,7 @@ public:
     BitmapButton* linkButton(int member, int leader) const;
 
 private:
+    void copyIntoNewMember(int leader, int member);
     // The handler of every button of the rows past the first: a row that follows an earlier
     // channel takes its own column away from later rows (sending rows that had chosen it
     // back to themselves); a row that leads itself gives its column back.

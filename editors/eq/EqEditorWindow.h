@@ -1,7 +1,25 @@
 #pragma once
+#include "device/WindowServices.h"
 #include "editors/EditorWindow.h"
+#include "editors/eq/EqEntry.h"
 
+#include <QPoint>
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class BitmapButton;
+class EditBox;
+class LMyFFTDrawPhase;
+class Plot;
+class PlotControlTarget;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QTimer;
+class TMyPEQAllpass;
+class UpDown;
 
 // The eight EQ and crossover editor windows, one per channel.
 enum class EqWindowId { InA, InB, Out1, Out2, Out3, Out4, Out5, Out6 };
@@ -15,19 +33,108 @@ struct EqWindowSpec {
     const char* suffix;     // appended to the caption
     int bypassBit;          // the window's bit in its side's whole-EQ bypass word
     int clientHeight;       // px; every window is EqClientWidth wide
+    int sideChannels;       // channels of the window's side: the bits a link group can hold
+    // The main window's service that marks the windows of the channel's link group.
+    void (WindowServices::*markLinked)(std::uint8_t channel);
+    // Showing the window applies the current language; the others keep their layout texts
+    // until the first language switch.
+    bool showAppliesLanguage;
+    // The band commit draws the sum curve in the channel's own palette colour (the other
+    // redraws always use colour 0).
+    bool commitSumInChannelColour;
 };
 
 constexpr int EqClientWidth = 759; // px
 
 constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
-    {"fmPeqInA", 0, 5, "SID_IN_PEQ", " : InA", 0, 519},
-    {"fmPeqInB", 1, 5, "SID_IN_PEQ", " : InB", 1, 519},
-    {"fmPeqOut1", 2, 7, "SID_OUT_PEQ", " : Out1", 0, 520},
-    {"fmPeqOut2", 3, 7, "SID_OUT_PEQ", " : Out2", 1, 520},
-    {"fmPeqOut3", 4, 7, "SID_OUT_PEQ", " : Out3", 2, 520},
-    {"fmPeqOut4", 5, 7, "SID_OUT_PEQ", " : Out4", 3, 520},
-    {"fmPeqOut5", 6, 7, "SID_OUT_PEQ", " : Out5", 4, 520},
-    {"fmPeqOut6", 7, 7, "SID_OUT_PEQ", " : Out6", 5, 520},
+    {.objectName = "fmPeqInA",
+     .channel = 0,
+     .bands = 5,
+     .captionKey = "SID_IN_PEQ",
+     .suffix = " : InA",
+     .bypassBit = 0,
+     .clientHeight = 519,
+     .sideChannels = 2,
+     .markLinked = &WindowServices::MarkLinkedPeqIn,
+     .showAppliesLanguage = true,
+     .commitSumInChannelColour = false},
+    {.objectName = "fmPeqInB",
+     .channel = 1,
+     .bands = 5,
+     .captionKey = "SID_IN_PEQ",
+     .suffix = " : InB",
+     .bypassBit = 1,
+     .clientHeight = 519,
+     .sideChannels = 2,
+     .markLinked = &WindowServices::MarkLinkedPeqIn,
+     .showAppliesLanguage = true,
+     .commitSumInChannelColour = false},
+    {.objectName = "fmPeqOut1",
+     .channel = 2,
+     .bands = 7,
+     .captionKey = "SID_OUT_PEQ",
+     .suffix = " : Out1",
+     .bypassBit = 0,
+     .clientHeight = 520,
+     .sideChannels = 6,
+     .markLinked = &WindowServices::MarkLinkedPeqOut,
+     .showAppliesLanguage = false,
+     .commitSumInChannelColour = true},
+    {.objectName = "fmPeqOut2",
+     .channel = 3,
+     .bands = 7,
+     .captionKey = "SID_OUT_PEQ",
+     .suffix = " : Out2",
+     .bypassBit = 1,
+     .clientHeight = 520,
+     .sideChannels = 6,
+     .markLinked = &WindowServices::MarkLinkedPeqOut,
+     .showAppliesLanguage = false,
+     .commitSumInChannelColour = true},
+    {.objectName = "fmPeqOut3",
+     .channel = 4,
+     .bands = 7,
+     .captionKey = "SID_OUT_PEQ",
+     .suffix = " : Out3",
+     .bypassBit = 2,
+     .clientHeight = 520,
+     .sideChannels = 6,
+     .markLinked = &WindowServices::MarkLinkedPeqOut,
+     .showAppliesLanguage = true,
+     .commitSumInChannelColour = false},
+    {.objectName = "fmPeqOut4",
+     .channel = 5,
+     .bands = 7,
+     .captionKey = "SID_OUT_PEQ",
+     .suffix = " : Out4",
+     .bypassBit = 3,
+     .clientHeight = 520,
+     .sideChannels = 6,
+     .markLinked = &WindowServices::MarkLinkedPeqOut,
+     .showAppliesLanguage = false,
+     .commitSumInChannelColour = true},
+    {.objectName = "fmPeqOut5",
+     .channel = 6,
+     .bands = 7,
+     .captionKey = "SID_OUT_PEQ",
+     .suffix = " : Out5",
+     .bypassBit = 4,
+     .clientHeight = 520,
+     .sideChannels = 6,
+     .markLinked = &WindowServices::MarkLinkedPeqOut,
+     .showAppliesLanguage = true,
+     .commitSumInChannelColour = false},
+    {.objectName = "fmPeqOut6",
+     .channel = 7,
+     .bands = 7,
+     .captionKey = "SID_OUT_PEQ",
+     .suffix = " : Out6",
+     .bypassBit = 5,
+     .clientHeight = 520,
+     .sideChannels = 6,
+     .markLinked = &WindowServices::MarkLinkedPeqOut,
+     .showAppliesLanguage = true,
+     .commitSumInChannelColour = false},
 }};
 
 constexpr const EqWindowSpec& eqWindowSpec(EqWindowId id) {
@@ -36,21 +143,159 @@ constexpr const EqWindowSpec& eqWindowSpec(EqWindowId id) {
 
 // The one implementation of the EQ editor windows; each channel's window is this class
 // with its row of EqWindowTable.
+//
+// Every band edit takes one path: a handler writes the new value into the hidden band table
+// peqPeq, whose change event (peqPeqChange) applies the Q rule, redraws the band, stores it
+// in the model for the link group (which sends one frame for this channel) and marks the
+// linked windows. Redraws after an edit are deferred to one-shot 1 ms timers, which draw
+// once with the values written last.
 class EqEditorWindow : public EditorWindow {
     Q_OBJECT
 public:
     EqEditorWindow(const EqWindowSpec& family, QWidget* parent = nullptr);
+    ~EqEditorWindow() override;
 
     const EqWindowSpec& Family() const { return family_; }
     int BandCount() const { return family_.bands; }
     bool IsInput() const { return family_.channel < 2; }
 
+    // ---- the window (members in their documented order) ----
+    std::unique_ptr<Plot> CurvePlot; // curves 0..6 bands, 10/11 crossover totals, 12 sum
+    int DragBlock = 0;               // marker being dragged: -1 none; 0 until FormCreate
+    double PendGain = 0.0;           // the band waiting for tmMouseEqCurve
+    int PendType = 0;
+    int PendBand = 0;
+    float PendQ = 0.0f;
+    float PendFreq = 0.0f;
+    int PendBypass = 0;
+    int PendIsHp = 0;          // the crossover side waiting for tmHpLpCurve: 1 high-pass
+    int PendXoverType = 0;     // its crossover type 0..20
+    float PendXoverFreq = 0.f; // its frequency, apart from the band's
+
+    // Creates CurvePlot in the magnitude mode, DragBlock := -1, Channel := the family's.
+    void FormCreate();
+    void FormShow() override;
     // The caption, the texts of the window's labels and buttons, and its band-type list
     // (the selected type survives the rebuilt list).
     void ApplyLanguage() override;
-    // Puts every band of the channel back to its reset values.
+    // Fills the window from the model under Updating: bands, bypass banner, crossover,
+    // curves; ends with band 1 selected. Stores and sends nothing.
+    void LoadFromModel(LUnitControl* model) override;
+
+    // ---- bands ----
+    void rzbEq1Click(BitmapButton* sender);
+    void cbPeqBandChange();
+    void cbPeqTypeChange();
+    void rzbBypassClick();
+    // The commit of the band table's current band: the Q rule, the drawing, the store.
+    void peqPeqChange();
+    void ShowBand(int band, int freqCode, int gainCode, int qCode, int type, bool bypass);
+    void ShowFreqGain(int freqCode, int gainCode);
+    void QueueBandRedraw();
+    void tmMouseEqCurveTimer();
+    void DrawBandCurves();
+
+    // ---- typed values, spins and the nudge keys ----
+    void edPeqFrequencyCommit();
+    void edPeqGainCommit();
+    void edPeqQCommit();
+    void udPeqFrequencyChangingEx(int direction);
+    void udPeqGainChangingEx(int direction);
+    void udPeqQChangingEx(int direction);
+    void edFocusKeyDown(int key);
+
+    // ---- crossover ----
+    // One side's total from its type and corner frequency, and its handle on the 0 dB line.
+    void CalcHpLpCurve(bool isHighPass, int type, double hz, int firstCurve);
+    // One side recomputed from the model, then the sum.
+    void DrawHpCurve();
+    void DrawLpCurve();
+    void tmHpLpCurveTimer();
+    void edLowFrequencyCommit();
+    void edUpFrequencyCommit();
+    void udLowFrequencyChangingEx(int direction);
+    void udUpFrequencyChangingEx(int direction);
+    void cbLowTypeChange();
+    void cbUpTypeChange();
+
+    // ---- the plot: mouse, view, parameter display, whole-EQ bypass ----
+    void fftDrawMouseDown(int button, unsigned shift, int x, int y);
+    void fftDrawMouseMove(unsigned shift, int x, int y);
+    void fftDrawMouseUp();
+    void rbShowGainClick();
+    void rbShowPhaseClick();
+    void vrbEqShowAllClick();
+    void vrbEqBypassClick();
+    QPoint LastMousePos{0, 0}; // the last mouse move the plot reported and the window handled
+
+    // ---- bypass banner and reset ----
+    void DrawBypassBanner(bool bypassed);
+    void vrbEqResetClick();
+    // Puts every band back to its factory band: per band, last to first, a factory frame
+    // that is always queued, then the commit's stored (coalescing) frame; selects band 1.
     virtual void ResetEq();
 
+    // The controls, for the main window and the tests.
+    LMyFFTDrawPhase* fftDraw() const { return fftDraw_; }
+    TMyPEQAllpass* peqPeq() const { return peqPeq_; }
+    BitmapButton* bandSelector(int band) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void buildPlot();
+    void buildBandColumn();
+    void buildCrossoverRow();
+    void buildBandTable();
+    int selectedBand() const;
+    WindowServices* services() const { return windowServices; }
+    LUnitControl* model() const;
+    void entryCommit(EditBox* box, int which);
+    void spinStep(int which, int direction);
+    void setBandCurve(int band, double hz, double db, double q, int type, bool bypass);
+    void crossoverCommit(bool isHighPass, const CrossoverRecord& record);
+    void crossoverEntry(bool isHighPass);
+    void crossoverStep(bool isHighPass, int direction);
+    void crossoverTypeChange(bool isHighPass);
+    void sideRedraw(bool isHighPass);
+    void drawSide(bool isHighPass);
+    void bandDrag(int band, double hz, double gain, int gainCode);
+    void crossoverDrag(bool isHighPass, double hz);
+    void showView(int mode);
+    void markLinked();
+
     const EqWindowSpec& family_;
+    std::unique_ptr<PlotControlTarget> target_;
+
+    QLabel* lbFftParamIn_ = nullptr;
+    QWidget* rzgFft_ = nullptr;
+    LMyFFTDrawPhase* fftDraw_ = nullptr;
+    BitmapButton* vrbEqShowAll_ = nullptr;
+    QRadioButton* rbShowGain_ = nullptr;
+    QRadioButton* rbShowPhase_ = nullptr;
+    BitmapButton* vrbEqBypass_ = nullptr;
+    BitmapButton* vrbEqReset_ = nullptr;
+    QComboBox* cbPeqBand_ = nullptr;
+    QComboBox* cbPeqType_ = nullptr;
+    EditBox* edPeqFrequency_ = nullptr;
+    EditBox* edPeqGain_ = nullptr;
+    EditBox* edPeqQ_ = nullptr;
+    UpDown* udPeqFrequency_ = nullptr;
+    UpDown* udPeqGain_ = nullptr;
+    UpDown* udPeqQ_ = nullptr;
+    BitmapButton* rzbBypass_ = nullptr;
+    EditBox* edFocus_ = nullptr;
+    EditBox* edLowFrequency_ = nullptr;
+    EditBox* edUpFrequency_ = nullptr;
+    UpDown* udLowFrequency_ = nullptr;
+    UpDown* udUpFrequency_ = nullptr;
+    QComboBox* cbLowType_ = nullptr;
+    QComboBox* cbUpType_ = nullptr;
+    TMyPEQAllpass* peqPeq_ = nullptr;
+    std::vector<BitmapButton*> rzbEq_;
+    QTimer* tmMouseEqCurve_ = nullptr;
+    QTimer* tmHpLpCurve_ = nullptr;
 };

@@ -5,7 +5,9 @@
 #include "device/McsCodes.h"
 #include "device/PresetBlock.h"
 #include "editors/dynamics/CompWindow.h"
+#include "editors/dynamics/DynamicsEntry.h"
 #include "editors/dynamics/GateWindow.h"
+#include "editors/dynamics/TfmOutDelay.h"
 #include "platform/EditBox.h"
 #include "platform/TrackBar.h"
 #include "platform/UpDown.h"
@@ -44,4 +46,94 @@ TEST_F(EditorFixture, DynamicsWindowsFollowAndEditTheProcessor) {
     EXPECT_EQ(fmGateInB->box(GateEditorWindow::Hold)->text(), "101");
     EXPECT_EQ(sim_.requestCount(Mcs::COMP), 1);
     EXPECT_EQ(sim_.requestCount(Mcs::GATE), 1);
+}
+
+// Typed ratios are read as the table's own numbers: "1.7" once read as 1.7000000000000002
+// and selected "2.0". In every compressor window, opened from its COMP block, each table
+// value typed back in selects itself, and so do the other spellings of one.
+TEST_F(EditorFixture, EveryTableRatioTypedBackSelectsItselfInEveryCompressorWindow) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    struct Typed {
+        std::string text;
+        int index;
+    };
+    std::vector<Typed> cases;
+    for (int i = 0; i < DynamicsEntry::LimiterIndex; ++i)
+        cases.push_back({DynamicsEntry::RatioText[std::size_t(i)], i});
+    cases.push_back({"20.1", DynamicsEntry::LimiterIndex}); // the limiter's table value
+    cases.push_back({"1.70", 4});
+    cases.push_back({"1:1.7", 4}); // last: the processor must end with index 4
+
+    for (int out = 1; out <= 6; ++out) {
+        const int channel = out + 1;
+        SCOPED_TRACE("Out" + std::to_string(out));
+        auto* block = editor().findChild<QWidget*>(QString("lbMatrixCompOut%1").arg(out));
+        ASSERT_TRUE(block);
+        QTest::mouseClick(block, Qt::LeftButton);
+        CompEditorWindow* window = CompWindowFor(channel);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(window->isVisible()) << "the COMP block opens the window";
+        auto* box = window->findChild<EditBox*>("edCompRatio");
+        ASSERT_TRUE(box);
+        for (const Typed& c : cases) {
+            SCOPED_TRACE(c.text);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::fromStdString(c.text));
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_EQ(editor().Model->GetCompressor(channel).ratio, c.index);
+            EXPECT_EQ(box->text(), QString(DynamicsEntry::RatioText[std::size_t(c.index)]));
+        }
+        window->hide();
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const PresetImage image = sim_.currentImage();
+            for (int channel = 2; channel <= 7; ++channel)
+                if (ReadCompressor(image.data() + Preset::CompressorOffset(channel)).ratio != 4)
+                    return false;
+            return true;
+        },
+        5000))
+        << "the processor holds ratio index 4 (1.7 : 1) on every output";
+}
+
+// Link masks that give Out2 no group (Out1 = 0b101, Out2 = 0, Out3 = 0b100): a delay typed
+// for Out2 moves Out2 alone, and the model and the processor change Out2's delay alone.
+TEST_F(EditorFixture, OutputDelayWithMasksThatGiveNoGroupChangesThatOutputOnly) {
+    {
+        PresetImage image = sim_.currentImage();
+        WriteWord(image.data(), Preset::LinkMaskOffset(2), 0b101);
+        WriteWord(image.data(), Preset::LinkMaskOffset(3), 0);
+        WriteWord(image.data(), Preset::LinkMaskOffset(4), 0b100);
+        sim_.setCurrentImage(image);
+    }
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_EQ(editor().Model->GetLinkMask(2), 0b101);
+    sim_.clearLog();
+
+    auto* block = editor().findChild<QWidget*>("lbMatrixDelayOut2");
+    ASSERT_TRUE(block);
+    QTest::mouseClick(block, Qt::LeftButton);
+    ASSERT_TRUE(fmOutDelay && fmOutDelay->isVisible()) << "the DELAY block opens the window";
+    auto* ms = fmOutDelay->findChild<EditBox*>("edDelayMsOut2");
+    ASSERT_TRUE(ms);
+    QTest::keyClick(ms, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ms, "6.25"); // 300 steps of 1/48 ms
+    QTest::keyClick(ms, Qt::Key_Return);
+
+    for (int out = 1; out <= 6; ++out) {
+        SCOPED_TRACE("Out" + std::to_string(out));
+        const int expected = out == 2 ? 300 : 0;
+        auto* bar = fmOutDelay->findChild<TrackBar*>(QString("isDelayOut%1").arg(out));
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->position(), expected);
+        EXPECT_EQ(editor().Model->GetDelay(out + 1), expected) << "the model";
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return ReadWord(sim_.currentImage().data(), Preset::DelayOffset(3)) == 300; },
+        5000));
+    QTest::qWait(100); // any further delay frame would have followed at once
+    EXPECT_EQ(sim_.requestCount(Mcs::DELAY), 1) << "one frame, for Out2";
 }

@@ -5,9 +5,13 @@
 #include "dialogs/TfmProcess.h"
 #include "platform/LevelProgressBar.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <random>
+#include <utility>
 
 using namespace transfer;
 
@@ -129,11 +133,6 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     shorter.pop_back();
     BSTM lowerTag = goodPreset;
     lowerTag[4] = 'x'; // "***Zx417..." differs in case only
-    BSTM badGain = goodPreset;
-    badGain[PresetFile::BodyOffset - PresetFile::ImageOffset + Preset::BandOffset(3, 2)] = 241;
-    BSTM badXover = goodPreset;
-    badXover[PresetFile::BodyOffset - PresetFile::ImageOffset + Preset::CrossoverOffset(0) + 4] =
-        21;
 
     DeviceInfoBlock info{};
     const BSTM goodUnit =
@@ -141,12 +140,6 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     BSTM unitShort(goodUnit.begin(), goodUnit.begin() + UnitFile::MinSize - 1);
     BSTM unitTag = goodUnit;
     unitTag[15] = '#';
-    BSTM unitTruncated(goodUnit.begin(), goodUnit.begin() + UnitFile::MinSize); // U30 cut short
-    BSTM unitSlot = goodUnit;
-    unitSlot[UnitFile::RecordsOffset + UnitFile::RecordSize * 3] = 31;
-    BSTM unitCode = goodUnit;
-    unitCode[UnitFile::RecordsOffset + UnitFile::RecordSize * 3 + 1 + Preset::BandOffset(6, 0) +
-             5] = 7;
 
     const struct {
         const char* name;
@@ -157,14 +150,9 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
         {"preset 617 bytes", longer, false, "Open File Error !!"},
         {"preset 615 bytes", shorter, false, "Open File Error !!"},
         {"preset tag case", lowerTag, false, "Open File Error !!"},
-        {"preset band gain 241", badGain, false, "Open File Error !!"},
-        {"preset crossover type 21", badXover, false, "Open File Error !!"},
         {"preset missing", {}, false, "Open File Error !!"},
         {"unit 18334 bytes", unitShort, true, "Download File Error !!"},
         {"unit wrong tag", unitTag, true, "Download File Error !!"},
-        {"unit stored record cut short", unitTruncated, true, "Download File Error !!"},
-        {"unit slot 31", unitSlot, true, "Download File Error !!"},
-        {"unit band type 7", unitCode, true, "Download File Error !!"},
         {"unit missing", {}, true, "Download File Error !!"},
     };
     for (const auto& c : cases) {
@@ -327,4 +315,118 @@ TEST_F(FileTransferTest, DownloadWritesEachRecordWholeIntoItsOwnPreset) {
     EXPECT_EQ(fmProcess->ProgressBar->position(), 1);
     EXPECT_EQ(fmProcess->ProgressBar->maximum(), 1);
     expectNoPendingChain();
+}
+
+// Folders named in German or Chinese: the File menu saves and opens preset files there, and
+// the upload and download use unit files there, by the path the dialog returns.
+TEST_F(FileTransferTest, FilesInNonAsciiFoldersSaveAndOpen) {
+    sim_.setPreset(3, editedImage(3, "Three"), true);
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    for (const char* folder : {"Bänder", "预设"}) {
+        SCOPED_TRACE(folder);
+        const QString dir = dir_.filePath(QString::fromUtf8(folder));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        quiet();
+        env_->messages.clear();
+        const PresetImage saved = editor().Model->GetImage();
+        env_->nextSaveFile = dir + "/saved.prs";
+        editor().SaveClick();
+        EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
+        ASSERT_EQ(readFile(dir + "/saved.prs"), presetFileBytes(saved));
+
+        editor().Model->SetGain(2, 7);
+        quiet();
+        env_->nextOpenFile = dir + "/saved.prs";
+        editor().OpenClick();
+        EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor().PresetFileSend == 0; }, 15000));
+        EXPECT_TRUE(sameBytes(editor().Model->GetImage(), saved, 2, 600));
+
+        quiet();
+        env_->nextSaveFile = dir + "/unit.unt";
+        editor().UploadClick();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QFileInfo::exists(dir + "/unit.unt") && !editor().tmUpload->isActive(); },
+            15000));
+        EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
+        EXPECT_EQ(readFile(dir + "/unit.unt").size(), std::size_t(UnitFile::Size));
+    }
+    // The download reads the Chinese folder's unit file and writes U03 back.
+    quiet();
+    sim_.setPreset(3, FactoryPresetBlock(), false);
+    env_->nextOpenFile = dir_.filePath(QString::fromUtf8("预设/unit.unt"));
+    editor().DownloadClick();
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().ComLink; }, 15000));
+    EXPECT_TRUE(sim_.isPresetUsed(3));
+    PresetImage expected = editedImage(3, "Three");
+    expected[Preset::MarkerOffset] = UnitFile::StoredMarker;
+    EXPECT_TRUE(sameBytes(sim_.presetImage(3), expected, 0, 600));
+}
+
+// Whatever the processor holds, the files the editor writes from it open again: a saved
+// preset file opens and streams, an uploaded unit file downloads and restores every preset.
+TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {
+    // Codes beyond the editor's tables, as a processor can hold them: Q 101 in U03 (the
+    // field report), and bytes of every value in the current image and in U09.
+    PresetImage unusual = editedImage(3, "Q101");
+    unusual[Preset::BandOffset(2, 0) + 4] = 101;
+    unusual[Preset::BandOffset(4, 3) + 5] = 9;                    // band type
+    WriteWord(unusual.data(), Preset::BandOffset(5, 1) + 2, 400); // band frequency
+    unusual[Preset::CrossoverOffset(6) + 4] = 30;                 // crossover type
+    sim_.setPreset(3, unusual, true);
+    std::mt19937 random(417);
+    PresetImage noise{};
+    for (auto& b : noise)
+        b = std::uint8_t(random());
+    sim_.setPreset(9, noise, true);
+    PresetImage current = unusual;
+    for (int i = 2; i < 600; i += 7)
+        current[i] = std::uint8_t(random());
+    sim_.setCurrentImage(current);
+
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    quiet();
+    env_->messages.clear();
+    const PresetImage saved = editor().Model->GetImage();
+    env_->nextSaveFile = dir_.filePath("state.prs");
+    editor().SaveClick();
+    quiet();
+    env_->nextSaveFile = dir_.filePath("state.unt");
+    editor().UploadClick();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QFileInfo::exists(dir_.filePath("state.unt")) &&
+                   !editor().tmUpload->isActive() && !fmProcess->isVisible();
+        },
+        15000));
+    ASSERT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
+
+    quiet();
+    env_->nextOpenFile = dir_.filePath("state.prs");
+    editor().OpenClick();
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().PresetFileSend == 0; }, 15000));
+    EXPECT_TRUE(sameBytes(editor().Model->GetImage(), saved, 2, 600));
+    EXPECT_GE(sim_.requestCount(Mcs::PEQ), 42);
+
+    // Clear the processor's presets, then restore them from the unit file.
+    quiet();
+    sim_.setPreset(3, FactoryPresetBlock(), false);
+    sim_.setPreset(9, FactoryPresetBlock(), false);
+    env_->nextOpenFile = dir_.filePath("state.unt");
+    editor().DownloadClick();
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().ComLink; }, 15000));
+    for (const auto& [n, img] : {std::pair{3, unusual}, std::pair{9, noise}}) {
+        SCOPED_TRACE(n);
+        PresetImage expected = img;
+        expected[Preset::MarkerOffset] = UnitFile::StoredMarker;
+        EXPECT_TRUE(sim_.isPresetUsed(n));
+        EXPECT_TRUE(sameBytes(sim_.presetImage(n), expected, 0, 600)) << "restored as it was";
+    }
 }

@@ -62,3 +62,35 @@ TEST_F(EditorFixture, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack) {
     EXPECT_TRUE(fmLinkSel->linkButton(4, 2)->isDown());
     EXPECT_FALSE(fmLinkSel->linkButton(5, 3)->isEnabled()) << "Out2's column stays taken";
 }
+
+// Offline, making Out2 (leader of Out3) follow Out1 once copied Out1 into Out2's whole old
+// group and overwrote Out3. The processor copies into Out2 alone; so does the model now.
+TEST_F(EditorFixture, OfflineLinkCopyGoesToTheNewMemberOnly) {
+    env_->ports.clear();
+    startEditor();
+    ASSERT_EQ(editor().Online, 0);
+    LUnitControl& model = *editor().Model;
+    editor().BulkUpdate = 1; // the state a file open leaves: Out2 leads Out3
+    model.SetDelay(2, Out1Delay);
+    model.SetDelay(3, 240);
+    model.SetDelay(4, 96);
+    model.SetLinkMask(3, 0b110);
+    model.SetLinkMask(4, 0);
+    editor().BulkUpdate = 0;
+    editor().RefreshAll(editor().Model);
+    ASSERT_TRUE(fmLinkSel->linkButton(4, 3)->isDown());
+
+    QTest::mouseClick(editor().button("rzbLink"), Qt::LeftButton);
+    ASSERT_TRUE(fmLinkSel->isVisible());
+    QTest::mouseClick(fmLinkSel->linkButton(3, 2), Qt::LeftButton); // Out2 follows Out1
+    ASSERT_TRUE(fmLinkSel->linkButton(4, 4)->isDown()) << "Out3 leads itself again";
+    QTest::mouseClick(fmLinkSel->bnSet, Qt::LeftButton);
+    EXPECT_FALSE(fmLinkSel->isVisible());
+
+    EXPECT_EQ(model.GetLinkMask(2), 0b011);
+    EXPECT_EQ(model.GetLinkMask(3), 0);
+    EXPECT_EQ(model.GetLinkMask(4), 0b100);
+    EXPECT_EQ(model.GetDelay(2), Out1Delay);
+    EXPECT_EQ(model.GetDelay(3), Out1Delay) << "Out2 took Out1's settings";
+    EXPECT_EQ(model.GetDelay(4), 96) << "Out3 keeps its own settings";
+}

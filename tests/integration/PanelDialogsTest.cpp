@@ -1,6 +1,7 @@
 // The panel lock, channel name, channel copy and test-signal dialogs of the running editor
 // against the processor simulator.
 #include "tests/integration/EditorFixture.h"
+#include "tests/integration/MenuClick.h"
 
 #include "device/McsCodes.h"
 #include "dialogs/TfmChannelName.h"
@@ -11,6 +12,7 @@
 #include "platform/EditBox.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -157,4 +159,67 @@ TEST_F(EditorFixture, ChoosingATestSignalSendsTheWorkMode) {
     EXPECT_EQ(sim_.currentImage()[Preset::SineIndex], 17);
     EXPECT_EQ(sim_.requestCount(Mcs::WORK_MODE), 1);
     EXPECT_EQ(editor().Model->GetTestMode(), 2);
+}
+
+// The lock-status reply answered twice (the link re-sent the request after a time-out): the
+// second answer, arriving while the prompt was open, re-armed the prompt over itself. It
+// changes nothing now; the right password then lets the read go on.
+TEST_F(EditorFixture, SecondLockStatusReplyDoesNotReopenThePrompt) {
+    sim_.setLock(true, "K9Q2");
+    SimFaults faults;
+    faults.duplicateReplyCodes = {Mcs::REPLY_LOCK_STATUS};
+    faults.duplicateDelayMs = 1500; // the prompt opens 1 s after the first answer
+    sim_.setFaults(faults);
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return fmLockPassWord->isVisible(); }, 20000));
+    const auto prompts = [this] {
+        return std::count(env_->modals.begin(), env_->modals.end(), "fmLockPassWord");
+    };
+    ASSERT_EQ(prompts(), 1);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return prompts() > 1; }, 3000))
+        << "the second answer re-armed the prompt";
+
+    QTest::keyClick(fmLockPassWord->edName, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(fmLockPassWord->edName, "K9Q2");
+    QTest::mouseClick(fmLockPassWord->btnOK, Qt::LeftButton);
+    ASSERT_TRUE(waitConnectedAndRead());
+    EXPECT_FALSE(fmLockPassWord->isVisible());
+    EXPECT_EQ(prompts(), 1);
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
+}
+
+// The test-signal indicator of the main window (it was never built): choosing a generator
+// in the dialog opened from Setting shows the lamp and the generator's name in the block
+// diagram; the analog input hides both again.
+TEST_F(EditorFixture, ChosenTestSignalShowsInTheMainWindow) {
+    env_->ports.clear();
+    startEditor();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->btnExit->isEnabled(); }, 5000));
+    QTest::mouseClick(fmNetwork->btnExit, Qt::LeftButton); // work offline
+    ASSERT_FALSE(fmNetwork->isVisible());
+    auto* text = editor().findChild<QLabel*>("lbInSource");
+    auto* lamp = editor().findChild<QWidget*>("ledInSource");
+    ASSERT_TRUE(text && lamp);
+    EXPECT_EQ(text->parentWidget()->objectName(), "plInSignal");
+    EXPECT_EQ(lamp->parentWidget()->objectName(), "plInSignal");
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_FALSE(lamp->isVisible());
+
+    clickMenuItem(editor(), "Setting", "TestTone");
+    ASSERT_TRUE(fmTest->isVisible());
+    QTest::mouseClick(fmTest->rbWhiteNoise, Qt::LeftButton);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_TRUE(lamp->isVisible());
+    EXPECT_EQ(text->text(), "While Noise");
+
+    QTest::keyClick(fmTest->cbSineFreq, Qt::Key_End); // the last frequency, 20KHz
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(text->text(), "Sine 20KHz");
+    EXPECT_EQ(editor().Model->GetTestMode(), 3);
+
+    QTest::mouseClick(fmTest->rbAnalogIn, Qt::LeftButton);
+    EXPECT_FALSE(text->isVisible());
+    EXPECT_FALSE(lamp->isVisible());
 }

@@ -75,3 +75,30 @@ TEST_F(EditorFixture, DemoModeWithoutAProcessor) {
     EXPECT_EQ(editor().Model->GetGain(4), 123);
     EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
 }
+
+// A review found the Online/Offline button greyed out for good after the scan dialog was
+// closed with its close box while it scanned. Closing ends the scan as Demo does.
+TEST_F(EditorFixture, ClosingTheScanDialogWhileScanningEndsTheScan) {
+    SimFaults faults;
+    faults.dropAll = true;
+    sim_.setFaults(faults);
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return fmNetwork->lblScan->text().startsWith("Scaning") && editor().ComLink; },
+        5000));
+    EXPECT_FALSE(editor().button("rzbMenuLink")->isEnabled()) << "greyed while scanning";
+
+    fmNetwork->close(); // as the window's close box does
+    EXPECT_FALSE(fmNetwork->isVisible());
+    EXPECT_FALSE(editor().ComLink) << "the attempt's link is closed";
+    EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
+    EXPECT_FALSE(fmNetwork->tmWatchDog->isActive()) << "no attempt goes on behind the dialog";
+    EXPECT_FALSE(fmNetwork->tmRunComConnect->isActive());
+
+    sim_.setFaults(SimFaults{});
+    env_->modals.clear();
+    QTest::mouseClick(editor().button("rzbMenuLink"), Qt::LeftButton);
+    ASSERT_EQ(env_->modals.size(), 1u);
+    EXPECT_EQ(env_->modals[0], "fmNetwork") << "a new scan";
+    ASSERT_TRUE(waitConnectedAndRead());
+}

@@ -5,18 +5,20 @@
 #include "device/McsCommands.h"
 #include "dialogs/TfmHidData.h"
 #include "dialogs/TfmNetworkSetup.h"
+#include "dialogs/TrafficLineView.h"
 #include "platform/BitmapButton.h"
 
+#include <QAbstractItemModel>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QRegularExpression>
 
 namespace {
 QStringList monitorLines(const char* prefix) {
     QStringList out;
-    for (int i = 0; i < fmHidData->hbHidData->count(); ++i) {
-        const QString line = fmHidData->hbHidData->item(i)->text();
+    const QAbstractItemModel* model = fmHidData->hbHidData->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QString line = model->index(i, 0).data().toString();
         if (line.startsWith(prefix)) out << line;
     }
     return out;
@@ -46,7 +48,7 @@ TEST_F(EditorFixture, SerialTrafficLinesOnlyWhileTheMonitorIsVisible) {
 
     // The panel-lock code never shows in clear.
     const std::uint8_t code[4] = {'3', '7', '1', '9'};
-    editor().SendCommand(CM_MCS_PASS_SUBMIT(1, 0, code), 1, 1);
+    editor().SendCommand(CM_MCS_PASS_SUBMIT(1, 0, code), Send::AlwaysQueue, Send::WireFrame);
     const QString masked = "COM W 10 02 00 01 06 2D 00 ** ** ** ** 10 03 ** ";
     ASSERT_TRUE(QTest::qWaitFor([&] { return monitorLines("COM W ").contains(masked); }, 5000));
     for (const QString& line : monitorLines("COM W "))
@@ -58,7 +60,7 @@ TEST_F(EditorFixture, SerialTrafficLinesOnlyWhileTheMonitorIsVisible) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= polled + 3; }, 10000));
     ASSERT_TRUE(waitLinkIdle()); // the last replies have reached the main thread
-    EXPECT_EQ(fmHidData->hbHidData->count(), 0) << "no line while hidden";
+    EXPECT_EQ(fmHidData->hbHidData->model()->rowCount(), 0) << "no line while hidden";
 
     fmHidData->show();
     EXPECT_TRUE(QTest::qWaitFor(

@@ -1,13 +1,21 @@
 // The editor over USB: the simulator answers through a simulated HID device; no serial
 // port and no device address, so USB is the only link the scan can find.
 #include "tests/integration/EditorFixture.h"
+#include "tests/integration/MenuClick.h"
 
 #include "device/McsCodes.h"
+#include "dialogs/TfmHidData.h"
+#include "dialogs/TfmLockSetup.h"
 #include "dialogs/TfmProcess.h"
+#include "dialogs/TrafficLineView.h"
 #include "platform/BitmapButton.h"
 
+#include <QAbstractItemModel>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 constexpr std::uint16_t ProcessorVendor = 0x0168;
@@ -29,6 +37,17 @@ protected:
 
     std::shared_ptr<SimHidDevice> device_;
 };
+
+QStringList monitorLines(const char* prefix) {
+    QStringList out;
+    const QAbstractItemModel* model = fmHidData->hbHidData->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QString line = model->index(i, 0).data().toString();
+        if (line.startsWith(prefix)) out << line;
+    }
+    return out;
+}
+
 } // namespace
 
 TEST_F(UsbEditorFixture, StartUpScanTriesUsbConnectsAndReadsTheWholeImage) {
@@ -112,4 +131,54 @@ TEST_F(EditorFixture, SilentUsbDeviceThenSerialPort) {
     EXPECT_EQ(fmNetwork->lblDeviceID->text(), "2/2");
     EXPECT_TRUE(editor().ComLink);
     EXPECT_FALSE(editor().UsbLink);
+}
+
+// A review found a processor the user may not open (no udev rule) listed, skipped, and the
+// scan saying only "No Device found.". The scan says why; once it may be opened, a new scan
+// finds it.
+TEST_F(UsbEditorFixture, ProcessorThatCannotBeOpenedIsNamedWithTheReason) {
+    device_->refuseOpen("Permission denied");
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            return fmNetwork->lblScan->text().startsWith("No Device found.") &&
+                   fmNetwork->btnOK->isEnabled();
+        },
+        5000));
+    EXPECT_EQ(fmNetwork->lblScan->text(),
+              "No Device found.\nUSB: processor found but cannot be opened (Permission denied)");
+    EXPECT_FALSE(editor().UsbLink);
+
+    device_->refuseOpen(QString());
+    QTest::mouseClick(fmNetwork->btnOK, Qt::LeftButton);
+    ASSERT_TRUE(waitConnectedAndRead());
+    EXPECT_TRUE(editor().UsbLink);
+    EXPECT_TRUE(editor().HidOpenError.isEmpty());
+}
+
+// Over USB the lock frame reached the monitor with the code in clear; its code bytes and
+// checksum show as "** " as on the other links.
+TEST_F(UsbEditorFixture, LockCodeWrittenOverUsbShowsMaskedInTheMonitor) {
+    QTemporaryDir settingsDir; // the default code comes from settings the test controls
+    ASSERT_TRUE(settingsDir.isValid());
+    for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
+        QSettings::setPath(QSettings::NativeFormat, scope, settingsDir.path());
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_TRUE(editor().UsbLink);
+    fmHidData->show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !monitorLines("USB W ").isEmpty(); }, 5000))
+        << "the meter polls show while the monitor is open";
+
+    clickMenuItem(editor(), "Setting", "Lock");
+    ASSERT_TRUE(fmLockSetup->isVisible());
+    ASSERT_EQ(fmLockSetup->edName->text(), "3719");
+    QTest::mouseClick(fmLockSetup->btnOK, Qt::LeftButton);
+
+    const QString masked = "USB W 00  10 02 00 01 05 2F ** ** ** ** 10 03 ** ";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return monitorLines("USB W ").contains(masked); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return sim_.isLocked(); }, 5000))
+        << "the lock frame reached the processor";
+    for (const QString& line : monitorLines("USB W "))
+        EXPECT_FALSE(line.contains("33 37 31 39")) << line.toStdString();
 }

@@ -6,6 +6,15 @@
 #include <set>
 #include <string>
 
+// A reply nobody asked for, written right after the answer to the occurrence-th request with
+// code afterRequest (counted from setFaults), so it arrives while the next request waits.
+struct SimStrayReply {
+    std::uint8_t afterRequest = 0;
+    int occurrence = 1;
+    std::uint8_t code = 0;
+    BSTM payload;
+};
+
 // Faults the simulated processor can be told to show, set at run time through
 // SimProcessor::setFaults. A default-constructed value is a healthy processor.
 struct SimFaults {
@@ -17,7 +26,14 @@ struct SimFaults {
         dropRequestCodes;   // drop every reply to a request with one of these codes
     int delayMs = 0;        // hold each reply this long before it is written
     bool duplicate = false; // write each reply twice
-    BSTM garbage;           // bytes written in front of every reply
+    // Write each reply with one of these codes once more, duplicateDelayMs after the first:
+    // the answer to a request the link re-sent after a time-out.
+    std::set<std::uint8_t> duplicateReplyCodes;
+    int duplicateDelayMs = 0;
+    std::set<std::uint8_t>
+        duplicateRequestCodes; // write the reply to a request with one of these codes twice
+    std::optional<SimStrayReply> stray;      // one reply nobody asked for
+    BSTM garbage;                            // bytes written in front of every reply
     std::optional<std::uint8_t> replyUnitId; // unit id put into replies instead of the own one
     std::optional<std::string> identifyText; // text of reply 19 instead of "ZX417 V010"
     int closeAfterFrames =

@@ -44,6 +44,11 @@ int SimHidDevice::writeReport(const std::uint8_t* report, int length) {
     return length;
 }
 
+void SimHidDevice::refuseOpen(const QString& reason) {
+    std::lock_guard lock(mutex_);
+    refusal_ = reason;
+}
+
 std::vector<std::vector<std::uint8_t>> SimHidDevice::writtenReports() const {
     std::lock_guard lock(mutex_);
     return written_;
@@ -131,9 +136,14 @@ std::vector<HidDeviceInfo> SimHidBackend::enumerate() {
 }
 
 std::shared_ptr<HidDeviceHandle> SimHidBackend::checkOutByIndex(int index) {
+    openError_.clear();
     if (index < 0 || index >= int(listed_.size())) return nullptr;
     const auto& device = listed_[std::size_t(index)];
     std::lock_guard lock(device->mutex_);
+    if (!device->refusal_.isEmpty()) {
+        openError_ = device->refusal_;
+        return nullptr;
+    }
     if (!device->attached_ || device->checkedOut_) return nullptr;
     device->checkedOut_ = true;
     ++device->checkOuts_;

@@ -27,6 +27,10 @@ public:
     // Any thread. Refused (-1) once the device is unplugged.
     int writeReport(const std::uint8_t* report, int length) override;
 
+    // Main thread. From now on a check-out fails with this reason (as a device the user
+    // has no permission for does); empty lets it be opened again.
+    void refuseOpen(const QString& reason);
+
     std::vector<std::vector<std::uint8_t>> writtenReports() const;
     bool isCheckedOut() const;
     bool isAttached() const;
@@ -45,6 +49,7 @@ private:
     std::weak_ptr<SimHidDevice> self_;
     bool attached_ = false;
     bool checkedOut_ = false;
+    QString refusal_;
     int checkOuts_ = 0;
     std::vector<std::vector<std::uint8_t>> written_;
 };
@@ -75,6 +80,7 @@ public:
     std::vector<HidDeviceInfo> enumerate() override;
     std::shared_ptr<HidDeviceHandle> checkOutByIndex(int index) override;
     void checkIn(const std::shared_ptr<HidDeviceHandle>& device) override;
+    QString openError() const override { return openError_; }
 
 private:
     friend class SimHidDevice;
@@ -89,4 +95,5 @@ private:
     std::vector<std::shared_ptr<SimHidDevice>> attached_;
     std::vector<std::shared_ptr<SimHidDevice>> listed_;
     int nextPath_ = 0;
+    QString openError_;
 };

@@ -106,7 +106,20 @@ std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const
     one.bytes.insert(one.bytes.end(), frame.begin(), frame.end());
     one.delayMs = std::max(0, faults_.delayMs);
     std::vector<SimOutput> out{one};
-    if (faults_.duplicate) out.push_back(one);
+    if (faults_.duplicate || faults_.duplicateRequestCodes.count(requestCode) != 0)
+        out.push_back(one);
+    if (faults_.duplicateReplyCodes.count(reply.code) != 0) {
+        SimOutput late = one;
+        late.delayMs += std::max(0, faults_.duplicateDelayMs);
+        out.push_back(std::move(late));
+    }
+    if (faults_.stray && faults_.stray->afterRequest == requestCode &&
+        ++strayTriggersSeen_ == faults_.stray->occurrence) {
+        SimOutput stray = one;
+        stray.bytes = buildReply(faults_.replyUnitId.value_or(unitId_), faults_.stray->code,
+                                 faults_.stray->payload);
+        out.push_back(stray);
+    }
     return out;
 }
 
@@ -338,6 +351,7 @@ void SimProcessor::setFaults(const SimFaults& faults) {
     std::lock_guard lock(mutex_);
     faults_ = faults;
     repliesSinceFaults_ = 0;
+    strayTriggersSeen_ = 0;
 }
 
 SimFaults SimProcessor::faults() const {

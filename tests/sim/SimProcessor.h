@@ -137,6 +137,7 @@ private:
     std::uint8_t unitId_;
     SimFaults faults_;
     int repliesSinceFaults_ = 0;
+    int strayTriggersSeen_ = 0; // requests of the stray's trigger code since setFaults
     PresetImage current_;
     std::array<Slot, PresetSlots> slots_{};
     int currentPreset_ = 0;

@@ -16,7 +16,20 @@
 
 class FormsEnvironment : public RecordingEnvironment {
 public:
+    // Message boxes are recorded; with realMessageBoxes they are also shown, as the program
+    // shows them (modal, until someone closes them).
+    bool realMessageBoxes = false;
+    // With realFileDialogs the file choosers are the program's own (modal); else cancelled.
+    bool realFileDialogs = false;
+
     int scaleMs(int ms) const override { return ms <= 1 ? ms : std::max(1, ms / 10); }
+    void showMessage(QWidget* parent, const QString& title, const QString& text) override {
+        RecordingEnvironment::showMessage(parent, title, text);
+        if (realMessageBoxes) Environment::showMessage(parent, title, text);
+    }
+    QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter) override {
+        return realFileDialogs ? Environment::chooseOpenFile(parent, title, filter) : QString();
+    }
 };
 
 class FormsFixture : public ::testing::Test {

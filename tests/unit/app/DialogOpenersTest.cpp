@@ -6,7 +6,9 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRadioButton>
+#include <QTest>
 
 TEST_F(FormsFixture, MenuItemsAndButtonsOpenTheirDialogsModally) {
     const struct {
@@ -35,6 +37,18 @@ TEST_F(FormsFixture, MenuItemsAndButtonsOpenTheirDialogsModally) {
         ASSERT_EQ(env_->modals.size(), 1u);
         EXPECT_EQ(env_->modals.front(), c.dialog);
     }
+}
+
+// A review found About an empty menu of the bar: a click only highlighted it.
+TEST_F(FormsFixture, ClickingAboutOnTheMenuBarOpensTheAboutBox) {
+    m().show();
+    QMenuBar* bar = m().menuBar();
+    const QRect place = bar->actionGeometry(m().menuItem("About"));
+    ASSERT_TRUE(place.isValid()) << "About stands on the menu bar";
+    env_->modals.clear();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, place.center());
+    ASSERT_EQ(env_->modals.size(), 1u);
+    EXPECT_EQ(env_->modals.front(), "fmAbout");
 }
 
 // The ID/IP dialog can change the address only while no processor is connected.

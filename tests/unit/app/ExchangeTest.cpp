@@ -32,6 +32,11 @@ protected:
         Environment::set(nullptr);
     }
     TfmMain& m() { return *main_; }
+    // The identity reply of a connect, after which the editor asks for the lock status.
+    void identified() {
+        const std::string text = "ZX417 V010";
+        m().OnLinkFrame(reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())), 0);
+    }
 
     RecordingEnvironment* env_ = nullptr;
     std::unique_ptr<TfmMain> main_;
@@ -70,6 +75,11 @@ TEST_F(ExchangeTest, ConnectReplyGoesOnline) {
 
 TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
     m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
+    EXPECT_EQ(m().AckAction, TfmMain::AckNone) << "a lock status nobody asked for is ignored";
+    EXPECT_FALSE(m().tmUnlockPrompt->isActive());
+
+    identified();
+    m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
     EXPECT_EQ(m().AckAction, TfmMain::AckUnlockPending);
     EXPECT_TRUE(m().tmUnlockPrompt->isActive());
     // An unrelated acknowledgement (a poll, a setter) does not cancel the pending prompt.
@@ -81,9 +91,13 @@ TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
     EXPECT_EQ(env_->modals, std::vector<QString>{"fmLockPassWord"});
     EXPECT_EQ(m().AckAction, TfmMain::AckNone);
 
-    m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 0}), 0);
-    EXPECT_EQ(m().AckAction, TfmMain::AckNone);
-    EXPECT_FALSE(m().tmUnlockPrompt->isActive());
+    // Second answers to a re-sent request, locked or not, change nothing.
+    for (std::uint8_t locked : {1, 0}) {
+        m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, locked}), 0);
+        EXPECT_EQ(m().AckAction, TfmMain::AckNone);
+        EXPECT_FALSE(m().tmUnlockPrompt->isActive());
+    }
+    EXPECT_EQ(env_->modals, std::vector<QString>{"fmLockPassWord"});
 }
 
 // Reply 45 hands the processor's verdict (payload byte 1) to the password prompt.
@@ -102,17 +116,20 @@ TEST_F(ExchangeTest, ShortReplyEndsTheChainCleanly) {
         const char* name;
         int code;
         BSTM payload;
+        TfmMain::AwaitedReply awaited; // the chain waits for this reply
     } cases[] = {
-        {"preset flags", Mcs::REPLY_PRESET_FLAGS, BSTM(5, 0xFF)},
-        {"preset name", Mcs::REPLY_PRESET_NAME, {3, 'A'}},
-        {"lock status", Mcs::REPLY_LOCK_STATUS, {0, 0}},
-        {"parameter block", Mcs::MCS_PARAMETER_BLOCK, {}},
-        {"preset number", Mcs::REPLY_PRESET_NUMBER, {}},
+        {"preset flags", Mcs::REPLY_PRESET_FLAGS, BSTM(5, 0xFF), {}},
+        {"preset name", Mcs::REPLY_PRESET_NAME, {3, 'A'}, {Mcs::REPLY_PRESET_NAME, 3}},
+        {"lock status", Mcs::REPLY_LOCK_STATUS, {0, 0}, {}},
+        {"parameter block", Mcs::MCS_PARAMETER_BLOCK, {}, {Mcs::MCS_PARAMETER_BLOCK, 0}},
+        {"preset number", Mcs::REPLY_PRESET_NUMBER, {}, {Mcs::REPLY_PRESET_NUMBER, -1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         env_->messages.clear();
+        if (c.code == Mcs::REPLY_LOCK_STATUS) identified(); // the reply is then awaited
         m().AckAction = TfmMain::AckReadStoredPreset;
+        m().Awaited = c.awaited;
         m().OnLinkFrame(reply(1, c.code, c.payload), 0);
         ASSERT_EQ(env_->messages.size(), 1u);
         EXPECT_TRUE(env_->messages[0].startsWith("Reply too short"));
@@ -131,6 +148,12 @@ TEST_F(ExchangeTest, ParameterReadFillsTheModelAndEndsTheChain) {
         image[i] = std::uint8_t(i * 7);
     m().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0)), 0);
     EXPECT_TRUE(m().tmProcessShow->isActive());
+    m().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_NUMBER, {0}), 0);
+    for (int i = 0; i < 30; ++i) {
+        BSTM name{std::uint8_t(i)};
+        name.insert(name.end(), 14, ' ');
+        m().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_NAME, name), 0);
+    }
     for (int k = 0; k < 13; ++k) {
         BSTM p{std::uint8_t(k)};
         for (int j = 0; j < 50; ++j)

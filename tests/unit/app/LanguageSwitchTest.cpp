@@ -13,16 +13,18 @@
 #include "editors/eq/EqWindow.h"
 #include "platform/BitmapButton.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <map>
 
 namespace {
-
-QString chinese(const char* key) {
-    return LanguageTable::builtIn(LanguageName::ChineseGB).translate(key);
-}
 
 // The text a main-window control shows now and whether it is on screen.
 struct Shown {
@@ -53,6 +55,45 @@ TEST_F(FormsFixture, ChineseRecaptionsEveryVisibleMainWindowCaption) {
     ASSERT_EQ(m().Language, "ChineseGB");
     const MainCaptionState state{
         false, 0, [this](const QString& b) { return m().button(b) && m().button(b)->isDown(); }};
+    // The texts the Chinese table gives, written out, so that a wrong key cannot pass.
+    const struct {
+        const char* control;
+        const char* text;
+    } literal[] = {
+        {"File", "文件"},
+        {"Open", "打开PC的预设文件"},
+        {"Save", "保存预设文件到PC"},
+        {"Upload", "整机数据上传到PC"},
+        {"Download", "由PC下传整机数据"},
+        {"FactoryDefault", "机器恢复出厂设置"},
+        {"Exit", "取消"},
+        {"Setting", "设定"},
+        {"SettingID", "设定 ID"},
+        {"NetworkSetup", "IP设定"},
+        {"ChNameList", "通道名称"},
+        {"TestTone", "测试音"},
+        {"Lock", "机器锁"},
+        {"Help", "帮助"},
+        {"Rs232Code", "232通讯协议代码表"},
+        {"BlockDiagram", "信号流程"},
+        {"ConnectHelp", "连机步骤说明"},
+        {"About", "关于"},
+        {"Connected", "连接机器"},
+        {"rzbLink", "链结"},
+        {"rzbCopy", "复制"},
+        {"rzbStore", "保存"},
+        {"rzbRecall", "调用"},
+        {"rzbMenuLink", "未连机"},
+        {"lbPstNum", "预设 : F00"},
+        {"lbShowMuteInA", "静音"},
+        {"lbShowMuteOut6", "静音"},
+        {"lbShowPhaseOut3", "正相"},
+        {"lbMatrix", "矩阵混音"},
+    };
+    for (const auto& c : literal) {
+        SCOPED_TRACE(c.control);
+        EXPECT_EQ(shownText(m(), c.control).text, QString::fromUtf8(c.text));
+    }
     int checked = 0;
     for (const CaptionRule& rule : MainCaptions::rules()) {
         const Shown now = shownText(m(), rule.control);
@@ -84,15 +125,15 @@ TEST_F(FormsFixture, ChineseRecaptionsEveryEditorAtOnce) {
         EditorWindow* window;
         QString title;
     } cases[] = {
-        {fmPeqInA, chinese("SID_IN_PEQ") + " : InA"},
-        {fmPeqInB, chinese("SID_IN_PEQ") + " : InB"},
-        {fmPeqOut1, chinese("SID_OUT_PEQ") + " : Out1"},
-        {fmPeqOut6, chinese("SID_OUT_PEQ") + " : Out6"},
-        {fmGateInA, chinese("SID_GATE") + " : InA"},
-        {fmGateInB, chinese("SID_GATE") + " : InB"},
-        {fmCompOut1, chinese("SID_COMP") + " : Out1"},
-        {fmCompOut4, chinese("SID_COMP") + " : Out4"},
-        {fmOutDelay, chinese("SID_OUT_DELAY")},
+        {fmPeqInA, QString::fromUtf8("均衡器 & 高低切 : InA")},
+        {fmPeqInB, QString::fromUtf8("均衡器 & 高低切 : InB")},
+        {fmPeqOut1, QString::fromUtf8("均衡器 & 分频器 : Out1")},
+        {fmPeqOut6, QString::fromUtf8("均衡器 & 分频器 : Out6")},
+        {fmGateInA, QString::fromUtf8("噪声门 : InA")},
+        {fmGateInB, QString::fromUtf8("噪声门 : InB")},
+        {fmCompOut1, QString::fromUtf8("压缩器 : Out1")},
+        {fmCompOut4, QString::fromUtf8("压缩器 : Out4")},
+        {fmOutDelay, QString::fromUtf8("输出延迟")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window->objectName().toStdString());
@@ -110,9 +151,14 @@ TEST_F(FormsFixture, ChineseRecaptionsEveryEditorAtOnce) {
     choose("English");
     for (EditorWindow* e : editors()) {
         SCOPED_TRACE(e->objectName().toStdString());
+        // The EQ windows start with their layout captions; a switch gives the translated one.
+        if (e->objectName().startsWith("fmPeq")) continue;
         EXPECT_EQ(e->windowTitle(), before[e->objectName()]) << "English again";
     }
+    EXPECT_EQ(before["fmPeqOut1"], "Parametric EQ & Crossover: Out1");
+    EXPECT_EQ(fmPeqOut1->windowTitle(), "Parametric EQ & Crossover : Out1");
     EXPECT_EQ(fmPeqOut3->windowTitle(), "Parametric EQ & Crossover : Out3");
+    EXPECT_EQ(fmPeqInA->windowTitle(), "Parametric EQ & Highpass/Lowpass Filter : InA");
     EXPECT_EQ(fmCompOut2->windowTitle(), "Compressor : Out2");
     EXPECT_EQ(fmGateInB->windowTitle(), "Noise Gate : InB");
 }
@@ -122,7 +168,7 @@ TEST_F(FormsFixture, ChineseRecaptionsEveryEditorAtOnce) {
 TEST_F(FormsFixture, AnEditorCaptionsItselfWhenShown) {
     m().Language = LanguageName::ChineseGB; // set without re-captioning anything
     fmCompOut3->Show();
-    EXPECT_EQ(fmCompOut3->windowTitle(), chinese("SID_COMP") + " : Out3");
+    EXPECT_EQ(fmCompOut3->windowTitle(), QString::fromUtf8("压缩器 : Out3"));
     EXPECT_TRUE(fmCompOut3->isVisible());
     EXPECT_FALSE(fmCompOut3->isModal());
 }
@@ -184,4 +230,52 @@ TEST_F(FormsFixture, ChoosingTheTickedLanguageChangesNothing) {
     EXPECT_EQ(fmPeqInA->windowTitle(), "marker") << "nothing is re-captioned";
     EXPECT_TRUE(m().menuItem("English")->isChecked());
     EXPECT_FALSE(m().menuItem("ChineseSimplified")->isChecked());
+}
+
+// A review found Qt's own texts English in Chinese mode and the file dialogs opening in the
+// working folder. File > Open shows Qt's dialog in the program's language, in the home
+// folder, with the preset filter.
+TEST_F(FormsFixture, FileDialogSpeaksTheLanguageAndStartsAtHome) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    env_->realFileDialogs = true;
+
+    struct Seen {
+        QString folder;
+        QStringList filters;
+        QString cancel;
+    };
+    auto openFileDialog = [this] {
+        Seen seen;
+        QTimer watcher; // the dialog is modal: looked at and cancelled from its own loop
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            watcher.stop();
+            seen.folder = dialog->directory().absolutePath();
+            seen.filters = dialog->nameFilters();
+            if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+                if (auto* cancel = buttons->button(QDialogButtonBox::Cancel))
+                    seen.cancel = cancel->text();
+            dialog->reject();
+        });
+        watcher.start();
+        m().menuItem("Open")->trigger();
+        return seen;
+    };
+
+    choose("ChineseSimplified");
+    const Seen chinese = openFileDialog();
+    choose("English");
+    const Seen english = openFileDialog();
+    qputenv("HOME", oldHome);
+
+    EXPECT_EQ(chinese.folder, QDir(home.path()).absolutePath());
+    EXPECT_EQ(chinese.filters, QStringList{"*.prs (*.prs)"});
+    EXPECT_EQ(english.cancel, "Cancel");
+    EXPECT_EQ(chinese.cancel, QString::fromUtf8("取消")) << "Qt's texts in Chinese";
+    EXPECT_EQ(english.folder, QDir(home.path()).absolutePath()) << "nothing chosen yet";
 }

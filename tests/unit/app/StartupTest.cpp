@@ -3,12 +3,20 @@
 #include "tests/ui/FormsTestSupport.h"
 
 #include "app/SplashScreen.h"
+#include "device/Constants.h"
+#include "dialogs/PanelLock.h"
 #include "dialogs/TfmExit.h"
 #include "editors/dynamics/CompWindow.h"
 #include "editors/eq/EqWindow.h"
 
+#include <QFile>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -21,6 +29,29 @@ QStringList createdForms() {
 }
 
 } // namespace
+
+// A review found the user settings under "Unknown Organization". The program names its
+// organisation, and the README names the settings file and the panel lock's key in it.
+TEST(ApplicationIdentityTest, SettingsLiveWhereTheReadmeSays) {
+    const QString oldOrganisation = QCoreApplication::organizationName();
+    const QString oldName = QCoreApplication::applicationName();
+    SetApplicationIdentity();
+    const QString file = QSettings().fileName();
+    QCoreApplication::setOrganizationName(oldOrganisation);
+    QCoreApplication::setApplicationName(oldName);
+
+    const QString place = QString("%1/%2.conf").arg(OrganizationName, ApplicationTitle);
+    EXPECT_FALSE(file.contains("Unknown Organization")) << file.toStdString();
+    EXPECT_TRUE(file.endsWith("/" + place)) << file.toStdString();
+
+    QFile readme(ZX_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    EXPECT_TRUE(text.contains(place)) << "the README names the settings file";
+    const QString key = PanelLock::DefaultCodeKey; // "Group/Key": [Group] and Key= in the file
+    EXPECT_TRUE(text.contains(key.section('/', 0, 0)) && text.contains(key.section('/', 1)))
+        << "the README names the key of the lock code";
+}
 
 TEST_F(FormsFixture, FormsAreCreatedInTheTableOrder) {
     const QStringList created = createdForms();
@@ -90,4 +121,36 @@ TEST_F(FormsFixture, SplashClosesOnItsOwnTimeOut) {
         << "the splash does not stay when the main window is never shown";
     m().tmSplashOffTimer(); // hiding a hidden splash does nothing
     EXPECT_FALSE(splash->isVisible());
+}
+
+// An exception while the forms are created is shown, every form made so far goes, and the
+// program ends with 0 instead of aborting.
+TEST(StartupGuardTest, FailureDuringFormCreationIsShownAndEndsInOrder) {
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        const char* message;
+    } cases[] = {
+        {"standard exception", [] { throw std::runtime_error("Out of system resources"); },
+         "Out of system resources"},
+        {"any other object", [] { throw 42; }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto env = std::make_unique<FormsEnvironment>();
+        FormsEnvironment* recorded = env.get();
+        Environment::set(std::move(env));
+        const int rc = RunEditor([&] {
+            auto main = CreateForms();
+            main->tmStartConnect->stop();
+            EXPECT_EQ(fmMain, main.get());
+            c.fail();
+            return main;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(recorded->messages, std::vector<QString>{QString::fromUtf8(c.message)});
+        EXPECT_EQ(fmMain, nullptr) << "the forms are gone";
+        EXPECT_EQ(fmExit, nullptr);
+        Environment::set(nullptr);
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -168,17 +169,7 @@ TEST_F(FileTest, RefusedPresetFilesChangeNothingAndSendNothing) {
              f[4] = 'x';
          },
          FileError::WrongTag},
-        {"band gain 241", poke(Preset::BandOffset(InA, 0), 241), FileError::CodeOutOfRange},
-        {"band frequency 301", poke(Preset::BandOffset(Out3, 4) + 3, 45),
-         FileError::CodeOutOfRange},
-        {"band Q 101", poke(Preset::BandOffset(Out6, 6) + 4, 101), FileError::CodeOutOfRange},
-        {"band type 7", poke(Preset::BandOffset(Out1, 1) + 5, 7), FileError::CodeOutOfRange},
-        {"high-pass type 21", poke(Preset::CrossoverOffset(InA) + 4, 21),
-         FileError::CodeOutOfRange},
-        {"low-pass frequency above 300", poke(Preset::CrossoverOffset(Out6) + 3, 2),
-         FileError::CodeOutOfRange},
     };
-    // The frequency cases write the high byte: 45 * 256 and 2 * 256 + low byte are above 300.
     RecordingSink s;
     LUnitControl target(s);
     const PresetImage before = target.GetImage();
@@ -199,6 +190,39 @@ TEST_F(FileTest, RefusedPresetFilesChangeNothingAndSendNothing) {
     EXPECT_TRUE(s.sent.empty());
     EXPECT_EQ(target.ApplyPresetStream(BSTM(597)).error, FileError::WrongSize);
     EXPECT_TRUE(s.sent.empty());
+}
+
+// A processor may hold codes beyond the editor's tables, and the editor saves them as they
+// are; the file must open again, with the codes as they were (the views clamp them).
+TEST_F(FileTest, PresetFilesWithUnusualCodesOpenAsTheyAre) {
+    editEverything(model, sink);
+    BSTM good = model.SerializePreset();
+    good.insert(good.end(), {0x0D, 0x0A});
+    const struct {
+        const char* name;
+        int imageOffset;
+        std::uint8_t value;
+    } cases[] = {
+        {"band gain 241", Preset::BandOffset(InA, 0), 241},
+        {"band frequency above 300", Preset::BandOffset(Out3, 4) + 3, 45},
+        {"band Q 101", Preset::BandOffset(Out6, 6) + 4, 101},
+        {"band type 7", Preset::BandOffset(Out1, 1) + 5, 7},
+        {"high-pass type 21", Preset::CrossoverOffset(InA) + 4, 21},
+        {"low-pass frequency above 300", Preset::CrossoverOffset(Out6) + 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BSTM f = good;
+        f[prsOffset(c.imageOffset)] = c.value;
+        const std::string path = tempPath(dir, "unusual.prs");
+        writeAll(path, f);
+        RecordingSink s;
+        LUnitControl target(s);
+        const FileResult r = target.OpenPresetFile(path);
+        ASSERT_TRUE(r.ok()) << r.text;
+        EXPECT_EQ(target.GetImage()[c.imageOffset], c.value);
+        EXPECT_EQ(s.sent.size(), 132u);
+    }
 }
 
 TEST(FileNames, PresetNameLosesOnlyATrailingPrs) {
@@ -324,18 +348,17 @@ TEST_F(FileTest, ShortAndLongUnitFiles) {
     EXPECT_EQ(img.records[29][551], 'd');
     EXPECT_EQ(img.records[29][552], 0);
     EXPECT_EQ(img.records[29][611], 0);
-    // A stored last record needs the 600 image bytes a download sends; the rest may be missing.
+    // A stored last record cut short is zero-padded like any other.
     BSTM stored = full;
     const int rec30 = 35 + 612 * 29;
     stored[rec30] = 30;
     std::copy(FactoryPresetBlock().begin(), FactoryPresetBlock().begin() + 609,
               stored.begin() + rec30 + 1);
     stored[rec30 + 1] = 0xFF;
-    EXPECT_TRUE(ParseUnitFile(BSTM(stored.begin(), stored.begin() + rec30 + 601), img).ok());
-    EXPECT_EQ(ParseUnitFile(BSTM(stored.begin(), stored.begin() + rec30 + 600), img).error,
-              FileError::WrongSize);
-    EXPECT_EQ(ParseUnitFile(BSTM(stored.begin(), stored.begin() + 18335), img).error,
-              FileError::WrongSize);
+    ASSERT_TRUE(ParseUnitFile(BSTM(stored.begin(), stored.begin() + 18335), img).ok());
+    EXPECT_TRUE(img.IsStored(29));
+    EXPECT_EQ(img.records[29][551], stored[rec30 + 551]);
+    EXPECT_EQ(img.records[29][552], 0);
     // Bytes past the 30th record are never read.
     BSTM longFile = full;
     longFile.insert(longFile.end(), 612, 0xFF);
@@ -363,14 +386,6 @@ TEST_F(FileTest, RefusedUnitFilesLeaveTheImageUntouched) {
         {"18334 bytes", [](BSTM& f) { f.resize(18334); }, FileError::WrongSize},
         {"empty", [](BSTM& f) { f.clear(); }, FileError::WrongSize},
         {"wrong tag", [](BSTM& f) { f[0] = '#'; }, FileError::WrongTag},
-        {"stored record numbered 0", [&](BSTM& f) { f[rec3] = 0; }, FileError::SlotOutOfRange},
-        {"stored record numbered 31", [&](BSTM& f) { f[rec3] = 31; }, FileError::SlotOutOfRange},
-        {"stored record with Q 101",
-         [&](BSTM& f) { f[rec3 + 1 + Preset::BandOffset(Out1, 0) + 4] = 101; },
-         FileError::CodeOutOfRange},
-        {"stored record with crossover type 21",
-         [&](BSTM& f) { f[rec3 + 1 + Preset::CrossoverOffset(Out6) + 5] = 21; },
-         FileError::CodeOutOfRange},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -388,10 +403,22 @@ TEST_F(FileTest, RefusedUnitFilesLeaveTheImageUntouched) {
     }
     UnitFileImage img;
     EXPECT_EQ(ReadUnitFile(tempPath(dir, "missing.unt"), img).error, FileError::CannotOpen);
-    // An empty record is not checked: its 'd' bytes are no codes.
-    BSTM f = good;
-    f[35 + 612 * 9 + 10] = 0xEE;
-    EXPECT_TRUE(ParseUnitFile(f, img).ok());
+    // Beyond length and tag the records are taken as they are: empty ones, unusual codes and
+    // slot numbers (a download skips a record whose slot it cannot write).
+    const std::pair<int, std::uint8_t> edits[] = {
+        {35 + 612 * 9 + 10, 0xEE},
+        {rec3, 0},
+        {rec3, 31},
+        {rec3 + 1 + Preset::BandOffset(Out1, 0) + 4, 101},
+        {rec3 + 1 + Preset::CrossoverOffset(Out6) + 5, 21},
+    };
+    for (const auto& [offset, value] : edits) {
+        SCOPED_TRACE(offset);
+        BSTM f = good;
+        f[offset] = value;
+        ASSERT_TRUE(ParseUnitFile(f, img).ok());
+        EXPECT_EQ(img.records[(offset - 35) / 612][(offset - 35) % 612], value);
+    }
 }
 
 TEST_F(FileTest, FailedWritesAreReported) {

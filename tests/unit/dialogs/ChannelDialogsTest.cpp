@@ -36,8 +36,7 @@ void clickRadio(QRadioButton* rb) {
 
 class ChannelDialogsTest : public PanelDialogsFixture {
 protected:
-    // The block diagram's name label and the test-signal indicator, as the main window
-    // holds them.
+    // The block diagram's name label, as the main window holds it.
     QLabel* addLabel(const char* name) {
         auto* l = new QLabel(main_.get());
         l->setObjectName(name);
@@ -171,8 +170,11 @@ TEST_F(ChannelDialogsTest, CopyButtonsCopyWithinTheirSide) {
 }
 
 TEST_F(ChannelDialogsTest, TestSignalSendsTheModeAndShowsTheIndicator) {
-    QLabel* text = addLabel("lbInSource");
-    QLabel* lamp = addLabel("ledInSource");
+    // The main window's own indicator (it once had none, and this test made its own).
+    auto* text = main_->findChild<QLabel*>("lbInSource");
+    auto* lamp = main_->findChild<QWidget*>("ledInSource");
+    ASSERT_TRUE(text && lamp);
+    EXPECT_TRUE(text->isHidden() && lamp->isHidden()) << "hidden at start";
     TfmTest d;
     d.show();
     EXPECT_TRUE(d.rbAnalogIn->isChecked());

@@ -11,12 +11,13 @@
 #include "dialogs/TfmLockSetup.h"
 #include "dialogs/TfmNetworkSetup.h"
 #include "dialogs/TfmTest.h"
+#include "dialogs/TrafficLineView.h"
 #include "platform/BitmapButton.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -150,9 +151,10 @@ TEST(FormShellsTest, TrafficMonitorAddsSelectsAndClears) {
     EXPECT_EQ(d.windowTitle(), "Hid Data");
     d.AddLine("COM W 10 02 00");
     d.AddLine("COM R 10 02 01");
-    ASSERT_EQ(d.hbHidData->count(), 2);
-    EXPECT_EQ(d.hbHidData->currentRow(), 1) << "the newest line is selected";
+    QCoreApplication::processEvents(); // the lines reach the list at the next turn
+    ASSERT_EQ(d.hbHidData->model()->rowCount(), 2);
+    EXPECT_EQ(d.hbHidData->currentIndex().row(), 1) << "the newest line is selected";
     d.bnClear->click();
-    EXPECT_EQ(d.hbHidData->count(), 0);
+    EXPECT_EQ(d.hbHidData->model()->rowCount(), 0);
     EXPECT_EQ(d.bnClear->caption(), "Clear");
 }

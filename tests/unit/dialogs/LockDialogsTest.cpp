@@ -202,3 +202,19 @@ TEST_F(LockDialogsTest, CancelAndTheCloseBoxDropTheConnection) {
         EXPECT_FALSE(d.tmCheck->isActive());
     }
 }
+
+// A review found the code boxes showing the style's dots; each hidden character reads "*".
+TEST_F(LockDialogsTest, CodeBoxesShowEachCharacterAsAStar) {
+    TfmLockSetup setup;
+    TfmLockPassWord prompt;
+    for (QDialog* d : std::initializer_list<QDialog*>{&setup, &prompt}) {
+        SCOPED_TRACE(d->objectName().toStdString());
+        d->show();
+        auto* box = d->findChild<EditBox*>("edName");
+        ASSERT_NE(box, nullptr);
+        typeCode(box, "ab1");
+        EXPECT_EQ(box->text(), "AB1");
+        EXPECT_EQ(box->displayText(), "***");
+        d->hide();
+    }
+}

@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 
+#include "app/LanguageTable.h"
 #include "device/Constants.h"
 #include "device/McsCodes.h"
 #include "dialogs/TfmAbout.h"
@@ -14,7 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 namespace {
 
@@ -33,13 +36,25 @@ TEST(SmallDialogsTest, CaptionsComeFromTheLanguageTableOnShow) {
     info.show();
     exit.show();
     process.show();
-    EXPECT_EQ(info.windowTitle(), fmMain->Translate("SID_INFO_TITLE"));
-    EXPECT_EQ(info.btnOK->caption(), fmMain->Translate("SID_EXIT_OK"));
-    EXPECT_EQ(exit.windowTitle(), fmMain->Translate("SID_INFO_TITLE"));
-    EXPECT_EQ(exit.lbExit->text(), fmMain->Translate("SID_EXIT_QUIT"));
-    EXPECT_EQ(exit.btnOK->caption(), fmMain->Translate("SID_EXIT_OK"));
-    EXPECT_EQ(exit.btnCancel->caption(), fmMain->Translate("SID_EXIT_CANCEL"));
-    EXPECT_EQ(process.windowTitle(), fmMain->Translate("SID_PROCESS"));
+    // The English table's texts, written out, so that a wrong key cannot pass.
+    EXPECT_EQ(info.windowTitle(), "Information");
+    EXPECT_EQ(info.btnOK->caption(), "OK");
+    EXPECT_EQ(exit.windowTitle(), "Information");
+    EXPECT_EQ(exit.lbExit->text(), "Are you sure to quit ?");
+    EXPECT_EQ(exit.btnOK->caption(), "OK");
+    EXPECT_EQ(exit.btnCancel->caption(), "Cancel");
+    EXPECT_EQ(process.windowTitle(), "Process");
+    // And again in Chinese, shown anew.
+    fmMain->Language = LanguageName::ChineseGB;
+    for (QWidget* w : std::initializer_list<QWidget*>{&info, &exit, &process}) {
+        w->hide();
+        w->show();
+    }
+    EXPECT_EQ(info.windowTitle(), QString::fromUtf8("讯息"));
+    EXPECT_EQ(info.btnOK->caption(), QString::fromUtf8("确定"));
+    EXPECT_EQ(exit.lbExit->text(), QString::fromUtf8("您确定要退出吗 ?"));
+    EXPECT_EQ(exit.btnCancel->caption(), QString::fromUtf8("取消"));
+    EXPECT_EQ(process.windowTitle(), QString::fromUtf8("处理"));
 }
 
 TEST(SmallDialogsTest, ControlsCarryTheirNames) {

@@ -1,8 +1,11 @@
 #include "app/TfmMain.h"
 #include "dialogs/TfmHidData.h"
+#include "dialogs/TrafficLineView.h"
 #include "tests/unit/dialogs/DialogTestSupport.h"
 
-#include <QListWidget>
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -15,12 +18,16 @@ protected:
     }
 
     RecordingMain& main() { return *guard_.main; }
+    // The list's lines once the lines added so far have reached it (a turn of the loop).
     QStringList lines() const {
+        QCoreApplication::processEvents();
+        const QAbstractItemModel* model = d_.hbHidData->model();
         QStringList out;
-        for (int i = 0; i < d_.hbHidData->count(); ++i)
-            out << d_.hbHidData->item(i)->text();
+        for (int i = 0; i < model->rowCount(); ++i)
+            out << model->index(i, 0).data().toString();
         return out;
     }
+    int currentRow() const { return d_.hbHidData->currentIndex().row(); }
 
     MainGuard guard_;
     TfmHidData d_;
@@ -45,7 +52,7 @@ TEST_F(TrafficMonitorTest, LinesOnlyWhileVisibleExceptAlways) {
     d_.hide();
     main().AddTrafficLine("NET R 04 ");
     EXPECT_EQ(lines(), (QStringList{"UDP R 02 ", "NET R 03 "}));
-    EXPECT_EQ(d_.hbHidData->currentRow(), 1) << "the newest line is selected";
+    EXPECT_EQ(currentRow(), 1) << "the newest line is selected";
 }
 
 TEST_F(TrafficMonitorTest, SerialLinesNeedAnOpenSerialLink) {
@@ -61,7 +68,7 @@ TEST_F(TrafficMonitorTest, ClearEmptiesTheListAndNewLinesFollow) {
     for (int i = 0; i < 3; ++i)
         main().AddTrafficLine(QString("COM R %1 ").arg(i));
     QTest::mouseClick(d_.bnClear, Qt::LeftButton);
-    EXPECT_EQ(d_.hbHidData->count(), 0);
+    EXPECT_TRUE(lines().isEmpty());
     main().AddTrafficLine("COM R 09 ");
     EXPECT_EQ(lines(), QStringList{"COM R 09 "});
 }
@@ -78,7 +85,23 @@ TEST_F(TrafficMonitorTest, FullListDropsItsOldestLines) {
     EXPECT_EQ(kept.back(), "44");
     for (int i = 1; i < kept.size(); ++i)
         EXPECT_EQ(kept[i].toInt(), kept[i - 1].toInt() + 1) << "in order, no gaps";
-    EXPECT_EQ(d_.hbHidData->currentRow(), kept.size() - 1);
+    EXPECT_EQ(currentRow(), kept.size() - 1);
+}
+
+// A review measured 1.45 ms per line, 5 ms at 100,000 lines: lines made in one turn of the
+// event loop (a connect read) reach the list as one insertion and one selection.
+TEST_F(TrafficMonitorTest, LinesOfOneTurnAreAddedAtOnce) {
+    d_.show();
+    QAbstractItemModel* model = d_.hbHidData->model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    for (int i = 0; i < 500; ++i)
+        main().AddTrafficLine(QString("COM R %1 ").arg(i));
+    EXPECT_EQ(inserted.count(), 0) << "nothing yet within the turn";
+    const QStringList shown = lines();
+    EXPECT_EQ(inserted.count(), 1);
+    ASSERT_EQ(shown.size(), 500);
+    EXPECT_EQ(shown.back(), "COM R 499 ");
+    EXPECT_EQ(currentRow(), 499) << "the newest line is selected";
 }
 
 } // namespace

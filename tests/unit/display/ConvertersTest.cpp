@@ -136,6 +136,7 @@ TEST(ConvertersTest, FrequencyHalfwayBetweenCodesRoundsDown) {
 }
 
 TEST(ConvertersTest, FirstDecimalOfFifteenDigitText) {
+    static_assert(1.4999999999999998 < 1.5, "the rounding case must lie below 1.5");
     const struct {
         const char* name;
         double v;
@@ -149,8 +150,8 @@ TEST(ConvertersTest, FirstDecimalOfFifteenDigitText) {
         {"0.07", 0.07, false},
         {"negative -3.7", -3.7, true},
         {"negative -3.2", -3.2, false},
-        // 15 significant digits round .4999999999999999 up to .5.
-        {"rounded at the 15th digit", 1.49999999999999999, true},
+        // 15 significant digits round the largest double below 1.5 up to .5.
+        {"rounded at the 15th digit", 1.4999999999999998, true},
         {"1.4999999999999 stays", 1.4999999999999, false},
         {"zero", 0.0, false},
         {"too large for a fraction", 1e15 + 0.5, false},

@@ -41,6 +41,10 @@ TEST(SimFaultsTest, DropsAndDuplicates) {
     connect.dropRequestCodes = {Mcs::MCS_CONNECT};
     SimFaults twice;
     twice.duplicate = true;
+    SimFaults connectTwice;
+    connectTwice.duplicateRequestCodes = {Mcs::MCS_CONNECT};
+    SimFaults stray;
+    stray.stray = SimStrayReply{Mcs::MCS_POLL, 2, Mcs::REPLY_PRESET_BLOCK, {11}};
     const struct {
         const char* name;
         SimFaults faults;
@@ -53,6 +57,8 @@ TEST(SimFaultsTest, DropsAndDuplicates) {
         {"drop every ACK", acks, "- 16 - 15"},
         {"drop the answer to connect", connect, "1 - 1 15"},
         {"duplicate", twice, "1+1 16+16 1+1 15+15"},
+        {"duplicate the answer to connect", connectTwice, "1 16+16 1 15"},
+        {"stray reply after the second poll", stray, "1 16 1+40 15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

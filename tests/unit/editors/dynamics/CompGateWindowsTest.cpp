@@ -8,6 +8,7 @@
 #include "device/McsCommands.h"
 #include "editors/dynamics/CompWindow.h"
 #include "editors/dynamics/DynamicsCurve.h"
+#include "editors/dynamics/DynamicsEntry.h"
 #include "editors/dynamics/GateWindow.h"
 #include "platform/EditBox.h"
 #include "platform/TrackBar.h"
@@ -197,6 +198,25 @@ TEST_F(DynamicsFixture, CompressorRefusedAndUnchangedTextsSendNothing) {
     EXPECT_EQ(text(c1, CP::Ratio), "15:3");
 }
 
+// Found by fuzzing: "1.7" was read as 1.7000000000000002 and selected 2.0 : 1, so leaving
+// the box with its text unchanged moved the ratio and sent it.
+TEST_F(DynamicsFixture, EveryRatioTextSelectsItsOwnRatio) {
+    loadUnderBulk(c1);
+    for (int index = 0; index < DynamicsEntry::LimiterIndex; ++index) {
+        const char* shown = DynamicsEntry::RatioText[std::size_t(index)];
+        SCOPED_TRACE(shown);
+        type(c1, CP::Ratio, shown);
+        EXPECT_EQ(pos(c1, CP::Ratio), index);
+        EXPECT_EQ(text(c1, CP::Ratio), shown);
+        EXPECT_EQ(model().GetCompressor(2).ratio, index);
+
+        m().sent.clear();
+        type(c1, CP::Ratio, shown); // committed again, unchanged
+        EXPECT_EQ(pos(c1, CP::Ratio), index);
+        EXPECT_TRUE(framesOf(Mcs::COMP).empty()) << "an unchanged ratio was sent";
+    }
+}
+
 TEST_F(DynamicsFixture, SpinAtTheLimitSendsTheRecordAgainAndKeepsTheValue) {
     CompressorRecord r;
     r.attack = 998;
@@ -372,4 +392,74 @@ TEST_F(DynamicsFixture, LeavingABoxCommitsAndRatioOrKneeRedrawTheCurve) {
     EXPECT_EQ(text(c1, CP::Ratio), "Limit");
     expectPoints(c1.plot(), 0, {{20, -10}, {-6, -10}, {-14, -14}, {-100, -100}});
     c1.hide();
+}
+
+namespace {
+// Whether a box shows its whole text: the line edit keeps 2 px free on each side, and a
+// text wider than the rest is scrolled, its ends cut.
+bool showsWholeText(const QLineEdit& box) {
+    constexpr int SideMargin = 2; // px
+    const int room = box.contentsRect().marginsRemoved(box.textMargins()).width() - 2 * SideMargin;
+    return box.fontMetrics().horizontalAdvance(box.text()) <= room;
+}
+
+// The columns of a plot's X scale row that hold ink (light label pixels), as drawn.
+std::vector<bool> scaleInk(XYPlot& plot) {
+    const QImage image = plot.grab().toImage();
+    const int top = int(plot.toWidget({plot.xMin(), plot.yMin()}).y()) + 2;
+    std::vector<bool> ink(std::size_t(image.width()), false);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = top; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) > 128) ink[std::size_t(x)] = true;
+    return ink;
+}
+// The run of inked columns around column at; gaps of up to 3 columns (between glyphs) are
+// bridged.
+std::pair<int, int> inkRun(const std::vector<bool>& ink, int at) {
+    auto inked = [&](int x) { return x >= 0 && x < int(ink.size()) && ink[std::size_t(x)]; };
+    auto more = [&](int x, int step) {
+        return inked(x + step) || inked(x + 2 * step) || inked(x + 3 * step);
+    };
+    int left = at, right = at;
+    while (more(left, -1))
+        --left;
+    while (more(right, 1))
+        ++right;
+    return {left, right};
+}
+} // namespace
+
+// A review found "+20.0dB" clipped to "·20.0dB" in the threshold boxes and the plots' right
+// scale label "20.0" cut by the window's edge.
+TEST_F(DynamicsFixture, ThresholdBoxesAndPlotScalesShowTheirTextsWhole) {
+    const struct {
+        const char* name;
+        DynamicsEditorWindow* window;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"compressor top", &c1, "+20", "+20.0dB"},
+        {"compressor bottom", &c1, "-90", "-90.0dB"},
+        {"gate bottom", &gA, "-90", "-90.0dB"},
+        {"gate top", &gA, "0", "+0.0dB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.window->show();
+        type(*c.window, 0, c.typed);
+        EditBox* box = c.window->box(0);
+        EXPECT_EQ(box->text(), c.shown);
+        EXPECT_EQ(box->geometry(), QRect(32, 12, 48, 14)) << "the box keeps its place and size";
+        EXPECT_TRUE(showsWholeText(*box));
+
+        // The last label is centred on the axis's right end: its ink reaches as far right of
+        // the end as left of it, and stops short of the edge.
+        XYPlot& plot = *c.window->plot();
+        const std::vector<bool> ink = scaleInk(plot);
+        const int end = int(plot.toWidget({plot.xMin() + plot.xSpan(), plot.yMin()}).x());
+        const auto [left, right] = inkRun(ink, end);
+        EXPECT_LT(right, int(ink.size()) - 1) << "the label ends before the edge";
+        EXPECT_NEAR(right - end, end - left, 2) << "the label is whole, centred on the end";
+        c.window->hide();
+    }
 }

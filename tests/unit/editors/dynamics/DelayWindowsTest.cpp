@@ -203,16 +203,22 @@ TEST_F(DelayWindowsTest, AllSixLinkedEachSendOnce) {
 }
 
 TEST_F(DelayWindowsTest, OddMasksMoveNoOtherOutput) {
-    // Out2's bit is in no mask at or below it: it mirrors onto nothing.
+    // Out2's bit is in no mask at or below it: it mirrors onto nothing, and the model holds
+    // the new delay for Out2 alone (it once stored it for Out1 and Out3 too).
     store([&] {
         model().SetLinkMask(2, 0b101);
         model().SetLinkMask(3, 0);
+        model().SetLinkMask(4, 0b100);
     });
     TfmOutDelay out;
     bar(out, 1)->setPosition(300);
     EXPECT_EQ(delayChannels(), std::vector<int>{3});
-    EXPECT_EQ(bar(out, 0)->position(), 0);
-    EXPECT_EQ(bar(out, 2)->position(), 0);
+    for (int row = 0; row < 6; ++row) {
+        SCOPED_TRACE(row);
+        const int expected = row == 1 ? 300 : 0;
+        EXPECT_EQ(bar(out, row)->position(), expected);
+        EXPECT_EQ(model().GetDelay(row + 2), expected);
+    }
 }
 
 TEST_F(DelayWindowsTest, LoadingShowsTheModelWithoutSending) {

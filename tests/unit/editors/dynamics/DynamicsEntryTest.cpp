@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 using namespace DynamicsEntry;
 
 namespace {
@@ -102,7 +105,8 @@ TEST(DynamicsEntryTest, RatioBox) {
             {"2:4", 0, Rej, 0},   {"1:2:3", 0, Rej, 0}, {"1.5.2", 0, Rej, 0},
             {"4.", 0, Rej, 0},    {"1:", 0, Rej, 0},    {":", 0, Rej, 0},
             {"", 0, Rej, 0},      {"a", 0, Rej, 0},     {"15:3", 0, Inv, 0},
-            {"1:4dB", 0, Inv, 0},
+            {"1:4dB", 0, Inv, 0}, {"1.7", 0, Acc, 4},   {"1:1.7", 0, Acc, 4},
+            {"1.70", 0, Acc, 4},
         });
 }
 
@@ -207,4 +211,25 @@ TEST(DynamicsCurveTest, GateCurve) {
     EXPECT_EQ(g.curve[2], (DynamicsCurve::Point{-90, -100}));
     EXPECT_NEAR(g.marker.x, -89.8, 1e-9);
     EXPECT_NEAR(g.marker.y, -90.4, 1e-9);
+}
+
+// Found by fuzzing: decimals were summed digit by digit, so "1.7" missed the table's 1.7.
+// A number too large or too small for a double still reads, as infinity or 0.
+TEST(DynamicsEntryTest, DecimalsReadAsTheNearestDouble) {
+    const std::string huge = "9" + std::string(400, '0') + ".5";
+    const std::string tiny = "-0." + std::string(400, '0') + "1";
+    const struct {
+        std::string typed;
+        double expected;
+    } cases[] = {
+        {"1.7", 1.7}, {"+20.1", 20.1}, {"-0.3", -0.3},
+        {"0.1", 0.1}, {"3.5", 3.5},    {huge, std::numeric_limits<double>::infinity()},
+        {tiny, -0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto value = toDecimal(c.typed);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(*value, c.expected);
+    }
 }

@@ -7,6 +7,7 @@
 #include "editors/eq/EqWindow.h"
 #include "editors/eq/TfmPeqRst.h"
 #include "platform/BitmapButton.h"
+#include "platform/EditBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -73,18 +74,18 @@ TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
         const char* name;
         int channel;
         int bands;
-        const char* title;
+        const char* title; // the layout caption, until the language is applied
         int bypassBit;
         QSize size;
     } cases[] = {
-        {&inA, "fmPeqInA", 0, 5, "Parametric EQ & Highpass/Lowpass Filter : InA", 0, {759, 519}},
-        {&inB, "fmPeqInB", 1, 5, "Parametric EQ & Highpass/Lowpass Filter : InB", 1, {759, 519}},
-        {&out1, "fmPeqOut1", 2, 7, "Parametric EQ & Crossover : Out1", 0, {759, 520}},
-        {&out2, "fmPeqOut2", 3, 7, "Parametric EQ & Crossover : Out2", 1, {759, 520}},
-        {&out3, "fmPeqOut3", 4, 7, "Parametric EQ & Crossover : Out3", 2, {759, 520}},
-        {&out4, "fmPeqOut4", 5, 7, "Parametric EQ & Crossover : Out4", 3, {759, 520}},
-        {&out5, "fmPeqOut5", 6, 7, "Parametric EQ & Crossover : Out5", 4, {759, 520}},
-        {&out6, "fmPeqOut6", 7, 7, "Parametric EQ & Crossover : Out6", 5, {759, 520}},
+        {&inA, "fmPeqInA", 0, 5, "Parametric EQ & Highpass/Lowpass Filter: InA", 0, {759, 519}},
+        {&inB, "fmPeqInB", 1, 5, "Parametric EQ & Highpass/Lowpass Filter: InB", 1, {759, 519}},
+        {&out1, "fmPeqOut1", 2, 7, "Parametric EQ & Crossover: Out1", 0, {759, 520}},
+        {&out2, "fmPeqOut2", 3, 7, "Parametric EQ & Crossover: Out2", 1, {759, 520}},
+        {&out3, "fmPeqOut3", 4, 7, "Parametric EQ & Crossover: Out3", 2, {759, 520}},
+        {&out4, "fmPeqOut4", 5, 7, "Parametric EQ & Crossover: Out4", 3, {759, 520}},
+        {&out5, "fmPeqOut5", 6, 7, "Parametric EQ & Crossover: Out5", 4, {759, 520}},
+        {&out6, "fmPeqOut6", 7, 7, "Parametric EQ & Crossover: Out6", 5, {759, 520}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,15 +106,15 @@ TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
 TEST(EqWindowsTest, ShowingCaptionsTheWindowAndKeepsTheSelectedType) {
     MainGuard guard;
     TfmPeqOut5 w;
-    auto* band = new QLabel(&w);
-    band->setObjectName("lbPeqBand");
-    auto* bypass = new BitmapButton(&w);
-    bypass->setObjectName("rzbBypass");
-    auto* types = new QComboBox(&w);
-    types->setObjectName("cbPeqType");
-    for (int i = 0; i < 7; ++i)
-        types->addItem(QString::number(i));
-    types->setCurrentIndex(4);
+    auto* band = w.findChild<QLabel*>("lbPeqBand");
+    auto* bypass = w.findChild<BitmapButton*>("rzbBypass");
+    auto* types = w.findChild<QComboBox*>("cbPeqType");
+    ASSERT_TRUE(band && bypass && types);
+    ASSERT_EQ(types->count(), 7);
+    QTest::keyClick(types, Qt::Key_End);
+    QTest::keyClick(types, Qt::Key_Up);
+    QTest::keyClick(types, Qt::Key_Up);
+    ASSERT_EQ(types->currentIndex(), 4);
     QSignalSpy changes(types, &QComboBox::currentIndexChanged);
 
     fmMain->Language = LanguageName::ChineseGB;
@@ -233,4 +234,67 @@ TEST(EqWindowsTest, ResetDialogCaptionsItselfOnShow) {
     EXPECT_EQ(dialog.lbReset->text(), chinese("SID_PEQRST_RESET"));
     EXPECT_EQ(dialog.btnOK->caption(), chinese("SID_PEQRST_OK"));
     EXPECT_EQ(dialog.btnCancel->caption(), chinese("SID_PEQRST_CANCEL"));
+}
+
+// Out1, Out2 and Out4 show their layout texts until the main window's first language switch
+// reaches them; the other five caption themselves on every showing.
+TEST(EqWindowsTest, OnlyFiveWindowsCaptionThemselvesWhenShown) {
+    MainGuard guard;
+    fmMain->Language = LanguageName::ChineseGB;
+    TfmPeqInB inB;
+    TfmPeqOut2 out2;
+    TfmPeqOut5 out5;
+    const struct {
+        EqEditorWindow* window;
+        QString shown;
+    } cases[] = {
+        {&inB, chinese("SID_IN_PEQ") + " : InB"},
+        {&out2, "Parametric EQ & Crossover: Out2"},
+        {&out5, chinese("SID_OUT_PEQ") + " : Out5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window->objectName().toStdString());
+        c.window->Show();
+        EXPECT_EQ(c.window->windowTitle(), c.shown);
+        c.window->hide();
+    }
+    EXPECT_EQ(out2.findChild<QLabel*>("lbXoverLower")->text(), "HighPass Filter");
+    const ClearEqGlobals clear;
+    fmPeqOut2 = &out2;
+    fmMain->ApplyLanguage();
+    EXPECT_EQ(out2.windowTitle(), chinese("SID_OUT_PEQ") + " : Out2");
+    EXPECT_EQ(out2.findChild<QLabel*>("lbXoverLower")->text(), chinese("SID_HPF"));
+}
+
+// With the main window's marking: a band commit marks the other windows of the link group
+// and leaves the committing window unmarked; a crossover change leaves it marked, so it
+// reloads (band 1 selected) at its next activation.
+TEST(EqWindowsTest, CommitsMarkTheLinkGroup) {
+    MainGuard guard;
+    fmMain->BulkUpdate = 1;
+    fmMain->Model->SetLinkMask(2, 0b000011); // Out1 leads Out2
+    fmMain->Model->SetLinkMask(3, 0);
+    fmMain->BulkUpdate = 0;
+    TfmPeqOut1 out1;
+    TfmPeqOut2 out2;
+    TfmPeqOut3 out3;
+    const ClearEqGlobals clear;
+    fmPeqOut1 = &out1;
+    fmPeqOut2 = &out2;
+    fmPeqOut3 = &out3;
+    out1.LoadFromModel(fmMain->Model);
+    auto* gain = out1.findChild<EditBox*>("edPeqGain");
+    gain->setText("2");
+    QTest::keyClick(gain, Qt::Key_Return);
+    EXPECT_EQ(out1.RefreshPending, 0);
+    EXPECT_EQ(out2.RefreshPending, 1);
+    EXPECT_EQ(out3.RefreshPending, 0) << "not in the group";
+    EXPECT_EQ(fmMain->Model->GetPeqBand(3, 0).gain, 140) << "stored for the whole group";
+
+    QTest::keyClick(out1.findChild<QComboBox*>("cbPeqBand"), Qt::Key_Down);
+    QTest::keyClick(out1.findChild<QComboBox*>("cbLowType"), Qt::Key_Down);
+    EXPECT_EQ(out1.RefreshPending, 1);
+    out1.FormActivate();
+    EXPECT_EQ(out1.findChild<QComboBox*>("cbPeqBand")->currentIndex(), 0) << "reloaded";
+    EXPECT_EQ(out1.RefreshPending, 0);
 }

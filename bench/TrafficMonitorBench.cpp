@@ -1,0 +1,67 @@
+// The traffic monitor's cost per line as it fills up to its 100,000-line cap: the monitor
+// is shown, lines arrive a few per turn of the event loop as a link makes them, and each
+// turn adds them, selects the newest and repaints. Goal: under 50 us per line, flat.
+#include "dialogs/TfmHidData.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString SampleLine = "COM R 10 02 01 00 40 44 10 03 00 00 00 00 00 00 00 00 00 00 ";
+
+// The monitor shown and holding `filled` lines.
+void fill(TfmHidData& monitor, int filled) {
+    monitor.show();
+    for (int i = 0; i < filled; ++i)
+        monitor.AddLine(SampleLine);
+    QCoreApplication::processEvents();
+}
+
+// Adding: perTurn lines, then the turn's batch (insertion, selection of the newest line,
+// scrolling to it); painting is left to the next benchmark.
+void BM_TrafficMonitorAddLine(benchmark::State& state) {
+    const int perTurn = int(state.range(1));
+    TfmHidData monitor;
+    fill(monitor, int(state.range(0)));
+    for (auto _ : state) {
+        for (int i = 0; i < perTurn; ++i)
+            monitor.AddLine(SampleLine);
+        QCoreApplication::sendPostedEvents(&monitor, QEvent::MetaCall);
+    }
+    state.SetItemsProcessed(state.iterations() * perTurn); // 1 / items_per_second: per line
+}
+BENCHMARK(BM_TrafficMonitorAddLine)
+    ->ArgsProduct({{0, 10000, 50000, 99000, 100000}, {1, 20}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A whole turn of the event loop: the lines added and the list repainted once.
+void BM_TrafficMonitorTurnWithPaint(benchmark::State& state) {
+    const int perTurn = int(state.range(1));
+    TfmHidData monitor;
+    fill(monitor, int(state.range(0)));
+    for (auto _ : state) {
+        for (int i = 0; i < perTurn; ++i)
+            monitor.AddLine(SampleLine);
+        QCoreApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * perTurn);
+}
+BENCHMARK(BM_TrafficMonitorTurnWithPaint)
+    ->ArgsProduct({{0, 100000}, {1, 20}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

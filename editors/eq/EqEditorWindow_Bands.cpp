@@ -1,0 +1,339 @@
+// The band column of the EQ windows: band selection, the one commit path with its Q rule,
+// typed values, spin steps, the nudge keys and the EQ reset.
+#include "editors/eq/EqEditorWindow.h"
+
+#include "device/LUnitControl.h"
+#include "device/McsCommands.h"
+#include "display/Converters.h"
+#include "display/LMyFFTDrawPhase.h"
+#include "display/Plot.h"
+#include "display/TMyPEQAllpass.h"
+#include "editors/eq/TfmPeqRst.h"
+#include "platform/BitmapButton.h"
+#include "platform/EditBox.h"
+#include "platform/Environment.h"
+#include "platform/UpDown.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+enum Box { Frequency, Gain, Q };
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+EqEntry::Step stepOf(int direction) {
+    switch (static_cast<UpDown::Direction>(direction)) {
+    case UpDown::Direction::Up:
+        return EqEntry::Step::Up;
+    case UpDown::Direction::Down:
+        return EqEntry::Step::Down;
+    default:
+        return EqEntry::Step::None;
+    }
+}
+
+} // namespace
+
+BitmapButton* EqEditorWindow::bandSelector(int band) const {
+    return band >= 0 && band < static_cast<int>(rzbEq_.size())
+               ? rzbEq_[static_cast<std::size_t>(band)]
+               : nullptr;
+}
+
+int EqEditorWindow::selectedBand() const {
+    const int b = cbPeqBand_->currentIndex();
+    return b >= 0 && b < family_.bands ? b : -1;
+}
+
+void EqEditorWindow::setBandCurve(int band, double hz, double db, double q, int type, bool bypass) {
+    if (band < 0 || band >= Plot::HighPassTotal) return;
+    CurvePlot->Curve[static_cast<std::size_t>(band)]->SetFilter(
+        bypass ? 0.0 : db, hz, q, bypass ? FilterType::Bypass : filterTypeOfEqType(type));
+}
+
+void EqEditorWindow::rzbEq1Click(BitmapButton* sender) {
+    const int b = sender ? sender->tag() : -1;
+    if (b < 0 || b >= family_.bands) return;
+    const double hz = peqPeq_->GetFreqValue(b);
+    const double db = peqPeq_->GetGainValue(b);
+    const double q = peqPeq_->GetQValue(b);
+    const int type = peqPeq_->GetTypeValue(b);
+    peqPeq_->SetNowIndex(b);
+    ShowBand(b, Converters::FreqToCode(hz), Converters::GainToCode(db), Converters::QToCode(q),
+             type, peqPeq_->GetBypassValue(b));
+    CurvePlot->DrawBandMarker(b, static_cast<float>(db), 1);
+    CurvePlot->ShowBandCurve(type, b, static_cast<float>(db), static_cast<float>(q), true);
+    CurvePlot->DrawSumCurve(0);
+    fftDraw_->UpdateCurvePage();
+}
+
+void EqEditorWindow::ShowBand(int band, int freqCode, int gainCode, int qCode, int type,
+                              bool bypass) {
+    {
+        const QSignalBlocker quiet(cbPeqBand_);
+        cbPeqBand_->setCurrentIndex(band);
+    }
+    ShowFreqGain(freqCode, gainCode);
+    edPeqQ_->setText(qs(EqEntry::qText(qCode)));
+    {
+        const QSignalBlocker quiet(cbPeqType_);
+        cbPeqType_->setCurrentIndex(type);
+    }
+    rzbBypass_->setDown(bypass);
+}
+
+void EqEditorWindow::ShowFreqGain(int freqCode, int gainCode) {
+    edPeqFrequency_->setText(qs(EqEntry::shownFrequencyText(Converters::CodeToFreq(freqCode))));
+    edPeqGain_->setText(qs(EqEntry::gainText(Converters::CodeToGain(gainCode))));
+}
+
+void EqEditorWindow::cbPeqBandChange() {
+    if (BitmapButton* selector = bandSelector(cbPeqBand_->currentIndex())) selector->click();
+}
+
+void EqEditorWindow::cbPeqTypeChange() {
+    const int b = selectedBand();
+    if (b < 0) return;
+    peqPeq_->SetTypeValue(b, cbPeqType_->currentIndex());
+    edPeqQ_->setText(qs(EqEntry::qText(Converters::QToCode(peqPeq_->GetQValue(b)))));
+    QueueBandRedraw();
+}
+
+void EqEditorWindow::rzbBypassClick() {
+    const int b = selectedBand();
+    if (b < 0) return;
+    peqPeq_->SetBypassValue(b, rzbBypass_->isDown());
+    QueueBandRedraw();
+}
+
+void EqEditorWindow::peqPeqChange() {
+    // A drag commits by itself; a change while the window is still being built (no plot
+    // yet, DragBlock still 0) is no edit of the user's.
+    if (DragBlock != -1 || !CurvePlot) return;
+    const int b = peqPeq_->GetNowIndex();
+    BitmapButton* selector = bandSelector(b);
+    if (!selector) return;
+    double hz = peqPeq_->GetFreqValue(b);
+    const double db = peqPeq_->GetGainValue(b);
+    double q = peqPeq_->GetQValue(b);
+    const int type = peqPeq_->GetTypeValue(b);
+    const bool bypass = peqPeq_->GetBypassValue(b);
+    LUnitControl* m = model();
+    if (!m) return;
+
+    const int stored = m->GetPeqBand(Channel, b).type;
+    if (const auto code = EqEntry::qRule(type, stored, q, m->GetDefaultPeqBand(Channel, b).q)) {
+        q = QTable[static_cast<std::size_t>(*code)];
+        peqPeq_->SetQValue(b, *code); // commits the new Q at once (a nested run)
+    }
+    PeqBandRecord r;
+    r.freq = static_cast<std::uint16_t>(std::clamp(Converters::FreqToCode(hz), 0, FreqCodeMax));
+    r.gain = static_cast<std::uint16_t>(std::clamp(Converters::GainToCode(db), 0, GainCodeMax));
+    r.q = static_cast<std::uint8_t>(std::clamp(Converters::QToCode(q), 0, QCodeMax));
+    r.type = static_cast<std::uint8_t>(std::clamp(type, 0, EqTypeMax));
+    selector->setDown(true);
+    peqPeq_->SetNowIndex(b);
+
+    setBandCurve(b, hz, db, q, type, bypass);
+    CurvePlot->DrawBandMarker(b, static_cast<float>(db), 1);
+    CurvePlot->ShowBandCurve(type, b, static_cast<float>(db), static_cast<float>(q), true);
+    CurvePlot->DrawSumCurve(family_.commitSumInChannelColour ? Channel : 0);
+    fftDraw_->UpdateCurvePage();
+    if (Updating == 1) return;
+
+    m->SetPeqBand(Channel, b, r, bypass ? 1 : 0);
+    if (WindowServices* s = services())
+        (s->*family_.markLinked)(static_cast<std::uint8_t>(Channel));
+    RefreshPending = 0;
+}
+
+void EqEditorWindow::QueueBandRedraw() {
+    const int b = selectedBand();
+    if (b < 0) return;
+    PendFreq = static_cast<float>(peqPeq_->GetFreqValue(b));
+    PendGain = peqPeq_->GetGainValue(b);
+    PendQ = static_cast<float>(peqPeq_->GetQValue(b));
+    PendType = peqPeq_->GetTypeValue(b);
+    PendBand = b;
+    PendBypass = peqPeq_->GetBypassValue(b) ? 1 : 0;
+    if (!tmMouseEqCurve_->isActive()) tmMouseEqCurve_->start();
+}
+
+void EqEditorWindow::tmMouseEqCurveTimer() {
+    tmMouseEqCurve_->stop();
+    setBandCurve(PendBand, PendFreq, PendGain, PendQ, PendType, PendBypass != 0);
+    CurvePlot->DrawBandMarker(PendBand, static_cast<float>(PendGain), 1);
+    CurvePlot->ShowBandCurve(PendType, PendBand, static_cast<float>(PendGain), PendQ, true);
+    CurvePlot->DrawSumCurve(0);
+    fftDraw_->UpdateCurvePage();
+}
+
+void EqEditorWindow::DrawBandCurves() {
+    for (int b = 0; b < peqPeq_->GetChannelNumber() && b < family_.bands; ++b) {
+        const double db = peqPeq_->GetGainValue(b);
+        setBandCurve(b, peqPeq_->GetFreqValue(b), db, peqPeq_->GetQValue(b),
+                     peqPeq_->GetTypeValue(b), peqPeq_->GetBypassValue(b));
+        CurvePlot->DrawBandMarker(b, static_cast<float>(db), 1);
+    }
+    CurvePlot->DrawSumCurve(0);
+}
+
+// ---- typed values ----
+
+void EqEditorWindow::edPeqFrequencyCommit() {
+    entryCommit(edPeqFrequency_, Frequency);
+}
+
+void EqEditorWindow::edPeqGainCommit() {
+    entryCommit(edPeqGain_, Gain);
+}
+
+void EqEditorWindow::edPeqQCommit() {
+    entryCommit(edPeqQ_, Q);
+}
+
+// An accepted text is written into the band table, which commits it (also when it gives
+// the band's current value); a refused one is replaced by the band's value, caret at the end.
+void EqEditorWindow::entryCommit(EditBox* box, int which) {
+    const int b = selectedBand();
+    if (b < 0) return;
+    const std::string typed = box->text().toStdString();
+    bool accepted = false;
+    switch (which) {
+    case Frequency:
+        if (const auto code = EqEntry::readFrequency(typed)) {
+            const double hz = Converters::CodeToFreq(*code);
+            peqPeq_->SetFreqValue(b, hz);
+            box->setText(qs(EqEntry::frequencyText(hz)));
+            accepted = true;
+        } else {
+            box->setText(qs(EqEntry::frequencyText(peqPeq_->GetFreqValue(b))));
+        }
+        break;
+    case Gain:
+        if (const auto db = EqEntry::readGain(typed)) {
+            peqPeq_->SetGainValue(b, *db);
+            box->setText(qs(EqEntry::gainText(*db)));
+            accepted = true;
+        } else {
+            box->setText(qs(EqEntry::gainText(peqPeq_->GetGainValue(b))));
+        }
+        break;
+    case Q:
+        if (const auto code = EqEntry::readQ(typed)) {
+            peqPeq_->SetQValue(b, *code);
+            box->setText(qs(EqEntry::qText(*code)));
+            accepted = true;
+        } else {
+            box->setText(qs(EqEntry::qText(Converters::QToCode(peqPeq_->GetQValue(b)))));
+        }
+        break;
+    }
+    if (!accepted) box->moveCaretToEnd();
+    QueueBandRedraw();
+}
+
+// ---- spins and nudge keys ----
+
+void EqEditorWindow::udPeqFrequencyChangingEx(int direction) {
+    spinStep(Frequency, direction);
+}
+
+void EqEditorWindow::udPeqGainChangingEx(int direction) {
+    spinStep(Gain, direction);
+}
+
+void EqEditorWindow::udPeqQChangingEx(int direction) {
+    spinStep(Q, direction);
+}
+
+// One grid step from the band's value, never from the spin's position; at a bound, or for a
+// request without direction, the band is committed again unchanged.
+void EqEditorWindow::spinStep(int which, int direction) {
+    if (Updating != 0) return; // also the request of the spin's own reseating below
+    const int b = selectedBand();
+    if (b < 0) return;
+    const EqEntry::Step step = stepOf(direction);
+    Updating = 1;
+    switch (which) {
+    case Frequency: {
+        const int code =
+            EqEntry::stepCode(Converters::FreqToCode(peqPeq_->GetFreqValue(b)), step, FreqCodeMax);
+        udPeqFrequency_->setPosition(code);
+        const float hz = static_cast<float>(Converters::CodeToFreq(code));
+        edPeqFrequency_->setText(qs(EqEntry::frequencyText(hz)));
+        Updating = 0;
+        peqPeq_->SetFreqValue(b, hz);
+        break;
+    }
+    case Gain: {
+        const int code =
+            EqEntry::stepCode(Converters::GainToCode(peqPeq_->GetGainValue(b)), step, GainCodeMax);
+        udPeqGain_->setPosition(code);
+        const double db = Converters::CodeToGain(code);
+        edPeqGain_->setText(qs(EqEntry::gainText(db)));
+        Updating = 0;
+        peqPeq_->SetGainValue(b, db);
+        break;
+    }
+    case Q: {
+        const int code =
+            EqEntry::stepCode(Converters::QToCode(peqPeq_->GetQValue(b)), step, QCodeMax);
+        udPeqQ_->setPosition(code);
+        edPeqQ_->setText(qs(EqEntry::qText(code)));
+        Updating = 0;
+        peqPeq_->SetQValue(b, code);
+        break;
+    }
+    }
+    QueueBandRedraw();
+}
+
+void EqEditorWindow::edFocusKeyDown(int key) {
+    const EqEntry::Nudge n = EqEntry::nudgeOf(key);
+    UpDown* spin = n.spin == EqEntry::Spin::Frequency ? udPeqFrequency_
+                   : n.spin == EqEntry::Spin::Gain    ? udPeqGain_
+                   : n.spin == EqEntry::Spin::Q       ? udPeqQ_
+                                                      : nullptr;
+    if (spin) spin->setPosition(spin->position() + n.delta);
+}
+
+// ---- reset ----
+
+void EqEditorWindow::vrbEqResetClick() {
+    if (!fmPeqRst) return;
+    fmPeqRst->SetChannel(Channel);
+    Environment::get().runModal(*fmPeqRst);
+}
+
+void EqEditorWindow::ResetEq() {
+    WindowServices* s = services();
+    LUnitControl* m = model();
+    if (!s || !m) return;
+    for (const EqEntry::ResetFrame& f : EqEntry::resetPlan(*m, Channel, family_.bands)) {
+        const PeqBandRecord r = EqEntry::shownBand(f.record);
+        peqPeq_->SetNowIndex(f.band);
+        // Always queued, so a later coalescing frame cannot replace it.
+        s->SendCommand(CM_MCS_PEQ(s->GetDeviceId(), static_cast<std::uint8_t>(Channel),
+                                  static_cast<std::uint8_t>(f.band), r, 0),
+                       Send::AlwaysQueue, Send::WireFrame);
+        const double hz = Converters::CodeToFreq(r.freq);
+        const double db = Converters::CodeToGain(r.gain);
+        peqPeq_->SetEqParamValue(f.band, hz, r.q, db, r.type, false);
+        setBandCurve(f.band, hz, db, qValueOfCode(r.q), r.type, false);
+        CurvePlot->DrawBandMarker(f.band, static_cast<float>(db), 1);
+    }
+    {
+        const QSignalBlocker quiet(cbPeqBand_);
+        cbPeqBand_->setCurrentIndex(0);
+    }
+    QueueBandRedraw();
+    rzbEq_.front()->click();
+}

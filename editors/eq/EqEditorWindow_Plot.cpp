@@ -1,0 +1,389 @@
+// The crossover controls and the response plot of the EQ windows: the two crossover sides,
+// the mouse on the plot (marker press, hover cursor, drags), the magnitude/phase view, the
+// parameter display and the whole-EQ bypass.
+#include "editors/eq/EqEditorWindow.h"
+
+#include "device/LUnitControl.h"
+#include "device/McsCodes.h"
+#include "device/McsCommands.h"
+#include "display/Converters.h"
+#include "display/LMyFFTDrawPhase.h"
+#include "display/Plot.h"
+#include "display/TMyPEQAllpass.h"
+#include "editors/eq/Crossover.h"
+#include "editors/eq/PlotPointer.h"
+#include "platform/BitmapButton.h"
+#include "platform/EditBox.h"
+#include "platform/UpDown.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QPalette>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+QString qs(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+int sideCode(const CrossoverRecord& r, bool isHighPass) {
+    return std::min<int>(isHighPass ? r.hpFreq : r.lpFreq, FreqCodeMax);
+}
+
+int sideType(const CrossoverRecord& r, bool isHighPass) {
+    const int type = isHighPass ? r.hpType : r.lpType;
+    return type <= XoverTypeMax ? type : 0;
+}
+
+void setSide(CrossoverRecord& r, bool isHighPass, int code, int type) {
+    const auto c = static_cast<std::uint16_t>(std::clamp(code, 0, FreqCodeMax));
+    const auto t = static_cast<std::uint8_t>(std::clamp(type, 0, XoverTypeMax));
+    if (isHighPass) {
+        r.hpFreq = c;
+        r.hpType = t;
+    } else {
+        r.lpFreq = c;
+        r.lpType = t;
+    }
+}
+
+// The view settings of the plot, in the order they are set.
+struct ViewLook {
+    int horzGrid;
+    const char* yLabel;
+    double yLabelScale;
+};
+constexpr ViewLook MagnitudeView{11, "dB", 1.0};
+constexpr ViewLook PhaseView{7, "°", 10.0};
+constexpr double ViewYMax = 18.0, ViewYMin = -18.0;
+
+} // namespace
+
+void EqEditorWindow::markLinked() {
+    if (WindowServices* s = services())
+        (s->*family_.markLinked)(static_cast<std::uint8_t>(Channel));
+}
+
+// ---- crossover ----
+
+void EqEditorWindow::CalcHpLpCurve(bool isHighPass, int type, double hz, int firstCurve) {
+    Crossover::CalcHpLpCurve(*CurvePlot, isHighPass, type, hz, firstCurve);
+}
+
+void EqEditorWindow::drawSide(bool isHighPass) {
+    LUnitControl* m = model();
+    if (!m) return;
+    const CrossoverRecord r = m->GetCrossover(Channel);
+    const float hz = static_cast<float>(Converters::CodeToFreq(sideCode(r, isHighPass)));
+    CalcHpLpCurve(isHighPass, sideType(r, isHighPass), hz, Plot::HighPassTotal);
+    CurvePlot->DrawSumCurve(0);
+}
+
+void EqEditorWindow::DrawHpCurve() {
+    drawSide(true);
+}
+
+void EqEditorWindow::DrawLpCurve() {
+    drawSide(false);
+}
+
+// The side's total becomes the highlighted curve, then the sum and the plot page.
+void EqEditorWindow::sideRedraw(bool isHighPass) {
+    const int curve = isHighPass ? Plot::HighPassTotal : Plot::LowPassTotal;
+    CurvePlot->ShowBandCurve(curve, curve, 0.0f, 0.0f, true);
+    CurvePlot->DrawSumCurve(0);
+    fftDraw_->UpdateCurvePage();
+}
+
+void EqEditorWindow::tmHpLpCurveTimer() {
+    tmHpLpCurve_->stop();
+    CalcHpLpCurve(PendIsHp == 1, PendXoverType, PendXoverFreq, Plot::HighPassTotal);
+    sideRedraw(PendIsHp == 1);
+}
+
+// Stores the side into the link group and sends it; marks the linked windows. The window's
+// own mark stays, so it reloads at its next activation.
+void EqEditorWindow::crossoverCommit(bool isHighPass, const CrossoverRecord& record) {
+    LUnitControl* m = model();
+    if (!m) return;
+    if (isHighPass)
+        m->SetHighPass(Channel, record);
+    else
+        m->SetLowPass(Channel, record);
+    markLinked();
+}
+
+void EqEditorWindow::edLowFrequencyCommit() {
+    crossoverEntry(true);
+}
+
+void EqEditorWindow::edUpFrequencyCommit() {
+    crossoverEntry(false);
+}
+
+void EqEditorWindow::crossoverEntry(bool isHighPass) {
+    LUnitControl* m = model();
+    if (!m) return;
+    EditBox* box = isHighPass ? edLowFrequency_ : edUpFrequency_;
+    CrossoverRecord r = m->GetCrossover(Channel);
+    double hz = 0.0;
+    if (const auto typed = Crossover::parseTypedFreq(box->text().toStdString())) {
+        hz = typed->hz;
+        setSide(r, isHighPass, typed->code, sideType(r, isHighPass));
+        crossoverCommit(isHighPass, r);
+        box->setText(qs(Crossover::freqText(hz, Crossover::FreqTextKind::Typed)));
+    } else {
+        hz = Converters::CodeToFreq(sideCode(r, isHighPass));
+        box->setText(qs(Crossover::freqText(hz, Crossover::FreqTextKind::Typed)));
+        box->moveCaretToEnd();
+    }
+    CalcHpLpCurve(isHighPass, sideType(r, isHighPass), hz, Plot::HighPassTotal);
+    sideRedraw(isHighPass);
+}
+
+void EqEditorWindow::udLowFrequencyChangingEx(int direction) {
+    crossoverStep(true, direction);
+}
+
+void EqEditorWindow::udUpFrequencyChangingEx(int direction) {
+    crossoverStep(false, direction);
+}
+
+// One grid step from the stored code; at a bound the unchanged record is committed again.
+void EqEditorWindow::crossoverStep(bool isHighPass, int direction) {
+    if (Updating != 0) return; // also the request of the spin's own reseating below
+    LUnitControl* m = model();
+    if (!m) return;
+    Updating = 1;
+    CrossoverRecord r = m->GetCrossover(Channel);
+    const EqEntry::Step step =
+        direction == static_cast<int>(UpDown::Direction::Up)     ? EqEntry::Step::Up
+        : direction == static_cast<int>(UpDown::Direction::Down) ? EqEntry::Step::Down
+                                                                 : EqEntry::Step::None;
+    const int code = EqEntry::stepCode(sideCode(r, isHighPass), step, FreqCodeMax);
+    const int type = sideType(r, isHighPass);
+    setSide(r, isHighPass, code, type);
+    (isHighPass ? udLowFrequency_ : udUpFrequency_)->setPosition(code);
+    const float hz = static_cast<float>(Converters::CodeToFreq(code));
+    (isHighPass ? edLowFrequency_ : edUpFrequency_)
+        ->setText(qs(Crossover::freqText(hz, Crossover::FreqTextKind::Stepped)));
+    PendXoverFreq = hz;
+    PendXoverType = type;
+    PendIsHp = isHighPass ? 1 : 0;
+    if (!tmHpLpCurve_->isActive()) tmHpLpCurve_->start();
+    crossoverCommit(isHighPass, r);
+    Updating = 0;
+}
+
+void EqEditorWindow::cbLowTypeChange() {
+    crossoverTypeChange(true);
+}
+
+void EqEditorWindow::cbUpTypeChange() {
+    crossoverTypeChange(false);
+}
+
+void EqEditorWindow::crossoverTypeChange(bool isHighPass) {
+    if (Updating != 0) return;
+    LUnitControl* m = model();
+    if (!m) return;
+    const int type = (isHighPass ? cbLowType_ : cbUpType_)->currentIndex();
+    if (type < 0) return;
+    CrossoverRecord r = m->GetCrossover(Channel);
+    setSide(r, isHighPass, sideCode(r, isHighPass), type);
+    crossoverCommit(isHighPass, r);
+    CalcHpLpCurve(isHighPass, type, Converters::CodeToFreq(sideCode(r, isHighPass)),
+                  Plot::HighPassTotal);
+    sideRedraw(isHighPass);
+}
+
+// ---- the mouse on the plot ----
+
+namespace {
+
+PlotPointer::Geometry geometryOf(LMyFFTDrawPhase& plot) {
+    return {plot.GetPlotWidth(), plot.GetPlotHeight(), plot.XMin(),
+            plot.XMax(),         plot.YMin(),          plot.YMax()};
+}
+
+// The pointer mapping counts from a plot area at a fixed offset in the control; this plot
+// lays its area out itself, so the pointer is moved by the difference first, and a pixel
+// maps onto the same grid point and level as on the original layout.
+QPoint onFixedOffsets(LMyFFTDrawPhase& plot, int x, int y) {
+    const QPoint page = plot.PlotPageRect().topLeft();
+    return {x - page.x() + PlotPointer::PlotLeftPx, y - page.y() + PlotPointer::PlotTopPx};
+}
+
+// The markers drawn on the plot: the window's bands at their gains and the two handles.
+std::vector<PlotPointer::Marker> markersOf(LMyFFTDrawPhase& plot, TMyPEQAllpass& bands,
+                                           int bandCount) {
+    std::vector<PlotPointer::Marker> markers;
+    for (int b = 0; b < bandCount; ++b)
+        markers.push_back({b, plot.GetBlockPos(b).x(), bands.GetGainValue(b)});
+    for (int slot : {PlotPointer::HighPassSlot, PlotPointer::LowPassSlot})
+        markers.push_back({slot, plot.GetBlockPos(slot).x(), 0.0});
+    return markers;
+}
+
+} // namespace
+
+void EqEditorWindow::fftDrawMouseDown(int button, unsigned, int x, int y) {
+    DragBlock = -1;
+    const auto markers = markersOf(*fftDraw_, *peqPeq_, family_.bands);
+    const QPoint p = onFixedOffsets(*fftDraw_, x, y);
+    const PlotPointer::Press press =
+        PlotPointer::press(p.x(), p.y(), button == mbLeft, geometryOf(*fftDraw_), markers);
+    DragBlock = press.dragBlock;
+    for (int band : press.selected) {
+        BitmapButton* selector = bandSelector(band);
+        if (!selector) continue;
+        selector->setDown(true);
+        selector->click();
+        edFocus_->setFocus(Qt::MouseFocusReason);
+    }
+}
+
+void EqEditorWindow::fftDrawMouseMove(unsigned shift, int x, int y) {
+    if (QPoint(x, y) == LastMousePos) return;
+    LastMousePos = QPoint(x, y);
+    // A drag whose button is no longer held lost its release (a modal box took the mouse):
+    // it has ended, so the next band edit is committed again.
+    if (DragBlock != -1 && !(shift & Shift::Left)) DragBlock = -1;
+    const PlotPointer::Geometry g = geometryOf(*fftDraw_);
+    const QPoint p = onFixedOffsets(*fftDraw_, x, y);
+    if (DragBlock == -1) {
+        const auto hit =
+            PlotPointer::hover(p.x(), p.y(), g, markersOf(*fftDraw_, *peqPeq_, family_.bands),
+                               PlotPointer::hoverScale(logicalDpiX()));
+        fftDraw_->setCursor(hit ? Qt::CrossCursor : Qt::ArrowCursor);
+        return;
+    }
+    const PlotPointer::DragStep step = PlotPointer::dragStep(p.x(), p.y(), g);
+    if (PlotPointer::isHandle(DragBlock))
+        crossoverDrag(DragBlock == PlotPointer::HighPassSlot, step.hz);
+    else
+        bandDrag(DragBlock, step.hz, step.gain, step.gainCode);
+}
+
+void EqEditorWindow::fftDrawMouseUp() {
+    DragBlock = -1;
+}
+
+// Every handled move stores and sends the band; its Q, type and bypass stay.
+void EqEditorWindow::bandDrag(int band, double hz, double gain, int gainCode) {
+    BitmapButton* selector = bandSelector(band);
+    LUnitControl* m = model();
+    if (!selector || !m) return;
+    const double q = peqPeq_->GetQValue(band);
+    const int type = peqPeq_->GetTypeValue(band);
+    peqPeq_->SetFreqValue(band, hz); // the commit stands aside while DragBlock is set
+    peqPeq_->SetGainValue(band, gain);
+    selector->setDown(true);
+    const bool bypass = peqPeq_->GetBypassValue(band);
+    PendFreq = static_cast<float>(hz);
+    PendGain = gain;
+    PendQ = static_cast<float>(q);
+    PendType = type;
+    PendBand = band;
+    PendBypass = bypass ? 1 : 0;
+    if (!tmMouseEqCurve_->isActive()) tmMouseEqCurve_->start();
+    PeqBandRecord r;
+    r.freq = static_cast<std::uint16_t>(std::clamp(Converters::FreqToCode(hz), 0, FreqCodeMax));
+    r.gain = static_cast<std::uint16_t>(std::clamp(gainCode, 0, GainCodeMax));
+    r.q = static_cast<std::uint8_t>(std::clamp(Converters::QToCode(q), 0, QCodeMax));
+    r.type = static_cast<std::uint8_t>(std::clamp(type, 0, EqTypeMax));
+    peqPeq_->SetNowIndex(band);
+    ShowFreqGain(r.freq, r.gain);
+    m->SetPeqBand(Channel, band, r, bypass ? 1 : 0);
+    markLinked();
+    RefreshPending = 0;
+}
+
+void EqEditorWindow::crossoverDrag(bool isHighPass, double hz) {
+    LUnitControl* m = model();
+    if (!m) return;
+    CrossoverRecord r = m->GetCrossover(Channel);
+    EditBox* box = isHighPass ? edLowFrequency_ : edUpFrequency_;
+    const int type = std::max(0, (isHighPass ? cbLowType_ : cbUpType_)->currentIndex());
+    box->setText(qs(Crossover::freqText(hz, Crossover::FreqTextKind::Stepped)));
+    setSide(r, isHighPass, Converters::FreqToCode(hz), type);
+    PendXoverFreq = static_cast<float>(hz);
+    PendXoverType = type;
+    PendIsHp = isHighPass ? 1 : 0;
+    if (!tmHpLpCurve_->isActive()) tmHpLpCurve_->start();
+    crossoverCommit(isHighPass, r);
+    QPalette black = box->palette();
+    black.setColor(QPalette::Text, Qt::black);
+    box->setPalette(black);
+}
+
+bool EqEditorWindow::event(QEvent* event) {
+    // A drag ends when the window loses the activation (a modal box, another window), even
+    // though the plot never saw the release.
+    if (event->type() == QEvent::WindowDeactivate) DragBlock = -1;
+    return EditorWindow::event(event);
+}
+
+// ---- view, parameter display, whole-EQ bypass ----
+
+void EqEditorWindow::rbShowGainClick() {
+    if (CurvePlot->GetPhaseMode() == 1) showView(0);
+}
+
+void EqEditorWindow::rbShowPhaseClick() {
+    if (CurvePlot->GetPhaseMode() == 0) showView(1);
+}
+
+void EqEditorWindow::showView(int mode) {
+    CurvePlot->SetPhaseMode(static_cast<std::uint8_t>(mode));
+    (mode == 0 ? rbShowGain_ : rbShowPhase_)->setStyleSheet("color: yellow; font-weight: bold;");
+    (mode == 0 ? rbShowPhase_ : rbShowGain_)->setStyleSheet("color: silver; font-weight: bold;");
+    DrawBandCurves();
+    DrawLpCurve();
+    DrawHpCurve();
+    const ViewLook& look = mode == 0 ? MagnitudeView : PhaseView;
+    fftDraw_->SetNumHorzGrid(look.horzGrid);
+    fftDraw_->SetYLabel(QString::fromUtf8(look.yLabel));
+    fftDraw_->SetYLabelScale(look.yLabelScale);
+    fftDraw_->SetYMax(ViewYMax);
+    fftDraw_->SetYMin(ViewYMin);
+    const int b = peqPeq_->GetNowIndex();
+    CurvePlot->ShowBandCurve(peqPeq_->GetTypeValue(b), b,
+                             static_cast<float>(peqPeq_->GetGainValue(b)),
+                             static_cast<float>(peqPeq_->GetQValue(b)), true);
+    fftDraw_->UpdateCurvePage();
+    rzgFft_->update();
+}
+
+void EqEditorWindow::vrbEqShowAllClick() {
+    fftDraw_->SetParameterDisplay(vrbEqShowAll_->isDown());
+    fftDraw_->update();
+    rzgFft_->update();
+}
+
+// Toggles the whole-EQ bypass of the link group in the model; one frame for this channel,
+// sent whatever the bulk-update flag says.
+void EqEditorWindow::vrbEqBypassClick() {
+    WindowServices* s = services();
+    LUnitControl* m = model();
+    if (!s || !m) return;
+    std::uint16_t mask = m->GetEqBypassMask(Channel);
+    const unsigned own = 1u << family_.bypassBit;
+    const unsigned group =
+        static_cast<unsigned>(s->GetLinkGroup(Channel)) & ((1u << family_.sideChannels) - 1u);
+    const bool bypassed = (mask & own) != 0;
+    // Clearing also clears the own bit, so a mask that lacks it cannot leave the EQ stuck.
+    mask = static_cast<std::uint16_t>(bypassed ? mask & ~(group | own) : mask | group | own);
+    DrawBypassBanner(!bypassed);
+    m->SetEqBypassMask(Channel, mask);
+    fftDraw_->update(); // a full paint: the page is drawn again with the current text only
+    markLinked();
+    RefreshPending = 0;
+    s->SendCommand(CM_MCS_CMD(s->GetDeviceId(), Mcs::MCS_EQ_BYPASS,
+                              static_cast<std::uint8_t>(Channel), bypassed ? 0 : 1),
+                   Send::ReplaceWaiting, Send::WireFrame);
+}

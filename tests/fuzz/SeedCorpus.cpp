@@ -1,0 +1,228 @@
+// Writes the fuzz targets' seed corpora: files made by the editor's own writers, and reply
+// streams the simulated processor gives to the requests the editor sends in each state.
+// Usage: zx417-fuzz-seeds <corpus folder>; one sub-folder per target.
+#include "device/LCmd.h"
+#include "device/LUnitControl.h"
+#include "device/McsCodes.h"
+#include "device/McsCommands.h"
+#include "device/PresetBlock.h"
+#include "device/PresetFile.h"
+#include "tests/sim/SimProcessor.h"
+#include "tests/sim/SimUdpResponder.h"
+#include "tests/unit/device/RecordingSink.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::uint8_t Unit = 1;
+
+// The start states of the receive target, as its first input byte chooses them.
+enum StartState : std::uint8_t {
+    Idle,
+    Offline,
+    Connecting,
+    RecallRunning,
+    StoreRunning,
+    UploadRunning,
+    DownloadRunning,
+    PresetStreamRunning,
+    UnlockPromptPending,
+    RereadRunning,
+};
+
+bool writeFile(const fs::path& path, const BSTM& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return bool(out);
+}
+
+BSTM wire(const LCmd& frame) {
+    return LCmd::BuildFrame(frame, 1);
+}
+
+// The bytes the processor answers a series of requests with.
+class ReplyStream {
+public:
+    explicit ReplyStream(SimProcessor& sim) : sim_(sim) {}
+    ReplyStream& ask(const LCmd& request) {
+        const BSTM frame = wire(request);
+        for (const SimOutput& out : sim_.handleFrame(frame))
+            bytes.insert(bytes.end(), out.bytes.begin(), out.bytes.end());
+        return *this;
+    }
+    ReplyStream& ask(std::uint8_t code) { return ask(CM_MCS_CMD(Unit, code)); }
+    ReplyStream& ask(std::uint8_t code, std::uint8_t b1) { return ask(CM_MCS_CMD(Unit, code, b1)); }
+    BSTM withHeader(StartState state, std::uint8_t param, std::uint8_t modeAndChunk) const {
+        BSTM out{std::uint8_t(state), param, modeAndChunk};
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return out;
+    }
+    BSTM bytes;
+
+private:
+    SimProcessor& sim_;
+};
+
+void receiveSeeds(const fs::path& dir, SimProcessor& sim) {
+    using namespace Mcs;
+    constexpr std::uint8_t serialWhole = 3 * 63;    // serial mode, 64-byte chunks
+    constexpr std::uint8_t packetSmall = 1 + 3 * 6; // packet mode, 7-byte chunks
+    constexpr std::uint8_t raw = 2 + 3 * 63;        // raw 64-byte mode
+
+    ReplyStream idle(sim);
+    idle.ask(MCS_POLL).ask(MCS_GET_LEVELS).ask(MCS_POLL).ask(MCS_GET_LEVELS);
+    writeFile(dir / "idle-levels", idle.withHeader(Idle, 0, serialWhole));
+    writeFile(dir / "idle-levels-raw", idle.withHeader(Idle, 0, raw));
+    writeFile(dir / "offline-levels", idle.withHeader(Offline, 0, packetSmall));
+
+    ReplyStream connect(sim);
+    connect.ask(MCS_CONNECT).ask(MCS_IDENTIFY).ask(MCS_GET_LOCK_STATUS).ask(MCS_GET_PRESET_FLAGS);
+    connect.ask(MCS_GET_PRESET_NUMBER);
+    for (std::uint8_t i = 0; i < 30; ++i)
+        connect.ask(MCS_GET_PRESET_NAME, i);
+    for (std::uint8_t k = 0; k < 13; ++k)
+        connect.ask(MCS_READ_PARAMETERS, k);
+    writeFile(dir / "connect", connect.withHeader(Connecting, 0, serialWhole));
+    writeFile(dir / "connect-chunked", connect.withHeader(Connecting, 0, packetSmall));
+
+    ReplyStream recall(sim);
+    recall.ask(MCS_RECALL_PRESET, 1);
+    for (std::uint8_t k = 0; k < 13; ++k)
+        recall.ask(MCS_READ_PARAMETERS, k);
+    writeFile(dir / "recall", recall.withHeader(RecallRunning, 1, serialWhole));
+
+    const std::uint8_t name[Preset::NameSize + 1] = "FUZZ PRESET   ";
+    ReplyStream store(sim);
+    store.ask(CM_MCS_PRESETNAME(Unit, name)).ask(MCS_STORE_PRESET, 2).ask(MCS_POLL);
+    writeFile(dir / "store", store.withHeader(StoreRunning, 1, serialWhole));
+
+    ReplyStream upload(sim);
+    upload.ask(CM_MCS_READ_EEPROM(Unit, 0, 19)).ask(MCS_SELECT_PRESET, 2);
+    for (std::uint8_t k = 0; k < 12; ++k)
+        upload.ask(MCS_READ_PRESET_BLOCK, k);
+    writeFile(dir / "upload", upload.withHeader(UploadRunning, 1, serialWhole));
+
+    ReplyStream download(sim);
+    std::uint8_t info[18]{};
+    std::uint8_t block[50]{};
+    download.ask(MCS_DOWNLOAD_START).ask(CM_MCS_WRITE_EEPROM(Unit, 1, 18, info));
+    for (std::uint8_t b = 0; b < 12; ++b)
+        download.ask(CM_MCS_DOWNLOAD(Unit, 0, b, 50, block));
+    writeFile(dir / "download", download.withHeader(DownloadRunning, 1, serialWhole));
+
+    ReplyStream stream(sim);
+    for (int i = 0; i < 12; ++i)
+        stream.ask(CM_MCS_GAIN(Unit, 2, 280));
+    stream.ask(MCS_SYNC);
+    writeFile(dir / "preset-stream", stream.withHeader(PresetStreamRunning, 0, serialWhole));
+
+    const std::uint8_t code[4] = {'3', '7', '1', '9'};
+    sim.setLock(true, "3719");
+    ReplyStream unlock(sim);
+    unlock.ask(MCS_GET_LOCK_STATUS).ask(MCS_POLL).ask(CM_MCS_PASS_SUBMIT(Unit, 0, code));
+    unlock.ask(MCS_GET_LOCK_STATUS);
+    writeFile(dir / "unlock", unlock.withHeader(UnlockPromptPending, 0, serialWhole));
+    sim.setLock(false, "3719");
+
+    ReplyStream reread(sim);
+    reread.ask(MCS_POLL).ask(MCS_GET_PRESET_FLAGS).ask(MCS_GET_PRESET_NUMBER);
+    for (std::uint8_t i = 0; i < 30; ++i)
+        reread.ask(MCS_GET_PRESET_NAME, i);
+    for (std::uint8_t k = 0; k < 13; ++k)
+        reread.ask(MCS_READ_PARAMETERS, k);
+    writeFile(dir / "reread", reread.withHeader(RereadRunning, 0, packetSmall));
+}
+
+// A model holding the simulator's stored presets, read as an upload reads them.
+void uploadPresets(SimProcessor& sim, LUnitControl& model, const std::vector<int>& slots) {
+    for (int n : slots) {
+        sim.setPreset(n, FactoryPresetBlock(), true);
+        model.SetPresetUsed(n - 1);
+        sim.handleFrame(wire(CM_MCS_CMD(Unit, Mcs::MCS_SELECT_PRESET, std::uint8_t(n))));
+        for (std::uint8_t k = 0; k < 12; ++k)
+            for (const SimOutput& out :
+                 sim.handleFrame(wire(CM_MCS_CMD(Unit, Mcs::MCS_READ_PRESET_BLOCK, k))))
+                model.ReceivePresetPacket(n, LCmd(out.bytes, 1).GetPayload());
+    }
+}
+
+void fileSeeds(const fs::path& presetDir, const fs::path& unitDir, SimProcessor& sim) {
+    RecordingSink sink;
+    LUnitControl model(sink);
+    BSTM preset = model.SerializePreset();
+    preset.push_back(0x0D);
+    preset.push_back(0x0A);
+    writeFile(presetDir / "factory.prs", preset);
+    writeFile(presetDir / "short.prs", BSTM(preset.begin(), preset.begin() + 100));
+
+    writeFile(unitDir / "empty.unt", model.BuildUnitFile());
+    uploadPresets(sim, model, {1, 2, 30});
+    const BSTM unit = model.BuildUnitFile();
+    UnitFileImage parsed;
+    if (!ParseUnitFile(unit, parsed).ok() || parsed.StoredCount() != 3)
+        std::fprintf(stderr, "the unit-file seed does not hold three stored presets\n");
+    writeFile(unitDir / "three-presets.unt", unit);
+}
+
+void discoverySeeds(const fs::path& dir) {
+    const std::string_view announce = SimUdpResponder::AnnounceText;
+    BSTM replies{0};
+    for (std::uint8_t last : {101, 7, 250, 101}) {
+        replies.insert(replies.end(), {192, 168, 1, last, std::uint8_t(announce.size())});
+        replies.insert(replies.end(), announce.begin(), announce.end());
+    }
+    writeFile(dir / "four-replies", replies);
+    BSTM own{1, 127, 0, 0, 1, 0, 10, 0, 0, 2, 0};
+    writeFile(dir / "own-address-and-link", own);
+}
+
+void typedSeeds(const fs::path& dir) {
+    const struct {
+        const char* name;
+        std::uint8_t reader;
+        std::uint16_t value;
+        const char* text;
+    } seeds[] = {
+        {"gain", 0, 280, "-25.7dB"},   {"band-frequency", 1, 0, "1.00KHz"},
+        {"band-q", 1, 5, "2.50"},      {"band-gain", 1, 10, "-3.5dB"},
+        {"delay-ms", 2, 8, "10.000"},  {"delay-ft", 2, 5, "12.5ft"},
+        {"threshold", 3, 0, "+6.5dB"}, {"ratio", 3, 5, "Limit"},
+        {"time", 3, 2, "50ms"},        {"id-ip", 4, 1, "250"},
+        {"lock-code", 5, 0, "3719"},   {"channel-name", 6, 0, "InA"},
+    };
+    for (const auto& s : seeds) {
+        BSTM bytes{s.reader, std::uint8_t(s.value & 0xFF), std::uint8_t(s.value >> 8)};
+        bytes.insert(bytes.end(), s.text, s.text + std::strlen(s.text));
+        writeFile(dir / s.name, bytes);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = argv[1];
+    for (const char* target : {"Receive", "Discovery", "PresetFile", "UnitFile", "TypedValue"})
+        fs::create_directories(root / target);
+    SimProcessor sim(Unit);
+    receiveSeeds(root / "Receive", sim);
+    SimProcessor files(Unit);
+    fileSeeds(root / "PresetFile", root / "UnitFile", files);
+    discoverySeeds(root / "Discovery");
+    typedSeeds(root / "TypedValue");
+    return 0;
+}

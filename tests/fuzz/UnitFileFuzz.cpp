@@ -1,0 +1,55 @@
+// The unit-file reader through File > Download, online with an Ethernet link open: the
+// input is the file. A refused file leaves the model, the unit image and the information
+// block as they were, sends nothing and says so; an accepted one starts the download.
+#include "app/TfmMain.h"
+#include "device/LUnitControl.h"
+#include "device/PresetFile.h"
+#include "tests/fuzz/support/FuzzEnvironment.h"
+#include "tests/fuzz/support/FuzzHarness.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzHarness::start(argc, argv, true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> file(data, size);
+    TfmMain& m = FuzzHarness::mainWindow();
+    FuzzHarness::resetMain();
+    m.Online = 1;
+    m.Connected = 1;
+    LNetProc& link = FuzzHarness::openLink();
+    const FuzzHarness::ModelSnapshot before = FuzzHarness::snapshot();
+
+    FuzzHarness::environment().openPath =
+        QString::fromStdString(FuzzHarness::writeScratchFile("fuzz.unt", file));
+    m.DownloadClick();
+
+    UnitFileImage parsed;
+    const bool valid = ParseUnitFile(file, parsed).ok();
+    const FuzzHarness::ModelSnapshot after = FuzzHarness::snapshot();
+    FuzzHarness::require(after.image == before.image && after.deviceInfo == before.deviceInfo,
+                         "a unit file changed the current image or the information block");
+    if (!valid) {
+        FuzzHarness::require(after == before, "a refused unit file changed the unit image");
+        FuzzHarness::require(!link.IsBusy() && link.QueuedFrames() == 0,
+                             "a refused unit file sent frames");
+        FuzzHarness::require(m.AckAction == TfmMain::AckNone && m.DownloadSlot == 0,
+                             "a refused unit file started the download");
+        FuzzHarness::require(FuzzHarness::shownModal("fmInformation"),
+                             "a refused unit file was not reported");
+    } else {
+        FuzzHarness::require(
+            std::equal(parsed.records.begin(), parsed.records.end(), m.UnitImage.begin()) &&
+                m.UnitFileInfo == parsed.info,
+            "an accepted unit file was not taken");
+        FuzzHarness::require(m.DownloadSlot == 1 && link.IsBusy(),
+                             "an accepted unit file did not start the download");
+    }
+    FuzzHarness::closeLink();
+    return 0;
+}

@@ -1,0 +1,147 @@
+// The EQ windows against the simulated processor: typed values, spin clicks, type choices
+// and the reset reach the processor's parameter image, which ends up holding exactly the
+// model's bands.
+#include "tests/integration/EditorFixture.h"
+
+#include "device/McsCodes.h"
+#include "device/PresetBlock.h"
+#include "display/LMyFFTDrawPhase.h"
+#include "editors/eq/EqWindow.h"
+#include "editors/eq/TfmPeqRst.h"
+#include "platform/BitmapButton.h"
+#include "platform/EditBox.h"
+#include "platform/UpDown.h"
+
+#include <QComboBox>
+
+namespace {
+
+template <class T> T* child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+void typeInto(QWidget& w, const char* box, const char* text) {
+    auto* e = child<EditBox>(w, box);
+    e->setText(text);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
+} // namespace
+
+class EqLive : public EditorFixture {
+protected:
+    // The processor's bands of a channel equal the model's, bypass bits included.
+    bool processorHoldsModelBands(int ch, int bands) {
+        const PresetImage image = sim_.currentImage();
+        for (int b = 0; b < bands; ++b) {
+            if (ReadBand(image.data() + Preset::BandOffset(ch, b)) !=
+                editor().Model->GetPeqBand(ch, b))
+                return false;
+        }
+        return ReadWord(image.data(), Preset::BandBypassOffset(ch)) ==
+               ReadWord(editor().Model->GetImage().data(), Preset::BandBypassOffset(ch));
+    }
+    bool waitForBands(int ch, int bands) {
+        return QTest::qWaitFor([&] { return processorHoldsModelBands(ch, bands); }, 5000);
+    }
+};
+
+TEST_F(EqLive, BandEditsAndTheResetReachTheProcessor) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_NE(fmPeqOut3, nullptr);
+    ASSERT_NE(fmPeqInB, nullptr);
+
+    fmPeqOut3->Show();
+    typeInto(*fmPeqOut3, "edPeqFrequency", "1.5k");
+    typeInto(*fmPeqOut3, "edPeqGain", "-4.5");
+    QTest::mouseClick(child<UpDown>(*fmPeqOut3, "udPeqQ"), Qt::LeftButton, {}, QPoint(8, 3));
+    QTest::keyClick(child<QComboBox>(*fmPeqOut3, "cbPeqBand"), Qt::Key_Down);
+    QTest::keyClick(child<QComboBox>(*fmPeqOut3, "cbPeqType"), Qt::Key_Down);
+    QTest::mouseClick(child<BitmapButton>(*fmPeqOut3, "rzbBypass"), Qt::LeftButton);
+    ASSERT_TRUE(waitForBands(4, 7));
+    EXPECT_EQ(editor().Model->GetPeqBand(4, 0), (PeqBandRecord{75, 188, 26, 0}));
+    EXPECT_EQ(editor().Model->GetPeqBand(4, 1), (PeqBandRecord{120, 71, 10, 1}));
+    EXPECT_TRUE(editor().Model->IsPeqBandBypassed(4, 1));
+
+    fmPeqInB->Show();
+    typeInto(*fmPeqInB, "edPeqQ", "4");
+    typeInto(*fmPeqInB, "edPeqGain", "6");
+    ASSERT_TRUE(waitForBands(1, 5));
+    EXPECT_EQ(editor().Model->GetPeqBand(1, 0), (PeqBandRecord{180, 49, 40, 0}));
+
+    QTest::mouseClick(child<BitmapButton>(*fmPeqInB, "vrbEqReset"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmPeqRst->isVisible(); }, 2000));
+    QTest::mouseClick(fmPeqRst->btnOK, Qt::LeftButton);
+    ASSERT_TRUE(waitForBands(1, 5));
+    EXPECT_EQ(editor().Model->GetPeqBand(1, 0), editor().Model->GetDefaultPeqBand(1, 0));
+    EXPECT_TRUE(processorHoldsModelBands(4, 7)) << "the reset of InB leaves Out3 alone";
+}
+
+// A commit made while the link still waits on a PEQ frame for another band must not replace
+// that frame: two bands edited within one round trip both reach the processor.
+TEST_F(EqLive, TwoBandsEditedWithinOneRoundTripBothArrive) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    SimFaults slow;
+    slow.delayMs = 300;
+    sim_.setFaults(slow);
+    sim_.clearLog();
+    fmPeqOut1->Show();
+    typeInto(*fmPeqOut1, "edPeqGain", "3"); // sent at once
+    typeInto(*fmPeqOut1, "edPeqGain", "4"); // waits in the queue
+    typeInto(*fmPeqOut1, "edPeqGain", "5"); // the same band: takes the waiting one's place
+    QTest::keyClick(child<QComboBox>(*fmPeqOut1, "cbPeqBand"), Qt::Key_Down);
+    typeInto(*fmPeqOut1, "edPeqGain", "-5"); // another band: queued beside it
+    fmPeqInA->Show();
+    typeInto(*fmPeqInA, "edPeqGain", "2"); // another channel
+    ASSERT_TRUE(waitForBands(2, 7));
+    ASSERT_TRUE(waitForBands(0, 5));
+    EXPECT_EQ(editor().Model->GetPeqBand(2, 0).gain, 170);
+    EXPECT_EQ(editor().Model->GetPeqBand(2, 1).gain, 70);
+    EXPECT_EQ(editor().Model->GetPeqBand(0, 0).gain, 140);
+    // Band 1's first value may still wait behind the meter poll and be replaced too.
+    EXPECT_GE(sim_.requestCount(Mcs::PEQ), 3);
+    EXPECT_LE(sim_.requestCount(Mcs::PEQ), 4) << "a waiting frame of the same band is replaced";
+}
+
+// A band drag, a crossover type and the whole-EQ bypass in the Out1 and InA windows reach
+// the processor's image.
+TEST_F(EqLive, DragsCrossoversAndTheWholeEqBypassReachTheProcessor) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    for (EqEditorWindow* w :
+         {static_cast<EqEditorWindow*>(fmPeqOut1), static_cast<EqEditorWindow*>(fmPeqInA)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const int ch = w->Channel;
+        w->Show();
+        QCoreApplication::processEvents();
+        LMyFFTDrawPhase* plot = w->fftDraw();
+        const QPoint band2 = plot->PlotPageRect().topLeft() + plot->GetBlockPos(1);
+        QTest::mousePress(plot, Qt::LeftButton, {}, band2);
+        QTest::mouseMove(plot, band2 + QPoint(15, -30));
+        QTest::mouseMove(plot, band2 + QPoint(25, -45));
+        QTest::mouseRelease(plot, Qt::LeftButton, {}, band2 + QPoint(25, -45));
+        EXPECT_GT(editor().Model->GetPeqBand(ch, 1).gain, 120) << "dragged up";
+
+        QTest::keyClick(child<QComboBox>(*w, "cbLowType"), Qt::Key_Down);
+        QTest::keyClick(child<QComboBox>(*w, "cbUpType"), Qt::Key_Down);
+        QTest::keyClick(child<QComboBox>(*w, "cbUpType"), Qt::Key_Down);
+        QTest::mouseClick(child<BitmapButton>(*w, "vrbEqBypass"), Qt::LeftButton);
+        const CrossoverRecord x = editor().Model->GetCrossover(ch);
+        EXPECT_EQ(x.hpType, 1);
+        EXPECT_EQ(x.lpType, 2);
+        ASSERT_TRUE(waitForBands(ch, ch < 2 ? 5 : 7));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const PresetImage image = sim_.currentImage();
+                return ReadCrossover(image.data() + Preset::CrossoverOffset(ch)) == x &&
+                       ReadWord(image.data(), Preset::EqBypassOffset(ch)) ==
+                           editor().Model->GetEqBypassMask(ch);
+            },
+            5000));
+        EXPECT_NE(editor().Model->GetEqBypassMask(ch), 0);
+    }
+}
