@@ -90,10 +90,12 @@ inline double atanRatio(double num, double den) {
 
 // On x86-64 each exported loop is built twice, for the baseline processor and for one with
 // AVX2 and FMA, and the better one is chosen when the program loads. Other architectures
-// (and compilers without function multi-versioning) build the one portable loop. Not under
-// the thread sanitizer either: its instrumented choosers run before the sanitizer is set up
-// and crash the program as it loads.
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__) && !defined(__SANITIZE_THREAD__)
+// and other compilers build the one portable loop: clang 14 names the chooser apart from
+// the function, so callers in other files find no definition. Not under the thread
+// sanitizer either: its instrumented choosers run before the sanitizer is set up and crash
+// the program as it loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) &&         \
+    !defined(__SANITIZE_THREAD__)
 #define ZX_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define ZX_VECTOR_CLONES
