@@ -1,4 +1,5 @@
 #include "app/BlockDiagram.h"
+#include "device/ChannelLayout.h"
 
 #include "platform/TextCodec.h"
 
@@ -55,9 +56,7 @@ template <std::size_t N> int at(const std::array<int, N>& table, int i) {
 } // namespace
 
 QString channelName(const char* inBase, const char* outBase, int ch) {
-    if (!validChannel(ch)) return {};
-    if (ch < FirstOutput) return QLatin1String(inBase) + QChar(u'A' + ch);
-    return QLatin1String(outBase) + QChar(u'1' + (ch - FirstOutput));
+    return ChannelLayout::controlName(inBase, outBase, ch);
 }
 
 QString nameLabel(int ch) {

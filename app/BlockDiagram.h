@@ -1,4 +1,5 @@
 #pragma once
+#include "device/ChannelLayout.h"
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -12,9 +13,9 @@
 // up. Nothing here creates a widget.
 namespace BlockDiagram {
 
-constexpr int Inputs = 2;      // InA, InB
-constexpr int Outputs = 6;     // Out1..Out6
-constexpr int FirstOutput = 2; // channel index of Out1
+constexpr int Inputs = ChannelLayout::Inputs;           // InA, InB
+constexpr int Outputs = ChannelLayout::Outputs;         // Out1..Out6
+constexpr int FirstOutput = ChannelLayout::FirstOutput; // channel index of Out1
 
 // What a click on a block does.
 enum class BlockAction {

@@ -1,4 +1,5 @@
 #include "app/GainStrip.h"
+#include "device/ChannelLayout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -118,8 +119,9 @@ std::optional<int> typedGainChange(std::string_view text, int currentPosition) {
 }
 
 QString channelControlName(const QString& base, int ch) {
-    if (ch < 2) return base + QStringLiteral("In") + QChar(char16_t('A' + ch));
-    return base + QStringLiteral("Out") + QChar(char16_t('1' + ch - 2));
+    if (ch < ChannelLayout::FirstOutput)
+        return base + QStringLiteral("In") + QChar(char16_t('A' + ch));
+    return base + QStringLiteral("Out") + QChar(char16_t('1' + ch - ChannelLayout::FirstOutput));
 }
 
 } // namespace GainStrip

@@ -1,4 +1,5 @@
 #include "app/MainCaptions.h"
+#include "device/ChannelLayout.h"
 
 #include "app/LanguageTable.h"
 
@@ -64,8 +65,8 @@ constexpr FixedCaption OutputDiagramCaptions[] = {
     {"lbMatrixDelayOut", "SID_BD_DELAY"}, {"lbMatrixMuteOut", "SID_BD_MUTE"},
 };
 
-constexpr int InputCount = 2;  // InA, InB
-constexpr int OutputCount = 6; // Out1..Out6
+constexpr int InputCount = 2;                       // InA, InB
+constexpr int OutputCount = ChannelLayout::Outputs; // Out1..Out6
 
 // Per-channel control names in strip order: 'A', 'B', then '1'..'6'.
 QStringList channelNames(const char* inPrefix, const char* outPrefix) {

@@ -1,6 +1,6 @@
 #include "app/SplashScreen.h"
 
-#include "app/Constants.h"
+#include "device/Constants.h"
 #include "dialogs/DialogArt.h"
 #include "platform/Environment.h"
 #include "platform/OneShotTimer.h"

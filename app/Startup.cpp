@@ -1,7 +1,7 @@
 #include "app/Startup.h"
-#include "app/Constants.h"
 #include "app/SplashScreen.h"
 #include "app/TfmMain.h"
+#include "device/Constants.h"
 #include "device/LUnitControl.h"
 #include "dialogs/PresetLists.h"
 #include "dialogs/TfmAbout.h"

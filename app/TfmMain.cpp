@@ -1,10 +1,10 @@
 // The main window's shell: controls, menu, timers, creation, showing and the orderly exit.
 #include "app/TfmMain.h"
-#include "app/Constants.h"
 #include "app/LanguageTable.h"
 #include "app/MainCaptions.h"
 #include "app/QtTranslations.h"
 #include "app/Startup.h"
+#include "device/Constants.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "platform/BitmapButton.h"
@@ -80,14 +80,11 @@ constexpr MenuItem MainMenuItems[] = {
 };
 } // namespace
 
-void EnableTimer(QTimer* timer) {
-    if (timer && !timer->isActive()) timer->start();
-}
-
 TfmMain::TfmMain(QWidget* parent)
     : QMainWindow(parent), qtTexts_(std::make_unique<QtTranslations>()) {
     setObjectName("fmMain");
     windowServices = this;
+    scanOwner = this;
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     auto* client = new QWidget(this);
@@ -112,6 +109,7 @@ TfmMain::~TfmMain() {
     NetLink.reset();
     if (fmMain == this) ClearFormGlobals();
     if (windowServices == this) windowServices = nullptr;
+    if (scanOwner == this) scanOwner = nullptr;
 }
 
 QAction* TfmMain::menuItem(const QString& name) const {

@@ -8,6 +8,8 @@
 #include "device/links/LNetProc.h"
 #include "device/links/LUsbProc.h"
 #include "device/links/LinkOwner.h"
+#include "dialogs/ScanOwner.h"
+#include "platform/OneShotTimer.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -42,7 +44,7 @@ struct HidDeviceInfo;
 
 // The editor's main window. Its members are spread over several source files by concern
 // (shell, exchange, transfers, services, strips, meters); the names are the program's own.
-class TfmMain : public QMainWindow, public WindowServices, public LinkOwner {
+class TfmMain : public QMainWindow, public WindowServices, public LinkOwner, public ScanOwner {
     Q_OBJECT
 public:
     explicit TfmMain(QWidget* parent = nullptr);
@@ -58,7 +60,7 @@ public:
     int LitChannel = 0;             // channel whose strip the block diagram lit
 
     // Looks a text up by key in the current language's table.
-    QString Translate(const QString& key) const;
+    QString Translate(const QString& key) const override;
     void ApplyLanguage();
     void ApplyLanguageToEditors();
     void ChineseSimplifiedClick();
@@ -76,7 +78,7 @@ public:
     void UploadClick();
     void DownloadClick();
     void ExitClick();
-    void NetworkSetupClick();
+    void NetworkSetupClick() override;
     void Rs232CodeClick();
     void AboutClick();
     void ChNameListClick();
@@ -101,9 +103,21 @@ public:
     std::uint32_t DeviceIp = 0;  // processor's IPv4 address, first octet in the lowest byte
     std::uint8_t Connecting = 0; // 1 from opening a link until reply 16
     std::uint8_t BulkUpdate = 0; // while 1, setters and change handlers send nothing
-    int AckAction = 0;           // what the next MCS_ACK triggers
-    int CurrentPreset = 0;       // 0 = F00, n = Un
-    QString ComPortName;         // the connected serial port's name
+    // What the next MCS_ACK triggers (AckAction); a plain acknowledgement carries nothing.
+    enum AckStep : int {
+        AckNone = 0,
+        AckRecallRead = 1,       // a recall was acknowledged: read the parameters
+        AckStoreSend = 2,        // the name was stored: store the preset
+        AckReadStoredPreset = 4, // a stored preset was selected: read its blocks
+        AckDownloadRecord = 5,   // the next unit-file record goes out
+        AckReread = 6,           // the full re-read of the processor's parameters
+        AckUnlockPending = 8,    // set by the lock-status reply until the password prompt opens
+        AckStoreDone = 9,        // the store finished: restart the meters
+        AckDownloadInfo = 10,    // the unit file's info block was written
+    };
+    int AckAction = AckNone; // what the next MCS_ACK triggers [chain]
+    int CurrentPreset = 0;   // 0 = F00, n = Un
+    QString ComPortName;     // the connected serial port's name
 
     // The open link; at most one is set. Services take ComLink, then UsbLink, then NetLink.
     std::unique_ptr<LCommProc> ComLink;
@@ -116,18 +130,21 @@ public:
     QString HidOpenError;
 
     // Opening and closing links (the scan dialog drives them).
-    void OpenComLink();
-    void OpenUsbLink();
-    void OpenNetLink();
-    void CloseLink();
+    void OpenComLink() override;
+    void OpenUsbLink() override;
+    void OpenNetLink() override;
+    void CloseLink() override;
     // Closes every open link processor, letting a queued disconnect reach the wire first.
     void CloseAllLinks();
-    void RecheckHidDevice();
-    void ActivateClientSocket();
+    void RecheckHidDevice() override;
+    void ActivateClientSocket() override;
     void DeactivateClientSocket();
-    void EnableLinkButton();
+    void EnableLinkButton() override;
     void ShowOnlineState();
-    void CloseProgressWindow();
+    void CloseProgressWindow() override;
+    bool HasHidDevice() const override { return HidDevice != nullptr; }
+    QString GetHidOpenError() const override { return HidOpenError; }
+    void SetComPortName(const QString& name) override { ComPortName = name; }
     void GetLocalAddress();
     void SendDiscovery();
 
@@ -135,16 +152,24 @@ public:
     void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
     bool IsBulkUpdate() const override { return BulkUpdate != 0; }
     std::uint8_t GetDeviceId() const override { return static_cast<std::uint8_t>(DeviceId); }
-    bool IsOnline() const { return Online != 0; }
-    std::uint32_t GetDeviceIp() const { return DeviceIp; }
+    bool IsOnline() const override { return Online != 0; }
+    std::uint32_t GetDeviceIp() const override { return DeviceIp; }
     bool GetBulkUpdate() const { return BulkUpdate != 0; }
-    void SetBulkUpdate(int flag) { BulkUpdate = flag != 0 ? 1 : 0; }
+    void SetBulkUpdate(int flag) override { BulkUpdate = flag != 0 ? 1 : 0; }
+    void SetExitConfirmed(int confirmed) override {
+        ExitConfirmed = static_cast<std::uint8_t>(confirmed);
+    }
+    void CloseMainWindow() override { close(); }
+    // Starts tmDisconnect (a running one goes on): it closes the link once a queued
+    // MCS_DISCONNECT has had its time to reach the wire.
+    void StartDisconnect() override;
+    void SetTrafficMonitorVisible(bool visible) override { TrafficMonitorVisible = visible; }
 
     void SetLinkTimeout(int ms);
     void SetLinkRetries(int count);
     void SetLinkPollPause(std::uint8_t pause);
     // Ignores ids outside 1..254.
-    void SetDeviceId(int id);
+    void SetDeviceId(int id) override;
 
     // A frame from the open link (main thread, one at a time). A reply too short for its
     // handler ends that handler and its chain cleanly with an error shown.
@@ -164,13 +189,21 @@ public:
     void OnLockStatusReply(const BSTM& payload);
 
     // ---- multi-step transfers -------------------------------------------------------------
-    int PresetFileSend = 0; // 12 while an opened preset file streams to the processor
-    int UploadSlot = 0;     // stored preset being read during an upload, 31 when done
-    int DownloadSlot = 0;   // unit-file record being written during a download
-    std::array<UnitFileRecord, 31>
+    // Members marked [chain] hold a running multi-step exchange; ClearPendingChains must
+    // reset each of them.
+    static constexpr int PresetFileStreaming = 12; // PresetFileSend while a file streams
+    int PresetFileSend = 0; // PresetFileStreaming while a preset file streams out [chain]
+    int UploadSlot = 0;     // stored preset being read during an upload, 31 when done [chain]
+    int DownloadSlot = 0;   // unit-file record being written during a download [chain]
+    static constexpr int UnitImageRecords = UnitFile::Records + 1; // the 31st stays empty
+    static constexpr int DownloadImageBytes = 600; // image bytes 0..599 of a record go out
+    static constexpr int DownloadBlockBytes = 50;  // image bytes per CM_MCS_DOWNLOAD block
+    static constexpr int DownloadBlocks =
+        DownloadImageBytes / DownloadBlockBytes; // blocks 0..11 of a record
+    std::array<UnitFileRecord, UnitImageRecords>
         UnitImage{};                // records of an opened unit file; the 31st stays empty
     DeviceInfoBlock UnitFileInfo{}; // its DeviceInfoBlock
-    std::array<std::uint8_t, 50> DownloadBlock{}; // CM_MCS_DOWNLOAD data
+    std::array<std::uint8_t, DownloadBlockBytes> DownloadBlock{}; // CM_MCS_DOWNLOAD data
     // The data reply a chain waits for: its code and the index, block or slot it names.
     // The link re-sends a request that timed out, so the processor may answer twice; a
     // reply that is not the awaited one (a late duplicate, a stray) is ignored. Code 0: no
@@ -179,10 +212,10 @@ public:
         int code = 0;
         int index = -1;
     };
-    AwaitedReply Awaited;
+    AwaitedReply Awaited; // [chain]
 
-    void StorePreset(int slot, const std::uint8_t* name14);
-    void RecallPreset(int preset);
+    void StorePreset(int slot, const std::uint8_t* name14) override;
+    void RecallPreset(int preset) override;
     void UploadUnit();
     void DownloadUnit();
     void SelectStoredPreset(int n);
@@ -200,7 +233,7 @@ public:
 
     // ---- views and services ------------------------------------------------------------------
     void RefreshAll(LUnitControl* model);
-    void RedrawDiagram();
+    void RedrawDiagram() override;
     void StopMeters();
     void StartMeters();
     void ResetMeters();
@@ -222,10 +255,10 @@ public:
     QTimer* tmDisconnect = nullptr;
     QTimer* tmLinkBroken = nullptr;
     QTimer* tmComScan = nullptr;
-    QTimer* tmUnlockPrompt = nullptr;
-    QTimer* tmProcessShow = nullptr;
-    QTimer* tmUpload = nullptr;
-    QTimer* tmOpenDoc = nullptr;
+    QTimer* tmUnlockPrompt = nullptr; // [chain]
+    QTimer* tmProcessShow = nullptr;  // [chain]
+    QTimer* tmUpload = nullptr;       // [chain]
+    QTimer* tmOpenDoc = nullptr;      // [chain]
 
     void tmMatrixDrawTimer();
     void tmSplashOffTimer();
@@ -241,37 +274,37 @@ public:
     void tmUnlockPromptTimer();
 
     // Clears every pending multi-step state when a link closes, so that no stale step
-    // runs on the next connection.
+    // runs on the next connection: every member marked [chain] in this header.
     void ClearPendingChains();
 
     // ---- gain strips, level meters and editor services -------------------------------------
     // Converters between the EQ editors' values and the processor's codes (no clamping).
-    int QToCode(double q) const;
-    int GainToCode(double dB) const;
-    int FreqToCode(double hz) const;
-    double CodeToFreq(int code) const;
-    double CodeToGain(int code) const;
+    int QToCode(double q) const override;
+    int GainToCode(double dB) const override;
+    int FreqToCode(double hz) const override;
+    double CodeToFreq(int code) const override;
+    double CodeToGain(int code) const override;
     // Text as the processor's narrow ANSI (GBK) bytes; the caller owns the copy.
     std::string WideToAnsi(const QString& text) const;
 
     // Online: asks the processor to copy src to dst (and, with refresh, re-reads everything
     // on its acknowledgement). Offline: copies in the model into every channel of dst's
     // group, then with refresh reloads every view. Equal or invalid channels do nothing.
-    void CopyChannel(int src, int dst, bool refresh);
+    void CopyChannel(int src, int dst, bool refresh) override;
     // Online: re-reads the processor's whole state; offline: reloads every view.
-    void ReloadParameters();
-    void SetLinkMask(int ch, int mask);
-    int GetLinkGroup(int ch) const;
+    void ReloadParameters() override;
+    void SetLinkMask(int ch, int mask) override;
+    int GetLinkGroup(int ch) const override;
     // Mark the editors of ch's link group (ch's own included) for reloading on activation.
-    void MarkLinkedPeqIn(std::uint8_t ch);
-    void MarkLinkedPeqOut(std::uint8_t ch);
-    void MarkLinkedComp(std::uint8_t ch);
-    void MarkLinkedGate(std::uint8_t ch);
+    void MarkLinkedPeqIn(std::uint8_t ch) override;
+    void MarkLinkedPeqOut(std::uint8_t ch) override;
+    void MarkLinkedComp(std::uint8_t ch) override;
+    void MarkLinkedGate(std::uint8_t ch) override;
     // Change one field of a compressor (p: 0 threshold, 1 attack, 2 release, 3 ratio, 4 knee)
     // or gate (p: 0 threshold, 1 attack, 2 release, 3 hold) record, then store and send it;
     // nothing is stored while BulkUpdate is set.
-    void SetCompParam(int ch, int p, int v);
-    void SetGateParam(int ch, int p, int v);
+    void SetCompParam(int ch, int p, int v) override;
+    void SetGateParam(int ch, int p, int v) override;
 
     // Strip handlers; each serves the control of all eight channels (Tag = channel).
     void isGainInAChange(TrackBar* fader);
@@ -324,13 +357,8 @@ public:
     QComboBox* rzcIpAddress = nullptr;       // hidden: the discovered addresses, ascending
     QString LocalIp;                         // the PC's IPv4 address, dotted
     QString Broadcast;                       // LocalIp with its last octet 255
-    LastFrameStore LastNetFrame;             // the last frame written to the TCP connection
-    // Set by the traffic monitor while it is visible (read by the link worker too).
-    std::atomic<bool> TrafficMonitorVisible{false};
     // Appends a line to the traffic monitor; unset until the monitor exists.
     std::function<void(const QString&)> TrafficSink;
-    // The link worker's "NET W " lines on their way to the main thread.
-    std::unique_ptr<TrafficLineQueue> NetWriteLines;
 
     void buildNetControls(QWidget* client);
     // The client socket's port and address and the default device address, at creation.
@@ -343,7 +371,7 @@ public:
     // A datagram from sender (dotted): a discovery reply unless it is one of the PC's own.
     void IdUDPServerUDPRead(const QByteArray& data, const QString& sender);
     void rzcIpAddressChange();
-    void SetDeviceIp(std::uint32_t value);
+    void SetDeviceIp(std::uint32_t value) override;
     // Lets an open ID/IP dialog follow the device address.
     void ShowCurrentIp();
     // The address the client socket connects to, dotted.
@@ -358,9 +386,9 @@ public:
     void ShowChannelNames();
     // Shows the name on the channel's label, then stores it (NUL-padded to 8 bytes, longer
     // names cut) and sends it through the model.
-    void SetChannelName(int ch, std::span<const std::uint8_t> name);
+    void SetChannelName(int ch, std::span<const std::uint8_t> name) override;
     // The channel's 8 name bytes inside the model; no terminator when the name fills all 8.
-    const std::uint8_t* GetChannelName(int ch) const;
+    const std::uint8_t* GetChannelName(int ch) const override;
     // Click handlers of the diagram's labels; each does nothing unless sender is a diagram
     // label, whose tag is the channel.
     void lbMatrixGainInAClick(QObject* sender);   // GAIN, POL of the inputs: strip jump
@@ -381,7 +409,7 @@ private:
     void buildDiagram(QWidget* client);
     // True from the lock-status request of a connect until its reply is taken; a late
     // duplicate of that reply finds it false.
-    bool awaitingLockStatus_ = false;
+    bool awaitingLockStatus_ = false; // [chain]
     // Lights ch's strip and focuses its fader; tmLight restores the strip.
     void jumpToStrip(int ch);
 
@@ -389,14 +417,29 @@ public:
     // ---- panel lock and test signal ----
     // The test-signal indicator (lbInSource, ledInSource) from the model's test mode; an
     // unknown mode leaves it as it is.
-    void ShowTestSignal();
+    void ShowTestSignal() override;
+
+public:
+    // ---- touched by link worker threads ----------------------------------------------------
+    // The USB and Ethernet writers (UsbWriteReport, NetWrite) run on the link's worker thread.
+    // Everything they touch is here, each with what guards it; nothing else of this window
+    // may be touched from a worker.
+    LastFrameStore LastNetFrame; // the last frame written to the TCP connection; own lock
+    // Set by the traffic monitor while it is visible; atomic, read by the writers.
+    std::atomic<bool> TrafficMonitorVisible{false};
+    // The writers' "NET W " and "USB W " lines on their way to the main thread; each queue
+    // has its own lock. Created before any link opens, destroyed after every link closed.
+    std::unique_ptr<TrafficLineQueue> NetWriteLines;
+    std::unique_ptr<TrafficLineQueue> UsbWriteLines;
+
+private:
+    std::mutex heldDeviceMutex_;                  // guards heldDevice_
+    std::shared_ptr<HidDeviceHandle> heldDevice_; // HidDevice as the link worker sees it
 
 public:
     // ---- usb link ----------------------------------------------------------------------
     HidBackend* HidCtl = nullptr; // the HID device controller, from the environment
     int HidIndex = 0;             // the controller's index of HidDevice, to check it out again
-    // The link worker's "USB W " lines on their way to the main thread.
-    std::unique_ptr<TrafficLineQueue> UsbWriteLines;
 
     // Attaches the controller's events and holds a processor that is already plugged in.
     void buildUsbControls();
@@ -418,8 +461,6 @@ private:
         TfmMain* owner;
         ~HidCtlRelease();
     };
-    std::mutex heldDeviceMutex_;
-    std::shared_ptr<HidDeviceHandle> heldDevice_; // HidDevice as the link worker sees it
     HidCtlRelease hidCtlRelease_{this};
 
 protected:
@@ -450,7 +491,7 @@ private:
     std::unique_ptr<LUnitControl> model_;
     std::unique_ptr<QtTranslations> qtTexts_; // Qt's own texts in the program's language
     bool shown_ = false;
-    bool progressOpen_ = false; // a chain's progress window may be shown
+    bool progressOpen_ = false; // a chain's progress window may be shown [chain]
 };
 
 template <class F> void TfmMain::withActiveLink(F&& f) {
@@ -463,6 +504,3 @@ template <class F> void TfmMain::withActiveLink(F&& f) {
 }
 
 extern TfmMain* fmMain;
-
-// Starts a stopped timer; a running one goes on undisturbed.
-void EnableTimer(QTimer* timer);

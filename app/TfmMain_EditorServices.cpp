@@ -1,13 +1,14 @@
 // Services the editor windows and dialogs call through fmMain: code converters, the full
 // refresh of every view from the model, channel copy and reload, the link-group services
 // and the compressor and gate setters.
-#include "app/Converters.h"
 #include "app/MainCaptions.h"
 #include "app/TfmMain.h"
+#include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
 #include "device/LinkGroups.h"
 #include "device/McsCommands.h"
 #include "dialogs/TfmTest.h"
+#include "display/Converters.h"
 #include "editors/dynamics/CompWindow.h"
 #include "editors/dynamics/GateWindow.h"
 #include "editors/dynamics/TfmInDelay.h"
@@ -23,17 +24,11 @@
 
 namespace {
 
-constexpr int Channels = 8;
-constexpr int FirstOutput = 2;
+constexpr int Channels = ChannelLayout::Channels;
 constexpr int ThresholdOffset = 180; // threshold words hold half-dB steps + 180
-constexpr int AckReread = 6;         // the acknowledgement starts the full re-read
 
-bool isInput(int ch) {
-    return ch >= 0 && ch < FirstOutput;
-}
-bool isOutput(int ch) {
-    return ch >= FirstOutput && ch < Channels;
-}
+using ChannelLayout::isInput;
+using ChannelLayout::isOutput;
 
 } // namespace
 
@@ -116,7 +111,7 @@ void TfmMain::CopyChannel(int src, int dst, bool refresh) {
         if (refresh) AckAction = AckReread;
         SendCommand(
             CM_MCS_CMD(GetDeviceId(), Mcs::MCS_COPY_CHANNEL, std::uint8_t(src), std::uint8_t(dst)),
-            1, 1);
+            Send::AlwaysQueue, Send::WireFrame);
         return;
     }
     for (int j :
@@ -132,7 +127,7 @@ void TfmMain::ReloadParameters() {
     }
     tmInLevelDet->stop();
     AckAction = AckReread;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), 1, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), Send::AlwaysQueue, Send::WireFrame);
     if (BitmapButton* b = button("rzbMenuLink")) b->setFocus();
 }
 

@@ -1,8 +1,8 @@
 // The device exchange of the main window: the one exit for frames, the reply dispatcher,
 // link failures and the connect handshake.
-#include "app/Constants.h"
 #include "app/Payload.h"
 #include "app/TfmMain.h"
+#include "device/Constants.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "device/links/LCommProc.h"
@@ -56,7 +56,7 @@ void TfmMain::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
         DispatchFrame(bytes);
     } catch (const std::exception& e) {
         // A reply too short for its handler: the chain that waited on it ends cleanly.
-        const bool chainRunning = AckAction != 0 || PresetFileSend != 0 || progressOpen_;
+        const bool chainRunning = AckAction != AckNone || PresetFileSend != 0 || progressOpen_;
         ClearPendingChains();
         if (chainRunning && Online == 1) StartMeters();
         Environment::get().showMessage(this, QString::fromLatin1(ProductTitle),
@@ -139,7 +139,7 @@ void TfmMain::OnConnectReply() {
     Connecting = 0;
     Online = 1;
     if (auto* b = findChild<QWidget*>("rzbIpScan")) b->setEnabled(false);
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_IDENTIFY), 1, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_IDENTIFY), Send::AlwaysQueue, Send::WireFrame);
     SetLinkPollPause(0);
     SetLinkRetries(2);
     SetLinkTimeout(HandshakeTimeoutMs);
@@ -154,7 +154,8 @@ void TfmMain::OnIdentifyReply(const BSTM& payload) {
         errorKey = "SID_INFO_ERROR_VERSION";
 
     if (errorKey) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), 1, 1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
+                    Send::WireFrame);
         SetLinkPollPause(1);
         if (fmNetwork) fmNetwork->hide();
         Online = 0;
@@ -166,7 +167,8 @@ void TfmMain::OnIdentifyReply(const BSTM& payload) {
     SetLinkTimeout(UsbLink ? UsbOnlineTimeoutMs : OnlineTimeoutMs);
     Connected = 1;
     awaitingLockStatus_ = true;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LOCK_STATUS), 1, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LOCK_STATUS), Send::AlwaysQueue,
+                Send::WireFrame);
 }
 
 void TfmMain::OnLockStatusReply(const BSTM& payload) {
@@ -178,9 +180,10 @@ void TfmMain::OnLockStatusReply(const BSTM& payload) {
     if (!awaitingLockStatus_ || promptPendingOrOpen) return;
     awaitingLockStatus_ = false;
     if (PayloadByte(payload, 5) != 0) {
-        AckAction = 8;
+        AckAction = AckUnlockPending;
         EnableTimer(tmUnlockPrompt);
         return;
     }
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS), 0, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS), Send::ReplaceWaiting,
+                Send::WireFrame);
 }

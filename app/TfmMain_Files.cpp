@@ -73,13 +73,13 @@ void TfmMain::OpenPresetFile() {
         showInformation("SID_INFO_ERROR_FILE");
         return;
     }
-    PresetFileSend = 12;
+    PresetFileSend = PresetFileStreaming;
     if (Online == 1) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SYNC), 1, 1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SYNC), Send::AlwaysQueue, Send::WireFrame);
         progressStart("SID_DOWNLOAD_PRESET", PresetStreamProgressMax);
         progressShowModal();
     }
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SYNC), 1, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SYNC), Send::AlwaysQueue, Send::WireFrame);
     BulkUpdate = 1;
     SetLinkTimeout(PresetStreamTimeoutMs);
     RefreshAll(Model);

@@ -1,6 +1,6 @@
 // Opening and closing links, the Online/Offline button and the timers that end a link.
-#include "app/Constants.h"
 #include "app/TfmMain.h"
+#include "device/Constants.h"
 #include "device/McsCommands.h"
 #include "device/links/LCommProc.h"
 #include "device/links/LNetProc.h"
@@ -39,7 +39,7 @@ void TfmMain::OpenComLink() {
     SetLinkTimeout(ComOpenTimeoutMs);
     SetLinkRetries(0);
     Connecting = 1;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT), 1, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT), Send::AlwaysQueue, Send::WireFrame);
 }
 
 void TfmMain::OpenUsbLink() {
@@ -54,7 +54,7 @@ void TfmMain::OpenUsbLink() {
     SetLinkTimeout(UsbOpenTimeoutMs);
     SetLinkRetries(UsbOpenRetries);
     Connecting = 1;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT), 1, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT), Send::AlwaysQueue, Send::WireFrame);
 }
 
 void TfmMain::OpenNetLink() {
@@ -70,7 +70,7 @@ void TfmMain::OpenNetLink() {
     SetLinkTimeout(NetOpenTimeoutMs);
     SetLinkRetries(0);
     Connecting = 1;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT), 1, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT), Send::AlwaysQueue, Send::WireFrame);
 }
 
 void TfmMain::closeLinkProcessors() {
@@ -146,7 +146,8 @@ void TfmMain::rzbMenuLinkClick() {
     menuItem("Connect")->setEnabled(false);
     link->setDown(false);
     if (Connected == 1) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), 1, 1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
+                    Send::WireFrame);
         menuItem("Connected")->setText(Translate("SID_CONNECT"));
         EnableTimer(tmDisconnect);
         return;
@@ -155,6 +156,10 @@ void TfmMain::rzbMenuLinkClick() {
     fmNetwork->btnOKClick();
     menuItem("Connected")->setText(Translate("SID_DISCONNECT"));
     Environment::get().runModal(*fmNetwork);
+}
+
+void TfmMain::StartDisconnect() {
+    EnableTimer(tmDisconnect);
 }
 
 void TfmMain::tmDisconnectTimer() {

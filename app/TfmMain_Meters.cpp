@@ -1,9 +1,9 @@
 // The level meters: while connected and idle the editor polls the processor's levels
 // (tmInLevelDet) and shows each reply on the strips' bars and the outputs' limit lamps.
 // A limit report lights a lamp only while that output's compressor has a ratio above 1.0.
-#include "app/LevelMeters.h"
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
+#include "device/LevelMeters.h"
 #include "device/PresetBlock.h"
 #include "editors/dynamics/CompWindow.h"
 #include "editors/dynamics/GateWindow.h"

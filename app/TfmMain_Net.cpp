@@ -1,9 +1,9 @@
 // The Ethernet link's socket side: the TCP client the link worker writes to and the main
 // thread reads from, the UDP discovery broadcast with its replies, and the device address.
-#include "app/Constants.h"
-#include "app/NetDiscovery.h"
 #include "app/TfmMain.h"
 #include "app/TrafficLine.h"
+#include "device/Constants.h"
+#include "device/links/NetDiscovery.h"
 #include "dialogs/TfmNetwork.h"
 #include "dialogs/TfmNetworkSetup.h"
 #include "platform/Environment.h"

@@ -8,14 +8,10 @@
 
 #include <QLabel>
 
-namespace {
-constexpr int AckUnlockPending = 8; // set by the lock-status reply until the prompt opens
-} // namespace
-
 void TfmMain::ShowUnlockPrompt() {
     // The prompt has opened: the pending state has done its work and must not linger into
     // later acknowledgements.
-    if (AckAction == AckUnlockPending) AckAction = 0;
+    if (AckAction == AckUnlockPending) AckAction = AckNone;
     if (fmLockPassWord) Environment::get().runModal(*fmLockPassWord);
 }
 

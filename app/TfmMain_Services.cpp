@@ -1,8 +1,8 @@
 // Services of the main window that the chains and the editors call: view refresh, the
 // progress window, the information dialog, the level poll and the exit.
-#include "app/Constants.h"
 #include "app/MainCaptions.h"
 #include "app/TfmMain.h"
+#include "device/Constants.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "dialogs/TfmAbout.h"
@@ -70,7 +70,8 @@ void TfmMain::StartMeters() {
 }
 
 void TfmMain::tmInLevelDetTimer() {
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LEVELS), 0, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LEVELS), Send::ReplaceWaiting,
+                Send::WireFrame);
 }
 
 void TfmMain::ShowPresetLabels() {

@@ -5,9 +5,10 @@
 // through the model's setter (which stores it for the whole link group and sends one frame
 // naming the edited channel) and is then shown on every strip of the group.
 #include "app/GainStrip.h"
-#include "app/LevelMeters.h"
 #include "app/TfmMain.h"
+#include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
+#include "device/LevelMeters.h"
 #include "device/LinkGroups.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int StripCount = 8;
+constexpr int StripCount = ChannelLayout::Channels;
 constexpr int StripTop = 373;    // px from the client area's top, below the block diagram
 constexpr int StripWidth = 116;  // px
 constexpr int StripHeight = 262; // px
@@ -121,7 +122,7 @@ void TfmMain::buildStrips(QWidget* client) {
         level->setGeometry(LevelRect);
         level->setRange(LevelMeters::BarMin, LevelMeters::BarMax);
         level->setTag(ch);
-        if (ch >= 2) {
+        if (ChannelLayout::isOutput(ch)) {
             auto* lamp = new LevelBar(Qt::Horizontal, strip);
             lamp->setObjectName(name("pbLimit", ch));
             lamp->setGeometry(LimitRect);
@@ -186,7 +187,7 @@ LevelBar* TfmMain::levelBar(int ch) const {
 }
 
 LevelBar* TfmMain::limitLamp(int ch) const {
-    if (ch < 2 || ch >= StripCount) return nullptr;
+    if (!ChannelLayout::isOutput(ch)) return nullptr;
     return findChild<LevelBar*>(name("pbLimit", ch));
 }
 
@@ -270,7 +271,7 @@ void TfmMain::MirrorPolarity(std::uint8_t ch, int down) {
 }
 
 void TfmMain::showStrip(int ch, const LUnitControl& model) {
-    if (ch >= 2) {
+    if (ChannelLayout::isOutput(ch)) {
         const std::uint16_t sources = model.GetMatrix(ch);
         if (BitmapButton* b = button(name("rzbMatrixSelInA", ch))) b->setDown((sources & 1) != 0);
         if (BitmapButton* b = button(name("rzbMatrixSelInB", ch))) b->setDown((sources & 2) != 0);

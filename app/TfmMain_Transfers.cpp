@@ -16,7 +16,8 @@ constexpr int ParameterBlocks = 13; // blocks 0..12 of a parameter dump
 constexpr int PresetBlocks = 12;    // blocks 0..11 of a stored preset
 constexpr int PresetNames = 30;
 constexpr int LastSlot = 30;
-constexpr int StoredMarker = 0xFF; // byte 0 of a stored preset in use
+constexpr int PastLastSlot = LastSlot + 1; // an upload has passed the last slot
+constexpr int StoredMarker = 0xFF;         // byte 0 of a stored preset in use
 constexpr int ReadTimeoutMs = 5000;
 constexpr int StoreTimeoutMs = 10000;
 
@@ -25,18 +26,6 @@ constexpr int StoreTimeoutMs = 10000;
 bool isDownloadable(const UnitFileRecord& rec) {
     return rec[1] == StoredMarker && rec[0] >= 1 && rec[0] <= LastSlot;
 }
-
-enum AckStep {
-    AckNone = 0,
-    AckRecallRead = 1,
-    AckStoreSend = 2,
-    AckReadStoredPreset = 4,
-    AckDownloadRecord = 5,
-    AckReread = 6,
-    AckUnlockPending = 8,
-    AckStoreDone = 9,
-    AckDownloadInfo = 10,
-};
 } // namespace
 
 void TfmMain::OnAck() {
@@ -44,20 +33,22 @@ void TfmMain::OnAck() {
     switch (step) {
     case AckRecallRead:
         SetLinkTimeout(ReadTimeoutMs);
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, 0), 1, 1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, 0), Send::AlwaysQueue,
+                    Send::WireFrame);
         await(Mcs::MCS_PARAMETER_BLOCK, 0);
         AckAction = AckNone;
         break;
     case AckStoreSend:
         SetLinkTimeout(StoreTimeoutMs);
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_STORE_PRESET, std::uint8_t(CurrentPreset)),
-                    1, 1);
+                    Send::AlwaysQueue, Send::WireFrame);
         AckAction = AckStoreDone;
         progressPosition(1);
         break;
     case AckReadStoredPreset:
         SetLinkTimeout(ReadTimeoutMs);
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, 0), 1, 1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, 0), Send::AlwaysQueue,
+                    Send::WireFrame);
         await(Mcs::REPLY_PRESET_BLOCK, 0);
         AckAction = AckNone;
         break;
@@ -67,32 +58,35 @@ void TfmMain::OnAck() {
         break;
     case AckReread:
         SetLinkTimeout(ReadTimeoutMs);
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS), 1, 1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS), Send::AlwaysQueue,
+                    Send::WireFrame);
         await(Mcs::REPLY_PRESET_FLAGS, -1);
         AckAction = AckNone;
         break;
     case AckStoreDone:
         progressPosition(-1);
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), 0, 1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), Send::ReplaceWaiting,
+                    Send::WireFrame);
         progressClose();
         EnableTimer(tmInLevelDet);
         AckAction = AckNone;
         break;
     case AckDownloadInfo:
         AckAction = AckDownloadRecord;
-        SendCommand(CM_MCS_WRITE_EEPROM(GetDeviceId(), 1, 18, UnitFileInfo.data() + 1), 1, 1);
+        SendCommand(CM_MCS_WRITE_EEPROM(GetDeviceId(), 1, 18, UnitFileInfo.data() + 1),
+                    Send::AlwaysQueue, Send::WireFrame);
         break;
     case AckUnlockPending: // the password prompt still opens: an acknowledgement does not cancel it
         break;
     default:
         AckAction = AckNone;
-        if (PresetFileSend == 12) progressAdvance();
+        if (PresetFileSend == PresetFileStreaming) progressAdvance();
         break;
     }
 }
 
 void TfmMain::OnSyncReply() {
-    if (PresetFileSend != 12) return;
+    if (PresetFileSend != PresetFileStreaming) return;
     PresetFileSend = 0;
     progressClose();
     EnableTimer(tmInLevelDet);
@@ -110,7 +104,8 @@ void TfmMain::OnPresetFlagsReply(const BSTM& payload) {
     // The flags start a read: taken unless another chain waits for a reply of its own.
     if (Awaited.code != 0 && Awaited.code != Mcs::REPLY_PRESET_FLAGS) return;
     RequirePayload(payload, PresetNames);
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NUMBER), 1, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NUMBER), Send::AlwaysQueue,
+                Send::WireFrame);
     await(Mcs::REPLY_PRESET_NUMBER, -1);
     Model->SetPresetUsedFlags(payload);
     Model->ResetPresetNames();
@@ -121,20 +116,23 @@ void TfmMain::OnPresetFlagsReply(const BSTM& payload) {
 void TfmMain::OnCurrentPresetReply(std::uint8_t preset) {
     if (!isAwaited(Mcs::REPLY_PRESET_NUMBER, -1)) return;
     CurrentPreset = preset;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NAME, 0), 1, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NAME, 0), Send::AlwaysQueue,
+                Send::WireFrame);
     await(Mcs::REPLY_PRESET_NAME, 0);
 }
 
 void TfmMain::OnPresetNameReply(const BSTM& payload) {
     const int i = PayloadByte(payload, 0);
-    if (i >= 31 || !isAwaited(Mcs::REPLY_PRESET_NAME, i)) return;
+    if (i > PresetNames || !isAwaited(Mcs::REPLY_PRESET_NAME, i)) return;
     RequirePayload(payload, 15);
     if (i + 1 <= PresetNames) Model->SetPresetListName(i + 1, payload);
     if (i + 1 >= PresetNames) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, 0), 1, 1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, 0), Send::AlwaysQueue,
+                    Send::WireFrame);
         await(Mcs::MCS_PARAMETER_BLOCK, 0);
     } else {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NAME, std::uint8_t(i + 1)), 1, 1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NAME, std::uint8_t(i + 1)),
+                    Send::AlwaysQueue, Send::WireFrame);
         await(Mcs::REPLY_PRESET_NAME, i + 1);
     }
 }
@@ -143,15 +141,16 @@ void TfmMain::OnParamBlockReply(const BSTM& payload) {
     const int k = PayloadByte(payload, 0);
     if (!isAwaited(Mcs::MCS_PARAMETER_BLOCK, k)) return;
     Model->ReceiveParameterPacket(payload);
-    if (k <= 11) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, std::uint8_t(k + 1)), 1, 1);
+    if (k < ParameterBlocks - 1) {
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, std::uint8_t(k + 1)),
+                    Send::AlwaysQueue, Send::WireFrame);
         await(Mcs::MCS_PARAMETER_BLOCK, k + 1);
         progressPosition(k);
         return;
     }
     Awaited = {};
     progressPosition(ParameterBlocks);
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), 0, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), Send::ReplaceWaiting, Send::WireFrame);
     progressClose();
     RefreshAll(Model);
     EnableTimer(tmInLevelDet);
@@ -165,7 +164,8 @@ void TfmMain::RecallPreset(int preset) {
     StopMeters();
     SetLinkTimeout(StoreTimeoutMs);
     CurrentPreset = preset;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_RECALL_PRESET, std::uint8_t(preset)), 1, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_RECALL_PRESET, std::uint8_t(preset)),
+                Send::AlwaysQueue, Send::WireFrame);
     progressStart("SID_LOAD_PRESET", ParameterBlocks);
     progressShowModal();
 }
@@ -180,7 +180,8 @@ void TfmMain::StorePreset(int slot, const std::uint8_t* name14) {
     Model->SetPresetName(BSTM(name14, name14 + Preset::NameSize));
     ShowPresetLabels();
     SetLinkTimeout(StoreTimeoutMs);
-    SendCommand(CM_MCS_PRESETNAME(GetDeviceId(), Model->GetPresetName()), 1, 1);
+    SendCommand(CM_MCS_PRESETNAME(GetDeviceId(), Model->GetPresetName()), Send::AlwaysQueue,
+                Send::WireFrame);
     progressStart("SID_STORE_PRESET", 2);
     progressShowModal();
 }
@@ -201,7 +202,7 @@ void TfmMain::UploadUnit() {
         return;
     }
     StopMeters();
-    SendCommand(CM_MCS_READ_EEPROM(GetDeviceId(), 0, 19), 1, 1);
+    SendCommand(CM_MCS_READ_EEPROM(GetDeviceId(), 0, 19), Send::AlwaysQueue, Send::WireFrame);
     await(Mcs::REPLY_READ_EEPROM, -1);
     progressStart("SID_UPLOAD_PRESET", used);
     progressShowModal();
@@ -218,7 +219,8 @@ void TfmMain::SelectStoredPreset(int n) {
     if (n < 1 || n > LastSlot) return;
     AckAction = AckReadStoredPreset;
     Awaited = {};
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(n)), 1, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(n)),
+                Send::AlwaysQueue, Send::WireFrame);
 }
 
 void TfmMain::OnStoredBlockReply(const BSTM& payload) {
@@ -226,24 +228,24 @@ void TfmMain::OnStoredBlockReply(const BSTM& payload) {
     if (UploadSlot < 1 || UploadSlot > LastSlot) return; // no upload is running
     if (!isAwaited(Mcs::REPLY_PRESET_BLOCK, k)) return;
     Model->ReceivePresetPacket(UploadSlot, payload);
-    if (k <= 10) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, std::uint8_t(k + 1)), 1,
-                    1);
+    if (k < PresetBlocks - 1) {
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, std::uint8_t(k + 1)),
+                    Send::AlwaysQueue, Send::WireFrame);
         await(Mcs::REPLY_PRESET_BLOCK, k + 1);
         return;
     }
     Awaited = {};
     do {
         ++UploadSlot;
-    } while (UploadSlot < 31 && !Model->IsPresetUsed(UploadSlot - 1));
-    if (UploadSlot < 31) {
+    } while (UploadSlot < PastLastSlot && !Model->IsPresetUsed(UploadSlot - 1));
+    if (UploadSlot < PastLastSlot) {
         AckAction = AckReadStoredPreset;
         progressAdvance();
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(UploadSlot)), 1,
-                    1);
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(UploadSlot)),
+                    Send::AlwaysQueue, Send::WireFrame);
         return;
     }
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), 0, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), Send::ReplaceWaiting, Send::WireFrame);
     progressClose();
     EnableTimer(tmUpload);
     EnableTimer(tmInLevelDet);
@@ -255,7 +257,8 @@ void TfmMain::DownloadUnit() {
     SetLinkTimeout(StoreTimeoutMs);
     AckAction = AckDownloadInfo;
     Awaited = {};
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DOWNLOAD_START), 1, 1);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DOWNLOAD_START), Send::AlwaysQueue,
+                Send::WireFrame);
     int stored = 0;
     for (int r = 0; r < LastSlot; ++r)
         if (isDownloadable(UnitImage[r])) ++stored;
@@ -265,15 +268,15 @@ void TfmMain::DownloadUnit() {
 }
 
 void TfmMain::DownloadNextRecord(int record) {
-    if (record < 1 || record > 31) return; // no download is running
+    if (record < 1 || record > UnitImageRecords) return; // no download is running
     DownloadSlot = record;
-    while (DownloadSlot <= 31) {
+    while (DownloadSlot <= UnitImageRecords) {
         const auto& rec = UnitImage[DownloadSlot - 1];
         if (isDownloadable(rec)) {
-            std::copy(rec.begin() + 1, rec.begin() + 51, DownloadBlock.begin());
-            SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), 0, 50,
-                                        DownloadBlock.data()),
-                        1, 1);
+            std::copy(rec.begin() + 1, rec.begin() + 1 + DownloadBlockBytes, DownloadBlock.begin());
+            SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), 0,
+                                        DownloadBlockBytes, DownloadBlock.data()),
+                        Send::AlwaysQueue, Send::WireFrame);
             await(Mcs::REPLY_DOWNLOAD, 0);
             return;
         }
@@ -284,23 +287,24 @@ void TfmMain::DownloadNextRecord(int record) {
 
 void TfmMain::OnDownloadReply(const BSTM& payload) {
     const int b = PayloadByte(payload, 0);
-    if (DownloadSlot < 1 || DownloadSlot > 31) return; // no download is running
+    if (DownloadSlot < 1 || DownloadSlot > UnitImageRecords) return; // no download is running
     if (!isAwaited(Mcs::REPLY_DOWNLOAD, b)) return;
-    if (b <= 10) {
+    if (b < DownloadBlocks - 1) {
         const auto& rec = UnitImage[DownloadSlot - 1];
-        const int from = 1 + 50 * (b + 1);
-        std::copy(rec.begin() + from, rec.begin() + from + 50, DownloadBlock.begin());
+        const int from = 1 + DownloadBlockBytes * (b + 1);
+        std::copy(rec.begin() + from, rec.begin() + from + DownloadBlockBytes,
+                  DownloadBlock.begin());
         // Every block goes to the preset that block 0 went to: the record's own number.
         SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), std::uint8_t(b + 1),
-                                    50, DownloadBlock.data()),
-                    1, 1);
+                                    DownloadBlockBytes, DownloadBlock.data()),
+                    Send::AlwaysQueue, Send::WireFrame);
         await(Mcs::REPLY_DOWNLOAD, b + 1);
         return;
     }
     Awaited = {};
     progressAdvance();
     ++DownloadSlot;
-    if (DownloadSlot > 31)
+    if (DownloadSlot > UnitImageRecords)
         finishDownload();
     else
         DownloadNextRecord(DownloadSlot);
@@ -314,7 +318,7 @@ void TfmMain::finishDownload() {
     if (fmProcess) fmProcess->StatusBar->clear();
     setEnabled(true);
     activateWindow();
-    SendCommand(CM_MCS_MCU_RESET(GetDeviceId()), 1, 1);
+    SendCommand(CM_MCS_MCU_RESET(GetDeviceId()), Send::AlwaysQueue, Send::WireFrame);
     EnableTimer(tmDisconnect);
 }
 

@@ -1,8 +1,9 @@
 // The USB link's device side: holding the processor's HID device, writing frames as output
 // reports from the link worker and handing input reports to the link.
-#include "app/Constants.h"
 #include "app/TfmMain.h"
 #include "app/TrafficLine.h"
+#include "device/Constants.h"
+#include "device/links/HidReport.h"
 #include "platform/Environment.h"
 #include "platform/HidBackend.h"
 
@@ -16,10 +17,6 @@
 namespace {
 constexpr std::uint16_t UsbVendorId = 0x0168;
 constexpr std::uint16_t UsbProductId = 0x0821;
-constexpr int FrameLengthByte = 4; // LEN of a frame: the frame is LEN + 8 bytes
-constexpr int FrameOverhead = 8;
-constexpr std::uint8_t OutputReportId = 0;
-constexpr std::uint8_t ReportFiller = 0;
 const char* const HeldStatus = "Detect HID";
 const char* const UnpluggedStatus = "OffLine";
 const char* const UnknownOpenError = "reason unknown";
@@ -127,26 +124,24 @@ void TfmMain::UsbWriteReport(const std::uint8_t* frame, int length) {
         device = heldDevice_;
     }
     if (!device) return;
-    const int reportLength = device->outputReportLength();
-    if (length + 1 > reportLength) return; // one report carries one whole frame or nothing
-    std::vector<std::uint8_t> report(std::size_t(reportLength), ReportFiller);
-    report[0] = OutputReportId;
-    std::memcpy(report.data() + 1, frame, std::size_t(length));
-    device->writeReport(report.data(), reportLength);
+    // One report carries one whole frame or nothing.
+    const std::vector<std::uint8_t> report = HidReport::outputReport(
+        std::span(frame, std::size_t(length)), device->outputReportLength());
+    if (report.empty()) return;
+    device->writeReport(report.data(), int(report.size()));
     // Written frames go through the masking format, as on the serial and Ethernet links: a
     // panel-lock frame must not show its code.
     if (TrafficMonitorVisible.load())
-        UsbWriteLines->push(
-            TrafficLine::formatWritten(usbHead("USB W ", OutputReportId), frame, length));
+        UsbWriteLines->push(TrafficLine::formatWritten(usbHead("USB W ", HidReport::OutputReportId),
+                                                       frame, length));
 }
 
 void TfmMain::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
                                const std::uint8_t* data, int size) {
-    if (!UsbLink || !data || size <= FrameLengthByte) return;
+    if (!UsbLink || !data || size <= 0) return;
     // One frame per report; only the bytes the report holds are handed over, and a length
     // byte read as negative hands over nothing.
-    const int frameLength = int(static_cast<std::int8_t>(data[FrameLengthByte])) + FrameOverhead;
-    const int count = std::min(size, frameLength);
+    const int count = HidReport::inputFrameBytes(std::span(data, std::size_t(size)));
     if (count <= 0) return;
     UsbLink->OnReceived(data, count);
     AddTrafficLine(usbHead("USB R ", reportId) + TrafficLine::format("", data, count));

@@ -1,11 +1,16 @@
 // Response computation: one 4096-point section (grid tables against the plain
 // point-by-point formula) and a whole editor update: 7 bands, a 4th-order crossover
 // on each side added into its total, and the sum.
+#include "display/BiquadResponse.h"
 #include "display/FilterCurve.h"
 #include "display/Plot.h"
+#include "display/ResponseGrid.h"
 #include "tests/unit/display/DirectResponse.h"
 
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
 
 static void BM_SectionMagnitude(benchmark::State& state) {
     FilterCurve c;
@@ -101,5 +106,79 @@ static void BM_Sum(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Sum);
+
+// One biquad on the grid: the shipped loops (short polynomials for the logarithm and the
+// arctangent) beside the same grid-table loops written with std::log10 and std::atan2, so
+// what the polynomials gain is visible on its own.
+namespace {
+constexpr Biquad BenchBiquad{
+    .b0 = 1.0412, .b1 = -1.9418, .b2 = 0.9063, .a1 = -1.9418, .a2 = 0.9475};
+
+void gridMagnitudeStd(const Biquad& f, double* out) {
+    const ResponseGrid& g = ResponseGrid::instance();
+    for (int i = 0; i < ResponseGridSize::Points; ++i) {
+        const double reA = (f.a0 + f.a1 * g.cos1[i]) + f.a2 * g.cos2[i];
+        const double imA = f.a1 * g.sin1[i] + f.a2 * g.sin2[i];
+        const double reB = (f.b0 + f.b1 * g.cos1[i]) + f.b2 * g.cos2[i];
+        const double imB = f.b1 * g.sin1[i] + f.b2 * g.sin2[i];
+        out[i] = 10.0 * std::log10((reB * reB + imB * imB) / (reA * reA + imA * imA));
+    }
+}
+
+void gridPhaseStd(const Biquad& f, double* out) {
+    const ResponseGrid& g = ResponseGrid::instance();
+    for (int i = 0; i < ResponseGridSize::Points; ++i) {
+        const double reA = (f.a0 + f.a1 * g.cos1[i]) + f.a2 * g.cos2[i];
+        const double imA = f.a1 * g.sin1[i] + f.a2 * g.sin2[i];
+        const double reB = (f.b0 + f.b1 * g.cos1[i]) + f.b2 * g.cos2[i];
+        const double imB = f.b1 * g.sin1[i] + f.b2 * g.sin2[i];
+        const double num = imA * reB - reA * imB;
+        const double den = reA * reB + imA * imB;
+        // atan of the ratio as a principal value, as the shipped loop gives it.
+        const double theta = den < 0.0 ? std::atan2(-num, -den) : std::atan2(num, den);
+        out[i] = -theta * PhaseScale;
+    }
+}
+} // namespace
+
+static void BM_GridMagnitudePolynomial(benchmark::State& state) {
+    std::array<double, ResponseGridSize::Points> out{};
+    for (auto _ : state) {
+        biquadMagnitude(BenchBiquad, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GridMagnitudePolynomial);
+
+static void BM_GridMagnitudeStdLog10(benchmark::State& state) {
+    std::array<double, ResponseGridSize::Points> out{};
+    for (auto _ : state) {
+        gridMagnitudeStd(BenchBiquad, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GridMagnitudeStdLog10);
+
+static void BM_GridPhasePolynomial(benchmark::State& state) {
+    std::array<double, ResponseGridSize::Points> out{};
+    for (auto _ : state) {
+        biquadPhase(BenchBiquad, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GridPhasePolynomial);
+
+static void BM_GridPhaseStdAtan2(benchmark::State& state) {
+    std::array<double, ResponseGridSize::Points> out{};
+    for (auto _ : state) {
+        gridPhaseStd(BenchBiquad, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GridPhaseStdAtan2);
 
 BENCHMARK_MAIN();

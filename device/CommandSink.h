@@ -3,6 +3,14 @@
 
 #include <cstdint>
 
+// SendCommand's queue flag and framing mode.
+namespace Send {
+constexpr int ReplaceWaiting = 0; // a newer frame takes the place of a waiting one of the same
+                                  // code and address, so a run of like edits sends the newest
+constexpr int AlwaysQueue = 1;    // always appended to the send queue
+constexpr int WireFrame = 1;      // the whole wire frame (LCmd::BuildFrame mode 1)
+} // namespace Send
+
 // Where the model's setters hand their frames: the main window's exchange in the program,
 // a recording fake in tests.
 class CommandSink {

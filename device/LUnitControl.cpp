@@ -158,7 +158,7 @@ void LUnitControl::setBit(int offset, int bit, bool on) {
 
 void LUnitControl::send(const LCmd& frame, int queueFlag) {
     if (sink_.IsBulkUpdate()) return;
-    sink_.SendCommand(frame, queueFlag, 1);
+    sink_.SendCommand(frame, queueFlag, Send::WireFrame);
 }
 
 // ---- setters that send ---------------------------------------------------------------
@@ -167,14 +167,14 @@ void LUnitControl::SetCompressor(int output, const CompressorRecord& r) {
     if (!isOutput(output)) return;
     forEachInMask(output, storeMask(output),
                   [&](int j) { WriteCompressor(image_.data() + Preset::CompressorOffset(j), r); });
-    send(CM_MCS_COMP(id(), std::uint8_t(output), r), 0);
+    send(CM_MCS_COMP(id(), std::uint8_t(output), r), Send::ReplaceWaiting);
 }
 
 void LUnitControl::SetGate(int input, const GateRecord& r) {
     if (!isInput(input)) return;
     forEachInMask(input, storeMask(input),
                   [&](int j) { WriteGate(image_.data() + Preset::GateOffset(j), r); });
-    send(CM_MCS_GATE(id(), std::uint8_t(input), r), 0);
+    send(CM_MCS_GATE(id(), std::uint8_t(input), r), Send::ReplaceWaiting);
 }
 
 void LUnitControl::SetPeqBand(int ch, int band, const PeqBandRecord& r, int bypass) {
@@ -183,7 +183,8 @@ void LUnitControl::SetPeqBand(int ch, int band, const PeqBandRecord& r, int bypa
         WriteBand(image_.data() + Preset::BandOffset(j, band), r);
         setBit(Preset::BandBypassOffset(j), band, bypass != 0);
     });
-    send(CM_MCS_PEQ(id(), std::uint8_t(ch), std::uint8_t(band), r, std::uint8_t(bypass)), 0);
+    send(CM_MCS_PEQ(id(), std::uint8_t(ch), std::uint8_t(band), r, std::uint8_t(bypass)),
+         Send::ReplaceWaiting);
 }
 
 void LUnitControl::SetHighPass(int ch, const CrossoverRecord& r) {
@@ -195,7 +196,7 @@ void LUnitControl::SetHighPass(int ch, const CrossoverRecord& r) {
         x.hpType = r.hpType;
         WriteCrossover(p, x);
     });
-    send(CM_MCS_HIGH_PASS(id(), std::uint8_t(ch), r.hpFreq, r.hpType), 0);
+    send(CM_MCS_HIGH_PASS(id(), std::uint8_t(ch), r.hpFreq, r.hpType), Send::ReplaceWaiting);
 }
 
 void LUnitControl::SetLowPass(int ch, const CrossoverRecord& r) {
@@ -207,47 +208,48 @@ void LUnitControl::SetLowPass(int ch, const CrossoverRecord& r) {
         x.lpType = r.lpType;
         WriteCrossover(p, x);
     });
-    send(CM_MCS_LOW_PASS(id(), std::uint8_t(ch), r.lpFreq, r.lpType), 0);
+    send(CM_MCS_LOW_PASS(id(), std::uint8_t(ch), r.lpFreq, r.lpType), Send::ReplaceWaiting);
 }
 
 void LUnitControl::SetPolarity(int ch, std::uint8_t flag) {
     if (!validChannel(ch)) return;
     forEachInMask(ch, storeMask(ch),
                   [&](int j) { WriteWord(image_.data(), Preset::PolarityOffset(j), flag); });
-    send(CM_MCS_POLARITY(id(), std::uint8_t(ch), flag), 0);
+    send(CM_MCS_POLARITY(id(), std::uint8_t(ch), flag), Send::ReplaceWaiting);
 }
 
 void LUnitControl::SetGain(int ch, std::uint16_t gain) {
     if (!validChannel(ch)) return;
     forEachInMask(ch, storeMask(ch),
                   [&](int j) { WriteWord(image_.data(), Preset::GainOffset(j), gain); });
-    send(CM_MCS_GAIN(id(), std::uint8_t(ch), gain), 0);
+    send(CM_MCS_GAIN(id(), std::uint8_t(ch), gain), Send::ReplaceWaiting);
 }
 
 void LUnitControl::SetDelay(int ch, std::uint16_t delay) {
     if (!validChannel(ch)) return;
     forEachInMask(ch, delayStoreMask(ch),
                   [&](int j) { WriteWord(image_.data(), Preset::DelayOffset(j), delay); });
-    send(CM_MCS_DELAY(id(), std::uint8_t(ch), delay), 0);
+    send(CM_MCS_DELAY(id(), std::uint8_t(ch), delay), Send::ReplaceWaiting);
 }
 
 void LUnitControl::SetMute(int ch, std::uint8_t flag) {
     if (!validChannel(ch)) return;
     forEachInMask(ch, storeMask(ch),
                   [&](int j) { setBit(Preset::MuteMaskOffset(j), Preset::SideBit(j), flag != 0); });
-    send(CM_MCS_MUTE(id(), std::uint8_t(ch), flag), 0);
+    send(CM_MCS_MUTE(id(), std::uint8_t(ch), flag), Send::ReplaceWaiting);
 }
 
 void LUnitControl::SetMatrix(int output, std::uint16_t mask) {
     if (!isOutput(output)) return;
     WriteWord(image_.data(), Preset::MatrixOffset(output), mask);
-    send(CM_MCS_MATRIX(id(), std::uint8_t(output), std::uint8_t(mask)), 0);
+    send(CM_MCS_MATRIX(id(), std::uint8_t(output), std::uint8_t(mask)), Send::ReplaceWaiting);
 }
 
 void LUnitControl::SetLinkMask(int ch, std::uint16_t mask) {
     if (!validChannel(ch)) return;
     WriteWord(image_.data(), Preset::LinkMaskOffset(ch), mask);
-    send(CM_MCS_CMD(id(), Mcs::MCS_LINK_MASK, std::uint8_t(ch), std::uint8_t(mask & 0xFF)), 1);
+    send(CM_MCS_CMD(id(), Mcs::MCS_LINK_MASK, std::uint8_t(ch), std::uint8_t(mask & 0xFF)),
+         Send::AlwaysQueue);
 }
 
 void LUnitControl::SetChannelName(int ch, std::span<const std::uint8_t> name) {
@@ -256,7 +258,7 @@ void LUnitControl::SetChannelName(int ch, std::span<const std::uint8_t> name) {
     const std::size_t n = std::min<std::size_t>(name.size(), Preset::ChannelNameSize);
     std::fill_n(p, Preset::ChannelNameSize, 0);
     std::copy_n(name.begin(), n, p);
-    send(CM_MCS_CHANNEL_NAME(id(), std::uint8_t(ch), p), 1);
+    send(CM_MCS_CHANNEL_NAME(id(), std::uint8_t(ch), p), Send::AlwaysQueue);
 }
 
 // ---- store only ----------------------------------------------------------------------

@@ -5,10 +5,10 @@ namespace LinkGroups {
 namespace {
 
 bool isInput(int ch) {
-    return ch < 2;
+    return ch < ChannelLayout::FirstOutput;
 }
 int firstOfSide(int ch) {
-    return isInput(ch) ? 0 : 2;
+    return isInput(ch) ? 0 : ChannelLayout::FirstOutput;
 }
 unsigned sideBits(int ch) {
     return isInput(ch) ? InputSideBits : OutputSideBits;

@@ -1,4 +1,5 @@
 #pragma once
+#include "device/ChannelLayout.h"
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -13,7 +14,7 @@
 // last mask examined, which is ch's own mask for the first channel of a side.
 namespace LinkGroups {
 
-constexpr int Channels = 8;
+constexpr int Channels = ChannelLayout::Channels;
 constexpr unsigned InputSideBits = 0x03;  // InA, InB
 constexpr unsigned OutputSideBits = 0x3F; // Out1..Out6
 

@@ -1,8 +1,8 @@
 #include "dialogs/ChannelNames.h"
 
-#include "app/BlockDiagram.h"
-#include "app/TfmMain.h"
+#include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
+#include "device/WindowServices.h"
 
 #include <algorithm>
 
@@ -17,13 +17,13 @@ bool valid(int ch) {
 } // namespace
 
 QString channelText(int ch) {
-    return BlockDiagram::channelName("In", "Out", ch);
+    return ChannelLayout::controlName("In", "Out", ch);
 }
 
 Name current(int ch) {
     Name out{};
-    if (!fmMain || !fmMain->Model || !valid(ch)) return out;
-    const std::uint8_t* p = fmMain->GetChannelName(ch);
+    if (!windowServices || !windowServices->GetModel() || !valid(ch)) return out;
+    const std::uint8_t* p = windowServices->GetChannelName(ch);
     if (!p) return out;
     const auto end = std::find(p, p + out.size(), std::uint8_t(0));
     std::copy(p, end, out.begin());
@@ -31,8 +31,8 @@ Name current(int ch) {
 }
 
 void rename(int ch, const Name& name) {
-    if (!fmMain || !fmMain->Model || !valid(ch)) return;
-    fmMain->SetChannelName(ch, name);
+    if (!windowServices || !windowServices->GetModel() || !valid(ch)) return;
+    windowServices->SetChannelName(ch, name);
 }
 
 } // namespace ChannelNames

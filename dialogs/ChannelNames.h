@@ -1,4 +1,5 @@
 #pragma once
+#include "device/ChannelLayout.h"
 #include "platform/TextCodec.h"
 
 #include <QString>
@@ -11,7 +12,7 @@ namespace ChannelNames {
 
 using Name = std::array<std::uint8_t, TextCodec::ChannelNameSize>;
 
-constexpr int Channels = 8;
+constexpr int Channels = ChannelLayout::Channels;
 
 // "InA", "InB", "Out1" .. "Out6"; empty for another channel.
 QString channelText(int ch);

@@ -1,7 +1,7 @@
 #include "dialogs/DialogText.h"
 
-#include "app/TfmMain.h"
+#include "device/WindowServices.h"
 
 QString DialogText(const QString& key) {
-    return fmMain ? fmMain->Translate(key) : key;
+    return windowServices ? windowServices->Translate(key) : key;
 }

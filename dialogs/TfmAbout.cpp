@@ -1,6 +1,6 @@
 #include "dialogs/TfmAbout.h"
 
-#include "app/Constants.h"
+#include "device/Constants.h"
 #include "dialogs/DialogArt.h"
 #include "platform/BitmapButton.h"
 #include "platform/WindowPlacement.h"

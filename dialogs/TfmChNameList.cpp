@@ -1,5 +1,5 @@
 #include "dialogs/TfmChNameList.h"
-#include "app/BlockDiagram.h"
+#include "device/ChannelLayout.h"
 
 #include "dialogs/ChannelNames.h"
 #include "platform/BitmapButton.h"
@@ -14,12 +14,12 @@ TfmChNameList* fmChNameList = nullptr;
 namespace {
 constexpr int FormWidth = 430;  // px, client area
 constexpr int FormHeight = 300; // px
-constexpr int Inputs = 2;
+constexpr int Inputs = ChannelLayout::Inputs;
 constexpr int RowHeight = 30; // px between name rows
 constexpr ControlCaption Captions[] = {{"btnOK", "SID_SET"}, {"btnCancel", "SID_EXIT"}};
 
 QString editName(int ch) {
-    return BlockDiagram::channelName("edMatrixChNameIn", "edMatrixChNameOut", ch);
+    return ChannelLayout::controlName("edMatrixChNameIn", "edMatrixChNameOut", ch);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "dialogs/TfmCopy.h"
+#include "device/ChannelLayout.h"
 
-#include "app/TfmMain.h"
+#include "device/WindowServices.h"
 #include "platform/BitmapButton.h"
 
 #include <QComboBox>
@@ -10,9 +11,9 @@
 TfmCopy* fmCopy = nullptr;
 
 namespace {
-constexpr int FormWidth = 420;  // px, client area
-constexpr int FormHeight = 260; // px
-constexpr int FirstOutput = 2;  // channel index of Out1
+constexpr int FormWidth = 420;                          // px, client area
+constexpr int FormHeight = 260;                         // px
+constexpr int FirstOutput = ChannelLayout::FirstOutput; // channel index of Out1
 constexpr ControlCaption Captions[] = {
     {"bnInChCopy", "SID_COPY"}, {"bnOutChCopy", "SID_COPY"}, {"bnExit", "SID_EXIT"}};
 
@@ -66,12 +67,13 @@ TfmCopy::TfmCopy(QWidget* parent)
 }
 
 void TfmCopy::bnInChCopyClick(int tag) {
-    if (!fmMain || (tag != 0 && tag != 1)) return;
+    if (!windowServices || (tag != 0 && tag != 1)) return;
     QComboBox* source = tag == 0 ? cbInSource : cbOutSource;
     QComboBox* destination = tag == 0 ? cbInDestination : cbOutDestination;
     if (source->currentIndex() < 0 || destination->currentIndex() < 0) return; // no channel chosen
     const int first = tag == 0 ? 0 : FirstOutput;
-    fmMain->CopyChannel(source->currentIndex() + first, destination->currentIndex() + first, true);
+    windowServices->CopyChannel(source->currentIndex() + first, destination->currentIndex() + first,
+                                true);
 }
 
 void TfmCopy::bnExitClick() {

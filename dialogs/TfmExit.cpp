@@ -1,8 +1,8 @@
 #include "dialogs/TfmExit.h"
 
-#include "app/TfmMain.h"
 #include "device/McsCodes.h"
 #include "device/McsCommands.h"
+#include "device/WindowServices.h"
 #include "dialogs/DialogArt.h"
 #include "dialogs/DialogText.h"
 #include "platform/BitmapButton.h"
@@ -54,14 +54,14 @@ void TfmExit::FormShow() {
 }
 
 void TfmExit::btnOKClick() {
-    if (fmMain) {
-        fmMain->SendCommand(
-            CM_MCS_CMD(static_cast<std::uint8_t>(fmMain->DeviceId), Mcs::MCS_DISCONNECT), 1, 1);
-        fmMain->ExitConfirmed = 1;
+    if (windowServices) {
+        windowServices->SendCommand(CM_MCS_CMD(windowServices->GetDeviceId(), Mcs::MCS_DISCONNECT),
+                                    Send::AlwaysQueue, Send::WireFrame);
+        windowServices->SetExitConfirmed(1);
     }
     // Leave this window first, so that a modal run of it ends with the program.
     accept();
-    if (fmMain) fmMain->close();
+    if (windowServices) windowServices->CloseMainWindow();
 }
 
 void TfmExit::btnExitClick() {
@@ -69,7 +69,7 @@ void TfmExit::btnExitClick() {
 }
 
 void TfmExit::reject() {
-    if (fmMain) fmMain->ExitConfirmed = 0;
+    if (windowServices) windowServices->SetExitConfirmed(0);
     QDialog::reject();
 }
 

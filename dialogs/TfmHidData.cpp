@@ -1,6 +1,6 @@
 #include "dialogs/TfmHidData.h"
 
-#include "app/TfmMain.h"
+#include "device/WindowServices.h"
 #include "dialogs/TrafficLineModel.h"
 #include "dialogs/TrafficLineView.h"
 #include "platform/BitmapButton.h"
@@ -64,11 +64,11 @@ void TfmHidData::SetLineLimit(int lines) {
 
 void TfmHidData::showEvent(QShowEvent* event) {
     DialogShell::showEvent(event);
-    if (fmMain) fmMain->TrafficMonitorVisible = true;
+    if (windowServices) windowServices->SetTrafficMonitorVisible(true);
 }
 
 void TfmHidData::hideEvent(QHideEvent* event) {
     DialogShell::hideEvent(event);
     // Minimising hides the window only on the screen; it stays visible to the program.
-    if (fmMain && !event->spontaneous()) fmMain->TrafficMonitorVisible = false;
+    if (windowServices && !event->spontaneous()) windowServices->SetTrafficMonitorVisible(false);
 }

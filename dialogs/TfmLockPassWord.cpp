@@ -1,7 +1,7 @@
 #include "dialogs/TfmLockPassWord.h"
 
-#include "app/TfmMain.h"
 #include "device/McsCommands.h"
+#include "device/WindowServices.h"
 #include "dialogs/PanelLock.h"
 #include "dialogs/PasswordValidator.h"
 #include "platform/BitmapButton.h"
@@ -70,8 +70,10 @@ void TfmLockPassWord::RzBmpButton1Click() {
         askAgain(PasswordError);
         return;
     }
-    if (fmMain)
-        fmMain->SendCommand(CM_MCS_PASS_SUBMIT(fmMain->GetDeviceId(), 0, code->data()), 1, 1);
+    if (windowServices)
+        windowServices->SendCommand(
+            CM_MCS_PASS_SUBMIT(windowServices->GetDeviceId(), 0, code->data()), Send::AlwaysQueue,
+            Send::WireFrame);
     PollCount = 0;
     ReplyState = PanelLock::Waiting;
     EnableTimer(tmCheck);
@@ -101,8 +103,10 @@ void TfmLockPassWord::tmCheckTimer() {
 
 void TfmLockPassWord::tmCmdTimer() {
     tmCmd->stop();
-    if (fmMain)
-        fmMain->SendCommand(CM_MCS_CMD(fmMain->GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS), 0, 1);
+    if (windowServices)
+        windowServices->SendCommand(
+            CM_MCS_CMD(windowServices->GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS),
+            Send::ReplaceWaiting, Send::WireFrame);
     closing_ = true;
     accept();
 }
@@ -112,9 +116,10 @@ void TfmLockPassWord::bnCancelClick() {
     closing_ = true;
     tmCheck->stop();
     tmCmd->stop();
-    if (fmMain) {
-        fmMain->SendCommand(CM_MCS_CMD(fmMain->GetDeviceId(), Mcs::MCS_DISCONNECT), 1, 1);
-        EnableTimer(fmMain->tmDisconnect);
+    if (windowServices) {
+        windowServices->SendCommand(CM_MCS_CMD(windowServices->GetDeviceId(), Mcs::MCS_DISCONNECT),
+                                    Send::AlwaysQueue, Send::WireFrame);
+        windowServices->StartDisconnect();
     }
     DialogShell::reject();
 }

@@ -1,7 +1,7 @@
 #include "dialogs/TfmLockSetup.h"
 
-#include "app/TfmMain.h"
 #include "device/McsCommands.h"
+#include "device/WindowServices.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/PanelLock.h"
 #include "dialogs/PasswordValidator.h"
@@ -57,7 +57,7 @@ void TfmLockSetup::edNameKeyDown(int key) {
 
 void TfmLockSetup::RzBmpButton1Click() {
     if (tmClose->isActive()) return; // the lock is already on its way
-    if (!fmMain || !fmMain->IsOnline()) {
+    if (!windowServices || !windowServices->IsOnline()) {
         // Nothing could reach the processor: say so instead of pretending to lock it.
         accept();
         if (fmInformation) fmInformation->showMessage(DialogText("SID_INFO_CON_FIRST"));
@@ -70,8 +70,10 @@ void TfmLockSetup::RzBmpButton1Click() {
         edName->selectAll();
         return;
     }
-    fmMain->SendCommand(CM_MCS_SET_LOCK(fmMain->GetDeviceId(), code->data()), 1, 1);
-    fmMain->SendCommand(CM_MCS_CMD(fmMain->GetDeviceId(), Mcs::MCS_DISCONNECT), 1, 1);
+    windowServices->SendCommand(CM_MCS_SET_LOCK(windowServices->GetDeviceId(), code->data()),
+                                Send::AlwaysQueue, Send::WireFrame);
+    windowServices->SendCommand(CM_MCS_CMD(windowServices->GetDeviceId(), Mcs::MCS_DISCONNECT),
+                                Send::AlwaysQueue, Send::WireFrame);
     EnableTimer(tmClose);
 }
 
@@ -81,6 +83,6 @@ void TfmLockSetup::btnExitClick() {
 
 void TfmLockSetup::tmCloseTimer() {
     tmClose->stop();
-    if (fmMain) EnableTimer(fmMain->tmDisconnect);
+    if (windowServices) windowServices->StartDisconnect();
     accept();
 }

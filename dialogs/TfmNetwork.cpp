@@ -1,5 +1,6 @@
 #include "dialogs/TfmNetwork.h"
-#include "app/TfmMain.h"
+#include "dialogs/DialogText.h"
+#include "dialogs/ScanOwner.h"
 #include "platform/OneShotTimer.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 TfmNetwork* fmNetwork = nullptr;
+ScanOwner* scanOwner = nullptr;
 
 namespace {
 constexpr int RunDelayMs = 100; // attempt start and result evaluation
@@ -20,7 +22,7 @@ constexpr int InitialMax = 31;
 constexpr const char* CannotOpenUsb = "USB: processor found but cannot be opened (%1)";
 
 QString text(const char* key) {
-    return fmMain ? fmMain->Translate(key) : QString(key);
+    return DialogText(key);
 }
 
 } // namespace
@@ -68,13 +70,13 @@ TfmNetwork::TfmNetwork(QWidget* parent) : QDialog(parent) {
     tmConnect = MakeOneShotTimer(this, "tmConnect", RunDelayMs);
     tmLinkBroken = MakeOneShotTimer(this, "tmLinkBroken", RunDelayMs);
     connect(tmRunUsbConnect, &QTimer::timeout, this, [] {
-        if (fmMain) fmMain->OpenUsbLink();
+        if (scanOwner) scanOwner->OpenUsbLink();
     });
     connect(tmRunNetConnect, &QTimer::timeout, this, [] {
-        if (fmMain) fmMain->OpenNetLink();
+        if (scanOwner) scanOwner->OpenNetLink();
     });
     connect(tmRunComConnect, &QTimer::timeout, this, [] {
-        if (fmMain) fmMain->OpenComLink();
+        if (scanOwner) scanOwner->OpenComLink();
     });
     connect(tmWatchDog, &QTimer::timeout, this, &TfmNetwork::tmWatchDogTimer);
     connect(tmConnect, &QTimer::timeout, this, &TfmNetwork::tmConnectTimer);
@@ -146,7 +148,7 @@ void TfmNetwork::showStep(int step) {
 void TfmNetwork::startComAttempt(int item) {
     const QString name = cbCOM->itemText(item);
     lblScan->setText(text("SID_SCAN") + name + " ......");
-    if (fmMain) fmMain->ComPortName = name;
+    if (scanOwner) scanOwner->SetComPortName(name);
     startWatchDog(ComWatchDogMs);
     tmRunComConnect->start();
 }
@@ -164,14 +166,14 @@ void TfmNetwork::ScanDevices() {
         cbCOM->addItem(p.name);
     if (cbCOM->count() > 0) cbCOM->setCurrentIndex(0);
 
-    if (fmMain && fmMain->HidDevice) {
+    if (scanOwner && scanOwner->HasHidDevice()) {
         ExtraCount = 1;
         showStep(1);
         lblScan->setText(text("SID_SCAN_USB"));
         startWatchDog(UsbWatchDogMs);
         tmRunUsbConnect->start();
-    } else if (fmMain && fmMain->DeviceIp != 0) {
-        fmMain->ActivateClientSocket();
+    } else if (scanOwner && scanOwner->GetDeviceIp() != 0) {
+        scanOwner->ActivateClientSocket();
         ExtraCount = 1;
         showStep(1);
         lblScan->setText(text("SID_SCAN_NET"));
@@ -190,8 +192,8 @@ void TfmNetwork::showNoDevice() {
     pbScan->setValue(pbScan->maximum());
     QString outcome = text("SID_NO_DEVICE");
     // A processor the user may not open is listed all the same: say so, and why.
-    if (fmMain && !fmMain->HidOpenError.isEmpty())
-        outcome += "\n" + QString(CannotOpenUsb).arg(fmMain->HidOpenError);
+    const QString openError = scanOwner ? scanOwner->GetHidOpenError() : QString();
+    if (!openError.isEmpty()) outcome += "\n" + QString(CannotOpenUsb).arg(openError);
     lblScan->setText(outcome);
     lblDeviceID->clear();
 }
@@ -204,7 +206,7 @@ void TfmNetwork::ConnectResult(std::uint8_t result) {
 void TfmNetwork::LinkBroken() {
     LastResult = 0;
     tmLinkBroken->start();
-    if (fmMain) fmMain->CloseProgressWindow();
+    if (scanOwner) scanOwner->CloseProgressWindow();
 }
 
 void TfmNetwork::SetScanPosition(int position) {
@@ -222,7 +224,7 @@ void TfmNetwork::tmConnectTimer() {
         if (isVisible()) done(QDialog::Accepted);
         return;
     }
-    if (fmMain) fmMain->CloseLink();
+    if (scanOwner) scanOwner->CloseLink();
     if (Step >= stepCount()) {
         setButtonsEnabled(true);
         showNoDevice();
@@ -240,12 +242,12 @@ void TfmNetwork::tmLinkBrokenTimer() {
 }
 
 void TfmNetwork::btnOKClick() {
-    if (fmMain) fmMain->RecheckHidDevice();
+    if (scanOwner) scanOwner->RecheckHidDevice();
     StartScan();
 }
 
 void TfmNetwork::btnIdClick() {
-    if (fmMain) fmMain->NetworkSetupClick();
+    if (scanOwner) scanOwner->NetworkSetupClick();
 }
 
 void TfmNetwork::reject() {
@@ -258,12 +260,12 @@ void TfmNetwork::reject() {
     // closed dialog, and the Online/Offline button works again.
     for (QTimer* t : {tmRunUsbConnect, tmRunNetConnect, tmRunComConnect, tmWatchDog, tmConnect})
         t->stop();
-    if (fmMain) fmMain->CloseLink(); // whatever the attempt left open
+    if (scanOwner) scanOwner->CloseLink(); // whatever the attempt left open
     setButtonsEnabled(true);
     btnExitClick();
 }
 
 void TfmNetwork::btnExitClick() {
-    if (fmMain) fmMain->EnableLinkButton();
+    if (scanOwner) scanOwner->EnableLinkButton();
     if (isVisible()) done(QDialog::Rejected);
 }

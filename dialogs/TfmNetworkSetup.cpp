@@ -1,7 +1,7 @@
 #include "dialogs/TfmNetworkSetup.h"
 
-#include "app/NetDiscovery.h"
-#include "app/TfmMain.h"
+#include "device/WindowServices.h"
+#include "device/links/NetDiscovery.h"
 #include "dialogs/NetworkSetupRules.h"
 #include "dialogs/TfmInformation.h"
 #include "platform/BitmapButton.h"
@@ -136,39 +136,40 @@ void TfmNetworkSetup::FormShow() {
 }
 
 void TfmNetworkSetup::ShowCurrentIp() {
-    if (!fmMain) return;
-    const std::uint32_t ip = fmMain->DeviceIp;
+    if (!windowServices) return;
+    const std::uint32_t ip = windowServices->GetDeviceIp();
     QLineEdit* boxes[] = {edIp1, edIp2, edIp3, edIp4};
     for (int i = 0; i < 4; ++i)
         boxes[i]->setText(QString::number(NetworkSetupRules::octetOf(ip, i)));
 }
 
 QString TfmNetworkSetup::DeviceIpText() {
-    return NetDiscovery::dotted(fmMain ? fmMain->DeviceIp : 0);
+    return NetDiscovery::dotted(windowServices ? windowServices->GetDeviceIp() : 0);
 }
 
 void TfmNetworkSetup::bnSetClick() {
     // The ID group is hidden but never disabled, so this always runs.
-    if (fmMain && gbIdSetting->isEnabled()) {
+    if (windowServices && gbIdSetting->isEnabled()) {
         if (const std::optional<int> id = NetworkSetupRules::typedId(edId->text())) {
-            fmMain->SetDeviceId(*id);
+            windowServices->SetDeviceId(*id);
         } else {
             if (fmInformation)
                 fmInformation->showMessage(ControlCaptions::textOf("SID_ID_NUMBER_ERROR"));
-            edId->setText(QString::number(fmMain->DeviceId));
+            edId->setText(QString::number(windowServices->GetDeviceId()));
         }
         // A refused ID still lets the typed address through.
         if (rbManualSetting->isChecked()) {
             const std::array<QString, 4> boxes = {edIp1->text(), edIp2->text(), edIp3->text(),
                                                   edIp4->text()};
-            fmMain->SetDeviceIp(NetworkSetupRules::typedAddress(boxes, fmMain->DeviceIp));
+            windowServices->SetDeviceIp(
+                NetworkSetupRules::typedAddress(boxes, windowServices->GetDeviceIp()));
         }
     }
     accept();
 }
 
 void TfmNetworkSetup::bnExitClick() {
-    if (fmMain) edId->setText(QString::number(fmMain->DeviceId));
+    if (windowServices) edId->setText(QString::number(windowServices->GetDeviceId()));
     reject();
 }
 
@@ -210,7 +211,8 @@ void TfmNetworkSetup::edIdKeyPress() {
 void TfmNetworkSetup::clampIpBox(QLineEdit* box, bool selectAlways) {
     const int index = ipBoxIndex(box);
     if (index < 0) return;
-    const int current = NetworkSetupRules::octetOf(fmMain ? fmMain->DeviceIp : 0, index);
+    const int current =
+        NetworkSetupRules::octetOf(windowServices ? windowServices->GetDeviceIp() : 0, index);
     const QString text = NetworkSetupRules::clampOctetText(box->text(), current);
     const bool changed = text != box->text();
     if (changed) box->setText(text);
@@ -218,8 +220,8 @@ void TfmNetworkSetup::clampIpBox(QLineEdit* box, bool selectAlways) {
 }
 
 void TfmNetworkSetup::clampIdBox(bool selectAlways) {
-    const QString text =
-        NetworkSetupRules::clampIdText(edId->text(), fmMain ? fmMain->DeviceId : 1);
+    const QString text = NetworkSetupRules::clampIdText(
+        edId->text(), windowServices ? windowServices->GetDeviceId() : 1);
     const bool changed = text != edId->text();
     if (changed) edId->setText(text);
     if (changed || selectAlways) edId->selectAll();

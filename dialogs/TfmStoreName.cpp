@@ -1,6 +1,6 @@
 #include "dialogs/TfmStoreName.h"
 
-#include "app/TfmMain.h"
+#include "device/WindowServices.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/TfmRecallPreset.h"
 #include "dialogs/TfmStorePreset.h"
@@ -94,13 +94,13 @@ void TfmStoreName::btnOKClick() {
     const auto bytes = TextCodec::presetNameBytes(edName->text());
     const std::string name(bytes.begin(), bytes.end());
     edName->setText(TextCodec::AnsiToWide(name));
-    const bool online = fmMain && fmMain->IsOnline();
+    const bool online = windowServices && windowServices->IsOnline();
     const int slot = Slot;
     if (StoreMode == 1) {
         if (online && fmStorePreset) fmStorePreset->hide();
         hide();
         if (fmStorePreset) fmStorePreset->done(0);
-        if (fmMain) fmMain->StorePreset(slot, bytes.data());
+        if (windowServices) windowServices->StorePreset(slot, bytes.data());
         // The lists are the editor's record of the names, online or not.
         if (fmRecallPreset) fmRecallPreset->SetPresetName(slot + 1, name);
         if (fmStorePreset) fmStorePreset->SetPresetName(slot, name);
@@ -109,7 +109,7 @@ void TfmStoreName::btnOKClick() {
     if (online && fmRecallPreset) fmRecallPreset->hide();
     hide();
     if (fmRecallPreset) fmRecallPreset->done(0);
-    if (fmMain) fmMain->RecallPreset(slot);
+    if (windowServices) windowServices->RecallPreset(slot);
 }
 
 void TfmStoreName::bnCancelClick() {

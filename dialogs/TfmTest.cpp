@@ -1,8 +1,8 @@
 #include "dialogs/TfmTest.h"
 
-#include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
+#include "device/WindowServices.h"
 #include "dialogs/TestSignal.h"
 #include "platform/BitmapButton.h"
 
@@ -57,13 +57,13 @@ void TfmTest::ShowTestMode(int mode, int sineIndex) {
 }
 
 void TfmTest::rbAnalogInClick(int tag) {
-    if (!fmMain || fmMain->BulkUpdate) return;
+    if (!windowServices || windowServices->IsBulkUpdate()) return;
     if (tag < 0 || tag >= TestSignal::Modes) return;
     selectMode(tag, cbSineFreq->currentIndex());
 }
 
 void TfmTest::cbSineFreqSelect(int index) {
-    if (!fmMain || fmMain->BulkUpdate) return;
+    if (!windowServices || windowServices->IsBulkUpdate()) return;
     if (index < 0 || index >= TestSignal::SineFrequencies) return;
     if (!rbSineWave->isChecked()) {
         rbSineWave->setChecked(true);
@@ -75,13 +75,14 @@ void TfmTest::cbSineFreqSelect(int index) {
 void TfmTest::selectMode(int mode, int index) {
     if (index < 0 || index >= TestSignal::SineFrequencies)
         index = 0; // the list always has a selection
-    fmMain->SendCommand(
-        CM_MCS_WORK_MODE(fmMain->GetDeviceId(), std::uint8_t(mode), std::uint8_t(index)), 1, 1);
-    if (fmMain->Model) {
-        fmMain->Model->SetSineIndex(std::uint16_t(index));
-        fmMain->Model->SetTestMode(std::uint16_t(mode));
+    windowServices->SendCommand(
+        CM_MCS_WORK_MODE(windowServices->GetDeviceId(), std::uint8_t(mode), std::uint8_t(index)),
+        Send::AlwaysQueue, Send::WireFrame);
+    if (LUnitControl* model = windowServices->GetModel()) {
+        model->SetSineIndex(std::uint16_t(index));
+        model->SetTestMode(std::uint16_t(mode));
     }
-    fmMain->ShowTestSignal();
+    windowServices->ShowTestSignal();
 }
 
 void TfmTest::bnExitClick() {

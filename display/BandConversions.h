@@ -1,12 +1,20 @@
 #pragma once
 
 // Conversions between the band table's code grids and physical values, and the
-// number texts the band tables show. Texts always use "." as the decimal point,
-// whatever the locale.
+// number texts the band tables show, used by the EQ windows' band tables and the response
+// display. Texts always use "." as the decimal point, whatever the locale.
+//
+// Used by the band tables' typed entry (BandTable_Input.cpp). Unlike the main window's
+// Converters (Converters.h, the services the EQ windows' commits call) these clamp every
+// result to its code range, and the Q rule takes the ratio 1.0594 with its own 15-digit
+// text, as the band table always did; the two therefore may differ by one code near a
+// rounding edge. Both work on the grids of CodeGrid.h.
 //
 // Codes from the processor or a file, and typed values, never index past a table or
 // reach a logarithm or an integer conversion unchecked: out-of-range values are
 // clamped here, where they are used.
+
+#include "display/CodeGrid.h"
 
 #include <string>
 #include <string_view>

@@ -88,15 +88,17 @@ inline double atanRatio(double num, double den) {
     return negative ? -theta : theta;
 }
 
-// Each exported loop is built twice, for the baseline processor and for one with AVX2
-// and FMA, and the better one is chosen when the program loads. Not under the thread
-// sanitizer: its instrumented choosers run before the sanitizer is set up and crash the
-// program as it loads. Not with clang either, whose clones of these loops the linker does
-// not find under the names the callers use.
-#if defined(__SANITIZE_THREAD__) || defined(__clang__)
-#define ZX_VECTOR_CLONES
-#else
+// On x86-64 each exported loop is built twice, for the baseline processor and for one with
+// AVX2 and FMA, and the better one is chosen when the program loads. Other architectures
+// and other compilers build the one portable loop: clang 14 names the chooser apart from
+// the function, so callers in other files find no definition. Not under the thread
+// sanitizer either: its instrumented choosers run before the sanitizer is set up and crash
+// the program as it loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) &&         \
+    !defined(__SANITIZE_THREAD__)
 #define ZX_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define ZX_VECTOR_CLONES
 #endif
 
 } // namespace

@@ -4,6 +4,8 @@
 // code-to-value helpers used wherever a code from the processor or a file is
 // turned into a physical value (codes outside their range are clamped there).
 
+#include "display/CodeGrid.h"
+
 #include <QColor>
 
 #include <array>
@@ -47,26 +49,8 @@ constexpr double TopHz = 48000.0;        // frequency of grid index 4096
 constexpr double DesignRateHz = 96000.0; // bilinear-transform design rate
 } // namespace ResponseGridSize
 
-// Ratio between neighbouring frequency codes: 2^(1/30).
-constexpr double FreqStep = 1.023373891996775;
-
-constexpr int FreqCodeMax = 300; // 20.16 kHz
-constexpr int FreqCodeOneKHz = 170;
-constexpr int GainCodeMax = 240;  // +12 dB
-constexpr int GainCodeZero = 120; // 0 dB
-constexpr int QCodeMax = 100;     // Q 128
-constexpr int EqTypeMax = 6;      // Allpass 2
-constexpr int XoverTypeMax = 20;  // "LK -48dB"
-
-// Q value of each Q code 0 to 100.
-constexpr std::array<double, 101> QTable = {
-    0.4,  0.42, 0.45, 0.47, 0.5,  0.53, 0.56,  0.59,  0.63,  0.67,  0.71, 0.75, 0.79, 0.84, 0.89,
-    0.94, 1.0,  1.06, 1.12, 1.19, 1.26, 1.3,   1.4,   1.5,   1.6,   1.7,  1.8,  1.9,  2.0,  2.1,
-    2.2,  2.4,  2.5,  2.7,  2.8,  3.0,  3.2,   3.4,   3.6,   3.8,   4.0,  4.2,  4.5,  4.8,  5.0,
-    5.3,  5.7,  6.0,  6.3,  6.7,  7.1,  7.6,   8.0,   8.5,   9.0,   9.5,  10.1, 10.7, 11.3, 12.0,
-    12.7, 13.5, 14.0, 15.0, 16.0, 17.0, 18.0,  19.0,  20.0,  21.0,  23.0, 24.0, 25.0, 27.0, 29.0,
-    30.0, 32.0, 34.0, 36.0, 38.0, 40.0, 43.0,  45.0,  48.0,  51.0,  54.0, 57.0, 60.0, 64.0, 68.0,
-    72.0, 76.0, 81.0, 85.0, 91.0, 96.0, 102.0, 108.0, 114.0, 121.0, 128.0};
+constexpr int EqTypeMax = 6;     // Allpass 2
+constexpr int XoverTypeMax = 20; // "LK -48dB"
 
 // FilterType of each EQ type index (0 Peak, 1 Low Shelf, 2 High Shelf,
 // 3 Low Pass, 4 High Pass, 5 Allpass 1, 6 Allpass 2).

@@ -13,3 +13,7 @@ QTimer* MakeOneShotTimer(QObject* owner, const char* name, int ms) {
     t->setInterval(Environment::get().scaleMs(ms));
     return t;
 }
+
+void EnableTimer(QTimer* timer) {
+    if (timer && !timer->isActive()) timer->start();
+}

@@ -1,10 +1,12 @@
 #pragma once
-#include "app/Converters.h"
 #include "app/LanguageTable.h"
 #include "device/LUnitControl.h"
 #include "device/WindowServices.h"
+#include "display/Converters.h"
 #include "tests/unit/device/RecordingSink.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +58,26 @@ public:
     void ReloadParameters() override { note("ReloadParameters"); }
     void RedrawDiagram() override { note("RedrawDiagram"); }
 
+    std::uint32_t GetDeviceIp() const override { return deviceIp; }
+    void SetDeviceIp(std::uint32_t value) override { deviceIp = value; }
+    void SetDeviceId(int id) override {
+        if (id >= 1 && id <= 254) sink.deviceId = static_cast<std::uint8_t>(id);
+    }
+    void StartDisconnect() override { note("StartDisconnect"); }
+    void SetExitConfirmed(int confirmed) override { note("SetExitConfirmed", confirmed); }
+    void CloseMainWindow() override { note("CloseMainWindow"); }
+    void SetTrafficMonitorVisible(bool visible) override { trafficMonitorVisible = visible; }
+    void StorePreset(int slot, const std::uint8_t*) override { note("StorePreset", slot); }
+    void RecallPreset(int preset) override { note("RecallPreset", preset); }
+    void ShowTestSignal() override { note("ShowTestSignal"); }
+    const std::uint8_t* GetChannelName(int ch) const override { return model->GetChannelName(ch); }
+    void SetChannelName(int ch, std::span<const std::uint8_t> name) override {
+        note("SetChannelName", ch);
+        std::array<std::uint8_t, 8> bytes{}; // a short name is NUL-padded
+        std::copy_n(name.begin(), std::min(name.size(), bytes.size()), bytes.begin());
+        model->SetChannelName(ch, bytes);
+    }
+
     // Each call as "Name a b c".
     template <class... Args> void note(const char* name, Args... args) {
         std::string line = name;
@@ -67,6 +89,8 @@ public:
     std::unique_ptr<LUnitControl> model;
     QString language = "English";
     bool online = false;
+    std::uint32_t deviceIp = 0;
+    bool trafficMonitorVisible = false;
     std::vector<std::string> calls;
 
 private:

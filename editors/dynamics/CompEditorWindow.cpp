@@ -1,8 +1,8 @@
 #include "editors/dynamics/CompEditorWindow.h"
 
-#include "app/LevelMeters.h"
-#include "app/TfmMain.h"
 #include "device/LUnitControl.h"
+#include "device/LevelMeters.h"
+#include "device/WindowServices.h"
 #include "editors/dynamics/DynamicsCurve.h"
 #include "platform/LevelBar.h"
 #include "platform/TrackBar.h"
@@ -20,16 +20,77 @@ constexpr ControlCaption Captions[] = {
 
 // Indexed by CompEditorWindow::Param; the parameter numbers are those of SetCompParam.
 constexpr DynamicsParam Params[] = {
-    {"isCompThreshold", "edCompThreshold", nullptr, nullptr, nullptr, nullptr, -180, 40, 6, -180,
-     "+12.0", BoxRule::Threshold, 0, false, false},
-    {"isCompAttack", "edCompAttack", "udCompAttack", "lbCompAttack", "lbCompAttackUnit", "ms", 0,
-     998, 10, 50, "50", BoxRule::Time, 1, true, false},
-    {"isCompRelease", "edCompRelease", "udCompRelease", "lbCompRelease", "lbCompReleaseUnit", "ms",
-     9, 2999, 10, 499, "500", BoxRule::Time, 2, true, false},
-    {"isCompRatio", "edCompRatio", "udCompRatio", "lbCompRatio", "lbCompRatioUnit", ": 1", 0, 15, 1,
-     0, "1", BoxRule::Ratio, 3, false, true},
-    {"isCompKnee", "edCompKnee", "udCompKnee", "lbCompKnee", "lbCompKneeUnit", "dB", 0, 12, 1, 0,
-     "0", BoxRule::Knee, 4, false, true},
+    {.bar = "isCompThreshold",
+     .box = "edCompThreshold",
+     .min = -180,
+     .max = 40,
+     .pageSize = 6,
+     .designPosition = -180,
+     .designText = "+12.0",
+     .rule = BoxRule::Threshold,
+     .paramNumber = 0,
+     .digitsOnly = false,
+     .redraws = false},
+    {.bar = "isCompAttack",
+     .box = "edCompAttack",
+     .spin = "udCompAttack",
+     .label = "lbCompAttack",
+     .unitLabel = "lbCompAttackUnit",
+     .unitText = "ms",
+     .min = 0,
+     .max = 998,
+     .pageSize = 10,
+     .designPosition = 50,
+     .designText = "50",
+     .rule = BoxRule::Time,
+     .paramNumber = 1,
+     .digitsOnly = true,
+     .redraws = false},
+    {.bar = "isCompRelease",
+     .box = "edCompRelease",
+     .spin = "udCompRelease",
+     .label = "lbCompRelease",
+     .unitLabel = "lbCompReleaseUnit",
+     .unitText = "ms",
+     .min = 9,
+     .max = 2999,
+     .pageSize = 10,
+     .designPosition = 499,
+     .designText = "500",
+     .rule = BoxRule::Time,
+     .paramNumber = 2,
+     .digitsOnly = true,
+     .redraws = false},
+    {.bar = "isCompRatio",
+     .box = "edCompRatio",
+     .spin = "udCompRatio",
+     .label = "lbCompRatio",
+     .unitLabel = "lbCompRatioUnit",
+     .unitText = ": 1",
+     .min = 0,
+     .max = 15,
+     .pageSize = 1,
+     .designPosition = 0,
+     .designText = "1",
+     .rule = BoxRule::Ratio,
+     .paramNumber = 3,
+     .digitsOnly = false,
+     .redraws = true},
+    {.bar = "isCompKnee",
+     .box = "edCompKnee",
+     .spin = "udCompKnee",
+     .label = "lbCompKnee",
+     .unitLabel = "lbCompKneeUnit",
+     .unitText = "dB",
+     .min = 0,
+     .max = 12,
+     .pageSize = 1,
+     .designPosition = 0,
+     .designText = "0",
+     .rule = BoxRule::Knee,
+     .paramNumber = 4,
+     .digitsOnly = false,
+     .redraws = true},
 };
 
 constexpr int CurvePoints = 4;
@@ -84,9 +145,9 @@ void CompEditorWindow::DrawTransferCurve() {
 }
 
 void CompEditorWindow::store(int paramNumber, int position) {
-    if (!fmMain) return;
-    fmMain->SetCompParam(Channel, paramNumber, position);
-    fmMain->MarkLinkedComp(static_cast<std::uint8_t>(Channel));
+    if (!windowServices) return;
+    windowServices->SetCompParam(Channel, paramNumber, position);
+    windowServices->MarkLinkedComp(static_cast<std::uint8_t>(Channel));
 }
 
 void CompEditorWindow::ShowLevel(float levelDb) {

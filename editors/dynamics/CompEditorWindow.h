@@ -28,7 +28,7 @@ constexpr const CompWindowSpec& compWindowSpec(CompWindowId id) {
 }
 
 // The one implementation of the compressor windows; each output's window is this class with
-// its row of CompWindowTable. Every change goes through TfmMain::SetCompParam (one
+// its row of CompWindowTable. Every change goes through the SetCompParam service (one
 // CM_MCS_COMP frame of the whole record) and marks the output's link group.
 class CompEditorWindow : public DynamicsEditorWindow {
     Q_OBJECT

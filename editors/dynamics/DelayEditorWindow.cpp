@@ -1,7 +1,7 @@
 #include "editors/dynamics/DelayEditorWindow.h"
 
-#include "app/TfmMain.h"
 #include "device/LUnitControl.h"
+#include "device/WindowServices.h"
 #include "platform/EditBox.h"
 #include "platform/TrackBar.h"
 
@@ -176,8 +176,8 @@ void DelayEditorWindow::isDelayChange(TrackBar* bar) {
     auto* picture = findChild<QLabel*>(rowName("imDelay", r));
     if (!picture) return;
     showRow(r, p);
-    if (fmMain && fmMain->Model)
-        fmMain->Model->SetDelay(family_.firstChannel + r, std::uint16_t(p));
+    if (windowServices && windowServices->GetModel())
+        windowServices->GetModel()->SetDelay(family_.firstChannel + r, std::uint16_t(p));
     // Every slider of a group moves once, so the nesting ends within the group's size; the
     // bound only guards against a slider that never settles.
     if (mirrorDepth_ >= family_.activeRows) return;
@@ -187,8 +187,8 @@ void DelayEditorWindow::isDelayChange(TrackBar* bar) {
 }
 
 int DelayEditorWindow::mirrorRows(int row) const {
-    if (!fmMain || !fmMain->Model) return 1 << row;
-    const int group = fmMain->Model->GetLinkGroup(family_.firstChannel + row);
+    if (!windowServices || !windowServices->GetModel()) return 1 << row;
+    const int group = windowServices->GetModel()->GetLinkGroup(family_.firstChannel + row);
     return (group >> row & 1) ? group : 1 << row;
 }
 

@@ -14,12 +14,13 @@ class XYPlot;
 // One value of a dynamics window: the track bar that holds it, the box that shows it, the
 // spin that steps it, and how the box reads typed text.
 struct DynamicsParam {
-    const char* bar;       // track bar (the threshold's is the visible slider)
-    const char* box;       // value box
-    const char* spin;      // spin arrows; nullptr for the threshold
-    const char* label;     // caption label (captioned by ApplyLanguage); nullptr for the threshold
-    const char* unitLabel; // unit label beside the box; nullptr for the threshold
-    const char* unitText;
+    const char* bar;            // track bar (the threshold's is the visible slider)
+    const char* box;            // value box
+    const char* spin = nullptr; // spin arrows; nullptr for the threshold
+    const char* label =
+        nullptr; // caption label (captioned by ApplyLanguage); nullptr for the threshold
+    const char* unitLabel = nullptr; // unit label beside the box; nullptr for the threshold
+    const char* unitText = nullptr;
     int min, max; // track-bar range
     int pageSize;
     int designPosition;

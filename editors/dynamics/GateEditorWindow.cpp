@@ -1,8 +1,8 @@
 #include "editors/dynamics/GateEditorWindow.h"
 
-#include "app/LevelMeters.h"
-#include "app/TfmMain.h"
 #include "device/LUnitControl.h"
+#include "device/LevelMeters.h"
+#include "device/WindowServices.h"
 #include "editors/dynamics/DynamicsCurve.h"
 #include "platform/LevelBar.h"
 #include "platform/TrackBar.h"
@@ -22,14 +22,62 @@ constexpr ControlCaption Captions[] = {
 // Indexed by GateEditorWindow::Param; the parameter numbers are those of SetGateParam.
 // The hold's unit label carries the name the artwork gave it.
 constexpr DynamicsParam Params[] = {
-    {"isGateThreshold", "edGateThreshold", nullptr, nullptr, nullptr, nullptr, -180, 0, 6, -180,
-     "-90.0dB", BoxRule::Threshold, 0, false, false},
-    {"isGateAttack", "edGateAttack", "udGateAttack", "lbGateAttack", "lbGateAttackUnit", "ms", 0,
-     998, 10, 50, "1", BoxRule::Time, 1, true, false},
-    {"isGateRelease", "edGateRelease", "udGateRelease", "lbGateRelease", "lbGateReleaseUnit", "ms",
-     9, 2999, 10, 499, "100", BoxRule::Time, 2, true, false},
-    {"isGateHold", "edGateHold", "udGateHold", "lbGateHold", "lbGateRatioUnit", "ms", 9, 998, 10,
-     99, "100", BoxRule::Time, 3, false, false},
+    {.bar = "isGateThreshold",
+     .box = "edGateThreshold",
+     .min = -180,
+     .max = 0,
+     .pageSize = 6,
+     .designPosition = -180,
+     .designText = "-90.0dB",
+     .rule = BoxRule::Threshold,
+     .paramNumber = 0,
+     .digitsOnly = false,
+     .redraws = false},
+    {.bar = "isGateAttack",
+     .box = "edGateAttack",
+     .spin = "udGateAttack",
+     .label = "lbGateAttack",
+     .unitLabel = "lbGateAttackUnit",
+     .unitText = "ms",
+     .min = 0,
+     .max = 998,
+     .pageSize = 10,
+     .designPosition = 50,
+     .designText = "1",
+     .rule = BoxRule::Time,
+     .paramNumber = 1,
+     .digitsOnly = true,
+     .redraws = false},
+    {.bar = "isGateRelease",
+     .box = "edGateRelease",
+     .spin = "udGateRelease",
+     .label = "lbGateRelease",
+     .unitLabel = "lbGateReleaseUnit",
+     .unitText = "ms",
+     .min = 9,
+     .max = 2999,
+     .pageSize = 10,
+     .designPosition = 499,
+     .designText = "100",
+     .rule = BoxRule::Time,
+     .paramNumber = 2,
+     .digitsOnly = true,
+     .redraws = false},
+    {.bar = "isGateHold",
+     .box = "edGateHold",
+     .spin = "udGateHold",
+     .label = "lbGateHold",
+     .unitLabel = "lbGateRatioUnit",
+     .unitText = "ms",
+     .min = 9,
+     .max = 998,
+     .pageSize = 10,
+     .designPosition = 99,
+     .designText = "100",
+     .rule = BoxRule::Time,
+     .paramNumber = 3,
+     .digitsOnly = false,
+     .redraws = false},
 };
 
 constexpr int CurvePoints = 3;
@@ -79,9 +127,9 @@ void GateEditorWindow::DrawTransferCurve() {
 }
 
 void GateEditorWindow::store(int paramNumber, int position) {
-    if (!fmMain) return;
-    fmMain->SetGateParam(Channel, paramNumber, position);
-    fmMain->MarkLinkedGate(static_cast<std::uint8_t>(Channel));
+    if (!windowServices) return;
+    windowServices->SetGateParam(Channel, paramNumber, position);
+    windowServices->MarkLinkedGate(static_cast<std::uint8_t>(Channel));
 }
 
 void GateEditorWindow::ShowLevel(float levelDb) {

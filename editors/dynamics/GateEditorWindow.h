@@ -24,7 +24,7 @@ constexpr const GateWindowSpec& gateWindowSpec(GateWindowId id) {
 }
 
 // The one implementation of the gate windows; each input's window is this class with its
-// row of GateWindowTable. Every change goes through TfmMain::SetGateParam (one CM_MCS_GATE
+// row of GateWindowTable. Every change goes through the SetGateParam service (one CM_MCS_GATE
 // frame of the whole record) and marks the input's link group.
 class GateEditorWindow : public DynamicsEditorWindow {
     Q_OBJECT

@@ -1,11 +1,12 @@
 #include "editors/dynamics/LinkSelection.h"
+#include "device/ChannelLayout.h"
 
 namespace LinkSelection {
 
 namespace {
-constexpr int FirstOutput = 2;
-constexpr int Inputs = 2;
-constexpr int Outputs = 6;
+constexpr int FirstOutput = ChannelLayout::FirstOutput;
+constexpr int Inputs = ChannelLayout::Inputs;
+constexpr int Outputs = ChannelLayout::Outputs;
 } // namespace
 
 int sideFirst(int ch) {

@@ -1,7 +1,8 @@
 #include "editors/dynamics/TfmLinkSel.h"
+#include "device/ChannelLayout.h"
 
-#include "app/TfmMain.h"
 #include "device/LUnitControl.h"
+#include "device/WindowServices.h"
 #include "editors/dynamics/LinkSelection.h"
 #include "platform/BitmapButton.h"
 
@@ -22,7 +23,7 @@ constexpr int LabelHeight = 18;  // px, column labels
 constexpr int GridTop = 12;      // px
 constexpr int RowsTop = 30;      // px, first row below the column labels
 constexpr int RowGroupIndex = 1; // the buttons of a row form one radio group
-constexpr int Channels = 8;
+constexpr int Channels = ChannelLayout::Channels;
 
 constexpr ControlCaption Captions[] = {{"bnSet", "SID_SET"}, {"bnExit", "SID_EXIT"}};
 
@@ -148,14 +149,14 @@ void TfmLinkSel::ShowLinkMask(int channel, std::uint16_t mask) {
 // same: the copy service would fill the joining channel's whole old group, overwriting
 // channels that stay out of the new group.
 void TfmLinkSel::copyIntoNewMember(int leader, int member) {
-    if (fmMain->Online == 1)
-        fmMain->CopyChannel(leader, member, false);
+    if (windowServices->IsOnline())
+        windowServices->CopyChannel(leader, member, false);
     else
-        fmMain->Model->CopyChannel(leader, member);
+        windowServices->GetModel()->CopyChannel(leader, member);
 }
 
 void TfmLinkSel::bnSetClick() {
-    if (!fmMain) return;
+    if (!windowServices) return;
     LinkSelection::RowLeaders rows;
     rows.fill(LinkSelection::NoLeader);
     for (int member = 0; member < Channels; ++member) {
@@ -167,21 +168,21 @@ void TfmLinkSel::bnSetClick() {
     }
     LinkGroups::LinkMasks current{};
     for (int ch = 0; ch < Channels; ++ch)
-        current[std::size_t(ch)] = fmMain->Model->GetLinkMask(ch);
+        current[std::size_t(ch)] = windowServices->GetModel()->GetLinkMask(ch);
     const LinkSelection::Plan plan = LinkSelection::plan(current, rows);
     for (const LinkSelection::Step& step : plan.steps) {
         if (step.kind == LinkSelection::Step::Copy)
             copyIntoNewMember(step.leader, step.value);
         else
-            fmMain->SetLinkMask(step.leader, step.value);
+            windowServices->SetLinkMask(step.leader, step.value);
     }
-    if (plan.changed) fmMain->ReloadParameters();
+    if (plan.changed) windowServices->ReloadParameters();
     accept();
 }
 
 void TfmLinkSel::bnExitClick() {
-    if (Modified == 1 && fmMain)
+    if (Modified == 1 && windowServices)
         for (int ch = 0; ch < Channels; ++ch)
-            ShowLinkMask(ch, fmMain->Model->GetLinkMask(ch));
+            ShowLinkMask(ch, windowServices->GetModel()->GetLinkMask(ch));
     reject();
 }

@@ -1,8 +1,9 @@
 #include "editors/dynamics/TfmMatrix.h"
+#include "device/ChannelLayout.h"
 
-#include "app/LevelMeters.h"
-#include "app/TfmMain.h"
 #include "device/LUnitControl.h"
+#include "device/LevelMeters.h"
+#include "device/WindowServices.h"
 #include "platform/BitmapButton.h"
 #include "platform/LevelBar.h"
 
@@ -14,9 +15,9 @@ TfmMatrix* fmMatrix = nullptr;
 namespace {
 constexpr int ClientWidth = 624;  // px
 constexpr int ClientHeight = 445; // px
-constexpr int FirstOutput = 2;
-constexpr int LastOutput = 7;
-constexpr int Outputs = 6;
+constexpr int FirstOutput = ChannelLayout::FirstOutput;
+constexpr int LastOutput = ChannelLayout::LastOutput;
+constexpr int Outputs = ChannelLayout::Outputs;
 
 constexpr int BoxLeft = 17;      // px, first output's box
 constexpr int BoxTop = 70;       // px
@@ -123,12 +124,12 @@ void TfmMatrix::LoadFromModel(LUnitControl* model) {
 }
 
 void TfmMatrix::rzbAMatrixOutClick(int channel, BitmapButton* sender) {
-    if (!fmMain || !sender || channel < FirstOutput || channel > LastOutput) return;
-    unsigned mask = fmMain->Model->GetMatrix(channel);
+    if (!windowServices || !sender || channel < FirstOutput || channel > LastOutput) return;
+    unsigned mask = windowServices->GetModel()->GetMatrix(channel);
     const unsigned bit = 1u << sender->tag();
     mask = sender->isDown() ? (mask | bit) : (mask & ~bit);
-    fmMain->Model->SetMatrix(channel, static_cast<std::uint16_t>(mask));
-    fmMain->RedrawDiagram();
+    windowServices->GetModel()->SetMatrix(channel, static_cast<std::uint16_t>(mask));
+    windowServices->RedrawDiagram();
 }
 
 void TfmMatrix::ShowLevel(int channel, float levelDb) {

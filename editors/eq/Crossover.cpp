@@ -1,6 +1,6 @@
 #include "editors/eq/Crossover.h"
 
-#include "app/Converters.h"
+#include "display/Converters.h"
 
 #include <algorithm>
 #include <charconv>

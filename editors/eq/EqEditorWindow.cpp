@@ -1,7 +1,7 @@
 #include "editors/eq/EqEditorWindow.h"
 
-#include "app/Converters.h"
 #include "device/LUnitControl.h"
+#include "display/Converters.h"
 #include "display/LMyFFTDrawPhase.h"
 #include "display/Plot.h"
 #include "display/PlotControlTarget.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "device/ChannelLayout.h"
 #include "device/WindowServices.h"
 #include "editors/EditorWindow.h"
 #include "editors/eq/EqEntry.h"
@@ -137,6 +138,17 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .commitSumInChannelColour = false},
 }};
 
+// Every row's band count, bypass bit and side agree with the channel layout.
+constexpr bool eqWindowTableFollowsLayout() {
+    for (const EqWindowSpec& w : EqWindowTable)
+        if (w.bands != ChannelLayout::bandCount(w.channel) ||
+            w.bypassBit != ChannelLayout::sideBit(w.channel) ||
+            w.sideChannels != ChannelLayout::sideSize(w.channel))
+            return false;
+    return true;
+}
+static_assert(eqWindowTableFollowsLayout());
+
 constexpr const EqWindowSpec& eqWindowSpec(EqWindowId id) {
     return EqWindowTable[static_cast<int>(id)];
 }
@@ -157,7 +169,7 @@ public:
 
     const EqWindowSpec& Family() const { return family_; }
     int BandCount() const { return family_.bands; }
-    bool IsInput() const { return family_.channel < 2; }
+    bool IsInput() const { return ChannelLayout::isInput(family_.channel); }
 
     // ---- the window (members in their documented order) ----
     std::unique_ptr<Plot> CurvePlot; // curves 0..6 bands, 10/11 crossover totals, 12 sum

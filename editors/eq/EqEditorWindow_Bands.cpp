@@ -2,9 +2,9 @@
 // typed values, spin steps, the nudge keys and the EQ reset.
 #include "editors/eq/EqEditorWindow.h"
 
-#include "app/Converters.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
+#include "display/Converters.h"
 #include "display/LMyFFTDrawPhase.h"
 #include "display/Plot.h"
 #include "display/TMyPEQAllpass.h"
@@ -323,7 +323,7 @@ void EqEditorWindow::ResetEq() {
         // Always queued, so a later coalescing frame cannot replace it.
         s->SendCommand(CM_MCS_PEQ(s->GetDeviceId(), static_cast<std::uint8_t>(Channel),
                                   static_cast<std::uint8_t>(f.band), r, 0),
-                       1, 1);
+                       Send::AlwaysQueue, Send::WireFrame);
         const double hz = Converters::CodeToFreq(r.freq);
         const double db = Converters::CodeToGain(r.gain);
         peqPeq_->SetEqParamValue(f.band, hz, r.q, db, r.type, false);

@@ -3,10 +3,10 @@
 // parameter display and the whole-EQ bypass.
 #include "editors/eq/EqEditorWindow.h"
 
-#include "app/Converters.h"
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
 #include "device/McsCommands.h"
+#include "display/Converters.h"
 #include "display/LMyFFTDrawPhase.h"
 #include "display/Plot.h"
 #include "display/TMyPEQAllpass.h"
@@ -385,5 +385,5 @@ void EqEditorWindow::vrbEqBypassClick() {
     RefreshPending = 0;
     s->SendCommand(CM_MCS_CMD(s->GetDeviceId(), Mcs::MCS_EQ_BYPASS,
                               static_cast<std::uint8_t>(Channel), bypassed ? 0 : 1),
-                   0, 1);
+                   Send::ReplaceWaiting, Send::WireFrame);
 }

@@ -1,8 +1,8 @@
 #include "editors/eq/EqEntry.h"
 
-#include "app/Converters.h"
 #include "device/LUnitControl.h"
 #include "display/BandConversions.h"
+#include "display/Converters.h"
 #include "display/ResponseConstants.h"
 
 #include <Qt>

@@ -1,6 +1,6 @@
 #include "editors/eq/PlotPointer.h"
 
-#include "app/Converters.h"
+#include "display/Converters.h"
 #include "display/ResponseConstants.h"
 
 #include <algorithm>

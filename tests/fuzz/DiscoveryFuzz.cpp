@@ -4,8 +4,8 @@
 //
 // The address list stays ascending without repeats, the device address is its first item,
 // the PC's own replies are ignored, and while a link is open nothing changes.
-#include "app/NetDiscovery.h"
 #include "app/TfmMain.h"
+#include "device/links/NetDiscovery.h"
 #include "tests/fuzz/support/FuzzHarness.h"
 
 #include <QByteArray>

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzHarness::require(after.unitImage == before.unitImage &&
                                  after.unitInfo == before.unitInfo,
                              "a preset file changed the unit image");
-        FuzzHarness::require(m.PresetFileSend == 12 && link.IsBusy(),
+        FuzzHarness::require(m.PresetFileSend == TfmMain::PresetFileStreaming && link.IsBusy(),
                              "an accepted preset file was not sent");
     }
     FuzzHarness::closeLink();

@@ -130,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A lost link ends every chain: nothing of one may be left behind.
     if (m.Online == 1) {
         m.OnLinkNotify(LinkNotify::LINK_NO_REPLY);
-        FuzzHarness::require(m.AckAction == 0 && m.PresetFileSend == 0 && m.UploadSlot == 0 &&
-                                 m.DownloadSlot == 0,
+        FuzzHarness::require(m.AckAction == TfmMain::AckNone && m.PresetFileSend == 0 &&
+                                 m.UploadSlot == 0 && m.DownloadSlot == 0,
                              "a chain outlived its link");
         FuzzHarness::require(m.isEnabled(), "the main window stayed disabled");
         FuzzHarness::require(!fmProcess || !fmProcess->isVisible(),

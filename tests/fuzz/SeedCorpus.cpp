@@ -145,8 +145,8 @@ void receiveSeeds(const fs::path& dir, SimProcessor& sim) {
 }
 
 // A model holding the simulator's stored presets, read as an upload reads them.
-void uploadPresets(SimProcessor& sim, LUnitControl& model, const std::vector<int>& slots) {
-    for (int n : slots) {
+void uploadPresets(SimProcessor& sim, LUnitControl& model, const std::vector<int>& storedSlots) {
+    for (int n : storedSlots) {
         sim.setPreset(n, FactoryPresetBlock(), true);
         model.SetPresetUsed(n - 1);
         sim.handleFrame(wire(CM_MCS_CMD(Unit, Mcs::MCS_SELECT_PRESET, std::uint8_t(n))));

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzHarness::require(after == before, "a refused unit file changed the unit image");
         FuzzHarness::require(!link.IsBusy() && link.QueuedFrames() == 0,
                              "a refused unit file sent frames");
-        FuzzHarness::require(m.AckAction == 0 && m.DownloadSlot == 0,
+        FuzzHarness::require(m.AckAction == TfmMain::AckNone && m.DownloadSlot == 0,
                              "a refused unit file started the download");
         FuzzHarness::require(FuzzHarness::shownModal("fmInformation"),
                              "a refused unit file was not reported");

@@ -76,13 +76,7 @@ protected:
 
     void quiet() {
         editor().tmInLevelDet->stop();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] {
-                return !editor().ComLink ||
-                       (!editor().ComLink->IsBusy() && editor().ComLink->QueuedFrames() == 0);
-            },
-            5000));
-        QTest::qWait(50);
+        ASSERT_TRUE(waitLinkIdle());
         sim_.clearLog();
     }
 
@@ -90,7 +84,7 @@ protected:
     void settle() { QTest::qWait(300); }
 
     bool chainEnded() {
-        return editor().AckAction == 0 && !fmProcess->isVisible() &&
+        return editor().AckAction == TfmMain::AckNone && !fmProcess->isVisible() &&
                editor().tmInLevelDet->isActive();
     }
 
@@ -208,7 +202,7 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
             EXPECT_TRUE(sameBytes(sim_.presetImage(n), expected, 0, 600));
         }
         EXPECT_EQ(editor().DownloadSlot, 0);
-        EXPECT_EQ(editor().AckAction, 0);
+        EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
         EXPECT_TRUE(editor().isEnabled());
         break;
     }

@@ -19,7 +19,7 @@ TEST_F(EditorFixture, StartUpScanConnectsAndReadsTheWholeImage) {
         << "bytes 2..609 as read";
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => ttySIM1");
     EXPECT_EQ(editor().Online, 1);
-    EXPECT_EQ(editor().AckAction, 0);
+    EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
     // The scan dialog closes on its own evaluation timer, which may come after a fast read.
     EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000))
         << "the scan dialog closes on success";

@@ -2,10 +2,10 @@
 // Runs the real editor (every form, the main window's exchange, a real link processor)
 // against the processor simulator over a pty, with timers shortened and modal dialogs
 // shown without blocking, so a test drives the whole program from its own event loop.
-#include "app/NetDiscovery.h"
 #include "app/Startup.h"
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
+#include "device/links/NetDiscovery.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
@@ -93,6 +93,25 @@ protected:
     }
 
     TfmMain& editor() { return *main_; }
+
+    // Waits until the open link has no frame in flight and none queued, twice in a row with
+    // the main thread's events handled in between, so that a reply on its way has been
+    // handled too. True at once without an open link; false after ms.
+    bool waitLinkIdle(int ms = 5000) {
+        const auto idle = [this] {
+            const auto quiet = [](const auto& link) {
+                return !link || (!link->IsBusy() && link->QueuedFrames() == 0);
+            };
+            return quiet(main_->ComLink) && quiet(main_->UsbLink) && quiet(main_->NetLink);
+        };
+        return QTest::qWaitFor(
+            [&] {
+                if (!idle()) return false;
+                QCoreApplication::processEvents();
+                return idle();
+            },
+            ms);
+    }
 
     SimProcessor sim_;
     SimPtyServer pty_{sim_};

@@ -26,20 +26,14 @@ protected:
 
     void quiet() {
         editor().tmInLevelDet->stop();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] {
-                return !editor().ComLink ||
-                       (!editor().ComLink->IsBusy() && editor().ComLink->QueuedFrames() == 0);
-            },
-            5000));
-        QTest::qWait(20);
+        ASSERT_TRUE(waitLinkIdle());
         sim_.clearLog();
     }
 
     // No multi-step state is left for the next connection.
     void expectNoPendingChain() {
         EXPECT_FALSE(fmProcess->isVisible());
-        EXPECT_EQ(editor().AckAction, 0);
+        EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
         EXPECT_EQ(editor().PresetFileSend, 0);
         EXPECT_EQ(editor().UploadSlot, 0);
         EXPECT_EQ(editor().DownloadSlot, 0);
@@ -100,7 +94,7 @@ TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
     EXPECT_EQ(sent, presetStreamOrder());
     EXPECT_FALSE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->maximum(), 190);
-    EXPECT_EQ(editor().AckAction, 0);
+    EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
 }
 
 TEST_F(FileTransferTest, PresetFileOpenedOfflineChangesOnlyTheModel) {
@@ -177,7 +171,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
         EXPECT_EQ(editor().Model->GetImage(), before);
         expectNoPendingChain();
         editor().tmInLevelDet->stop();
-        QTest::qWait(50);
+        ASSERT_TRUE(waitLinkIdle());
         EXPECT_TRUE(requests(sim_).empty()) << "nothing reaches the processor";
         fmInformation->hide();
     }
@@ -187,7 +181,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     env_->nextOpenFile = dir_.filePath("t.prs");
     editor().OpenClick();
     EXPECT_TRUE(env_->messages.empty());
-    EXPECT_EQ(editor().PresetFileSend, 12);
+    EXPECT_EQ(editor().PresetFileSend, TfmMain::PresetFileStreaming);
 }
 
 TEST_F(FileTransferTest, DownloadNeedsAConnection) {

@@ -72,8 +72,11 @@ TEST_F(EditorFixture, DuplicatedRepliesDoNotHang) {
     sim_.setFaults(faults);
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor([this] { return editor().Connected == 1; }, 20000));
-    QTest::qWait(500);
-    if (editor().ComLink) EXPECT_LT(editor().ComLink->QueuedFrames(), 4u);
+    // The duplicates are absorbed: the link settles with an empty queue and stays open.
+    ASSERT_TRUE(waitLinkIdle()) << "the link never settled";
+    ASSERT_TRUE(editor().ComLink) << "duplicated replies closed the link";
+    EXPECT_EQ(editor().ComLink->QueuedFrames(), 0u);
+    EXPECT_EQ(editor().Connected, 1);
 }
 
 // The port vanishing while online closes the link and shows the scan dialog again.
@@ -96,7 +99,7 @@ TEST_F(EditorFixture, SetterFramesReachTheProcessorInOrder) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     editor().tmInLevelDet->stop();
-    QTest::qWait(100);
+    ASSERT_TRUE(waitLinkIdle());
     sim_.clearLog();
     LUnitControl& m = *editor().Model;
     m.SetGain(2, 100);
@@ -106,7 +109,7 @@ TEST_F(EditorFixture, SetterFramesReachTheProcessorInOrder) {
     m.SetLinkMask(5, 0x08);
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_LINK_MASK) == 1; }, 5000));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitLinkIdle());
     std::vector<std::pair<int, int>> seen; // code, channel
     for (const auto& e : sim_.log())
         if (e.code != Mcs::MCS_POLL && !e.payload.empty()) seen.push_back({e.code, e.payload[0]});

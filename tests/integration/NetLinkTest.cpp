@@ -3,8 +3,8 @@
 // there over TCP and reads the whole state. No serial port is listed.
 #include "tests/integration/EditorFixture.h"
 
-#include "app/NetDiscovery.h"
 #include "device/McsCodes.h"
+#include "device/links/NetDiscovery.h"
 #include "platform/TcpClientSocket.h"
 #include "tests/sim/SimTcpServer.h"
 #include "tests/sim/SimUdpResponder.h"

@@ -133,7 +133,7 @@ TEST_F(EditorFixture, CopyingAChannelOnlineCopiesOnTheProcessorAndRereads) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= readsBefore + 13 &&
-                   editor().AckAction == 0;
+                   editor().AckAction == TfmMain::AckNone;
         },
         20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().Model->GetGain(6) == 123; }, 5000))

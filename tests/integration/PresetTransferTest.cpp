@@ -26,19 +26,13 @@ protected:
     // Stops the meters, lets the link fall idle and empties the simulator's log.
     void quiet(SimProcessor& sim) {
         editor().tmInLevelDet->stop();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] {
-                return !editor().ComLink ||
-                       (!editor().ComLink->IsBusy() && editor().ComLink->QueuedFrames() == 0);
-            },
-            5000));
-        QTest::qWait(20);
+        ASSERT_TRUE(waitLinkIdle());
         sim.clearLog();
     }
 
     // A chain has ended: progress window closed, no step pending, meters running again.
     bool chainEnded() {
-        return editor().AckAction == 0 && !fmProcess->isVisible() &&
+        return editor().AckAction == TfmMain::AckNone && !fmProcess->isVisible() &&
                editor().tmInLevelDet->isActive();
     }
 
@@ -218,7 +212,7 @@ TEST_F(TransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     EXPECT_FALSE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->position(), 2);
     EXPECT_EQ(fmProcess->StatusBar->text(), "");
-    EXPECT_EQ(editor().AckAction, 0);
+    EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
     EXPECT_EQ(editor().DownloadSlot, 0);
     main_.reset();
 }

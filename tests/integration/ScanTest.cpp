@@ -73,7 +73,7 @@ TEST_F(EditorFixture, DemoModeWithoutAProcessor) {
     EXPECT_EQ(editor().Online, 0);
     editor().Model->SetGain(4, 123);
     EXPECT_EQ(editor().Model->GetGain(4), 123);
-    EXPECT_EQ(editor().AckAction, 0);
+    EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
 }
 
 // A review found the Online/Offline button greyed out for good after the scan dialog was

@@ -60,7 +60,7 @@ TEST_F(EditorFixture, LinkedStripsFollowAndOnlyTheEditedChannelIsSent) {
     EXPECT_EQ(editor().gainFader(3)->position(), 1);
     EXPECT_EQ(editor().gainEdit(3)->text(), "+0.1dB");
     ASSERT_TRUE(QTest::qWaitFor([this] { return sim_.requestCount(Mcs::GAIN) == 1; }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitLinkIdle());
     for (const SimLogEntry& e : sim_.log()) {
         if (e.code == Mcs::GAIN || e.code == Mcs::MUTE) {
             EXPECT_EQ(e.payload.at(0), 4) << "code " << int(e.code);

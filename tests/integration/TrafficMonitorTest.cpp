@@ -48,7 +48,7 @@ TEST_F(EditorFixture, SerialTrafficLinesOnlyWhileTheMonitorIsVisible) {
 
     // The panel-lock code never shows in clear.
     const std::uint8_t code[4] = {'3', '7', '1', '9'};
-    editor().SendCommand(CM_MCS_PASS_SUBMIT(1, 0, code), 1, 1);
+    editor().SendCommand(CM_MCS_PASS_SUBMIT(1, 0, code), Send::AlwaysQueue, Send::WireFrame);
     const QString masked = "COM W 10 02 00 01 06 2D 00 ** ** ** ** 10 03 ** ";
     ASSERT_TRUE(QTest::qWaitFor([&] { return monitorLines("COM W ").contains(masked); }, 5000));
     for (const QString& line : monitorLines("COM W "))
@@ -59,7 +59,7 @@ TEST_F(EditorFixture, SerialTrafficLinesOnlyWhileTheMonitorIsVisible) {
     const int polled = sim_.requestCount(Mcs::MCS_GET_LEVELS);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= polled + 3; }, 10000));
-    QTest::qWait(50); // let the last replies reach the main thread
+    ASSERT_TRUE(waitLinkIdle()); // the last replies have reached the main thread
     EXPECT_EQ(fmHidData->hbHidData->model()->rowCount(), 0) << "no line while hidden";
 
     fmHidData->show();

@@ -90,7 +90,7 @@ TEST_F(UsbEditorFixture, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
     EXPECT_TRUE(fmNetwork->isVisible());
     ASSERT_FALSE(env_->modals.empty());
     EXPECT_EQ(env_->modals.back(), "fmNetwork");
-    EXPECT_EQ(editor().AckAction, 0);
+    EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
     EXPECT_FALSE(editor().tmInLevelDet->isActive()) << "the meters stop with the link";
     EXPECT_TRUE(editor().label("lbLinkPort")->text().isEmpty());
     EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
@@ -117,7 +117,7 @@ TEST_F(UsbEditorFixture, UnplugWhileReadingEndsTheChainCleanly) {
     env_->hidDevices.unplug(device_);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().UsbLink; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
-    EXPECT_EQ(editor().AckAction, 0);
+    EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
     EXPECT_FALSE(fmProcess->isVisible()) << "the progress window closes with the chain";
 }
 

@@ -9,6 +9,7 @@
 #include "dialogs/TfmProcess.h"
 #include "platform/Environment.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/TestFrames.h"
 
 #include <QLabel>
 #include <QTest>
@@ -16,14 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-BSTM reply(int unit, int code, BSTM payload) {
-    LCmd f{std::uint8_t(unit), std::uint8_t(code)};
-    f.GetPayload() = std::move(payload);
-    BSTM w = LCmd::BuildFrame(f, 1);
-    w[2] = w[3]; // a reply carries its unit id in byte 2
-    return w;
-}
 
 class ExchangeTest : public ::testing::Test {
 protected:
@@ -82,26 +75,26 @@ TEST_F(ExchangeTest, ConnectReplyGoesOnline) {
 
 TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
     m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
-    EXPECT_EQ(m().AckAction, 0) << "a lock status nobody asked for is ignored";
+    EXPECT_EQ(m().AckAction, TfmMain::AckNone) << "a lock status nobody asked for is ignored";
     EXPECT_FALSE(m().tmUnlockPrompt->isActive());
 
     identified();
     m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
-    EXPECT_EQ(m().AckAction, 8);
+    EXPECT_EQ(m().AckAction, TfmMain::AckUnlockPending);
     EXPECT_TRUE(m().tmUnlockPrompt->isActive());
     // An unrelated acknowledgement (a poll, a setter) does not cancel the pending prompt.
     m().OnLinkFrame(reply(1, Mcs::MCS_ACK, {}), 0);
-    EXPECT_EQ(m().AckAction, 8);
+    EXPECT_EQ(m().AckAction, TfmMain::AckUnlockPending);
     EXPECT_TRUE(m().tmUnlockPrompt->isActive());
     // The prompt opens and the pending state ends with it.
     m().tmUnlockPromptTimer();
     EXPECT_EQ(env_->modals, std::vector<QString>{"fmLockPassWord"});
-    EXPECT_EQ(m().AckAction, 0);
+    EXPECT_EQ(m().AckAction, TfmMain::AckNone);
 
     // Second answers to a re-sent request, locked or not, change nothing.
     for (std::uint8_t locked : {1, 0}) {
         m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, locked}), 0);
-        EXPECT_EQ(m().AckAction, 0);
+        EXPECT_EQ(m().AckAction, TfmMain::AckNone);
         EXPECT_FALSE(m().tmUnlockPrompt->isActive());
     }
     EXPECT_EQ(env_->modals, std::vector<QString>{"fmLockPassWord"});
@@ -135,12 +128,12 @@ TEST_F(ExchangeTest, ShortReplyEndsTheChainCleanly) {
         SCOPED_TRACE(c.name);
         env_->messages.clear();
         if (c.code == Mcs::REPLY_LOCK_STATUS) identified(); // the reply is then awaited
-        m().AckAction = 4;
+        m().AckAction = TfmMain::AckReadStoredPreset;
         m().Awaited = c.awaited;
         m().OnLinkFrame(reply(1, c.code, c.payload), 0);
         ASSERT_EQ(env_->messages.size(), 1u);
         EXPECT_TRUE(env_->messages[0].startsWith("Reply too short"));
-        EXPECT_EQ(m().AckAction, 0);
+        EXPECT_EQ(m().AckAction, TfmMain::AckNone);
         EXPECT_FALSE(m().tmProcessShow->isActive())
             << "the progress window is not opened afterwards";
     }
@@ -177,7 +170,7 @@ TEST_F(ExchangeTest, StoreAndRecallOfflineChangeNothing) {
     const std::uint8_t name[14] = {'X'};
     m().StorePreset(4, name);
     m().RecallPreset(5);
-    EXPECT_EQ(m().AckAction, 0);
+    EXPECT_EQ(m().AckAction, TfmMain::AckNone);
     EXPECT_EQ(m().CurrentPreset, 0);
     EXPECT_FALSE(m().Model->IsPresetUsed(4));
 }

@@ -7,6 +7,7 @@
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/RecordingMain.h"
 
 #include <QTest>
 #include <QTimer>
@@ -16,29 +17,15 @@
 
 namespace {
 
-// The main window with its exit for frames replaced by a recorder.
-class RecordingMain : public TfmMain {
-public:
-    std::vector<BSTM> matrixFrames; // payloads of CM_MCS_MATRIX
-    void SendCommand(const LCmd& frame, int, int) override {
-        if (frame.GetCommand() == Mcs::MATRIX) matrixFrames.push_back(frame.GetPayload());
-    }
-};
-
-class MatrixButtonsTest : public ::testing::Test {
+class MatrixButtonsTest : public MainWindowFixture {
 protected:
-    void SetUp() override {
-        Environment::set(std::make_unique<RecordingEnvironment>());
-        main_ = std::make_unique<RecordingMain>();
-        main_->tmStartConnect->stop();
-        main_->show();
-        main_->matrixFrames.clear();
+    // Payloads of the CM_MCS_MATRIX frames handed over.
+    std::vector<BSTM> matrixFrames() const {
+        std::vector<BSTM> out;
+        for (const RecordingMain::Sent& s : main_->sentWith(Mcs::MATRIX))
+            out.push_back(s.payload);
+        return out;
     }
-    void TearDown() override {
-        main_.reset();
-        Environment::set(nullptr);
-    }
-    RecordingMain& m() { return *main_; }
     BitmapButton* source(int bit, int ch) {
         return m().button(BlockDiagram::sourceButton(bit, ch));
     }
@@ -47,8 +34,6 @@ protected:
         ASSERT_NE(b, nullptr);
         QTest::mouseClick(b, Qt::LeftButton);
     }
-
-    std::unique_ptr<RecordingMain> main_;
 };
 
 constexpr int InA = BlockDiagram::SourceBitInA;
@@ -78,12 +63,12 @@ TEST_F(MatrixButtonsTest, ClicksToggleTheirBitStoreAndSendEachTime) {
         others.push_back(m().Model->GetMatrix(ch));
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
-        m().matrixFrames.clear();
+        m().sent.clear();
         click(s.bit, Out3);
         EXPECT_EQ(source(InA, Out3)->isDown(), s.aDown);
         EXPECT_EQ(source(InB, Out3)->isDown(), s.bDown);
         EXPECT_EQ(m().Model->GetMatrix(Out3), s.mask);
-        EXPECT_EQ(m().matrixFrames, (std::vector<BSTM>{{Out3, std::uint8_t(s.mask)}}));
+        EXPECT_EQ(matrixFrames(), (std::vector<BSTM>{{Out3, std::uint8_t(s.mask)}}));
     }
     for (int ch = 2; ch < 8; ++ch)
         if (ch != Out3) {
@@ -97,13 +82,12 @@ TEST_F(MatrixButtonsTest, EachOutputsButtonsReachTheirOwnOutput) {
         SCOPED_TRACE(ch);
         const std::uint16_t before = m().Model->GetMatrix(ch);
         const int bit = (before & 1) ? InA : InB; // a set bit: the click clears it
-        m().matrixFrames.clear();
+        m().sent.clear();
         click(bit, ch);
         const std::uint16_t expected =
             BlockDiagram::withSource(before, bit, !(before & (1 << bit)));
         EXPECT_EQ(m().Model->GetMatrix(ch), expected);
-        EXPECT_EQ(m().matrixFrames,
-                  (std::vector<BSTM>{{std::uint8_t(ch), std::uint8_t(expected)}}));
+        EXPECT_EQ(matrixFrames(), (std::vector<BSTM>{{std::uint8_t(ch), std::uint8_t(expected)}}));
     }
 }
 
@@ -119,7 +103,7 @@ TEST_F(MatrixButtonsTest, RefreshShowsTheModelsWords) {
         EXPECT_EQ(source(InA, 2 + n)->isDown(), (words[n] & 1) != 0);
         EXPECT_EQ(source(InB, 2 + n)->isDown(), (words[n] & 2) != 0);
     }
-    EXPECT_TRUE(m().matrixFrames.empty());
+    EXPECT_TRUE(matrixFrames().empty());
     // A click goes on from the shown state.
     click(InB, 5);
     EXPECT_EQ(m().Model->GetMatrix(5), 1);
@@ -128,5 +112,5 @@ TEST_F(MatrixButtonsTest, RefreshShowsTheModelsWords) {
 TEST_F(MatrixButtonsTest, HandlerIgnoresASenderThatIsNoButton) {
     QObject notAButton;
     m().rzbMatrixSelInAOut1Click(&notAButton, 2);
-    EXPECT_TRUE(m().matrixFrames.empty());
+    EXPECT_TRUE(matrixFrames().empty());
 }

@@ -1,6 +1,6 @@
 // The discovery broadcast's address, the reply list's order and the device address, pure
 // and through the main window's handlers (replies handed in directly, nothing sent).
-#include "app/NetDiscovery.h"
+#include "device/links/NetDiscovery.h"
 #include "app/TrafficLine.h"
 #include "device/links/LNetProc.h"
 #include "tests/unit/app/NetTestSupport.h"

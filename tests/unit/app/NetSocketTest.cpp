@@ -1,14 +1,15 @@
 // The main window's TCP side against a loopback peer playing the processor: the socket
 // events, the read rule with its re-send of the last frame, and frames assembled from
 // reads (run inside the private network namespace).
-#include "app/NetDiscovery.h"
 #include "app/TrafficLine.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "device/PresetListView.h"
 #include "device/links/LNetProc.h"
+#include "device/links/NetDiscovery.h"
 #include "dialogs/TfmNetwork.h"
 #include "platform/TcpClientSocket.h"
+#include "tests/TestFrames.h"
 #include "tests/unit/app/NetTestSupport.h"
 #include "tests/unit/platform/LoopbackPeer.h"
 
@@ -21,14 +22,6 @@
 namespace {
 
 constexpr int WaitMs = LoopbackPeer::WaitMs;
-
-BSTM reply(int unit, int code, BSTM payload) {
-    LCmd f{std::uint8_t(unit), std::uint8_t(code)};
-    f.GetPayload() = std::move(payload);
-    BSTM w = LCmd::BuildFrame(f, 1);
-    w[2] = w[3]; // a reply carries its unit id in byte 2
-    return w;
-}
 
 class RecordingPresetList : public PresetListView {
 public:

@@ -2,8 +2,8 @@
 // before any other form exists and its show after all of them, the splash comes and goes.
 #include "tests/ui/FormsTestSupport.h"
 
-#include "app/Constants.h"
 #include "app/SplashScreen.h"
+#include "device/Constants.h"
 #include "dialogs/PanelLock.h"
 #include "dialogs/TfmExit.h"
 #include "editors/dynamics/CompWindow.h"

@@ -9,6 +9,8 @@
 #include "platform/Environment.h"
 #include "platform/LevelBar.h"
 #include "platform/TrackBar.h"
+#include "tests/RecordingMain.h"
+#include "tests/TestFrames.h"
 
 #include "tests/RecordingEnvironment.h"
 #include <QAction>
@@ -23,55 +25,14 @@
 
 namespace {
 
-struct Sent {
-    int code;
-    BSTM payload;
-    int queueFlag;
-};
-
-// The main window with its exit for frames replaced by a recorder.
-class RecordingMain : public TfmMain {
-public:
-    std::vector<Sent> sent;
-    void SendCommand(const LCmd& frame, int queueFlag, int) override {
-        sent.push_back({frame.GetCommand(), frame.GetPayload(), queueFlag});
-    }
-    std::vector<Sent> sentWith(int code) const {
-        std::vector<Sent> out;
-        for (const Sent& s : sent)
-            if (s.code == code) out.push_back(s);
-        return out;
-    }
-};
-
-BSTM reply(int code, BSTM payload) {
-    LCmd f{1, std::uint8_t(code)};
-    f.GetPayload() = std::move(payload);
-    BSTM w = LCmd::BuildFrame(f, 1);
-    w[2] = w[3]; // a reply carries its unit id in byte 2
-    return w;
-}
+using Sent = RecordingMain::Sent;
 
 BSTM gainPayload(int ch, int word) {
     return {std::uint8_t(ch), std::uint8_t(word & 0xFF), std::uint8_t(word >> 8)};
 }
 
-class StripsTest : public ::testing::Test {
+class StripsTest : public MainWindowFixture {
 protected:
-    void SetUp() override {
-        auto env = std::make_unique<RecordingEnvironment>();
-        env_ = env.get();
-        Environment::set(std::move(env));
-        main_ = std::make_unique<RecordingMain>();
-        main_->tmStartConnect->stop(); // no scan in these tests
-        main_->show();
-        main_->sent.clear();
-    }
-    void TearDown() override {
-        main_.reset();
-        Environment::set(nullptr);
-    }
-    RecordingMain& m() { return *main_; }
     LUnitControl& model() { return *main_->Model; }
     // Sets the masks without keeping their frames.
     void link(std::initializer_list<std::pair<int, int>> masks) {
@@ -79,9 +40,6 @@ protected:
             model().SetLinkMask(ch, std::uint16_t(mask));
         m().sent.clear();
     }
-
-    RecordingEnvironment* env_ = nullptr;
-    std::unique_ptr<RecordingMain> main_;
 };
 
 enum class Commit { Enter, FocusOut };
@@ -201,7 +159,7 @@ TEST_F(StripsTest, FaderMoveSendsTheGainWord) {
         QTest::keyClick(fader, Qt::Key(mv.key));
         EXPECT_EQ(fader->position(), mv.position);
         ASSERT_EQ(m().sent.size(), 1u);
-        EXPECT_EQ(m().sent[0].code, Mcs::GAIN);
+        EXPECT_EQ(m().sent[0].command, Mcs::GAIN);
         EXPECT_EQ(m().sent[0].payload, gainPayload(5, mv.position + 280));
         EXPECT_EQ(m().sent[0].queueFlag, 0) << "a newer gain may replace a waiting one";
         EXPECT_EQ(m().gainEdit(5)->text(), GainStrip::gainText(mv.position));
@@ -238,9 +196,9 @@ TEST_F(StripsTest, LinkGroupStripsFollowTheEditedOne) {
     }
     EXPECT_FALSE(m().muteButton(5)->isDown());
     ASSERT_EQ(m().sent.size(), 2u);
-    EXPECT_EQ(m().sent[0].code, Mcs::MUTE);
+    EXPECT_EQ(m().sent[0].command, Mcs::MUTE);
     EXPECT_EQ(m().sent[0].payload, (BSTM{4, 1}));
-    EXPECT_EQ(m().sent[1].code, Mcs::POLARITY);
+    EXPECT_EQ(m().sent[1].command, Mcs::POLARITY);
     EXPECT_EQ(m().sent[1].payload, (BSTM{2, 1}));
 
     // A second click releases the whole group again.
@@ -257,7 +215,7 @@ TEST_F(StripsTest, MuteClickActionSendsTheButtonState) {
     m().muteButton(0)->setDown(true);
     m().rzbMuteClick(0);
     ASSERT_EQ(m().sent.size(), 1u);
-    EXPECT_EQ(m().sent[0].code, Mcs::MUTE);
+    EXPECT_EQ(m().sent[0].command, Mcs::MUTE);
     EXPECT_EQ(m().sent[0].payload, (BSTM{0, 1}));
 }
 
@@ -309,7 +267,7 @@ TEST_F(StripsTest, MetersFollowTheLevelReply) {
         SCOPED_TRACE(c.name);
         BSTM payload(8, std::uint8_t(std::int8_t(c.dB)));
         payload.push_back(0);
-        m().OnLinkFrame(reply(Mcs::REPLY_LEVELS, payload), 0);
+        m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, payload), 0);
         for (int ch = 0; ch < 8; ++ch)
             EXPECT_EQ(m().levelBar(ch)->position(), ch < 2 ? c.inputBar : c.outputBar) << ch;
     }
@@ -324,21 +282,21 @@ TEST_F(StripsTest, LimitLampNeedsTheBitAndACompressorRatio) {
     model().SetCompressor(4, limiting); // Out3
     m().BulkUpdate = 0;
     // Limit bits for Out1, Out2 and Out6; Out2's and Out6's ratio is 1.0 (index 0).
-    m().OnLinkFrame(reply(Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x23}), 0);
+    m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x23}), 0);
     const int lit[6] = {100, 0, 0, 0, 0, 0};
     for (int n = 0; n < 6; ++n)
         EXPECT_EQ(m().limitLamp(n + 2)->position(), lit[n]) << "Out" << n + 1;
     // Out3 limiting; Out1's bit cleared turns its lamp off.
-    m().OnLinkFrame(reply(Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x04}), 0);
+    m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x04}), 0);
     EXPECT_EQ(m().limitLamp(2)->position(), 0);
     EXPECT_EQ(m().limitLamp(4)->position(), 100);
 }
 
 // A level reply shorter than 9 bytes is not read past its end; the meters keep their reading.
 TEST_F(StripsTest, ShortLevelReplyKeepsTheMeters) {
-    m().OnLinkFrame(reply(Mcs::REPLY_LEVELS, {std::uint8_t(-28), 0, 0, 0, 0, 0, 0, 0, 0}), 0);
-    m().OnLinkFrame(reply(Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0}), 0);
-    m().OnLinkFrame(reply(Mcs::REPLY_LEVELS, {}), 0);
+    m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {std::uint8_t(-28), 0, 0, 0, 0, 0, 0, 0, 0}), 0);
+    m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0}), 0);
+    m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {}), 0);
     EXPECT_EQ(m().levelBar(0)->position(), 51);
     EXPECT_EQ(m().levelBar(1)->position(), 100);
     EXPECT_TRUE(env_->messages.empty());
@@ -351,7 +309,7 @@ TEST_F(StripsTest, ResetMetersBlanksEveryBarAndLamp) {
     for (int ch = 2; ch < 8; ++ch)
         model().SetCompressor(ch, limiting);
     m().BulkUpdate = 0;
-    m().OnLinkFrame(reply(Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x3F}), 0);
+    m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x3F}), 0);
     ASSERT_EQ(m().limitLamp(7)->position(), 100);
     m().tmInLevelDet->start();
     m().StopMeters(); // what closing the link does
@@ -369,7 +327,7 @@ TEST_F(StripsTest, LevelPollAsksWithTheCoalescingFlag) {
     m().DeviceId = 9;
     m().tmInLevelDetTimer();
     ASSERT_EQ(m().sent.size(), 1u);
-    EXPECT_EQ(m().sent[0].code, Mcs::MCS_GET_LEVELS);
+    EXPECT_EQ(m().sent[0].command, Mcs::MCS_GET_LEVELS);
     EXPECT_TRUE(m().sent[0].payload.empty());
     EXPECT_EQ(m().sent[0].queueFlag, 0);
 }
@@ -435,7 +393,7 @@ TEST_F(StripsTest, CopyChannelOfEqualChannelsDoesNothing) {
         const PresetImage before = model().GetImage();
         m().CopyChannel(3, 3, true);
         EXPECT_TRUE(m().sent.empty());
-        EXPECT_EQ(m().AckAction, 0);
+        EXPECT_EQ(m().AckAction, TfmMain::AckNone);
         EXPECT_EQ(model().GetImage(), before);
     }
 }
@@ -443,11 +401,11 @@ TEST_F(StripsTest, CopyChannelOfEqualChannelsDoesNothing) {
 TEST_F(StripsTest, CopyChannelOnlineAsksTheProcessor) {
     m().Online = 1;
     m().CopyChannel(2, 5, false);
-    EXPECT_EQ(m().AckAction, 0) << "no re-read without refresh";
+    EXPECT_EQ(m().AckAction, TfmMain::AckNone) << "no re-read without refresh";
     m().CopyChannel(0, 1, true);
-    EXPECT_EQ(m().AckAction, 6);
+    EXPECT_EQ(m().AckAction, TfmMain::AckReread);
     ASSERT_EQ(m().sent.size(), 2u);
-    EXPECT_EQ(m().sent[0].code, Mcs::MCS_COPY_CHANNEL);
+    EXPECT_EQ(m().sent[0].command, Mcs::MCS_COPY_CHANNEL);
     EXPECT_EQ(m().sent[0].payload, (BSTM{2, 5}));
     EXPECT_EQ(m().sent[1].payload, (BSTM{0, 1}));
     EXPECT_EQ(m().sent[1].queueFlag, 1);
@@ -487,16 +445,16 @@ TEST_F(StripsTest, ReloadParameters) {
     m().tmInLevelDet->start();
     m().ReloadParameters();
     EXPECT_FALSE(m().tmInLevelDet->isActive());
-    EXPECT_EQ(m().AckAction, 6);
+    EXPECT_EQ(m().AckAction, TfmMain::AckReread);
     ASSERT_EQ(m().sent.size(), 1u);
-    EXPECT_EQ(m().sent[0].code, Mcs::MCS_POLL);
+    EXPECT_EQ(m().sent[0].command, Mcs::MCS_POLL);
     EXPECT_EQ(m().sent[0].queueFlag, 1);
 }
 
 TEST_F(StripsTest, LinkServices) {
     m().SetLinkMask(2, 0x05);
     ASSERT_EQ(m().sent.size(), 1u);
-    EXPECT_EQ(m().sent[0].code, Mcs::MCS_LINK_MASK);
+    EXPECT_EQ(m().sent[0].command, Mcs::MCS_LINK_MASK);
     EXPECT_EQ(model().GetLinkMask(2), 0x05);
     m().SetLinkMask(4, 0);
     EXPECT_EQ(m().GetLinkGroup(4), 0x05) << "a follower belongs to its leader's group";

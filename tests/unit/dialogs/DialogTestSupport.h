@@ -3,30 +3,13 @@
 #include "device/LCmd.h"
 #include "platform/Environment.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/RecordingMain.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-// A main window that records the frames handed to it instead of sending them.
-class RecordingMain : public TfmMain {
-public:
-    struct Sent {
-        std::uint8_t unitId;
-        std::uint8_t command;
-        BSTM payload;
-        int queueFlag;
-        int mode;
-    };
-    std::vector<Sent> sent;
-
-    void SendCommand(const LCmd& frame, int queueFlag, int mode) override {
-        sent.push_back(
-            {frame.GetUnitId(), frame.GetCommand(), frame.GetPayload(), queueFlag, mode});
-    }
-};
 
 // Installs a RecordingMain as fmMain for the life of the guard.
 struct MainGuard {

@@ -2,7 +2,7 @@
 #include "DialogTestSupport.h"
 
 #include "app/LanguageTable.h"
-#include "app/NetDiscovery.h"
+#include "device/links/NetDiscovery.h"
 #include "dialogs/TfmChNameList.h"
 #include "dialogs/TfmChannelName.h"
 #include "dialogs/TfmCopy.h"

@@ -1,5 +1,5 @@
-#include "app/NetDiscovery.h"
 #include "app/TfmMain.h"
+#include "device/links/NetDiscovery.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetworkSetup.h"
 #include "tests/unit/dialogs/DialogTestSupport.h"

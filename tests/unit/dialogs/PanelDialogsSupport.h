@@ -54,10 +54,7 @@ protected:
     }
     // The frames sent with this command code.
     std::vector<RecordingMain::Sent> sentWith(std::uint8_t code) const {
-        std::vector<RecordingMain::Sent> out;
-        for (const auto& s : main_->sent)
-            if (s.command == code) out.push_back(s);
-        return out;
+        return main_->sentWith(code);
     }
 
     PanelEnvironment* env_ = nullptr;

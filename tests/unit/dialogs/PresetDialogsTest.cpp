@@ -44,10 +44,7 @@ protected:
     }
 
     std::vector<RecordingMain::Sent> sentWith(std::uint8_t code) const {
-        std::vector<RecordingMain::Sent> out;
-        for (const auto& s : guard_.main->sent)
-            if (s.command == code) out.push_back(s);
-        return out;
+        return guard_.main->sentWith(code);
     }
 
     static std::string bytes(const char* text) { return std::string(text); }
@@ -186,7 +183,7 @@ TEST_F(PresetDialogsTest, RecallRowOneIsTheFactoryPresetAndOkRecallsIt) {
     const auto sent = sentWith(Mcs::MCS_RECALL_PRESET);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].payload.at(0), 0);
-    EXPECT_EQ(guard_.main->AckAction, 1);
+    EXPECT_EQ(guard_.main->AckAction, TfmMain::AckRecallRead);
     EXPECT_EQ(recall_.RowText(0), "     F00=  Default Preset") << "a recall renames nothing";
 
     pick(recall_, 9);
@@ -288,6 +285,6 @@ TEST_F(PresetDialogsTest, OfflineRecallSendsNothing) {
     pick(recall_, 4);
     name_->btnOKClick();
     EXPECT_TRUE(guard_.main->sent.empty());
-    EXPECT_EQ(guard_.main->AckAction, 0);
+    EXPECT_EQ(guard_.main->AckAction, TfmMain::AckNone);
     EXPECT_FALSE(recall_.isVisible());
 }

@@ -1,7 +1,7 @@
 #include "DialogTestSupport.h"
 
-#include "app/Constants.h"
 #include "app/LanguageTable.h"
+#include "device/Constants.h"
 #include "device/McsCodes.h"
 #include "dialogs/TfmAbout.h"
 #include "dialogs/TfmExit.h"

@@ -6,6 +6,7 @@
 #include "device/links/FrameAssembler.h"
 #include "device/links/LinkOwner.h"
 #include "platform/Environment.h"
+#include "tests/TestFrames.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -42,37 +43,12 @@ inline BSTM hex(const std::string& text) {
 }
 
 inline std::string toHex(const BSTM& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string s;
-    for (std::uint8_t b : bytes) {
-        if (!s.empty()) s += ' ';
-        s += digits[b >> 4];
-        s += digits[b & 15];
-    }
-    return s;
+    return ::hex(bytes);
 }
 
-// A frame as the editor sends it (unit id in byte 3).
-inline BSTM request(std::uint8_t unit, std::uint8_t code, BSTM payload = {}) {
-    LCmd cmd(unit, code);
-    cmd.GetPayload() = std::move(payload);
-    return LCmd::BuildFrame(cmd, 1);
-}
-
-// A frame as the processor sends it: unit id in byte 2, byte 3 zero.
-inline BSTM reply(std::uint8_t unit, std::uint8_t code, BSTM payload = {}) {
-    BSTM f = request(0, code, std::move(payload));
-    f[2] = unit;
-    std::uint8_t sum = 0;
-    for (std::size_t i = 0; i + 1 < f.size(); ++i)
-        sum ^= f[i];
-    f.back() = sum;
-    return f;
-}
-
-inline BSTM ack(std::uint8_t unit = 1) {
-    return reply(unit, 1);
-}
+using ::ack;
+using ::reply;
+using ::request;
 
 // Every interval 20 times shorter: 800 ms time-out 40 ms, idle poll 100 ms, stop wait 250 ms.
 class FastEnvironment : public Environment {

@@ -47,12 +47,7 @@ protected:
     }
     RecordingMain& m() { return *guard.main; }
     LUnitControl& model() { return *m().Model; }
-    std::vector<RecordingMain::Sent> framesOf(std::uint8_t code) {
-        std::vector<RecordingMain::Sent> out;
-        for (const auto& s : m().sent)
-            if (s.command == code) out.push_back(s);
-        return out;
-    }
+    std::vector<RecordingMain::Sent> framesOf(std::uint8_t code) { return m().sentWith(code); }
     void storeQuietly(int ch, const CompressorRecord& r) {
         m().BulkUpdate = 1;
         model().SetCompressor(ch, r);

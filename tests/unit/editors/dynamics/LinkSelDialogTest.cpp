@@ -145,7 +145,8 @@ TEST_F(LinkSelDialogTest, SetOnlineCopiesWritesAndRereadsInOrder) {
     EXPECT_EQ(frames(), expected);
     for (const auto& s : main().sent)
         EXPECT_EQ(s.queueFlag, 1) << "every frame waits its turn";
-    EXPECT_EQ(main().AckAction, 6) << "the acknowledgement starts the full re-read";
+    EXPECT_EQ(main().AckAction, TfmMain::AckReread)
+        << "the acknowledgement starts the full re-read";
     EXPECT_EQ(modelMasks(), (Masks{1, 2, 7, 0, 0, 8, 16, 32}));
     EXPECT_FALSE(dialog_.isVisible());
 }
@@ -158,7 +159,7 @@ TEST_F(LinkSelDialogTest, SetWithoutChangeDoesNothingButClose) {
     click(1, 0); // re-choosing what is shown
     press(dialog_.bnSet);
     EXPECT_TRUE(main().sent.empty());
-    EXPECT_EQ(main().AckAction, 0);
+    EXPECT_EQ(main().AckAction, TfmMain::AckNone);
     EXPECT_FALSE(dialog_.isVisible());
 }
 

@@ -4,7 +4,7 @@
 // frequency edits' texts.
 #include "editors/eq/Crossover.h"
 
-#include "app/Converters.h"
+#include "display/Converters.h"
 
 #include <gtest/gtest.h>
 

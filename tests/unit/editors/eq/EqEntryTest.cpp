@@ -2,8 +2,8 @@
 // the nudge keys, the Q rule of the commit, codes from the model and the reset's frames.
 #include "tests/CommaLocale.h"
 
-#include "app/Converters.h"
 #include "device/LUnitControl.h"
+#include "display/Converters.h"
 #include "display/ResponseConstants.h"
 #include "editors/eq/EqEntry.h"
 #include "tests/unit/device/RecordingSink.h"

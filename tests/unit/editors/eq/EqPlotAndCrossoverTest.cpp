@@ -3,8 +3,8 @@
 // and drags hand to the link.
 #include "tests/FakeWindowServices.h"
 
-#include "app/Converters.h"
 #include "device/LUnitControl.h"
+#include "display/Converters.h"
 #include "display/LMyFFTDrawPhase.h"
 #include "display/Plot.h"
 #include "display/TMyPEQAllpass.h"

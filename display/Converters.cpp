@@ -1,4 +1,4 @@
-#include "app/Converters.h"
+#include "display/Converters.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/LevelMeters.h"
+#include "device/LevelMeters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/NetDiscovery.h"
+#include "device/links/NetDiscovery.h"
 
 #include <cstdio>
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "device/ChannelLayout.h"
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -8,8 +9,8 @@
 // carries eight signed dB levels (InA, InB, Out1..Out6) and a limiter bit mask.
 namespace LevelMeters {
 
-constexpr int Channels = 8;
-constexpr int Outputs = 6;
+constexpr int Channels = ChannelLayout::Channels;
+constexpr int Outputs = ChannelLayout::Outputs;
 constexpr std::size_t LevelsPayloadSize = 9; // 8 levels + limit mask
 constexpr double QuietLevelDb = -55.0;       // what a blanked meter is given; shows 0
 constexpr int BarMin = 0;                    // bar positions 0..100

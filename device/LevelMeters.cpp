@@ -1,4 +1,4 @@
-#include "app/LevelMeters.h"
+#include "device/LevelMeters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +44,8 @@ int limitBarPosition(double value) {
 }
 
 bool limitLit(std::uint8_t limitMask, int ch, std::uint8_t ratioIndex) {
-    if (ch < 2 || ch >= Channels) return false;
-    return (limitMask & (1u << (ch - 2))) != 0 && ratioIndex != 0;
+    if (!ChannelLayout::isOutput(ch)) return false;
+    return (limitMask & (1u << ChannelLayout::sideBit(ch))) != 0 && ratioIndex != 0;
 }
 
 MeterView meterView(const LevelReading& reading,
@@ -55,9 +55,11 @@ MeterView meterView(const LevelReading& reading,
         const auto i = static_cast<std::size_t>(ch);
         const double dB = reading.levelDb[i];
         v.levelDb[i] = static_cast<float>(dB);
-        v.bar[i] = ch < 2 ? inputBarPosition(dB) : outputBarPosition(dB);
-        if (ch >= 2)
-            v.limit[i - 2] = limitLit(reading.limitMask, ch, ratioIndex[i - 2]) ? LampLit : LampOff;
+        v.bar[i] = ChannelLayout::isInput(ch) ? inputBarPosition(dB) : outputBarPosition(dB);
+        if (ChannelLayout::isOutput(ch)) {
+            const auto k = static_cast<std::size_t>(ChannelLayout::sideBit(ch));
+            v.limit[k] = limitLit(reading.limitMask, ch, ratioIndex[k]) ? LampLit : LampOff;
+        }
     }
     return v;
 }

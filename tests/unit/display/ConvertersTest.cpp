@@ -1,4 +1,4 @@
-#include "app/Converters.h"
+#include "display/Converters.h"
 #include "tests/CommaLocale.h"
 
 #include <gtest/gtest.h>

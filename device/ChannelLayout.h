@@ -1,0 +1,54 @@
+#pragma once
+#include <QChar>
+#include <QLatin1String>
+#include <QString>
+
+// The processor's channels: two inputs (InA, InB) at channels 0 and 1, six outputs
+// (Out1..Out6) from channel 2. Each side numbers its channels in bit masks of its own
+// (link masks, mute and bypass words, the limit bits): an input's bit is its channel, an
+// output's bit is its channel - 2.
+namespace ChannelLayout {
+
+constexpr int Channels = 8;    // 0 InA, 1 InB, 2..7 Out1..Out6
+constexpr int Inputs = 2;      // InA, InB
+constexpr int Outputs = 6;     // Out1..Out6
+constexpr int FirstOutput = 2; // channel index of Out1
+constexpr int LastOutput = 7;  // channel index of Out6
+constexpr int InputBands = 5;  // PEQ bands of an input
+constexpr int OutputBands = 7; // PEQ bands of an output
+
+constexpr bool isChannel(int ch) {
+    return ch >= 0 && ch < Channels;
+}
+constexpr bool isInput(int ch) {
+    return ch >= 0 && ch < FirstOutput;
+}
+constexpr bool isOutput(int ch) {
+    return ch >= FirstOutput && ch < Channels;
+}
+// The first channel of ch's side: 0 for an input, 2 for an output.
+constexpr int sideStart(int ch) {
+    return isInput(ch) ? 0 : FirstOutput;
+}
+// Number of channels on ch's side.
+constexpr int sideSize(int ch) {
+    return isInput(ch) ? Inputs : Outputs;
+}
+// ch's bit number within its side's masks.
+constexpr int sideBit(int ch) {
+    return ch - sideStart(ch);
+}
+// PEQ bands of channel ch.
+constexpr int bandCount(int ch) {
+    return isInput(ch) ? InputBands : OutputBands;
+}
+
+// Name of a per-channel control: inBase + 'A'/'B' for channels 0..1, outBase + '1'..'6'
+// for channels 2..7; empty for any other channel.
+inline QString controlName(const char* inBase, const char* outBase, int ch) {
+    if (!isChannel(ch)) return {};
+    if (isInput(ch)) return QLatin1String(inBase) + QChar(u'A' + ch);
+    return QLatin1String(outBase) + QChar(u'1' + sideBit(ch));
+}
+
+} // namespace ChannelLayout

@@ -1,0 +1,61 @@
+#pragma once
+// The main window with its exit for frames replaced by a recorder, and the fixture the
+// main-window form tests derive from.
+#include "app/TfmMain.h"
+#include "device/LCmd.h"
+#include "platform/Environment.h"
+#include "tests/RecordingEnvironment.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class RecordingMain : public TfmMain {
+public:
+    struct Sent {
+        std::uint8_t unitId;
+        std::uint8_t command;
+        BSTM payload;
+        int queueFlag;
+        int mode;
+    };
+    std::vector<Sent> sent;
+
+    void SendCommand(const LCmd& frame, int queueFlag, int mode) override {
+        sent.push_back(
+            {frame.GetUnitId(), frame.GetCommand(), frame.GetPayload(), queueFlag, mode});
+    }
+    // The frames of one command code, in the order they were handed over.
+    std::vector<Sent> sentWith(int code) const {
+        std::vector<Sent> out;
+        for (const Sent& s : sent)
+            if (s.command == code) out.push_back(s);
+        return out;
+    }
+};
+
+// A shown RecordingMain on a RecordingEnvironment, with no scan started and nothing
+// recorded yet.
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto env = std::make_unique<RecordingEnvironment>();
+        env_ = env.get();
+        Environment::set(std::move(env));
+        main_ = std::make_unique<RecordingMain>();
+        main_->tmStartConnect->stop(); // no scan in these tests
+        main_->show();
+        main_->sent.clear();
+    }
+    void TearDown() override {
+        main_.reset();
+        Environment::set(nullptr);
+    }
+    RecordingMain& m() { return *main_; }
+
+    RecordingEnvironment* env_ = nullptr;
+    std::unique_ptr<RecordingMain> main_;
+};
