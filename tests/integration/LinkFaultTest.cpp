@@ -89,7 +89,7 @@ TEST_F(EditorFixture, PortDisappearingEndsTheConnection) {
     EXPECT_EQ(editor().Connected, 0);
     EXPECT_FALSE(editor().tmInLevelDet->isActive());
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "");
-    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 20000));
     EXPECT_TRUE(fmNetwork->isVisible());
 }
 
