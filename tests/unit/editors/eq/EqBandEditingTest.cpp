@@ -2,6 +2,7 @@
 // spin clicks, keys, list choices and the reset hand to the link, frame by frame.
 #include "tests/FakeWindowServices.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/unit/editors/eq/EqWindowControls.h"
 
 #include "device/LUnitControl.h"
 #include "display/LMyFFTDrawPhase.h"
@@ -64,19 +65,6 @@ public:
         return dialog.result();
     }
 };
-
-template <class T> T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void typeInto(QWidget& w, const char* box, const char* text) {
-    auto* e = child<EditBox>(w, box);
-    e->setFocus();
-    e->setText(text);
-    QTest::keyClick(e, Qt::Key_Return);
-}
 
 void clickUpArrow(QWidget& w, const char* spin) {
     QTest::mouseClick(child<UpDown>(w, spin), Qt::LeftButton, {}, QPoint(8, 3));
