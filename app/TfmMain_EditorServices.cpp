@@ -30,6 +30,24 @@ constexpr int ThresholdOffset = 180; // threshold words hold half-dB steps + 180
 using ChannelLayout::isInput;
 using ChannelLayout::isOutput;
 
+// Sets the threshold, attack or release word that compressor and gate records share (parameters
+// 0 to 2); returns false for any other parameter, which the caller handles.
+template <typename Record> bool setSharedDynamicsParam(Record& r, int p, int v) {
+    switch (p) {
+    case 0:
+        r.threshold = static_cast<std::uint16_t>(v + ThresholdOffset);
+        return true;
+    case 1:
+        r.attack = static_cast<std::uint16_t>(v);
+        return true;
+    case 2:
+        r.release = static_cast<std::uint16_t>(v);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 int TfmMain::QToCode(double q) const {
@@ -185,24 +203,11 @@ void TfmMain::markEditor(EditorFamily family, int ch) {
 void TfmMain::SetCompParam(int ch, int p, int v) {
     if (!isOutput(ch)) return;
     CompressorRecord r = Model->GetCompressor(ch);
-    switch (p) {
-    case 0:
-        r.threshold = static_cast<std::uint16_t>(v + ThresholdOffset);
-        break;
-    case 1:
-        r.attack = static_cast<std::uint16_t>(v);
-        break;
-    case 2:
-        r.release = static_cast<std::uint16_t>(v);
-        break;
-    case 3:
-        r.ratio = static_cast<std::uint8_t>(v);
-        break;
-    case 4:
-        r.knee = static_cast<std::uint8_t>(v);
-        break;
-    default:
-        break;
+    if (!setSharedDynamicsParam(r, p, v)) {
+        if (p == 3)
+            r.ratio = static_cast<std::uint8_t>(v);
+        else if (p == 4)
+            r.knee = static_cast<std::uint8_t>(v);
     }
     if (!BulkUpdate) Model->SetCompressor(ch, r);
 }
@@ -210,21 +215,6 @@ void TfmMain::SetCompParam(int ch, int p, int v) {
 void TfmMain::SetGateParam(int ch, int p, int v) {
     if (!isInput(ch)) return;
     GateRecord r = Model->GetGate(ch);
-    switch (p) {
-    case 0:
-        r.threshold = static_cast<std::uint16_t>(v + ThresholdOffset);
-        break;
-    case 1:
-        r.attack = static_cast<std::uint16_t>(v);
-        break;
-    case 2:
-        r.release = static_cast<std::uint16_t>(v);
-        break;
-    case 3:
-        r.hold = static_cast<std::uint16_t>(v);
-        break;
-    default:
-        break;
-    }
+    if (!setSharedDynamicsParam(r, p, v) && p == 3) r.hold = static_cast<std::uint16_t>(v);
     if (!BulkUpdate) Model->SetGate(ch, r);
 }

@@ -5,6 +5,7 @@
 //   BM_EqBandDragMove: one handled mouse move of a band drag, from the mouse event to the
 //   frame handed to the link and the plot redrawn and painted. Goal: under 4 ms, so a drag
 //   at a 120 Hz pointer rate never falls behind.
+#include "bench/WidgetBenchMain.h"
 #include "tests/FakeWindowServices.h"
 
 #include "display/LMyFFTDrawPhase.h"
@@ -83,11 +84,5 @@ BENCHMARK(BM_EqBandDragMove)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

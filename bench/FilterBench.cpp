@@ -114,13 +114,19 @@ namespace {
 constexpr Biquad BenchBiquad{
     .b0 = 1.0412, .b1 = -1.9418, .b2 = 0.9063, .a1 = -1.9418, .a2 = 0.9475};
 
+// The real and imaginary parts of the denominator (A) and numerator (B) at grid point i.
+struct GridParts {
+    double reA, imA, reB, imB;
+};
+inline GridParts gridParts(const Biquad& f, const ResponseGrid& g, int i) {
+    return {(f.a0 + f.a1 * g.cos1[i]) + f.a2 * g.cos2[i], f.a1 * g.sin1[i] + f.a2 * g.sin2[i],
+            (f.b0 + f.b1 * g.cos1[i]) + f.b2 * g.cos2[i], f.b1 * g.sin1[i] + f.b2 * g.sin2[i]};
+}
+
 void gridMagnitudeStd(const Biquad& f, double* out) {
     const ResponseGrid& g = ResponseGrid::instance();
     for (int i = 0; i < ResponseGridSize::Points; ++i) {
-        const double reA = (f.a0 + f.a1 * g.cos1[i]) + f.a2 * g.cos2[i];
-        const double imA = f.a1 * g.sin1[i] + f.a2 * g.sin2[i];
-        const double reB = (f.b0 + f.b1 * g.cos1[i]) + f.b2 * g.cos2[i];
-        const double imB = f.b1 * g.sin1[i] + f.b2 * g.sin2[i];
+        const auto [reA, imA, reB, imB] = gridParts(f, g, i);
         out[i] = 10.0 * std::log10((reB * reB + imB * imB) / (reA * reA + imA * imA));
     }
 }
@@ -128,10 +134,7 @@ void gridMagnitudeStd(const Biquad& f, double* out) {
 void gridPhaseStd(const Biquad& f, double* out) {
     const ResponseGrid& g = ResponseGrid::instance();
     for (int i = 0; i < ResponseGridSize::Points; ++i) {
-        const double reA = (f.a0 + f.a1 * g.cos1[i]) + f.a2 * g.cos2[i];
-        const double imA = f.a1 * g.sin1[i] + f.a2 * g.sin2[i];
-        const double reB = (f.b0 + f.b1 * g.cos1[i]) + f.b2 * g.cos2[i];
-        const double imB = f.b1 * g.sin1[i] + f.b2 * g.sin2[i];
+        const auto [reA, imA, reB, imB] = gridParts(f, g, i);
         const double num = imA * reB - reA * imB;
         const double den = reA * reB + imA * imB;
         // atan of the ratio as a principal value, as the shipped loop gives it.
@@ -139,45 +142,35 @@ void gridPhaseStd(const Biquad& f, double* out) {
         out[i] = -theta * PhaseScale;
     }
 }
-} // namespace
 
-static void BM_GridMagnitudePolynomial(benchmark::State& state) {
+// One grid loop over BenchBiquad per iteration.
+void runGridLoop(benchmark::State& state, void (*loop)(const Biquad&, double*)) {
     std::array<double, ResponseGridSize::Points> out{};
     for (auto _ : state) {
-        biquadMagnitude(BenchBiquad, out.data());
+        loop(BenchBiquad, out.data());
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations());
+}
+} // namespace
+
+static void BM_GridMagnitudePolynomial(benchmark::State& state) {
+    runGridLoop(state, biquadMagnitude);
 }
 BENCHMARK(BM_GridMagnitudePolynomial);
 
 static void BM_GridMagnitudeStdLog10(benchmark::State& state) {
-    std::array<double, ResponseGridSize::Points> out{};
-    for (auto _ : state) {
-        gridMagnitudeStd(BenchBiquad, out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations());
+    runGridLoop(state, gridMagnitudeStd);
 }
 BENCHMARK(BM_GridMagnitudeStdLog10);
 
 static void BM_GridPhasePolynomial(benchmark::State& state) {
-    std::array<double, ResponseGridSize::Points> out{};
-    for (auto _ : state) {
-        biquadPhase(BenchBiquad, out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations());
+    runGridLoop(state, biquadPhase);
 }
 BENCHMARK(BM_GridPhasePolynomial);
 
 static void BM_GridPhaseStdAtan2(benchmark::State& state) {
-    std::array<double, ResponseGridSize::Points> out{};
-    for (auto _ : state) {
-        gridPhaseStd(BenchBiquad, out.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations());
+    runGridLoop(state, gridPhaseStd);
 }
 BENCHMARK(BM_GridPhaseStdAtan2);
 

@@ -1,6 +1,7 @@
 // A full redraw of one EQ window's response plot, offscreen: seven band curves, both
 // crossover sides and the sum, nine markers with parameter texts, the band fill, then the
 // copy to the screen. Goal: under 4 ms per redraw.
+#include "bench/WidgetBenchMain.h"
 #include "display/LMyFFTDrawPhase.h"
 #include "display/PlotGrid.h"
 
@@ -137,11 +138,5 @@ BENCHMARK(BM_EqPlotDragStep)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

@@ -12,11 +12,15 @@ namespace {
 
 const QString SampleLine = "COM R 10 02 01 00 40 44 10 03 00 00 00 00 00 00 00 00 00 00 ";
 
+void addLines(TfmHidData& monitor, int count) {
+    for (int i = 0; i < count; ++i)
+        monitor.AddLine(SampleLine);
+}
+
 // The monitor shown and holding `filled` lines.
 void fill(TfmHidData& monitor, int filled) {
     monitor.show();
-    for (int i = 0; i < filled; ++i)
-        monitor.AddLine(SampleLine);
+    addLines(monitor, filled);
     QCoreApplication::processEvents();
 }
 
@@ -27,8 +31,7 @@ void BM_TrafficMonitorAddLine(benchmark::State& state) {
     TfmHidData monitor;
     fill(monitor, int(state.range(0)));
     for (auto _ : state) {
-        for (int i = 0; i < perTurn; ++i)
-            monitor.AddLine(SampleLine);
+        addLines(monitor, perTurn);
         QCoreApplication::sendPostedEvents(&monitor, QEvent::MetaCall);
     }
     state.SetItemsProcessed(state.iterations() * perTurn); // 1 / items_per_second: per line
@@ -44,8 +47,7 @@ void BM_TrafficMonitorTurnWithPaint(benchmark::State& state) {
     TfmHidData monitor;
     fill(monitor, int(state.range(0)));
     for (auto _ : state) {
-        for (int i = 0; i < perTurn; ++i)
-            monitor.AddLine(SampleLine);
+        addLines(monitor, perTurn);
         QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * perTurn);

@@ -267,6 +267,8 @@ private:
     LUnitControl* model() const;
     void entryCommit(EditBox* box, int which);
     void spinStep(int which, int direction);
+    // The step a spin's direction asks for (none for a request without direction).
+    static EqEntry::Step stepOf(int direction);
     void setBandCurve(int band, double hz, double db, double q, int type, bool bypass);
     void crossoverCommit(bool isHighPass, const CrossoverRecord& record);
     void crossoverEntry(bool isHighPass);

@@ -28,7 +28,9 @@ QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-EqEntry::Step stepOf(int direction) {
+} // namespace
+
+EqEntry::Step EqEditorWindow::stepOf(int direction) {
     switch (static_cast<UpDown::Direction>(direction)) {
     case UpDown::Direction::Up:
         return EqEntry::Step::Up;
@@ -38,8 +40,6 @@ EqEntry::Step stepOf(int direction) {
         return EqEntry::Step::None;
     }
 }
-
-} // namespace
 
 BitmapButton* EqEditorWindow::bandSelector(int band) const {
     return band >= 0 && band < static_cast<int>(rzbEq_.size())

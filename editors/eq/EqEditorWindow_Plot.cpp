@@ -160,10 +160,7 @@ void EqEditorWindow::crossoverStep(bool isHighPass, int direction) {
     if (!m) return;
     Updating = 1;
     CrossoverRecord r = m->GetCrossover(Channel);
-    const EqEntry::Step step =
-        direction == static_cast<int>(UpDown::Direction::Up)     ? EqEntry::Step::Up
-        : direction == static_cast<int>(UpDown::Direction::Down) ? EqEntry::Step::Down
-                                                                 : EqEntry::Step::None;
+    const EqEntry::Step step = stepOf(direction);
     const int code = EqEntry::stepCode(sideCode(r, isHighPass), step, FreqCodeMax);
     const int type = sideType(r, isHighPass);
     setSide(r, isHighPass, code, type);

@@ -4,7 +4,6 @@
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "device/PresetFile.h"
-#include "tests/fuzz/support/FuzzEnvironment.h"
 #include "tests/fuzz/support/FuzzHarness.h"
 
 #include <algorithm>
@@ -18,16 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);
+    const auto [link, before] = FuzzHarness::openFileOnline("fuzz.prs", file, &TfmMain::OpenClick);
     TfmMain& m = FuzzHarness::mainWindow();
-    FuzzHarness::resetMain();
-    m.Online = 1;
-    m.Connected = 1;
-    LNetProc& link = FuzzHarness::openLink();
-    const FuzzHarness::ModelSnapshot before = FuzzHarness::snapshot();
-
-    FuzzHarness::environment().openPath =
-        QString::fromStdString(FuzzHarness::writeScratchFile("fuzz.prs", file));
-    m.OpenClick();
 
     PresetFileBody body{};
     const bool valid = ParsePresetFile(file, body).ok();

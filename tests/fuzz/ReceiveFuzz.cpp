@@ -14,6 +14,7 @@
 #include "dialogs/TfmProcess.h"
 #include "tests/fuzz/support/FuzzEnvironment.h"
 #include "tests/fuzz/support/FuzzHarness.h"
+#include "tests/fuzz/support/ReceiveStates.h"
 
 #include <QTimer>
 
@@ -23,20 +24,6 @@
 #include <string>
 
 namespace {
-
-enum StartState {
-    Idle,
-    Offline,
-    Connecting,
-    RecallRunning,
-    StoreRunning,
-    UploadRunning,
-    DownloadRunning,
-    PresetStreamRunning,
-    UnlockPromptPending,
-    RereadRunning,
-    StateCount
-};
 
 constexpr std::uint8_t StoredName[Preset::NameSize + 1] = "FUZZ PRESET   ";
 

@@ -7,6 +7,7 @@
 #include "device/McsCommands.h"
 #include "device/PresetBlock.h"
 #include "device/PresetFile.h"
+#include "tests/fuzz/support/ReceiveStates.h"
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimUdpResponder.h"
 #include "tests/unit/device/RecordingSink.h"
@@ -24,20 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr std::uint8_t Unit = 1;
-
-// The start states of the receive target, as its first input byte chooses them.
-enum StartState : std::uint8_t {
-    Idle,
-    Offline,
-    Connecting,
-    RecallRunning,
-    StoreRunning,
-    UploadRunning,
-    DownloadRunning,
-    PresetStreamRunning,
-    UnlockPromptPending,
-    RereadRunning,
-};
 
 bool writeFile(const fs::path& path, const BSTM& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -4,7 +4,6 @@
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "device/PresetFile.h"
-#include "tests/fuzz/support/FuzzEnvironment.h"
 #include "tests/fuzz/support/FuzzHarness.h"
 
 #include <algorithm>
@@ -18,16 +17,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);
+    const auto [link, before] =
+        FuzzHarness::openFileOnline("fuzz.unt", file, &TfmMain::DownloadClick);
     TfmMain& m = FuzzHarness::mainWindow();
-    FuzzHarness::resetMain();
-    m.Online = 1;
-    m.Connected = 1;
-    LNetProc& link = FuzzHarness::openLink();
-    const FuzzHarness::ModelSnapshot before = FuzzHarness::snapshot();
-
-    FuzzHarness::environment().openPath =
-        QString::fromStdString(FuzzHarness::writeScratchFile("fuzz.unt", file));
-    m.DownloadClick();
 
     UnitFileImage parsed;
     const bool valid = ParseUnitFile(file, parsed).ok();

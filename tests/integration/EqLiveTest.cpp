@@ -2,6 +2,7 @@
 // and the reset reach the processor's parameter image, which ends up holding exactly the
 // model's bands.
 #include "tests/integration/EditorFixture.h"
+#include "tests/unit/editors/eq/EqWindowControls.h"
 
 #include "device/McsCodes.h"
 #include "device/PresetBlock.h"
@@ -13,22 +14,6 @@
 #include "platform/UpDown.h"
 
 #include <QComboBox>
-
-namespace {
-
-template <class T> T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void typeInto(QWidget& w, const char* box, const char* text) {
-    auto* e = child<EditBox>(w, box);
-    e->setText(text);
-    QTest::keyClick(e, Qt::Key_Return);
-}
-
-} // namespace
 
 class EqLive : public EditorFixture {
 protected:

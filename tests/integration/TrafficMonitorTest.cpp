@@ -1,4 +1,5 @@
 #include "tests/integration/EditorFixture.h"
+#include "tests/integration/MonitorLines.h"
 
 #include "app/TrafficLine.h"
 #include "device/McsCodes.h"
@@ -14,16 +15,6 @@
 #include <QRegularExpression>
 
 namespace {
-QStringList monitorLines(const char* prefix) {
-    QStringList out;
-    const QAbstractItemModel* model = fmHidData->hbHidData->model();
-    for (int i = 0; i < model->rowCount(); ++i) {
-        const QString line = model->index(i, 0).data().toString();
-        if (line.startsWith(prefix)) out << line;
-    }
-    return out;
-}
-
 QString frameLine(const char* prefix, const LCmd& frame) {
     const BSTM bytes = LCmd::BuildFrame(frame, 1);
     return TrafficLine::format(prefix, bytes.data(), int(bytes.size()));

@@ -2,6 +2,7 @@
 // port and no device address, so USB is the only link the scan can find.
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/MenuClick.h"
+#include "tests/integration/MonitorLines.h"
 
 #include "device/McsCodes.h"
 #include "dialogs/TfmHidData.h"
@@ -37,16 +38,6 @@ protected:
 
     std::shared_ptr<SimHidDevice> device_;
 };
-
-QStringList monitorLines(const char* prefix) {
-    QStringList out;
-    const QAbstractItemModel* model = fmHidData->hbHidData->model();
-    for (int i = 0; i < model->rowCount(); ++i) {
-        const QString line = model->index(i, 0).data().toString();
-        if (line.startsWith(prefix)) out << line;
-    }
-    return out;
-}
 
 } // namespace
 

@@ -95,6 +95,19 @@ LNetProc& openLink() {
     return *m.NetLink;
 }
 
+FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> bytes,
+                       void (TfmMain::*click)()) {
+    TfmMain& m = *main;
+    resetMain();
+    m.Online = 1;
+    m.Connected = 1;
+    LNetProc& link = openLink();
+    FileRun run{link, snapshot()};
+    env->openPath = QString::fromStdString(writeScratchFile(name, bytes));
+    (m.*click)();
+    return run;
+}
+
 void closeLink() {
     main->NetLink.reset();
 }

@@ -47,6 +47,16 @@ struct ModelSnapshot {
 };
 ModelSnapshot snapshot();
 
+// A file reader driven through its menu command: the main window reset, online and connected
+// with an Ethernet link open, the model's snapshot taken, bytes offered as the file the next
+// open-file dialog returns (saved as name), then click run on the main window.
+struct FileRun {
+    LNetProc& link;
+    ModelSnapshot before;
+};
+FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> bytes,
+                       void (TfmMain::*click)());
+
 // Whether the dialog of that objectName was run modally since the last reset.
 bool shownModal(const QString& objectName);
 

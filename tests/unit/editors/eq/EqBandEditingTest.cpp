@@ -2,6 +2,8 @@
 // spin clicks, keys, list choices and the reset hand to the link, frame by frame.
 #include "tests/FakeWindowServices.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/unit/editors/eq/AllEqWindows.h"
+#include "tests/unit/editors/eq/EqWindowControls.h"
 
 #include "device/LUnitControl.h"
 #include "display/LMyFFTDrawPhase.h"
@@ -65,19 +67,6 @@ public:
     }
 };
 
-template <class T> T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void typeInto(QWidget& w, const char* box, const char* text) {
-    auto* e = child<EditBox>(w, box);
-    e->setFocus();
-    e->setText(text);
-    QTest::keyClick(e, Qt::Key_Return);
-}
-
 void clickUpArrow(QWidget& w, const char* spin) {
     QTest::mouseClick(child<UpDown>(w, spin), Qt::LeftButton, {}, QPoint(8, 3));
 }
@@ -116,17 +105,10 @@ protected:
 
 // Building the windows fires the band table's change event; nothing may be sent for it.
 TEST_F(EqBandEditing, BuildingTheWindowsSendsNothing) {
-    TfmPeqInA inA;
-    TfmPeqInB inB;
-    TfmPeqOut1 out1;
-    TfmPeqOut2 out2;
-    TfmPeqOut3 out3;
-    TfmPeqOut4 out4;
-    TfmPeqOut5 out5;
-    TfmPeqOut6 out6;
+    AllEqWindows all;
     EXPECT_TRUE(services.sink.sent.empty());
     EXPECT_TRUE(services.calls.empty());
-    for (EqEditorWindow* w : {(EqEditorWindow*)&inA, (EqEditorWindow*)&out6}) {
+    for (EqEditorWindow* w : {(EqEditorWindow*)&all.inA, (EqEditorWindow*)&all.out6}) {
         EXPECT_EQ(w->DragBlock, -1);
         ASSERT_NE(w->CurvePlot, nullptr);
         EXPECT_EQ(w->CurvePlot->GetPhaseMode(), 0);

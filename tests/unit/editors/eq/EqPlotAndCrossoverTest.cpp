@@ -2,6 +2,7 @@
 // the whole-EQ bypass, against recording window services: what the user's typing, clicks
 // and drags hand to the link.
 #include "tests/FakeWindowServices.h"
+#include "tests/unit/editors/eq/EqWindowControls.h"
 
 #include "device/LUnitControl.h"
 #include "display/Converters.h"
@@ -64,19 +65,6 @@ Frame lowPass(int ch, int code, int type) {
 }
 Frame peq(int ch, int band, int gain, int freq, int q, int type, int bypass = 0) {
     return {51, {ch, band, gain & 0xFF, gain >> 8, freq & 0xFF, freq >> 8, q, type, bypass}, 0};
-}
-
-template <class T> T* child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void typeInto(QWidget& w, const char* box, const char* text) {
-    auto* e = child<EditBox>(w, box);
-    e->setFocus();
-    e->setText(text);
-    QTest::keyClick(e, Qt::Key_Return);
 }
 
 // The band a pointer at (x, y) of the plot control drags to, by the plot's geometry: the

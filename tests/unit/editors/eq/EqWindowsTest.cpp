@@ -1,6 +1,7 @@
 // The eight EQ windows are one implementation with a row of constants each; the shared
 // window behaviour (caption on show, reload on activation) and the EQ reset dialog.
 #include "tests/unit/dialogs/DialogTestSupport.h"
+#include "tests/unit/editors/eq/AllEqWindows.h"
 
 #include "app/LanguageTable.h"
 #include "device/LUnitControl.h"
@@ -61,14 +62,7 @@ QString chinese(const char* key) {
 
 TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
     MainGuard guard;
-    TfmPeqInA inA;
-    TfmPeqInB inB;
-    TfmPeqOut1 out1;
-    TfmPeqOut2 out2;
-    TfmPeqOut3 out3;
-    TfmPeqOut4 out4;
-    TfmPeqOut5 out5;
-    TfmPeqOut6 out6;
+    AllEqWindows all;
     const struct {
         EqEditorWindow* window;
         const char* name;
@@ -78,14 +72,14 @@ TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
         int bypassBit;
         QSize size;
     } cases[] = {
-        {&inA, "fmPeqInA", 0, 5, "Parametric EQ & Highpass/Lowpass Filter: InA", 0, {759, 519}},
-        {&inB, "fmPeqInB", 1, 5, "Parametric EQ & Highpass/Lowpass Filter: InB", 1, {759, 519}},
-        {&out1, "fmPeqOut1", 2, 7, "Parametric EQ & Crossover: Out1", 0, {759, 520}},
-        {&out2, "fmPeqOut2", 3, 7, "Parametric EQ & Crossover: Out2", 1, {759, 520}},
-        {&out3, "fmPeqOut3", 4, 7, "Parametric EQ & Crossover: Out3", 2, {759, 520}},
-        {&out4, "fmPeqOut4", 5, 7, "Parametric EQ & Crossover: Out4", 3, {759, 520}},
-        {&out5, "fmPeqOut5", 6, 7, "Parametric EQ & Crossover: Out5", 4, {759, 520}},
-        {&out6, "fmPeqOut6", 7, 7, "Parametric EQ & Crossover: Out6", 5, {759, 520}},
+        {&all.inA, "fmPeqInA", 0, 5, "Parametric EQ & Highpass/Lowpass Filter: InA", 0, {759, 519}},
+        {&all.inB, "fmPeqInB", 1, 5, "Parametric EQ & Highpass/Lowpass Filter: InB", 1, {759, 519}},
+        {&all.out1, "fmPeqOut1", 2, 7, "Parametric EQ & Crossover: Out1", 0, {759, 520}},
+        {&all.out2, "fmPeqOut2", 3, 7, "Parametric EQ & Crossover: Out2", 1, {759, 520}},
+        {&all.out3, "fmPeqOut3", 4, 7, "Parametric EQ & Crossover: Out3", 2, {759, 520}},
+        {&all.out4, "fmPeqOut4", 5, 7, "Parametric EQ & Crossover: Out4", 3, {759, 520}},
+        {&all.out5, "fmPeqOut5", 6, 7, "Parametric EQ & Crossover: Out5", 4, {759, 520}},
+        {&all.out6, "fmPeqOut6", 7, 7, "Parametric EQ & Crossover: Out6", 5, {759, 520}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
