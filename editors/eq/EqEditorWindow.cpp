@@ -72,11 +72,6 @@ constexpr int SpinMin = -1000, SpinMax = 1000;
 constexpr int BannerWidth = 360, BannerHeight = 120; // px, the box the banner is centred by
 constexpr int BannerSize = 60;                       // pt
 
-QString text(const char* key) {
-    return windowServices ? windowServices->Translate(QString::fromUtf8(key))
-                          : QString::fromUtf8(key);
-}
-
 QLabel* makeLabel(QWidget* parent, const char* name, QRect place) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
@@ -353,10 +348,6 @@ void EqEditorWindow::FormCreate() {
     Channel = family_.channel;
 }
 
-void EqEditorWindow::FormShow() {
-    ApplyLanguage();
-}
-
 void EqEditorWindow::showEvent(QShowEvent* event) {
     // Only the windows whose show event is bound caption themselves on every showing.
     if (family_.showAppliesLanguage) FormShow();
@@ -370,14 +361,12 @@ bool EqEditorWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EqEditorWindow::ApplyLanguage() {
-    setWindowTitle(text(family_.captionKey) + QString::fromUtf8(family_.suffix));
-    for (const ControlCaption& c : Captions)
-        ControlCaptions::setText(*this, QString::fromUtf8(c.control), text(c.key));
+    EditorWindow::ApplyLanguage();
     const QSignalBlocker quiet(cbPeqType_);
     const int selected = cbPeqType_->currentIndex();
     cbPeqType_->clear();
     for (const char* key : EqTypeKeys)
-        cbPeqType_->addItem(text(key));
+        cbPeqType_->addItem(ControlCaptions::textOf(key));
     cbPeqType_->setCurrentIndex(selected);
 }
 

@@ -186,7 +186,6 @@ public:
 
     // Creates CurvePlot in the magnitude mode, DragBlock := -1, Channel := the family's.
     void FormCreate();
-    void FormShow() override;
     // The caption, the texts of the window's labels and buttons, and its band-type list
     // (the selected type survives the rebuilt list).
     void ApplyLanguage() override;
@@ -269,6 +268,8 @@ private:
     void spinStep(int which, int direction);
     // The step a spin's direction asks for (none for a request without direction).
     static EqEntry::Step stepOf(int direction);
+    // The record a band commit stores, each code clamped to its range.
+    static PeqBandRecord bandRecord(double hz, int gainCode, double q, int type);
     void setBandCurve(int band, double hz, double db, double q, int type, bool bypass);
     void crossoverCommit(bool isHighPass, const CrossoverRecord& record);
     void crossoverEntry(bool isHighPass);

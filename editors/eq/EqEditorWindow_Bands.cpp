@@ -41,6 +41,15 @@ EqEntry::Step EqEditorWindow::stepOf(int direction) {
     }
 }
 
+PeqBandRecord EqEditorWindow::bandRecord(double hz, int gainCode, double q, int type) {
+    PeqBandRecord r;
+    r.freq = static_cast<std::uint16_t>(std::clamp(Converters::FreqToCode(hz), 0, FreqCodeMax));
+    r.gain = static_cast<std::uint16_t>(std::clamp(gainCode, 0, GainCodeMax));
+    r.q = static_cast<std::uint8_t>(std::clamp(Converters::QToCode(q), 0, QCodeMax));
+    r.type = static_cast<std::uint8_t>(std::clamp(type, 0, EqTypeMax));
+    return r;
+}
+
 BitmapButton* EqEditorWindow::bandSelector(int band) const {
     return band >= 0 && band < static_cast<int>(rzbEq_.size())
                ? rzbEq_[static_cast<std::size_t>(band)]
@@ -133,11 +142,7 @@ void EqEditorWindow::peqPeqChange() {
         q = QTable[static_cast<std::size_t>(*code)];
         peqPeq_->SetQValue(b, *code); // commits the new Q at once (a nested run)
     }
-    PeqBandRecord r;
-    r.freq = static_cast<std::uint16_t>(std::clamp(Converters::FreqToCode(hz), 0, FreqCodeMax));
-    r.gain = static_cast<std::uint16_t>(std::clamp(Converters::GainToCode(db), 0, GainCodeMax));
-    r.q = static_cast<std::uint8_t>(std::clamp(Converters::QToCode(q), 0, QCodeMax));
-    r.type = static_cast<std::uint8_t>(std::clamp(type, 0, EqTypeMax));
+    const PeqBandRecord r = bandRecord(hz, Converters::GainToCode(db), q, type);
     selector->setDown(true);
     peqPeq_->SetNowIndex(b);
 
@@ -149,8 +154,7 @@ void EqEditorWindow::peqPeqChange() {
     if (Updating == 1) return;
 
     m->SetPeqBand(Channel, b, r, bypass ? 1 : 0);
-    if (WindowServices* s = services())
-        (s->*family_.markLinked)(static_cast<std::uint8_t>(Channel));
+    markLinked();
     RefreshPending = 0;
 }
 

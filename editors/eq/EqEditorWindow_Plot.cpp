@@ -288,11 +288,7 @@ void EqEditorWindow::bandDrag(int band, double hz, double gain, int gainCode) {
     PendBand = band;
     PendBypass = bypass ? 1 : 0;
     if (!tmMouseEqCurve_->isActive()) tmMouseEqCurve_->start();
-    PeqBandRecord r;
-    r.freq = static_cast<std::uint16_t>(std::clamp(Converters::FreqToCode(hz), 0, FreqCodeMax));
-    r.gain = static_cast<std::uint16_t>(std::clamp(gainCode, 0, GainCodeMax));
-    r.q = static_cast<std::uint8_t>(std::clamp(Converters::QToCode(q), 0, QCodeMax));
-    r.type = static_cast<std::uint8_t>(std::clamp(type, 0, EqTypeMax));
+    const PeqBandRecord r = bandRecord(hz, gainCode, q, type);
     peqPeq_->SetNowIndex(band);
     ShowFreqGain(r.freq, r.gain);
     m->SetPeqBand(Channel, band, r, bypass ? 1 : 0);
