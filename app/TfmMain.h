@@ -473,7 +473,8 @@ private:
     void buildTimers();
     void languageClick(QAction* item);
     void finishDownload();
-    void await(int code, int index);
+    // Sends a queued request and makes (code, index) the reply the chain waits for.
+    void request(const LCmd& frame, int code, int index);
     bool isAwaited(int code, int index) const;
     void progressShowModal();
     void progressShowModeless();

@@ -33,9 +33,8 @@ void TfmMain::OnAck() {
     switch (step) {
     case AckRecallRead:
         SetLinkTimeout(ReadTimeoutMs);
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, 0), Send::AlwaysQueue,
-                    Send::WireFrame);
-        await(Mcs::MCS_PARAMETER_BLOCK, 0);
+        request(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, 0), Mcs::MCS_PARAMETER_BLOCK,
+                0);
         AckAction = AckNone;
         break;
     case AckStoreSend:
@@ -47,9 +46,8 @@ void TfmMain::OnAck() {
         break;
     case AckReadStoredPreset:
         SetLinkTimeout(ReadTimeoutMs);
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, 0), Send::AlwaysQueue,
-                    Send::WireFrame);
-        await(Mcs::REPLY_PRESET_BLOCK, 0);
+        request(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, 0), Mcs::REPLY_PRESET_BLOCK,
+                0);
         AckAction = AckNone;
         break;
     case AckDownloadRecord:
@@ -58,9 +56,7 @@ void TfmMain::OnAck() {
         break;
     case AckReread:
         SetLinkTimeout(ReadTimeoutMs);
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS), Send::AlwaysQueue,
-                    Send::WireFrame);
-        await(Mcs::REPLY_PRESET_FLAGS, -1);
+        request(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS), Mcs::REPLY_PRESET_FLAGS, -1);
         AckAction = AckNone;
         break;
     case AckStoreDone:
@@ -92,7 +88,8 @@ void TfmMain::OnSyncReply() {
     EnableTimer(tmInLevelDet);
 }
 
-void TfmMain::await(int code, int index) {
+void TfmMain::request(const LCmd& frame, int code, int index) {
+    SendCommand(frame, Send::AlwaysQueue, Send::WireFrame);
     Awaited = {code, index};
 }
 
@@ -104,9 +101,7 @@ void TfmMain::OnPresetFlagsReply(const BSTM& payload) {
     // The flags start a read: taken unless another chain waits for a reply of its own.
     if (Awaited.code != 0 && Awaited.code != Mcs::REPLY_PRESET_FLAGS) return;
     RequirePayload(payload, PresetNames);
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NUMBER), Send::AlwaysQueue,
-                Send::WireFrame);
-    await(Mcs::REPLY_PRESET_NUMBER, -1);
+    request(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NUMBER), Mcs::REPLY_PRESET_NUMBER, -1);
     Model->SetPresetUsedFlags(payload);
     Model->ResetPresetNames();
     progressStart("SID_UPLOAD_PARAMETER", ParameterBlocks);
@@ -116,9 +111,7 @@ void TfmMain::OnPresetFlagsReply(const BSTM& payload) {
 void TfmMain::OnCurrentPresetReply(std::uint8_t preset) {
     if (!isAwaited(Mcs::REPLY_PRESET_NUMBER, -1)) return;
     CurrentPreset = preset;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NAME, 0), Send::AlwaysQueue,
-                Send::WireFrame);
-    await(Mcs::REPLY_PRESET_NAME, 0);
+    request(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NAME, 0), Mcs::REPLY_PRESET_NAME, 0);
 }
 
 void TfmMain::OnPresetNameReply(const BSTM& payload) {
@@ -127,13 +120,11 @@ void TfmMain::OnPresetNameReply(const BSTM& payload) {
     RequirePayload(payload, 15);
     if (i + 1 <= PresetNames) Model->SetPresetListName(i + 1, payload);
     if (i + 1 >= PresetNames) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, 0), Send::AlwaysQueue,
-                    Send::WireFrame);
-        await(Mcs::MCS_PARAMETER_BLOCK, 0);
+        request(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, 0), Mcs::MCS_PARAMETER_BLOCK,
+                0);
     } else {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NAME, std::uint8_t(i + 1)),
-                    Send::AlwaysQueue, Send::WireFrame);
-        await(Mcs::REPLY_PRESET_NAME, i + 1);
+        request(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NAME, std::uint8_t(i + 1)),
+                Mcs::REPLY_PRESET_NAME, i + 1);
     }
 }
 
@@ -142,9 +133,8 @@ void TfmMain::OnParamBlockReply(const BSTM& payload) {
     if (!isAwaited(Mcs::MCS_PARAMETER_BLOCK, k)) return;
     Model->ReceiveParameterPacket(payload);
     if (k < ParameterBlocks - 1) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, std::uint8_t(k + 1)),
-                    Send::AlwaysQueue, Send::WireFrame);
-        await(Mcs::MCS_PARAMETER_BLOCK, k + 1);
+        request(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, std::uint8_t(k + 1)),
+                Mcs::MCS_PARAMETER_BLOCK, k + 1);
         progressPosition(k);
         return;
     }
@@ -202,8 +192,7 @@ void TfmMain::UploadUnit() {
         return;
     }
     StopMeters();
-    SendCommand(CM_MCS_READ_EEPROM(GetDeviceId(), 0, 19), Send::AlwaysQueue, Send::WireFrame);
-    await(Mcs::REPLY_READ_EEPROM, -1);
+    request(CM_MCS_READ_EEPROM(GetDeviceId(), 0, 19), Mcs::REPLY_READ_EEPROM, -1);
     progressStart("SID_UPLOAD_PRESET", used);
     progressShowModal();
 }
@@ -229,9 +218,8 @@ void TfmMain::OnStoredBlockReply(const BSTM& payload) {
     if (!isAwaited(Mcs::REPLY_PRESET_BLOCK, k)) return;
     Model->ReceivePresetPacket(UploadSlot, payload);
     if (k < PresetBlocks - 1) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, std::uint8_t(k + 1)),
-                    Send::AlwaysQueue, Send::WireFrame);
-        await(Mcs::REPLY_PRESET_BLOCK, k + 1);
+        request(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PRESET_BLOCK, std::uint8_t(k + 1)),
+                Mcs::REPLY_PRESET_BLOCK, k + 1);
         return;
     }
     Awaited = {};
@@ -274,10 +262,9 @@ void TfmMain::DownloadNextRecord(int record) {
         const auto& rec = UnitImage[DownloadSlot - 1];
         if (isDownloadable(rec)) {
             std::copy(rec.begin() + 1, rec.begin() + 1 + DownloadBlockBytes, DownloadBlock.begin());
-            SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), 0,
-                                        DownloadBlockBytes, DownloadBlock.data()),
-                        Send::AlwaysQueue, Send::WireFrame);
-            await(Mcs::REPLY_DOWNLOAD, 0);
+            request(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), 0, DownloadBlockBytes,
+                                    DownloadBlock.data()),
+                    Mcs::REPLY_DOWNLOAD, 0);
             return;
         }
         ++DownloadSlot;
@@ -295,10 +282,9 @@ void TfmMain::OnDownloadReply(const BSTM& payload) {
         std::copy(rec.begin() + from, rec.begin() + from + DownloadBlockBytes,
                   DownloadBlock.begin());
         // Every block goes to the preset that block 0 went to: the record's own number.
-        SendCommand(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), std::uint8_t(b + 1),
-                                    DownloadBlockBytes, DownloadBlock.data()),
-                    Send::AlwaysQueue, Send::WireFrame);
-        await(Mcs::REPLY_DOWNLOAD, b + 1);
+        request(CM_MCS_DOWNLOAD(GetDeviceId(), std::uint8_t(rec[0] - 1), std::uint8_t(b + 1),
+                                DownloadBlockBytes, DownloadBlock.data()),
+                Mcs::REPLY_DOWNLOAD, b + 1);
         return;
     }
     Awaited = {};
