@@ -1,4 +1,5 @@
 #include "device/LUnitControl.h"
+#include "device/ChannelLayout.h"
 #include "device/LinkGroups.h"
 
 #include "device/McsCommands.h"
@@ -11,14 +12,8 @@ namespace {
 constexpr char DefaultPresetName[] = "Default Preset";
 constexpr int PresetNameSize = Preset::NameSize;
 
-int sideFirst(int ch) {
-    return Preset::IsInput(ch) ? 0 : Preset::Inputs;
-}
-int sideCount(int ch) {
-    return Preset::IsInput(ch) ? Preset::Inputs : Preset::Outputs;
-}
 int sideMask(int ch) {
-    return (1 << sideCount(ch)) - 1;
+    return (1 << ChannelLayout::sideSize(ch)) - 1;
 }
 
 const PresetImage& emptyImage() {
@@ -145,8 +140,8 @@ int LUnitControl::delayStoreMask(int ch) const {
 }
 
 template <typename F> void LUnitControl::forEachInMask(int ch, int mask, F&& f) {
-    const int first = sideFirst(ch);
-    for (int j = 0; j < sideCount(ch); ++j)
+    const int first = ChannelLayout::sideStart(ch);
+    for (int j = 0; j < ChannelLayout::sideSize(ch); ++j)
         if (mask >> j & 1) f(first + j);
 }
 

@@ -1,5 +1,6 @@
 #include "tests/sim/SimImageEdits.h"
 
+#include "device/ChannelLayout.h"
 #include "device/McsCodes.h"
 
 #include <cstring>
@@ -12,15 +13,6 @@ constexpr int InputRecordCopyTo = 58;    // exclusive: the link mask stays
 constexpr int OutputRecordCopyFrom = 10; // crossover .. delay of an OutputChannelRecord
 constexpr int OutputRecordCopyTo = 72;
 
-bool validChannel(int ch) {
-    return ch >= 0 && ch < Preset::Channels;
-}
-int sideFirst(int ch) {
-    return Preset::IsInput(ch) ? 0 : Preset::Inputs;
-}
-int sideCount(int ch) {
-    return Preset::IsInput(ch) ? Preset::Inputs : Preset::Outputs;
-}
 std::uint16_t ownBit(int ch) {
     return std::uint16_t(1u << Preset::SideBit(ch));
 }
@@ -43,8 +35,8 @@ std::uint16_t groupTargets(const PresetImage& image, int ch) {
 
 // Calls f(channel) for every channel of ch's side whose bit is in mask.
 template <typename F> void forEachTarget(int ch, std::uint16_t mask, F f) {
-    for (int j = 0; j < sideCount(ch); ++j)
-        if (mask & (1u << j)) f(sideFirst(ch) + j);
+    for (int j = 0; j < ChannelLayout::sideSize(ch); ++j)
+        if (mask & (1u << j)) f(ChannelLayout::sideStart(ch) + j);
 }
 
 void setBit(std::uint8_t* image, int offset, int bit, bool on) {
@@ -94,7 +86,7 @@ std::size_t minPayload(std::uint8_t code) {
 bool applyChannelSetter(PresetImage& image, std::uint8_t code, const BSTM& p) {
     std::uint8_t* img = image.data();
     const int ch = p[0];
-    if (!validChannel(ch)) return false;
+    if (!ChannelLayout::isChannel(ch)) return false;
     const bool in = Preset::IsInput(ch);
     switch (code) {
     case Mcs::GAIN:
@@ -166,7 +158,7 @@ bool applyChannelSetter(PresetImage& image, std::uint8_t code, const BSTM& p) {
         std::memcpy(img + Preset::ChannelOffset(ch), p.data() + 1, Preset::ChannelNameSize);
         return true;
     case Mcs::MCS_COPY_CHANNEL:
-        return validChannel(p[1]) && copyChannel(image, ch, p[1]);
+        return ChannelLayout::isChannel(p[1]) && copyChannel(image, ch, p[1]);
     default:
         return false;
     }
@@ -183,7 +175,7 @@ std::uint16_t groupMask(const PresetImage& image, int ch) {
     const std::uint16_t own = linkMask(image, ch);
     if (own & bit) return own;
     std::uint16_t last = own;
-    for (int j = sideFirst(ch); j < ch; ++j) {
+    for (int j = ChannelLayout::sideStart(ch); j < ch; ++j) {
         last = linkMask(image, j);
         if (last & bit) return last;
     }
@@ -191,7 +183,8 @@ std::uint16_t groupMask(const PresetImage& image, int ch) {
 }
 
 bool copyChannel(PresetImage& image, int src, int dst) {
-    if (!validChannel(src) || !validChannel(dst) || Preset::IsInput(src) != Preset::IsInput(dst))
+    if (!ChannelLayout::isChannel(src) || !ChannelLayout::isChannel(dst) ||
+        Preset::IsInput(src) != Preset::IsInput(dst))
         return false;
     if (src == dst) return true;
     std::uint8_t* img = image.data();
