@@ -135,7 +135,7 @@ std::unique_ptr<TfmMain> CreateForms() {
     splash->start();
 
     create(fmHidData, m);
-    m->TrafficSink = [](const QString& line) {
+    m->session().TrafficSink = [](const QString& line) {
         if (fmHidData) fmHidData->AddLine(line);
     };
     create(fmMemo, m);

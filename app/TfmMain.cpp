@@ -80,8 +80,11 @@ constexpr MenuItem MainMenuItems[] = {
 };
 } // namespace
 
-TfmMain::TfmMain(QWidget* parent)
-    : QMainWindow(parent), qtTexts_(std::make_unique<QtTranslations>()) {
+TfmMain::TfmMain(QWidget* parent, std::unique_ptr<DeviceSession> session)
+    : QMainWindow(parent),
+      session_(session ? std::move(session) : std::make_unique<DeviceSession>()),
+      Model(session_->Model), BulkUpdate(session_->BulkUpdate),
+      qtTexts_(std::make_unique<QtTranslations>()) {
     setObjectName("fmMain");
     windowServices = this;
     scanOwner = this;
@@ -97,16 +100,15 @@ TfmMain::TfmMain(QWidget* parent)
     buildDiagram(client);
     buildNetControls(client);
     buildTimers();
-    buildUsbControls();
+    connectSession();
+    session_->AttachHidController();
     // A fixed single border: the window keeps the size of its menu and client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     FormCreate();
 }
 
 TfmMain::~TfmMain() {
-    ComLink.reset();
-    UsbLink.reset();
-    NetLink.reset();
+    session_->DropScanLinks(); // every link worker ends before the windows go
     if (fmMain == this) ClearFormGlobals();
     if (windowServices == this) windowServices = nullptr;
     if (scanOwner == this) scanOwner = nullptr;
@@ -245,12 +247,9 @@ void TfmMain::buildTimers() {
     tmMatrixDraw = makeTimer("tmMatrixDraw", 100, &TfmMain::tmMatrixDrawTimer);
     tmSplashOff = makeTimer("tmSplashOff", 10, &TfmMain::tmSplashOffTimer);
     tmStartConnect = makeTimer("tmStartConnect", StartConnectMs, &TfmMain::tmStartConnectTimer);
-    tmInLevelDet = makeTimer("tmInLevelDet", 300, &TfmMain::tmInLevelDetTimer);
-    tmInLevelDet->setSingleShot(false); // the level poll repeats
     tmDisconnect = makeTimer("tmDisconnect", 300, &TfmMain::tmDisconnectTimer);
     tmLinkBroken = makeTimer("tmLinkBroken", 300, &TfmMain::tmLinkBrokenTimer);
     tmComScan = makeTimer("tmComScan", 1, &TfmMain::tmComScanTimer);
-    tmUnlockPrompt = makeTimer("tmUnlockPrompt", DefaultTimerMs, &TfmMain::tmUnlockPromptTimer);
     tmProcessShow = makeTimer("tmProcessShow", 100, &TfmMain::tmProcessShowTimer);
     tmUpload = makeTimer("tmUpload", 300, &TfmMain::tmUploadTimer);
     tmOpenDoc = makeTimer("tmOpenDoc", 10, &TfmMain::tmOpenDocTimer);
@@ -270,11 +269,9 @@ void TfmMain::FormCreate() {
     menuItem("ChineseTraditional")->setChecked(false);
     menuItem("English")->setChecked(true);
     ApplyLanguage();
-    model_ = std::make_unique<LUnitControl>(*this);
-    Model = model_.get();
-    PrepareClientSocket();
-    GetLocalAddress();
-    SendDiscovery();
+    session_->PrepareClientSocket();
+    session_->GetLocalAddress();
+    session_->SendDiscovery();
     EnableTimer(tmStartConnect);
 }
 
@@ -313,14 +310,16 @@ QString TfmMain::Translate(const QString& key) const {
 }
 
 void TfmMain::ApplyLanguage() {
-    const MainCaptionState state{Connected == 1, CurrentPreset, [this](const QString& name) {
+    const MainCaptionState state{session_->Connected == 1, session_->CurrentPreset,
+                                 [this](const QString& name) {
                                      auto* b = button(name);
                                      return b && b->isDown();
                                  }};
     const auto translate = [this](const QString& key) { return Translate(key); };
     for (const MenuItem& m : MainMenuItems)
         if (m.key && QString(m.key).startsWith("SID_")) menuItem(m.name)->setText(Translate(m.key));
-    menuItem("Connected")->setText(Translate(Connected == 1 ? "SID_DISCONNECT" : "SID_CONNECT"));
+    menuItem("Connected")
+        ->setText(Translate(session_->Connected == 1 ? "SID_DISCONNECT" : "SID_CONNECT"));
     for (const CaptionRule& rule : MainCaptions::rules()) {
         const QString text = MainCaptions::textFor(rule, state, translate);
         if (auto* action = menuItem(rule.control))
@@ -361,7 +360,7 @@ void TfmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    CloseAllLinks();
+    session_->CloseAllLinks();
     event->accept();
     QApplication::quit();
 }

@@ -1,25 +1,16 @@
 #pragma once
-#include "app/LastFrameStore.h"
-#include "app/TrafficLineQueue.h"
 #include "device/Bstm.h"
-#include "device/PresetFile.h"
 #include "device/WindowServices.h"
-#include "device/links/LCommProc.h"
-#include "device/links/LNetProc.h"
-#include "device/links/LUsbProc.h"
-#include "device/links/LinkOwner.h"
 #include "dialogs/ScanOwner.h"
 #include "platform/OneShotTimer.h"
+#include "session/DeviceSession.h"
 
 #include <QMainWindow>
 #include <QString>
 
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 
@@ -36,27 +27,24 @@ class QAction;
 class QLabel;
 class QTimer;
 class QComboBox;
-class QUdpSocket;
-class TcpClientSocket;
-class HidDeviceHandle;
-class HidBackend;
-struct HidDeviceInfo;
 
 // The editor's main window. Its members are spread over several source files by concern
 // (shell, exchange, transfers, services, strips, meters); the names are the program's own.
-class TfmMain : public QMainWindow, public WindowServices, public LinkOwner, public ScanOwner {
+class TfmMain : public QMainWindow, public WindowServices, public ScanOwner {
     Q_OBJECT
+    // First, so that the members naming its state can refer to it.
+    std::unique_ptr<DeviceSession> session_;
+
 public:
-    explicit TfmMain(QWidget* parent = nullptr);
+    // The session is made here unless one is handed over (tests hand a recording one).
+    explicit TfmMain(QWidget* parent = nullptr, std::unique_ptr<DeviceSession> session = nullptr);
     ~TfmMain() override;
 
     // ---- shell -------------------------------------------------------------------------
-    LUnitControl* Model = nullptr; // the device parameter model, lives for the whole run
+    LUnitControl* Model = nullptr; // the session's device model, lives for the whole run
     LUnitControl* GetModel() const override { return Model; }
     QString Language = "English";   // "English" or "ChineseGB"
     std::uint8_t ExitConfirmed = 0; // 1 after the exit dialog's OK
-    std::uint8_t Connected = 0;     // 1 after a successful identity check
-    std::uint8_t Online = 0;        // 1 from the connect reply until failure or disconnect
     int LitChannel = 0;             // channel whose strip the block diagram lit
 
     // Looks a text up by key in the current language's table.
@@ -91,70 +79,39 @@ public:
     void rzbLinkClick();
     void rzbCopyClick();
     void rzbMenuLinkClick();
-    void rzbIpScanClick();
 
     // Controls found by their fixed names.
     QAction* menuItem(const QString& name) const;
     BitmapButton* button(const QString& name) const;
     QLabel* label(const QString& name) const;
 
-    // ---- device exchange ------------------------------------------------------------------
-    int DeviceId = 1;            // unit id in every frame, 1..254
-    std::uint32_t DeviceIp = 0;  // processor's IPv4 address, first octet in the lowest byte
-    std::uint8_t Connecting = 0; // 1 from opening a link until reply 16
-    std::uint8_t BulkUpdate = 0; // while 1, setters and change handlers send nothing
-    // What the next MCS_ACK triggers (AckAction); a plain acknowledgement carries nothing.
-    enum AckStep : int {
-        AckNone = 0,
-        AckRecallRead = 1,       // a recall was acknowledged: read the parameters
-        AckStoreSend = 2,        // the name was stored: store the preset
-        AckReadStoredPreset = 4, // a stored preset was selected: read its blocks
-        AckDownloadRecord = 5,   // the next unit-file record goes out
-        AckReread = 6,           // the full re-read of the processor's parameters
-        AckUnlockPending = 8,    // set by the lock-status reply until the password prompt opens
-        AckStoreDone = 9,        // the store finished: restart the meters
-        AckDownloadInfo = 10,    // the unit file's info block was written
-    };
-    int AckAction = AckNone; // what the next MCS_ACK triggers [chain]
-    int CurrentPreset = 0;   // 0 = F00, n = Un
-    QString ComPortName;     // the connected serial port's name
+    // ---- device session ---------------------------------------------------------------------
+    // The device session: links, replies, chains and the model. The window shows what it
+    // signals and asks it to act; the members below keep the program's names for the window's
+    // own callers and hand over to it.
+    DeviceSession& session() const { return *session_; }
+    std::uint8_t& BulkUpdate; // the session's BulkUpdate: set while the views are filled
 
-    // The open link; at most one is set. Services take ComLink, then UsbLink, then NetLink.
-    std::unique_ptr<LCommProc> ComLink;
-    std::unique_ptr<LUsbProc> UsbLink;
-    std::unique_ptr<LNetProc> NetLink;
-
-    std::shared_ptr<HidDeviceHandle> HidDevice; // the processor's HID device when one is held
-    // When no processor is held but one is listed on USB that cannot be opened: why (the
-    // system's words, "Permission denied" without the udev rule); else empty.
-    QString HidOpenError;
-
-    // Opening and closing links (the scan dialog drives them).
+    // The scan dialog's link services.
     void OpenComLink() override;
     void OpenUsbLink() override;
     void OpenNetLink() override;
     void CloseLink() override;
-    // Closes every open link processor, letting a queued disconnect reach the wire first.
-    void CloseAllLinks();
     void RecheckHidDevice() override;
     void ActivateClientSocket() override;
-    void DeactivateClientSocket();
     void EnableLinkButton() override;
     void ShowOnlineState();
     void CloseProgressWindow() override;
-    bool HasHidDevice() const override { return HidDevice != nullptr; }
-    QString GetHidOpenError() const override { return HidOpenError; }
-    void SetComPortName(const QString& name) override { ComPortName = name; }
-    void GetLocalAddress();
-    void SendDiscovery();
+    bool HasHidDevice() const override;
+    QString GetHidOpenError() const override;
+    void SetComPortName(const QString& name) override;
 
-    // Serialises the frame and hands it to the open link; dropped without a link.
+    // The sink the windows hand frames to is the session's.
     void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
     bool IsBulkUpdate() const override { return BulkUpdate != 0; }
-    std::uint8_t GetDeviceId() const override { return static_cast<std::uint8_t>(DeviceId); }
-    bool IsOnline() const override { return Online != 0; }
-    std::uint32_t GetDeviceIp() const override { return DeviceIp; }
-    bool GetBulkUpdate() const { return BulkUpdate != 0; }
+    std::uint8_t GetDeviceId() const override;
+    bool IsOnline() const override;
+    std::uint32_t GetDeviceIp() const override;
     void SetBulkUpdate(int flag) override { BulkUpdate = flag != 0 ? 1 : 0; }
     void SetExitConfirmed(int confirmed) override {
         ExitConfirmed = static_cast<std::uint8_t>(confirmed);
@@ -163,73 +120,12 @@ public:
     // Starts tmDisconnect (a running one goes on): it closes the link once a queued
     // MCS_DISCONNECT has had its time to reach the wire.
     void StartDisconnect() override;
-    void SetTrafficMonitorVisible(bool visible) override { TrafficMonitorVisible = visible; }
-
-    void SetLinkTimeout(int ms);
-    void SetLinkRetries(int count);
-    void SetLinkPollPause(std::uint8_t pause);
+    void SetTrafficMonitorVisible(bool visible) override;
     // Ignores ids outside 1..254.
     void SetDeviceId(int id) override;
-
-    // A frame from the open link (main thread, one at a time). A reply too short for its
-    // handler ends that handler and its chain cleanly with an error shown.
-    void OnLinkFrame(const BSTM& frame, std::uint32_t replyMs) override;
-    // A failure notice from the open link; notices of an older link are ignored.
-    void OnLinkNotify(int code, int argument, std::uint64_t generation) override;
-    void OnLinkNotify(int code);
-    void DispatchFrame(const BSTM& frame);
-    // Traffic lines and the USB and Ethernet writers.
-    void LogComWrite(const std::uint8_t* bytes, int n) override;
-    void LogComRead(const std::uint8_t* bytes, int n) override;
-    void UsbWriteReport(const std::uint8_t* frame, int length) override;
-    void NetWrite(const std::uint8_t* frame, int n) override;
-
-    void OnConnectReply();
-    void OnIdentifyReply(const BSTM& payload);
-    void OnLockStatusReply(const BSTM& payload);
-
-    // ---- multi-step transfers -------------------------------------------------------------
-    // Members marked [chain] hold a running multi-step exchange; ClearPendingChains must
-    // reset each of them.
-    static constexpr int PresetFileStreaming = 12; // PresetFileSend while a file streams
-    int PresetFileSend = 0; // PresetFileStreaming while a preset file streams out [chain]
-    int UploadSlot = 0;     // stored preset being read during an upload, 31 when done [chain]
-    int DownloadSlot = 0;   // unit-file record being written during a download [chain]
-    static constexpr int UnitImageRecords = UnitFile::Records + 1; // the 31st stays empty
-    static constexpr int DownloadImageBytes = 600; // image bytes 0..599 of a record go out
-    static constexpr int DownloadBlockBytes = 50;  // image bytes per CM_MCS_DOWNLOAD block
-    static constexpr int DownloadBlocks =
-        DownloadImageBytes / DownloadBlockBytes; // blocks 0..11 of a record
-    std::array<UnitFileRecord, UnitImageRecords>
-        UnitImage{};                // records of an opened unit file; the 31st stays empty
-    DeviceInfoBlock UnitFileInfo{}; // its DeviceInfoBlock
-    std::array<std::uint8_t, DownloadBlockBytes> DownloadBlock{}; // CM_MCS_DOWNLOAD data
-    // The data reply a chain waits for: its code and the index, block or slot it names.
-    // The link re-sends a request that timed out, so the processor may answer twice; a
-    // reply that is not the awaited one (a late duplicate, a stray) is ignored. Code 0: no
-    // chain waits for data (it waits for an acknowledgement, or none runs).
-    struct AwaitedReply {
-        int code = 0;
-        int index = -1;
-    };
-    AwaitedReply Awaited; // [chain]
-
     void StorePreset(int slot, const std::uint8_t* name14) override;
     void RecallPreset(int preset) override;
     void UploadUnit();
-    void DownloadUnit();
-    void SelectStoredPreset(int n);
-    void DownloadNextRecord(int record);
-
-    void OnAck();
-    void OnSyncReply();
-    void OnPresetFlagsReply(const BSTM& payload);
-    void OnCurrentPresetReply(std::uint8_t preset);
-    void OnPresetNameReply(const BSTM& payload);
-    void OnParamBlockReply(const BSTM& payload);
-    void OnStoredBlockReply(const BSTM& payload);
-    void OnDownloadReply(const BSTM& payload);
-    void OnEepromReply(const BSTM& payload);
 
     // ---- views and services ------------------------------------------------------------------
     void RefreshAll(LUnitControl* model);
@@ -245,25 +141,24 @@ public:
     void ShowPresetLabels();
     void ShowReadFinished();
     void ShowUnlockPrompt();
+    // A reply with another unit id: a scan's link is dropped (tmComScan).
+    void OnLinkBroken();
 
     // ---- timers ---------------------------------------------------------------------------
     QTimer* tmMatrixDraw = nullptr;
     QTimer* tmSplashOff = nullptr;
     QTimer* tmStartConnect = nullptr;
     QTimer* tmLight = nullptr;
-    QTimer* tmInLevelDet = nullptr;
     QTimer* tmDisconnect = nullptr;
     QTimer* tmLinkBroken = nullptr;
     QTimer* tmComScan = nullptr;
-    QTimer* tmUnlockPrompt = nullptr; // [chain]
-    QTimer* tmProcessShow = nullptr;  // [chain]
-    QTimer* tmUpload = nullptr;       // [chain]
-    QTimer* tmOpenDoc = nullptr;      // [chain]
+    QTimer* tmProcessShow = nullptr; // runs for a chain: stopped when the chains are cleared
+    QTimer* tmUpload = nullptr;      // runs for a chain: stopped when the chains are cleared
+    QTimer* tmOpenDoc = nullptr;     // runs for a chain: stopped when the chains are cleared
 
     void tmMatrixDrawTimer();
     void tmSplashOffTimer();
     void tmStartConnectTimer();
-    void tmInLevelDetTimer();
     void tmDisconnectTimer();
     void tmLinkBrokenTimer();
     void tmComScanTimer();
@@ -271,11 +166,9 @@ public:
     void tmLightTimer();
     void tmProcessShowTimer();
     void tmUploadTimer();
-    void tmUnlockPromptTimer();
 
-    // Clears every pending multi-step state when a link closes, so that no stale step
-    // runs on the next connection: every member marked [chain] in this header.
-    void ClearPendingChains();
+    // The session cleared its chains: what the window runs for them stops.
+    void OnChainsCleared();
 
     // ---- gain strips, level meters and editor services -------------------------------------
     // Converters between the EQ editors' values and the processor's codes (no clamping).
@@ -351,34 +244,19 @@ private:
     std::unique_ptr<QObject> stripsContext_ = std::make_unique<QObject>();
 
 public:
-    // ---- ethernet link and discovery -----------------------------------------------------
-    TcpClientSocket* ClientSocket = nullptr; // the TCP connection to the processor's port 9761
-    QUdpSocket* IdUDPServer = nullptr;       // discovery broadcast and replies; never on port 30303
-    QComboBox* rzcIpAddress = nullptr;       // hidden: the discovered addresses, ascending
-    QString LocalIp;                         // the PC's IPv4 address, dotted
-    QString Broadcast;                       // LocalIp with its last octet 255
-    // Appends a line to the traffic monitor; unset until the monitor exists.
-    std::function<void(const QString&)> TrafficSink;
+    // ---- discovery and the device address ------------------------------------------------
+    QComboBox* rzcIpAddress = nullptr; // hidden: the discovered addresses, ascending
 
     void buildNetControls(QWidget* client);
-    // The client socket's port and address and the default device address, at creation.
-    void PrepareClientSocket();
-    void ClientSocketRead();
-    void ClientSocketConnecting();
-    void ClientSocketConnect();
-    // Socket errors are neither shown nor raised: the code is set to 0.
-    void ClientSocketError(int& errorCode);
     // A datagram from sender (dotted): a discovery reply unless it is one of the PC's own.
     void IdUDPServerUDPRead(const QByteArray& data, const QString& sender);
     void rzcIpAddressChange();
+    void rzbIpScanClick();
     void SetDeviceIp(std::uint32_t value) override;
     // Lets an open ID/IP dialog follow the device address.
     void ShowCurrentIp();
-    // The address the client socket connects to, dotted.
-    QString ClientSocketAddress() const;
-    // Main thread: hands a traffic line to the monitor, while it is visible or when always.
+    // Hands a traffic line to the monitor, while it is visible or when always.
     void AddTrafficLine(const QString& line, bool always = false);
-    void idUdpServerReadyRead();
 
     // ---- block diagram ----
     // The channel names of the model on the diagram's name labels (8 bytes up to the first
@@ -407,9 +285,6 @@ public:
 
 private:
     void buildDiagram(QWidget* client);
-    // True from the lock-status request of a connect until its reply is taken; a late
-    // duplicate of that reply finds it false.
-    bool awaitingLockStatus_ = false; // [chain]
     // Lights ch's strip and focuses its fader; tmLight restores the strip.
     void jumpToStrip(int ch);
 
@@ -418,50 +293,6 @@ public:
     // The test-signal indicator (lbInSource, ledInSource) from the model's test mode; an
     // unknown mode leaves it as it is.
     void ShowTestSignal() override;
-
-public:
-    // ---- touched by link worker threads ----------------------------------------------------
-    // The USB and Ethernet writers (UsbWriteReport, NetWrite) run on the link's worker thread.
-    // Everything they touch is here, each with what guards it; nothing else of this window
-    // may be touched from a worker.
-    LastFrameStore LastNetFrame; // the last frame written to the TCP connection; own lock
-    // Set by the traffic monitor while it is visible; atomic, read by the writers.
-    std::atomic<bool> TrafficMonitorVisible{false};
-    // The writers' "NET W " and "USB W " lines on their way to the main thread; each queue
-    // has its own lock. Created before any link opens, destroyed after every link closed.
-    std::unique_ptr<TrafficLineQueue> NetWriteLines;
-    std::unique_ptr<TrafficLineQueue> UsbWriteLines;
-
-private:
-    std::mutex heldDeviceMutex_;                  // guards heldDevice_
-    std::shared_ptr<HidDeviceHandle> heldDevice_; // HidDevice as the link worker sees it
-
-public:
-    // ---- usb link ----------------------------------------------------------------------
-    HidBackend* HidCtl = nullptr; // the HID device controller, from the environment
-    int HidIndex = 0;             // the controller's index of HidDevice, to check it out again
-
-    // Attaches the controller's events and holds a processor that is already plugged in.
-    void buildUsbControls();
-    // A device arrived or left: the controller lists its devices again.
-    void HidCtlDeviceChange();
-    // One listed device; holds it when it is a processor. Always true: the listing goes on.
-    bool HidCtlEnumerate(const HidDeviceInfo& device, int index);
-    void HidCtlDeviceUnplug(const HidDeviceInfo& device);
-    // An input report: its frame goes to the USB link.
-    void HidCtlDeviceData(const HidDeviceInfo& device, std::uint8_t reportId,
-                          const std::uint8_t* data, int size);
-    void HidCtlDeviceDataError(const HidDeviceInfo& device, int errorCode);
-
-private:
-    // Sets HidDevice and the copy the link worker writes through.
-    void holdHidDevice(std::shared_ptr<HidDeviceHandle> device);
-    // Detaches the main window from the controller when the window goes.
-    struct HidCtlRelease {
-        TfmMain* owner;
-        ~HidCtlRelease();
-    };
-    HidCtlRelease hidCtlRelease_{this};
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -472,15 +303,10 @@ private:
     void buildHeader(QWidget* client);
     void buildTimers();
     void languageClick(QAction* item);
-    void finishDownload();
-    // Sends a queued request and makes (code, index) the reply the chain waits for.
-    void request(const LCmd& frame, int code, int index);
-    bool isAwaited(int code, int index) const;
     void progressShowModal();
     void progressShowModeless();
-    template <class F> void withActiveLink(F&& f);
-    void closeLinkProcessors();
-    std::uint64_t activeGeneration() const;
+    void connectSession();
+    void showHidStatus(bool held);
     QTimer* makeTimer(const char* name, int ms, void (TfmMain::*handler)());
     void showInformation(const QString& key);
     // The progress window of the running chain.
@@ -489,19 +315,9 @@ private:
     void progressAdvance();
     void progressClose();
 
-    std::unique_ptr<LUnitControl> model_;
     std::unique_ptr<QtTranslations> qtTexts_; // Qt's own texts in the program's language
     bool shown_ = false;
     bool progressOpen_ = false; // a chain's progress window may be shown [chain]
 };
-
-template <class F> void TfmMain::withActiveLink(F&& f) {
-    if (ComLink)
-        f(*ComLink);
-    else if (UsbLink)
-        f(*UsbLink);
-    else if (NetLink)
-        f(*NetLink);
-}
 
 extern TfmMain* fmMain;

@@ -78,7 +78,7 @@ void TfmMain::RefreshAll(LUnitControl* model) {
     if (!model) return;
     BulkUpdate = 1; // the change handlers fired below send nothing
     label("lbPstNum")
-        ->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), CurrentPreset));
+        ->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), session_->CurrentPreset));
     label("lbPstName")
         ->setText(TextCodec::nameFromBytes(
             std::span<const std::uint8_t>(model->GetPresetName(), TextCodec::PresetNameSize)));
@@ -125,13 +125,7 @@ void TfmMain::loadDialogViews(LUnitControl& model) {
 
 void TfmMain::CopyChannel(int src, int dst, bool refresh) {
     if (src == dst || src < 0 || src >= Channels || dst < 0 || dst >= Channels) return;
-    if (Online == 1) {
-        if (refresh) AckAction = AckReread;
-        SendCommand(
-            CM_MCS_CMD(GetDeviceId(), Mcs::MCS_COPY_CHANNEL, std::uint8_t(src), std::uint8_t(dst)),
-            Send::AlwaysQueue, Send::WireFrame);
-        return;
-    }
+    if (session_->RequestChannelCopy(src, dst, refresh)) return;
     for (int j :
          LinkGroups::linkedChannels([this](int c) { return int(Model->GetLinkMask(c)); }, dst))
         Model->CopyChannel(src, j);
@@ -139,13 +133,10 @@ void TfmMain::CopyChannel(int src, int dst, bool refresh) {
 }
 
 void TfmMain::ReloadParameters() {
-    if (Online != 1) {
+    if (!session_->RequestReread()) {
         RefreshAll(Model);
         return;
     }
-    tmInLevelDet->stop();
-    AckAction = AckReread;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), Send::AlwaysQueue, Send::WireFrame);
     if (BitmapButton* b = button("rzbMenuLink")) b->setFocus();
 }
 

@@ -1,7 +1,6 @@
 // The File menu: preset files (*.prs) and whole-unit files (*.unt).
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
-#include "device/McsCommands.h"
 #include "device/PresetFile.h"
 #include "platform/Environment.h"
 
@@ -13,9 +12,6 @@
 namespace {
 constexpr const char* PresetFilter = "*.prs (*.prs)";
 constexpr const char* UnitFilter = "*.unt (*.unt)";
-constexpr int PresetStreamTimeoutMs = 50000;
-constexpr int PresetStreamProgressMax = 190;
-constexpr int AfterStreamTimeoutMs = 5000;
 
 // The path as the file system names it: UTF-8 on Linux. The GBK conversion is for texts
 // sent to the processor only; applied to a path it breaks every non-ASCII folder name.
@@ -65,27 +61,10 @@ void TfmMain::OpenPresetFile() {
         showInformation("SID_INFO_ERROR_FILE");
         return;
     }
-    SetLinkTimeout(PresetStreamTimeoutMs);
-    if (Online == 1) StopMeters();
-    if (!Model->ApplyPresetStream(body).ok()) { // refused: nothing stored, nothing sent
-        SetLinkTimeout(AfterStreamTimeoutMs);
-        if (Online == 1) StartMeters();
+    if (!session_->StreamPresetFile(body)) {
         showInformation("SID_INFO_ERROR_FILE");
         return;
     }
-    PresetFileSend = PresetFileStreaming;
-    if (Online == 1) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SYNC), Send::AlwaysQueue, Send::WireFrame);
-        progressStart("SID_DOWNLOAD_PRESET", PresetStreamProgressMax);
-        progressShowModal();
-    }
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SYNC), Send::AlwaysQueue, Send::WireFrame);
-    BulkUpdate = 1;
-    SetLinkTimeout(PresetStreamTimeoutMs);
-    RefreshAll(Model);
-    BulkUpdate = 0;
-    StartMeters();
-    SetLinkTimeout(AfterStreamTimeoutMs);
     EnableTimer(tmOpenDoc);
 }
 
@@ -95,7 +74,7 @@ void TfmMain::tmOpenDocTimer() {
 }
 
 void TfmMain::DownloadUnitFile() {
-    if (Online != 1) {
+    if (session_->Online != 1) {
         showInformation("SID_INFO_CON_FIRST");
         return;
     }
@@ -106,10 +85,7 @@ void TfmMain::DownloadUnitFile() {
         showInformation("SID_INFO_ERROR_DOWNLAOD");
         return;
     }
-    UnitFileInfo = image.info;
-    UnitImage = {};
-    std::copy(image.records.begin(), image.records.end(), UnitImage.begin());
-    DownloadUnit();
+    session_->DownloadUnit(image);
 }
 
 void TfmMain::tmUploadTimer() {

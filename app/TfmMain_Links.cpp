@@ -1,92 +1,37 @@
-// Opening and closing links, the Online/Offline button and the timers that end a link.
+// The window's side of the links: the scan dialog's link services, the Online/Offline button,
+// the connected state on screen and the timers that end a link.
 #include "app/TfmMain.h"
 #include "device/Constants.h"
 #include "device/McsCommands.h"
-#include "device/links/LCommProc.h"
-#include "device/links/LNetProc.h"
-#include "device/links/LUsbProc.h"
 #include "dialogs/TfmNetwork.h"
 #include "dialogs/TfmProcess.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
 
-namespace {
-constexpr int ComOpenTimeoutMs = 1000;
-constexpr int UsbOpenTimeoutMs = 100;
-constexpr int UsbOpenRetries = 3;
-constexpr int NetOpenTimeoutMs = 4000;
-constexpr int DisconnectDrainMs = 300; // how long a closing link may take to send its last frame
-} // namespace
-
 void TfmMain::OpenComLink() {
-    Online = 0;
-    ComLink.reset();
-    ComLink = std::make_unique<LCommProc>(*this);
-    const QString path = fmNetwork ? fmNetwork->PortPath(ComPortName) : QString();
-    if (path.isEmpty() || !ComLink->Open(path, 115200, 8, 0, 0)) {
-        ComLink.reset();
-        if (fmNetwork) fmNetwork->LinkBroken();
-        return;
-    }
-    SetLinkTimeout(ComOpenTimeoutMs);
-    SetLinkRetries(0);
-    Connecting = 1;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT), Send::AlwaysQueue, Send::WireFrame);
+    const QString path = fmNetwork ? fmNetwork->PortPath(session_->ComPortName) : QString();
+    if (!session_->OpenComLink(path) && fmNetwork) fmNetwork->LinkBroken();
 }
 
 void TfmMain::OpenUsbLink() {
-    Online = 0;
-    UsbLink.reset();
-    UsbLink = std::make_unique<LUsbProc>(*this);
-    if (!UsbLink->Open()) {
-        UsbLink.reset();
-        if (fmNetwork) fmNetwork->ConnectResult(0);
-        return;
-    }
-    SetLinkTimeout(UsbOpenTimeoutMs);
-    SetLinkRetries(UsbOpenRetries);
-    Connecting = 1;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT), Send::AlwaysQueue, Send::WireFrame);
+    if (!session_->OpenUsbLink() && fmNetwork) fmNetwork->ConnectResult(0);
 }
 
 void TfmMain::OpenNetLink() {
-    Online = 0;
-    NetLink.reset();
-    NetLink = std::make_unique<LNetProc>(*this);
-    if (!NetLink->Open()) {
-        NetLink.reset();
-        if (fmNetwork) fmNetwork->ConnectResult(0);
-        return;
-    }
-    ActivateClientSocket();
-    SetLinkTimeout(NetOpenTimeoutMs);
-    SetLinkRetries(0);
-    Connecting = 1;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT), Send::AlwaysQueue, Send::WireFrame);
-}
-
-void TfmMain::closeLinkProcessors() {
-    ComLink.reset();
-    UsbLink.reset();
-    NetLink.reset();
-    DeactivateClientSocket();
-    Connecting = 0;
-    ClearPendingChains();
+    if (!session_->OpenNetLink() && fmNetwork) fmNetwork->ConnectResult(0);
 }
 
 void TfmMain::CloseLink() {
-    closeLinkProcessors();
+    session_->CloseLinkProcessors();
     if (!fmNetwork || !fmNetwork->WasConnected()) return;
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-    Online = 0;
+    session_->Online = 0;
     RecheckHidDevice();
     menuItem("Connected")->setText(Translate("SID_CONNECT"));
     button("rzbMenuLink")->setCaption(Translate("SID_OFFLINE"));
@@ -94,27 +39,30 @@ void TfmMain::CloseLink() {
     EnableLinkButton();
     button("rzbMenuLink")->setDown(false);
     button("rzbIpScan")->setEnabled(true);
-    Connected = 0;
+    session_->Connected = 0;
     setEnabled(true);
     StopMeters();
     label("lbLinkPort")->clear();
 }
 
-void TfmMain::CloseAllLinks() {
-    // Gives a queued MCS_DISCONNECT a moment to reach the wire, then closes.
-    QElapsedTimer waited;
-    waited.start();
-    const int limit = Environment::get().scaleMs(DisconnectDrainMs);
-    auto pending = [this] {
-        bool busy = false;
-        withActiveLink([&](auto& link) {
-            busy = link.IsOpen() && (link.IsBusy() || link.QueuedFrames() > 0);
-        });
-        return busy;
-    };
-    while (pending() && waited.elapsed() < limit)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    closeLinkProcessors();
+void TfmMain::RecheckHidDevice() {
+    session_->RecheckHidDevice();
+}
+
+void TfmMain::ActivateClientSocket() {
+    session_->ActivateClientSocket();
+}
+
+bool TfmMain::HasHidDevice() const {
+    return session_->HidDevice != nullptr;
+}
+
+QString TfmMain::GetHidOpenError() const {
+    return session_->HidOpenError;
+}
+
+void TfmMain::SetComPortName(const QString& name) {
+    session_->ComPortName = name;
 }
 
 void TfmMain::EnableLinkButton() {
@@ -126,16 +74,17 @@ void TfmMain::ShowOnlineState() {
     button("rzbMenuLink")->setCaption(Translate("SID_ONLINE"));
     menuItem("Connected")->setText(Translate("SID_DISCONNECT"));
     QString port;
-    if (ComLink)
-        port = ComPortName;
-    else if (UsbLink)
+    const DeviceSession& s = *session_;
+    if (s.ComLink)
+        port = s.ComPortName;
+    else if (s.UsbLink)
         port = "USB";
-    else if (NetLink)
+    else if (s.NetLink)
         port = QString("IP : %1.%2.%3.%4")
-                   .arg(DeviceIp & 0xFF)
-                   .arg(DeviceIp >> 8 & 0xFF)
-                   .arg(DeviceIp >> 16 & 0xFF)
-                   .arg(DeviceIp >> 24 & 0xFF);
+                   .arg(s.DeviceIp & 0xFF)
+                   .arg(s.DeviceIp >> 8 & 0xFF)
+                   .arg(s.DeviceIp >> 16 & 0xFF)
+                   .arg(s.DeviceIp >> 24 & 0xFF);
     label("lbLinkPort")->setText("Connected Port => " + port);
     button("rzbMenuLink")->setDown(true);
 }
@@ -145,7 +94,7 @@ void TfmMain::rzbMenuLinkClick() {
     link->setEnabled(false);
     menuItem("Connect")->setEnabled(false);
     link->setDown(false);
-    if (Connected == 1) {
+    if (session_->Connected == 1) {
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
                     Send::WireFrame);
         menuItem("Connected")->setText(Translate("SID_CONNECT"));
@@ -164,13 +113,17 @@ void TfmMain::StartDisconnect() {
 
 void TfmMain::tmDisconnectTimer() {
     tmDisconnect->stop();
-    if (!ComLink && !UsbLink && !NetLink) return;
+    if (!session_->HasOpenLink()) return;
     CloseLink();
     if (fmNetwork) fmNetwork->LinkBroken();
 }
 
 void TfmMain::tmLinkBrokenTimer() {
     tmLinkBroken->stop();
+    OnLinkBroken();
+}
+
+void TfmMain::OnLinkBroken() {
     CloseLink();
     if (!fmNetwork) return;
     fmNetwork->SetScanPosition(0);
@@ -181,33 +134,10 @@ void TfmMain::tmLinkBrokenTimer() {
 void TfmMain::tmComScanTimer() {
     tmComScan->stop();
     if (!fmNetwork || !fmNetwork->isVisible()) return;
-    if (ComLink) {
-        ComLink.reset();
+    for (int dropped = session_->DropScanLinks(); dropped > 0; --dropped)
         fmNetwork->ConnectResult(0);
-    }
-    if (UsbLink) {
-        UsbLink.reset();
-        fmNetwork->ConnectResult(0);
-    }
-    if (NetLink) {
-        NetLink.reset();
-        fmNetwork->ConnectResult(0);
-    }
 }
 
 void TfmMain::CloseProgressWindow() {
     if (fmProcess && fmProcess->isVisible()) fmProcess->close();
-}
-
-std::uint64_t TfmMain::activeGeneration() const {
-    if (ComLink) return ComLink->Generation();
-    if (UsbLink) return UsbLink->Generation();
-    if (NetLink) return NetLink->Generation();
-    return 0;
-}
-
-void TfmMain::OnLinkNotify(int code, int, std::uint64_t generation) {
-    // A notice of a link that has since been closed is stale.
-    if (generation != activeGeneration()) return;
-    OnLinkNotify(code);
 }

@@ -9,9 +9,7 @@
 #include <QLabel>
 
 void TfmMain::ShowUnlockPrompt() {
-    // The prompt has opened: the pending state has done its work and must not linger into
-    // later acknowledgements.
-    if (AckAction == AckUnlockPending) AckAction = AckNone;
+    session_->UnlockPromptShown();
     if (fmLockPassWord) Environment::get().runModal(*fmLockPassWord);
 }
 

@@ -20,63 +20,9 @@
 #include <QLabel>
 #include <QTimer>
 
-void TfmMain::showInformation(const QString& key) {
-    if (fmInformation) fmInformation->showMessage(Translate(key));
-}
-
-void TfmMain::progressStart(const QString& statusKey, int maximum) {
-    if (!fmProcess) return;
-    fmProcess->StatusBar->setText(Translate(statusKey));
-    fmProcess->ProgressBar->setMaximum(maximum);
-    fmProcess->ProgressBar->setPosition(0);
-    progressOpen_ = true;
-}
-
-void TfmMain::progressPosition(int position) {
-    if (!fmProcess) return;
-    fmProcess->ProgressBar->setPosition(position < 0 ? fmProcess->ProgressBar->maximum()
-                                                     : position);
-}
-
-void TfmMain::progressAdvance() {
-    if (fmProcess) fmProcess->ProgressBar->stepBy(1);
-}
-
-void TfmMain::progressShowModal() {
-    // The window is never opened after its chain has ended.
-    if (!fmProcess || !progressOpen_ || fmProcess->isVisible()) return;
-    Environment::get().runModal(*fmProcess);
-}
-
-void TfmMain::progressShowModeless() {
-    if (!fmProcess || !progressOpen_) return;
-    fmProcess->show();
-    fmProcess->raise();
-}
-
-void TfmMain::progressClose() {
-    progressOpen_ = false;
-    if (tmProcessShow) tmProcessShow->stop();
-    if (fmProcess && fmProcess->isVisible()) fmProcess->done(0);
-}
-
-void TfmMain::StopMeters() {
-    tmInLevelDet->stop();
-    ResetMeters();
-}
-
-void TfmMain::StartMeters() {
-    EnableTimer(tmInLevelDet);
-}
-
-void TfmMain::tmInLevelDetTimer() {
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LEVELS), Send::ReplaceWaiting,
-                Send::WireFrame);
-}
-
 void TfmMain::ShowPresetLabels() {
     label("lbPstNum")
-        ->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), CurrentPreset));
+        ->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), session_->CurrentPreset));
     const std::uint8_t* name = Model->GetPresetName();
     label("lbPstName")->setText(TextCodec::nameFromBytes(std::span<const std::uint8_t>(name, 14)));
 }

@@ -42,14 +42,14 @@ void BM_ConnectAndFullRead(benchmark::State& state) {
         state.PauseTiming();
         auto main = CreateForms();
         main->tmStartConnect->stop();
-        main->DeviceIp = 0;
+        main->session().DeviceIp = 0;
         fmNetwork->ScanDevices(); // lists the port; the attempt itself is timed below
         fmNetwork->tmRunComConnect->stop();
         fmNetwork->tmWatchDog->stop();
-        main->ComPortName = "ttySIM1";
+        main->session().ComPortName = "ttySIM1";
         state.ResumeTiming();
         main->OpenComLink();
-        while (!(main->Connected == 1 && main->tmInLevelDet->isActive()))
+        while (!(main->session().Connected == 1 && main->session().tmInLevelDet->isActive()))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();
         main.reset();

@@ -13,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-class RecordingMain : public TfmMain {
+// A device session whose exit for frames records them instead of writing them to a link.
+class RecordingSession : public DeviceSession {
 public:
     struct Sent {
         std::uint8_t unitId;
@@ -28,6 +29,18 @@ public:
         sent.push_back(
             {frame.GetUnitId(), frame.GetCommand(), frame.GetPayload(), queueFlag, mode});
     }
+};
+
+// The main window on a recording session: every frame the window, the model or a chain hands
+// to the session is recorded.
+class RecordingMain : public TfmMain {
+public:
+    using Sent = RecordingSession::Sent;
+    RecordingMain()
+        : TfmMain(nullptr, std::make_unique<RecordingSession>()),
+          sent(static_cast<RecordingSession&>(session()).sent) {}
+    std::vector<Sent>& sent;
+
     // The frames of one command code, in the order they were handed over.
     std::vector<Sent> sentWith(int code) const {
         std::vector<Sent> out;

@@ -28,7 +28,7 @@ void checkList(const TfmMain& m) {
                                  "the address list is not ascending without repeats");
     }
     if (list.count() > 0)
-        FuzzHarness::require(m.DeviceIp == NetDiscovery::valueOf(list.itemText(0)),
+        FuzzHarness::require(m.session().DeviceIp == NetDiscovery::valueOf(list.itemText(0)),
                              "the device address is not the list's first item");
 }
 
@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TfmMain& m = FuzzHarness::mainWindow();
     FuzzHarness::resetMain();
     m.rzcIpAddress->clear();
-    m.DeviceIp = 0;
+    m.session().DeviceIp = 0;
     QString lastLine;
-    m.TrafficSink = [&lastLine](const QString& line) { lastLine = line; };
+    m.session().TrafficSink = [&lastLine](const QString& line) { lastLine = line; };
     const bool linkOpen = data[0] & 1;
-    if (linkOpen) m.NetLink = std::make_unique<LNetProc>(m); // held, never opened
+    if (linkOpen) m.session().NetLink = std::make_unique<LNetProc>(m); // held, never opened
 
     std::size_t at = 1;
     while (at + 5 <= size) {
@@ -59,15 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QByteArray datagram(reinterpret_cast<const char*>(data + at + 5), qsizetype(length));
         at += 5 + length;
 
-        const std::uint32_t ipBefore = m.DeviceIp;
+        const std::uint32_t ipBefore = m.session().DeviceIp;
         const int countBefore = m.rzcIpAddress->count();
         m.IdUDPServerUDPRead(datagram, QHostAddress(address).toString());
         if (linkOpen)
-            FuzzHarness::require(m.DeviceIp == ipBefore && m.rzcIpAddress->count() == countBefore,
+            FuzzHarness::require(m.session().DeviceIp == ipBefore && m.rzcIpAddress->count() == countBefore,
                                  "a reply changed the address while a link was open");
         checkList(m);
     }
-    m.NetLink.reset();
-    m.TrafficSink = nullptr;
+    m.session().NetLink.reset();
+    m.session().TrafficSink = nullptr;
     return 0;
 }

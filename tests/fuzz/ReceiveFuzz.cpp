@@ -44,11 +44,11 @@ std::string presetFile(TfmMain& m) {
 
 void enterState(TfmMain& m, int state, std::uint8_t param) {
     FuzzEnvironment& env = FuzzHarness::environment();
-    m.Online = state == Offline || state == Connecting ? 0 : 1;
-    m.Connected = m.Online;
+    m.session().Online = state == Offline || state == Connecting ? 0 : 1;
+    m.session().Connected = m.session().Online;
     switch (state) {
     case Connecting:
-        m.Connecting = 1;
+        m.session().Connecting = 1;
         break;
     case RecallRunning:
         m.RecallPreset(param % 31);
@@ -69,7 +69,7 @@ void enterState(TfmMain& m, int state, std::uint8_t param) {
         m.OpenClick();
         break;
     case UnlockPromptPending:
-        m.OnLinkFrame(FuzzHarness::reply(std::uint8_t(m.DeviceId), Mcs::REPLY_LOCK_STATUS,
+        m.session().OnLinkFrame(FuzzHarness::reply(std::uint8_t(m.session().DeviceId), Mcs::REPLY_LOCK_STATUS,
                                          {0, 0, 0, 0, 0, 1}),
                       0);
         break;
@@ -104,21 +104,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzHarness::require(frame.size() <= std::size_t(LinkLimits::MaxFrameBytes) ||
                                      mode == FrameAssembler::Mode::Raw64,
                                  "the assembler delivered an over-long frame");
-            if (mode == FrameAssembler::Mode::Serial) m.LogComRead(frame.data(), int(frame.size()));
-            m.OnLinkFrame(frame, 0);
+            if (mode == FrameAssembler::Mode::Serial) m.session().LogComRead(frame.data(), int(frame.size()));
+            m.session().OnLinkFrame(frame, 0);
         }
         FuzzHarness::require(assembler.buffered() <= std::size_t(LinkLimits::MaxFrameBytes),
                              "the assembler holds more than one frame");
     }
     // The timers a reply may have started run their step once.
-    if (m.tmUnlockPrompt->isActive()) m.tmUnlockPromptTimer();
+    if (m.session().tmUnlockPrompt->isActive()) m.session().tmUnlockPromptTimer();
     if (m.tmProcessShow->isActive()) m.tmProcessShowTimer();
 
     // A lost link ends every chain: nothing of one may be left behind.
-    if (m.Online == 1) {
-        m.OnLinkNotify(LinkNotify::LINK_NO_REPLY);
-        FuzzHarness::require(m.AckAction == TfmMain::AckNone && m.PresetFileSend == 0 &&
-                                 m.UploadSlot == 0 && m.DownloadSlot == 0,
+    if (m.session().Online == 1) {
+        m.session().OnLinkNotify(LinkNotify::LINK_NO_REPLY);
+        FuzzHarness::require(m.session().AckAction == DeviceSession::AckNone && m.session().PresetFileSend == 0 &&
+                                 m.session().UploadSlot == 0 && m.session().DownloadSlot == 0,
                              "a chain outlived its link");
         FuzzHarness::require(m.isEnabled(), "the main window stayed disabled");
         FuzzHarness::require(!fmProcess || !fmProcess->isVisible(),

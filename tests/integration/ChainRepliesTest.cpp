@@ -75,7 +75,7 @@ protected:
     }
 
     void quiet() {
-        editor().tmInLevelDet->stop();
+        editor().session().tmInLevelDet->stop();
         ASSERT_TRUE(waitLinkIdle());
         sim_.clearLog();
     }
@@ -84,8 +84,8 @@ protected:
     void settle() { QTest::qWait(300); }
 
     bool chainEnded() {
-        return editor().AckAction == TfmMain::AckNone && !fmProcess->isVisible() &&
-               editor().tmInLevelDet->isActive();
+        return editor().session().AckAction == DeviceSession::AckNone && !fmProcess->isVisible() &&
+               editor().session().tmInLevelDet->isActive();
     }
 
     // What a chain sent, without level requests and polls.
@@ -110,7 +110,7 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         EXPECT_EQ(editor().label("lbPstName")->text(), "Live          ");
         for (int i = 0; i < 30; ++i)
             EXPECT_EQ(editor().Model->IsPresetUsed(i), i == 3 || i == 4) << i;
-        EXPECT_EQ(editor().Awaited.code, 0);
+        EXPECT_EQ(editor().session().Awaited.code, 0);
         EXPECT_TRUE(chainEnded());
         return;
     }
@@ -186,7 +186,7 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         env_->nextOpenFile = dir_.filePath("d.unt");
         editor().DownloadClick();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return sim_.requestCount(Mcs::MCU_RESET) >= 1 && !editor().ComLink; }, 15000));
+            [&] { return sim_.requestCount(Mcs::MCU_RESET) >= 1 && !editor().session().ComLink; }, 15000));
         settle();
         std::vector<Request> want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
         for (int preset : {0, 4})
@@ -201,8 +201,8 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
             EXPECT_TRUE(sim_.isPresetUsed(n));
             EXPECT_TRUE(sameBytes(sim_.presetImage(n), expected, 0, 600));
         }
-        EXPECT_EQ(editor().DownloadSlot, 0);
-        EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
+        EXPECT_EQ(editor().session().DownloadSlot, 0);
+        EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
         EXPECT_TRUE(editor().isEnabled());
         break;
     }
@@ -212,7 +212,7 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         env_->nextOpenFile = dir_.filePath("p.prs");
         editor().OpenClick();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return editor().PresetFileSend == 0 && sim_.requestCount(Mcs::MUTE) == 9; },
+            [&] { return editor().session().PresetFileSend == 0 && sim_.requestCount(Mcs::MUTE) == 9; },
             15000));
         settle();
         PresetImage want = before;
@@ -225,7 +225,7 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
     case Chain::ConnectRead:
         break;
     }
-    EXPECT_EQ(editor().Awaited.code, 0) << "no chain waits any more";
+    EXPECT_EQ(editor().session().Awaited.code, 0) << "no chain waits any more";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -18,8 +18,8 @@ TEST_F(EditorFixture, StartUpScanConnectsAndReadsTheWholeImage) {
     EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2))
         << "bytes 2..609 as read";
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => ttySIM1");
-    EXPECT_EQ(editor().Online, 1);
-    EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
+    EXPECT_EQ(editor().session().Online, 1);
+    EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
     // The scan dialog closes on its own evaluation timer, which may come after a fast read.
     EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000))
         << "the scan dialog closes on success";
@@ -45,10 +45,10 @@ TEST_F(EditorFixture, HandshakeRefusesWrongModelAndVersion) {
         startEditor();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !env_->messages.empty(); }, 20000));
         EXPECT_EQ(env_->messages.front(), c.message);
-        EXPECT_EQ(editor().Online, 0);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().ComLink; }, 5000))
+        EXPECT_EQ(editor().session().Online, 0);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().ComLink; }, 5000))
             << "the link is closed";
-        EXPECT_EQ(editor().Connected, 0);
+        EXPECT_EQ(editor().session().Connected, 0);
         main_.reset();
     }
 }

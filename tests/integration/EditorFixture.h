@@ -82,14 +82,14 @@ protected:
         if (withEthernet)
             main_->SetDeviceIp(NetDiscovery::valueOf(UnservedDeviceIp));
         else
-            main_->DeviceIp = 0;
+            main_->session().DeviceIp = 0;
         main_->show();
     }
 
     // Waits until the editor is connected and has read the processor's whole state.
     bool waitConnectedAndRead(int ms = 20000) {
         return QTest::qWaitFor(
-            [this] { return main_->Connected == 1 && main_->tmInLevelDet->isActive(); }, ms);
+            [this] { return main_->session().Connected == 1 && main_->session().tmInLevelDet->isActive(); }, ms);
     }
 
     TfmMain& editor() { return *main_; }
@@ -102,7 +102,7 @@ protected:
             const auto quiet = [](const auto& link) {
                 return !link || (!link->IsBusy() && link->QueuedFrames() == 0);
             };
-            return quiet(main_->ComLink) && quiet(main_->UsbLink) && quiet(main_->NetLink);
+            return quiet(main_->session().ComLink) && quiet(main_->session().UsbLink) && quiet(main_->session().NetLink);
         };
         return QTest::qWaitFor(
             [&] {

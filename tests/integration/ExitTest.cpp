@@ -18,17 +18,17 @@ int threadCount() {
 TEST_F(EditorFixture, ExitOkWithALinkSaysGoodbyeAndStopsTheWorker) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_TRUE(editor().ComLink);
+    ASSERT_TRUE(editor().session().ComLink);
     const int threadsLinked = threadCount();
 
     editor().close();
     EXPECT_TRUE(editor().isVisible()) << "unanswered, the window stays";
-    EXPECT_TRUE(editor().ComLink) << "and so does the link";
+    EXPECT_TRUE(editor().session().ComLink) << "and so does the link";
     EXPECT_TRUE(fmExit->isVisible());
     fmExit->btnOKClick();
 
     EXPECT_FALSE(editor().isVisible());
-    EXPECT_FALSE(editor().ComLink) << "the link processor is closed and deleted";
+    EXPECT_FALSE(editor().session().ComLink) << "the link processor is closed and deleted";
     EXPECT_TRUE(
         QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_DISCONNECT) == 1; }, 2000))
         << "the disconnect reached the processor";

@@ -25,7 +25,7 @@ protected:
     }
 
     void quiet() {
-        editor().tmInLevelDet->stop();
+        editor().session().tmInLevelDet->stop();
         ASSERT_TRUE(waitLinkIdle());
         sim_.clearLog();
     }
@@ -33,10 +33,10 @@ protected:
     // No multi-step state is left for the next connection.
     void expectNoPendingChain() {
         EXPECT_FALSE(fmProcess->isVisible());
-        EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
-        EXPECT_EQ(editor().PresetFileSend, 0);
-        EXPECT_EQ(editor().UploadSlot, 0);
-        EXPECT_EQ(editor().DownloadSlot, 0);
+        EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
+        EXPECT_EQ(editor().session().PresetFileSend, 0);
+        EXPECT_EQ(editor().session().UploadSlot, 0);
+        EXPECT_EQ(editor().session().DownloadSlot, 0);
         EXPECT_EQ(editor().BulkUpdate, 0);
         EXPECT_FALSE(editor().tmUpload->isActive());
         EXPECT_FALSE(editor().tmProcessShow->isActive());
@@ -79,7 +79,7 @@ TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
     editor().OpenClick();
     EXPECT_EQ(editor().BulkUpdate, 0);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return editor().PresetFileSend == 0 && sim_.requestCount(Mcs::MCS_SYNC) == 2; },
+        [&] { return editor().session().PresetFileSend == 0 && sim_.requestCount(Mcs::MCS_SYNC) == 2; },
         15000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MUTE) == 9; }, 5000))
         << "InA's mute is sent once more after the stream";
@@ -94,14 +94,14 @@ TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
     EXPECT_EQ(sent, presetStreamOrder());
     EXPECT_FALSE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->maximum(), 190);
-    EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
+    EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
 }
 
 TEST_F(FileTransferTest, PresetFileOpenedOfflineChangesOnlyTheModel) {
     env_->ports.clear(); // no processor to find
     startEditor();
     QTest::qWait(100);
-    ASSERT_EQ(editor().Online, 0);
+    ASSERT_EQ(editor().session().Online, 0);
     const PresetImage img = editedImage(5, "Offline");
     ASSERT_TRUE(writeFile(dir_.filePath("a.prs"), presetFileBytes(img)));
     env_->nextOpenFile = dir_.filePath("a.prs");
@@ -170,7 +170,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
         EXPECT_EQ(env_->messages.front(), c.message);
         EXPECT_EQ(editor().Model->GetImage(), before);
         expectNoPendingChain();
-        editor().tmInLevelDet->stop();
+        editor().session().tmInLevelDet->stop();
         ASSERT_TRUE(waitLinkIdle());
         EXPECT_TRUE(requests(sim_).empty()) << "nothing reaches the processor";
         fmInformation->hide();
@@ -181,7 +181,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     env_->nextOpenFile = dir_.filePath("t.prs");
     editor().OpenClick();
     EXPECT_TRUE(env_->messages.empty());
-    EXPECT_EQ(editor().PresetFileSend, TfmMain::PresetFileStreaming);
+    EXPECT_EQ(editor().session().PresetFileSend, DeviceSession::PresetFileStreaming);
 }
 
 TEST_F(FileTransferTest, DownloadNeedsAConnection) {
@@ -266,7 +266,7 @@ TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
         sim_.setFaults(c.faults);
         c.start();
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !editor().ComLink && editor().Online == 0; }, 30000));
+            QTest::qWaitFor([&] { return !editor().session().ComLink && editor().session().Online == 0; }, 30000));
         EXPECT_GT(sim_.counters().repliesDropped, 0);
         expectNoPendingChain();
         EXPECT_EQ(editor().Model->GetImage(), c.model(before)) << "the model is intact";
@@ -301,7 +301,7 @@ TEST_F(FileTransferTest, DownloadWritesEachRecordWholeIntoItsOwnPreset) {
     env_->nextOpenFile = dir_.filePath("seven.unt");
     editor().DownloadClick();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().ComLink; }, 15000));
+        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; }, 15000));
     std::vector<Request> want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
     for (int b = 0; b < 12; ++b)
         want.push_back({Mcs::DOWNLOAD, b, 8});
@@ -340,7 +340,7 @@ TEST_F(FileTransferTest, FilesInNonAsciiFoldersSaveAndOpen) {
         env_->nextOpenFile = dir + "/saved.prs";
         editor().OpenClick();
         EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor().PresetFileSend == 0; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor().session().PresetFileSend == 0; }, 15000));
         EXPECT_TRUE(sameBytes(editor().Model->GetImage(), saved, 2, 600));
 
         quiet();
@@ -359,7 +359,7 @@ TEST_F(FileTransferTest, FilesInNonAsciiFoldersSaveAndOpen) {
     editor().DownloadClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().ComLink; }, 15000));
+        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; }, 15000));
     EXPECT_TRUE(sim_.isPresetUsed(3));
     PresetImage expected = editedImage(3, "Three");
     expected[Preset::MarkerOffset] = UnitFile::StoredMarker;
@@ -409,7 +409,7 @@ TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {
     env_->nextOpenFile = dir_.filePath("state.prs");
     editor().OpenClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().PresetFileSend == 0; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().session().PresetFileSend == 0; }, 15000));
     EXPECT_TRUE(sameBytes(editor().Model->GetImage(), saved, 2, 600));
     EXPECT_GE(sim_.requestCount(Mcs::PEQ), 42);
 
@@ -421,7 +421,7 @@ TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {
     editor().DownloadClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().ComLink; }, 15000));
+        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; }, 15000));
     for (const auto& [n, img] : {std::pair{3, unusual}, std::pair{9, noise}}) {
         SCOPED_TRACE(n);
         PresetImage expected = img;

@@ -45,8 +45,8 @@ TEST_F(EditorFixture, SilentProcessorEndsTheScan) {
     startEditor();
     ASSERT_TRUE(
         QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 20000));
-    EXPECT_FALSE(editor().ComLink);
-    EXPECT_EQ(editor().Online, 0);
+    EXPECT_FALSE(editor().session().ComLink);
+    EXPECT_EQ(editor().session().Online, 0);
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
     EXPECT_TRUE(factoryImage(*editor().Model));
 }
@@ -59,9 +59,9 @@ TEST_F(EditorFixture, ForeignUnitIdIsIgnored) {
     startEditor();
     ASSERT_TRUE(
         QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 20000));
-    EXPECT_FALSE(editor().ComLink);
-    EXPECT_EQ(editor().Connecting, 0);
-    EXPECT_EQ(editor().Online, 0);
+    EXPECT_FALSE(editor().session().ComLink);
+    EXPECT_EQ(editor().session().Connecting, 0);
+    EXPECT_EQ(editor().session().Online, 0);
     EXPECT_TRUE(factoryImage(*editor().Model));
 }
 
@@ -71,12 +71,12 @@ TEST_F(EditorFixture, DuplicatedRepliesDoNotHang) {
     faults.duplicate = true;
     sim_.setFaults(faults);
     startEditor();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return editor().Connected == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return editor().session().Connected == 1; }, 20000));
     // The duplicates are absorbed: the link settles with an empty queue and stays open.
     ASSERT_TRUE(waitLinkIdle()) << "the link never settled";
-    ASSERT_TRUE(editor().ComLink) << "duplicated replies closed the link";
-    EXPECT_EQ(editor().ComLink->QueuedFrames(), 0u);
-    EXPECT_EQ(editor().Connected, 1);
+    ASSERT_TRUE(editor().session().ComLink) << "duplicated replies closed the link";
+    EXPECT_EQ(editor().session().ComLink->QueuedFrames(), 0u);
+    EXPECT_EQ(editor().session().Connected, 1);
 }
 
 // The port vanishing while online closes the link and shows the scan dialog again.
@@ -85,9 +85,9 @@ TEST_F(EditorFixture, PortDisappearingEndsTheConnection) {
     ASSERT_TRUE(waitConnectedAndRead());
     pty_.stop();
     ASSERT_TRUE(
-        QTest::qWaitFor([this] { return !editor().ComLink && editor().Online == 0; }, 20000));
-    EXPECT_EQ(editor().Connected, 0);
-    EXPECT_FALSE(editor().tmInLevelDet->isActive());
+        QTest::qWaitFor([this] { return !editor().session().ComLink && editor().session().Online == 0; }, 20000));
+    EXPECT_EQ(editor().session().Connected, 0);
+    EXPECT_FALSE(editor().session().tmInLevelDet->isActive());
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "");
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 20000));
     EXPECT_TRUE(fmNetwork->isVisible());
@@ -98,7 +98,7 @@ TEST_F(EditorFixture, PortDisappearingEndsTheConnection) {
 TEST_F(EditorFixture, SetterFramesReachTheProcessorInOrder) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    editor().tmInLevelDet->stop();
+    editor().session().tmInLevelDet->stop();
     ASSERT_TRUE(waitLinkIdle());
     sim_.clearLog();
     LUnitControl& m = *editor().Model;

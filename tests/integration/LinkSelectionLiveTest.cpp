@@ -52,7 +52,7 @@ TEST_F(EditorFixture, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack) {
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
             return editor().Model->GetDelay(3) == Out1Delay &&
-                   editor().Model->GetDelay(4) == Out1Delay && editor().tmInLevelDet->isActive();
+                   editor().Model->GetDelay(4) == Out1Delay && editor().session().tmInLevelDet->isActive();
         },
         20000));
     EXPECT_EQ(editor().Model->GetLinkMask(2), 7);
@@ -68,7 +68,7 @@ TEST_F(EditorFixture, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack) {
 TEST_F(EditorFixture, OfflineLinkCopyGoesToTheNewMemberOnly) {
     env_->ports.clear();
     startEditor();
-    ASSERT_EQ(editor().Online, 0);
+    ASSERT_EQ(editor().session().Online, 0);
     LUnitControl& model = *editor().Model;
     editor().BulkUpdate = 1; // the state a file open leaves: Out2 leads Out3
     model.SetDelay(2, Out1Delay);

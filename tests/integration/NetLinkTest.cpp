@@ -51,7 +51,7 @@ protected:
 
     bool waitConnectedAndRead() {
         return QTest::qWaitFor(
-            [this] { return main_->Connected == 1 && main_->tmInLevelDet->isActive(); },
+            [this] { return main_->session().Connected == 1 && main_->session().tmInLevelDet->isActive(); },
             ConnectWaitMs);
     }
 
@@ -72,11 +72,11 @@ TEST_F(NetEditorFixture, DiscoveryThenFirstScanConnectsOverTcpAndReadsEverything
     sim_.setCurrentImage(image);
     startEditor();
     EXPECT_EQ(udp_.requestsAnswered(), 1) << "one broadcast at start-up";
-    EXPECT_EQ(NetDiscovery::dotted(editor().DeviceIp), SimAddress);
-    EXPECT_EQ(editor().ClientSocketAddress(), SimAddress);
+    EXPECT_EQ(NetDiscovery::dotted(editor().session().DeviceIp), SimAddress);
+    EXPECT_EQ(editor().session().ClientSocketAddress(), SimAddress);
 
     ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_TRUE(editor().NetLink);
+    ASSERT_TRUE(editor().session().NetLink);
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => IP : 127.0.0.2");
     const PresetImage& model = editor().Model->GetImage();
     EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2))
@@ -99,7 +99,7 @@ TEST_F(NetEditorFixture, LowestAnsweringAddressIsUsed) {
     startEditor(2);
     EXPECT_EQ(editor().rzcIpAddress->itemText(0), SimAddress);
     EXPECT_EQ(editor().rzcIpAddress->itemText(1), "127.0.0.3");
-    EXPECT_EQ(NetDiscovery::dotted(editor().DeviceIp), SimAddress);
+    EXPECT_EQ(NetDiscovery::dotted(editor().session().DeviceIp), SimAddress);
     EXPECT_TRUE(waitConnectedAndRead());
 }
 
@@ -107,8 +107,8 @@ TEST_F(NetEditorFixture, AnswersWhileLinkedChangeNothing) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     std::vector<QString> lines;
-    editor().TrafficSink = [&](const QString& l) { lines.push_back(l); };
-    editor().TrafficMonitorVisible = true; // the worker's write lines reach the main thread
+    editor().session().TrafficSink = [&](const QString& l) { lines.push_back(l); };
+    editor().session().TrafficMonitorVisible = true; // the worker's write lines reach the main thread
     auto seen = [&](const char* prefix) {
         return std::any_of(lines.begin(), lines.end(),
                            [&](const QString& l) { return l.startsWith(prefix); });
@@ -121,8 +121,8 @@ TEST_F(NetEditorFixture, AnswersWhileLinkedChangeNothing) {
         << "the answer arrived";
     EXPECT_EQ(udp_.requestsAnswered(), 2);
     EXPECT_EQ(editor().rzcIpAddress->count(), 0) << "the list stays as the scan left it";
-    EXPECT_EQ(NetDiscovery::dotted(editor().DeviceIp), SimAddress);
-    EXPECT_EQ(editor().Connected, 1);
+    EXPECT_EQ(NetDiscovery::dotted(editor().session().DeviceIp), SimAddress);
+    EXPECT_EQ(editor().session().Connected, 1);
 }
 
 // Pulling the connection down: the editor gives up through its time-outs, shows the link
@@ -131,17 +131,17 @@ TEST_F(NetEditorFixture, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     tcp_.stop();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().NetLink && editor().Connected == 0; },
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().NetLink && editor().session().Connected == 0; },
                                 ConnectWaitMs));
-    EXPECT_FALSE(editor().ClientSocket->isActive());
-    EXPECT_FALSE(editor().tmInLevelDet->isActive());
+    EXPECT_FALSE(editor().session().ClientSocket->isActive());
+    EXPECT_FALSE(editor().session().tmInLevelDet->isActive());
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
 
     ASSERT_TRUE(tcp_.start(SimAddress, NetDiscovery::DevicePort)) << tcp_.errorString();
     editor().rzbMenuLinkClick();
     ASSERT_TRUE(waitConnectedAndRead());
-    EXPECT_TRUE(editor().NetLink);
+    EXPECT_TRUE(editor().session().NetLink);
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => IP : 127.0.0.2");
 }
 
@@ -153,7 +153,7 @@ TEST_F(NetEditorFixture, UnansweredConnectionEndsTheScan) {
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; },
                                 ConnectWaitMs));
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
-    EXPECT_FALSE(editor().NetLink);
-    EXPECT_FALSE(editor().ClientSocket->isActive());
-    EXPECT_EQ(editor().Connected, 0);
+    EXPECT_FALSE(editor().session().NetLink);
+    EXPECT_FALSE(editor().session().ClientSocket->isActive());
+    EXPECT_EQ(editor().session().Connected, 0);
 }

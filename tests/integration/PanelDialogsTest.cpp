@@ -50,7 +50,7 @@ TEST_F(EditorFixture, LockedProcessorPromptsForThePassword) {
     EXPECT_FALSE(fmLockPassWord->isVisible());
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
     EXPECT_EQ(sim_.requestCount(Mcs::PASS_SUBMIT), 2);
-    EXPECT_TRUE(editor().ComLink != nullptr);
+    EXPECT_TRUE(editor().session().ComLink != nullptr);
 }
 
 // Cancelling the prompt drops the connection.
@@ -59,7 +59,7 @@ TEST_F(EditorFixture, CancelledPasswordPromptDropsTheConnection) {
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor([this] { return fmLockPassWord->isVisible(); }, 20000));
     fmLockPassWord->bnCancelClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().ComLink; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().ComLink; }, 5000));
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_DISCONNECT), 1);
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 0);
 }
@@ -67,7 +67,7 @@ TEST_F(EditorFixture, CancelledPasswordPromptDropsTheConnection) {
 TEST_F(EditorFixture, SettingTheLockOfflineSaysConnectFirst) {
     env_->ports.clear();
     startEditor();
-    ASSERT_EQ(editor().Online, 0);
+    ASSERT_EQ(editor().session().Online, 0);
     editor().LockClick();
     ASSERT_TRUE(fmLockSetup->isVisible());
     fmLockSetup->RzBmpButton1Click();
@@ -90,7 +90,7 @@ TEST_F(EditorFixture, SettingTheLockLocksTheProcessorAndDropsTheConnection) {
     EXPECT_EQ(fmLockSetup->edName->text(), "3719");
     fmLockSetup->edName->setText("ab12");
     fmLockSetup->RzBmpButton1Click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().ComLink; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().ComLink; }, 5000));
     EXPECT_FALSE(fmLockSetup->isVisible());
     EXPECT_TRUE(sim_.isLocked());
     EXPECT_EQ(sim_.password(), "AB12");
@@ -133,7 +133,7 @@ TEST_F(EditorFixture, CopyingAChannelOnlineCopiesOnTheProcessorAndRereads) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= readsBefore + 13 &&
-                   editor().AckAction == TfmMain::AckNone;
+                   editor().session().AckAction == DeviceSession::AckNone;
         },
         20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().Model->GetGain(6) == 123; }, 5000))

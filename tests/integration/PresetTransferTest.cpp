@@ -25,15 +25,15 @@ class TransferTest : public EditorFixture {
 protected:
     // Stops the meters, lets the link fall idle and empties the simulator's log.
     void quiet(SimProcessor& sim) {
-        editor().tmInLevelDet->stop();
+        editor().session().tmInLevelDet->stop();
         ASSERT_TRUE(waitLinkIdle());
         sim.clearLog();
     }
 
     // A chain has ended: progress window closed, no step pending, meters running again.
     bool chainEnded() {
-        return editor().AckAction == TfmMain::AckNone && !fmProcess->isVisible() &&
-               editor().tmInLevelDet->isActive();
+        return editor().session().AckAction == DeviceSession::AckNone && !fmProcess->isVisible() &&
+               editor().session().tmInLevelDet->isActive();
     }
 
     static void pick(PresetListDialog& list, int r) {
@@ -106,7 +106,7 @@ TEST_F(TransferTest, StoreThroughTheDialogsThenRecallRoundTrips) {
     EXPECT_TRUE(sameBytes(stored, m.GetImage(), 2, Preset::Size))
         << "the processor stored what the editor shows";
     EXPECT_EQ(std::string(stored.begin() + 2, stored.begin() + 16), "Rock          ");
-    EXPECT_EQ(editor().CurrentPreset, 3);
+    EXPECT_EQ(editor().session().CurrentPreset, 3);
     EXPECT_EQ(editor().label("lbPstNum")->text(), editor().Translate("SID_PRESET") + " U03");
     EXPECT_EQ(fmStorePreset->RowText(2), "     U03=  Rock          ");
     EXPECT_EQ(fmRecallPreset->RowText(3), "     U03=  Rock          ");
@@ -153,7 +153,7 @@ TEST_F(TransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     for (int b = 0; b < 12; ++b)
         want.push_back({Mcs::MCS_READ_PRESET_BLOCK, b, -1});
     EXPECT_EQ(requests(sim_), want);
-    EXPECT_EQ(editor().UploadSlot, 31);
+    EXPECT_EQ(editor().session().UploadSlot, 31);
 
     const BSTM file = readFile(path);
     ASSERT_EQ(file.size(), std::size_t(UnitFile::Size));
@@ -190,7 +190,7 @@ TEST_F(TransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     EXPECT_TRUE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->maximum(), 2);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return fresh.requestCount(Mcs::MCU_RESET) == 1 && !editor().ComLink; }, 15000));
+        [&] { return fresh.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; }, 15000));
 
     want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
     for (int preset : {1, 6})
@@ -212,7 +212,7 @@ TEST_F(TransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     EXPECT_FALSE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->position(), 2);
     EXPECT_EQ(fmProcess->StatusBar->text(), "");
-    EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
-    EXPECT_EQ(editor().DownloadSlot, 0);
+    EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
+    EXPECT_EQ(editor().session().DownloadSlot, 0);
     main_.reset();
 }

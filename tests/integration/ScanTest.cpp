@@ -27,9 +27,9 @@ TEST_F(EditorFixture, OfflineClickDisconnects) {
     sim_.clearLog();
     editor().rzbMenuLinkClick();
     EXPECT_TRUE(editor().tmDisconnect->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().ComLink; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().ComLink; }, 5000));
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_DISCONNECT), 1);
-    EXPECT_EQ(editor().Connected, 0);
+    EXPECT_EQ(editor().session().Connected, 0);
     EXPECT_EQ(editor().button("rzbMenuLink")->caption(), "Offline");
     EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
     EXPECT_EQ(editor().windowTitle(), "ZX417 DSP Processor Editor V1.0");
@@ -45,7 +45,7 @@ TEST_F(EditorFixture, WatchdogMovesOnFromAPortThatCannotBeOpened) {
     EXPECT_EQ(fmNetwork->lblDeviceID->text(), "");
     ASSERT_TRUE(waitConnectedAndRead());
     EXPECT_EQ(fmNetwork->Step, 2);
-    EXPECT_EQ(editor().ComPortName, "ttySIM1");
+    EXPECT_EQ(editor().session().ComPortName, "ttySIM1");
 }
 
 // The scan label names each port it tries, as the processor's program spells it.
@@ -70,10 +70,10 @@ TEST_F(EditorFixture, DemoModeWithoutAProcessor) {
     fmNetwork->btnExitClick();
     EXPECT_FALSE(fmNetwork->isVisible());
     EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
-    EXPECT_EQ(editor().Online, 0);
+    EXPECT_EQ(editor().session().Online, 0);
     editor().Model->SetGain(4, 123);
     EXPECT_EQ(editor().Model->GetGain(4), 123);
-    EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
+    EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
 }
 
 // A review found the Online/Offline button greyed out for good after the scan dialog was
@@ -84,13 +84,13 @@ TEST_F(EditorFixture, ClosingTheScanDialogWhileScanningEndsTheScan) {
     sim_.setFaults(faults);
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return fmNetwork->lblScan->text().startsWith("Scaning") && editor().ComLink; },
+        [this] { return fmNetwork->lblScan->text().startsWith("Scaning") && editor().session().ComLink; },
         5000));
     EXPECT_FALSE(editor().button("rzbMenuLink")->isEnabled()) << "greyed while scanning";
 
     fmNetwork->close(); // as the window's close box does
     EXPECT_FALSE(fmNetwork->isVisible());
-    EXPECT_FALSE(editor().ComLink) << "the attempt's link is closed";
+    EXPECT_FALSE(editor().session().ComLink) << "the attempt's link is closed";
     EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
     EXPECT_FALSE(fmNetwork->tmWatchDog->isActive()) << "no attempt goes on behind the dialog";
     EXPECT_FALSE(fmNetwork->tmRunComConnect->isActive());

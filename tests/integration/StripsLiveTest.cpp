@@ -93,7 +93,7 @@ TEST_F(EditorFixture, MetersShowTheProcessorsLevels) {
 
     editor().rzbMenuLinkClick(); // Offline
     ASSERT_TRUE(
-        QTest::qWaitFor([this] { return editor().Connected == 0 && !editor().ComLink; }, 5000));
+        QTest::qWaitFor([this] { return editor().session().Connected == 0 && !editor().session().ComLink; }, 5000));
     for (int ch = 0; ch < 8; ++ch)
         EXPECT_EQ(editor().levelBar(ch)->position(), 0) << ch;
     for (int ch = 2; ch < 8; ++ch)

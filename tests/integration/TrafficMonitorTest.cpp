@@ -1,7 +1,7 @@
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/MonitorLines.h"
 
-#include "app/TrafficLine.h"
+#include "session/TrafficLine.h"
 #include "device/McsCodes.h"
 #include "device/McsCommands.h"
 #include "dialogs/TfmHidData.h"
@@ -65,7 +65,7 @@ TEST_F(EditorFixture, IdSetThroughTheDialogAddressesTheProcessor) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     editor().rzbMenuLinkClick(); // Offline
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().ComLink; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().ComLink; }, 5000));
 
     fmNetwork->btnIdClick();
     ASSERT_FALSE(env_->modals.empty());
@@ -77,7 +77,7 @@ TEST_F(EditorFixture, IdSetThroughTheDialogAddressesTheProcessor) {
     fmNetworkSetup->edId->setText("7");
     QTest::mouseClick(fmNetworkSetup->bnSet, Qt::LeftButton);
     EXPECT_FALSE(fmNetworkSetup->isVisible());
-    EXPECT_EQ(editor().DeviceId, 7);
+    EXPECT_EQ(editor().session().DeviceId, 7);
     EXPECT_EQ(editor().label("lbShowIdNumber")->text(), "ID : 7");
 
     sim_.setUnitId(7);

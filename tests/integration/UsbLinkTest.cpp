@@ -52,9 +52,9 @@ TEST_F(UsbEditorFixture, StartUpScanTriesUsbConnectsAndReadsTheWholeImage) {
     EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000))
         << "the scan dialog closes on success";
     EXPECT_FALSE(fmProcess->isVisible());
-    ASSERT_TRUE(editor().UsbLink);
-    EXPECT_FALSE(editor().ComLink);
-    EXPECT_FALSE(editor().NetLink);
+    ASSERT_TRUE(editor().session().UsbLink);
+    EXPECT_FALSE(editor().session().ComLink);
+    EXPECT_FALSE(editor().session().NetLink);
     const PresetImage& model = editor().Model->GetImage();
     EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2))
         << "bytes 2..609 as read";
@@ -74,15 +74,15 @@ TEST_F(UsbEditorFixture, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
     ASSERT_TRUE(waitConnectedAndRead());
     env_->modals.clear();
     env_->hidDevices.unplug(device_);
-    EXPECT_FALSE(editor().HidDevice);
+    EXPECT_FALSE(editor().session().HidDevice);
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !editor().UsbLink && editor().Connected == 0; }, 5000));
+        QTest::qWaitFor([&] { return !editor().session().UsbLink && editor().session().Connected == 0; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
     EXPECT_TRUE(fmNetwork->isVisible());
     ASSERT_FALSE(env_->modals.empty());
     EXPECT_EQ(env_->modals.back(), "fmNetwork");
-    EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
-    EXPECT_FALSE(editor().tmInLevelDet->isActive()) << "the meters stop with the link";
+    EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
+    EXPECT_FALSE(editor().session().tmInLevelDet->isActive()) << "the meters stop with the link";
     EXPECT_TRUE(editor().label("lbLinkPort")->text().isEmpty());
     EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
@@ -92,7 +92,7 @@ TEST_F(UsbEditorFixture, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "No Device found."; }, 5000));
     device_ = env_->hidDevices.plug(ProcessorVendor, ProcessorProduct, &sim_);
-    EXPECT_TRUE(editor().HidDevice);
+    EXPECT_TRUE(editor().session().HidDevice);
     fmNetwork->btnOKClick();
     EXPECT_EQ(fmNetwork->lblScan->text(), "Scan USB");
     EXPECT_TRUE(waitConnectedAndRead());
@@ -106,9 +106,9 @@ TEST_F(UsbEditorFixture, UnplugWhileReadingEndsTheChainCleanly) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= 3; }, 20000));
     env_->hidDevices.unplug(device_);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().UsbLink; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().session().UsbLink; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
-    EXPECT_EQ(editor().AckAction, TfmMain::AckNone);
+    EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
     EXPECT_FALSE(fmProcess->isVisible()) << "the progress window closes with the chain";
 }
 
@@ -120,8 +120,8 @@ TEST_F(EditorFixture, SilentUsbDeviceThenSerialPort) {
     EXPECT_EQ(fmNetwork->lblDeviceID->text(), "1/2");
     ASSERT_TRUE(waitConnectedAndRead());
     EXPECT_EQ(fmNetwork->lblDeviceID->text(), "2/2");
-    EXPECT_TRUE(editor().ComLink);
-    EXPECT_FALSE(editor().UsbLink);
+    EXPECT_TRUE(editor().session().ComLink);
+    EXPECT_FALSE(editor().session().UsbLink);
 }
 
 // A review found a processor the user may not open (no udev rule) listed, skipped, and the
@@ -138,13 +138,13 @@ TEST_F(UsbEditorFixture, ProcessorThatCannotBeOpenedIsNamedWithTheReason) {
         5000));
     EXPECT_EQ(fmNetwork->lblScan->text(),
               "No Device found.\nUSB: processor found but cannot be opened (Permission denied)");
-    EXPECT_FALSE(editor().UsbLink);
+    EXPECT_FALSE(editor().session().UsbLink);
 
     device_->refuseOpen(QString());
     QTest::mouseClick(fmNetwork->btnOK, Qt::LeftButton);
     ASSERT_TRUE(waitConnectedAndRead());
-    EXPECT_TRUE(editor().UsbLink);
-    EXPECT_TRUE(editor().HidOpenError.isEmpty());
+    EXPECT_TRUE(editor().session().UsbLink);
+    EXPECT_TRUE(editor().session().HidOpenError.isEmpty());
 }
 
 // Over USB the lock frame reached the monitor with the code in clear; its code bytes and
@@ -156,7 +156,7 @@ TEST_F(UsbEditorFixture, LockCodeWrittenOverUsbShowsMaskedInTheMonitor) {
         QSettings::setPath(QSettings::NativeFormat, scope, settingsDir.path());
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_TRUE(editor().UsbLink);
+    ASSERT_TRUE(editor().session().UsbLink);
     fmHidData->show();
     ASSERT_TRUE(QTest::qWaitFor([] { return !monitorLines("USB W ").isEmpty(); }, 5000))
         << "the meter polls show while the monitor is open";

@@ -65,15 +65,15 @@ FuzzEnvironment& environment() {
 
 void resetMain() {
     TfmMain& m = *main;
-    m.ComLink.reset();
-    m.UsbLink.reset();
-    m.NetLink.reset();
-    m.ClearPendingChains();
-    m.Online = 0;
-    m.Connected = 0;
-    m.Connecting = 0;
+    m.session().ComLink.reset();
+    m.session().UsbLink.reset();
+    m.session().NetLink.reset();
+    m.session().ClearPendingChains();
+    m.session().Online = 0;
+    m.session().Connected = 0;
+    m.session().Connecting = 0;
     m.BulkUpdate = 0;
-    m.CurrentPreset = 0;
+    m.session().CurrentPreset = 0;
     for (QTimer* t : m.findChildren<QTimer*>())
         t->stop();
     // Notices the closed links posted are of an older generation and change nothing.
@@ -89,18 +89,18 @@ void resetMain() {
 
 LNetProc& openLink() {
     TfmMain& m = *main;
-    m.NetLink = std::make_unique<LNetProc>(m);
-    require(m.NetLink->Open(), "cannot open the Ethernet link");
-    m.SetLinkPollPause(1);
-    return *m.NetLink;
+    m.session().NetLink = std::make_unique<LNetProc>(m);
+    require(m.session().NetLink->Open(), "cannot open the Ethernet link");
+    m.session().SetLinkPollPause(1);
+    return *m.session().NetLink;
 }
 
 FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> bytes,
                        void (TfmMain::*click)()) {
     TfmMain& m = *main;
     resetMain();
-    m.Online = 1;
-    m.Connected = 1;
+    m.session().Online = 1;
+    m.session().Connected = 1;
     LNetProc& link = openLink();
     FileRun run{link, snapshot()};
     env->openPath = QString::fromStdString(writeScratchFile(name, bytes));
@@ -109,7 +109,7 @@ FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> by
 }
 
 void closeLink() {
-    main->NetLink.reset();
+    main->session().NetLink.reset();
 }
 
 ModelSnapshot snapshot() {
@@ -117,8 +117,8 @@ ModelSnapshot snapshot() {
     ModelSnapshot s;
     s.image = m.Model->GetImage();
     s.deviceInfo = m.Model->GetDeviceInfo();
-    s.unitImage.assign(m.UnitImage.begin(), m.UnitImage.end());
-    s.unitInfo = m.UnitFileInfo;
+    s.unitImage.assign(m.session().UnitImage.begin(), m.session().UnitImage.end());
+    s.unitInfo = m.session().UnitFileInfo;
     return s;
 }
 

@@ -35,7 +35,7 @@ protected:
     // The identity reply of a connect, after which the editor asks for the lock status.
     void identified() {
         const std::string text = "ZX417 V010";
-        m().OnLinkFrame(reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())), 0);
+        m().session().OnLinkFrame(reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())), 0);
     }
 
     RecordingEnvironment* env_ = nullptr;
@@ -53,49 +53,49 @@ TEST_F(ExchangeTest, SetDeviceIdKeepsItsRange) {
         SCOPED_TRACE(c.id);
         m().SetDeviceId(1);
         m().SetDeviceId(c.id);
-        EXPECT_EQ(m().DeviceId, c.expected);
+        EXPECT_EQ(m().session().DeviceId, c.expected);
         EXPECT_EQ(m().label("lbShowIdNumber")->text(), QString("ID : %1").arg(c.expected));
     }
 }
 
 TEST_F(ExchangeTest, ForeignUnitIdStartsTheScanTimerAndNothingElse) {
-    m().Connecting = 1;
-    m().OnLinkFrame(reply(2, Mcs::REPLY_CONNECT, {}), 0);
+    m().session().Connecting = 1;
+    m().session().OnLinkFrame(reply(2, Mcs::REPLY_CONNECT, {}), 0);
     EXPECT_TRUE(m().tmComScan->isActive());
-    EXPECT_EQ(m().Online, 0) << "reply 16 of another unit is not a connect reply";
-    EXPECT_EQ(m().Connecting, 1);
+    EXPECT_EQ(m().session().Online, 0) << "reply 16 of another unit is not a connect reply";
+    EXPECT_EQ(m().session().Connecting, 1);
 }
 
 TEST_F(ExchangeTest, ConnectReplyGoesOnline) {
-    m().Connecting = 1;
-    m().OnLinkFrame(reply(1, Mcs::REPLY_CONNECT, {}), 0);
-    EXPECT_EQ(m().Connecting, 0);
-    EXPECT_EQ(m().Online, 1);
+    m().session().Connecting = 1;
+    m().session().OnLinkFrame(reply(1, Mcs::REPLY_CONNECT, {}), 0);
+    EXPECT_EQ(m().session().Connecting, 0);
+    EXPECT_EQ(m().session().Online, 1);
 }
 
 TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
-    m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
-    EXPECT_EQ(m().AckAction, TfmMain::AckNone) << "a lock status nobody asked for is ignored";
-    EXPECT_FALSE(m().tmUnlockPrompt->isActive());
+    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
+    EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone) << "a lock status nobody asked for is ignored";
+    EXPECT_FALSE(m().session().tmUnlockPrompt->isActive());
 
     identified();
-    m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
-    EXPECT_EQ(m().AckAction, TfmMain::AckUnlockPending);
-    EXPECT_TRUE(m().tmUnlockPrompt->isActive());
+    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
+    EXPECT_EQ(m().session().AckAction, DeviceSession::AckUnlockPending);
+    EXPECT_TRUE(m().session().tmUnlockPrompt->isActive());
     // An unrelated acknowledgement (a poll, a setter) does not cancel the pending prompt.
-    m().OnLinkFrame(reply(1, Mcs::MCS_ACK, {}), 0);
-    EXPECT_EQ(m().AckAction, TfmMain::AckUnlockPending);
-    EXPECT_TRUE(m().tmUnlockPrompt->isActive());
+    m().session().OnLinkFrame(reply(1, Mcs::MCS_ACK, {}), 0);
+    EXPECT_EQ(m().session().AckAction, DeviceSession::AckUnlockPending);
+    EXPECT_TRUE(m().session().tmUnlockPrompt->isActive());
     // The prompt opens and the pending state ends with it.
-    m().tmUnlockPromptTimer();
+    m().session().tmUnlockPromptTimer();
     EXPECT_EQ(env_->modals, std::vector<QString>{"fmLockPassWord"});
-    EXPECT_EQ(m().AckAction, TfmMain::AckNone);
+    EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone);
 
     // Second answers to a re-sent request, locked or not, change nothing.
     for (std::uint8_t locked : {1, 0}) {
-        m().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, locked}), 0);
-        EXPECT_EQ(m().AckAction, TfmMain::AckNone);
-        EXPECT_FALSE(m().tmUnlockPrompt->isActive());
+        m().session().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, locked}), 0);
+        EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone);
+        EXPECT_FALSE(m().session().tmUnlockPrompt->isActive());
     }
     EXPECT_EQ(env_->modals, std::vector<QString>{"fmLockPassWord"});
 }
@@ -105,7 +105,7 @@ TEST_F(ExchangeTest, PasswordVerdictReachesThePrompt) {
     for (std::uint8_t verdict : {0, 1}) {
         SCOPED_TRACE(int(verdict));
         fmLockPassWord->ReplyState = 255;
-        m().OnLinkFrame(reply(1, Mcs::REPLY_PASS_SUBMIT, {0, verdict}), 0);
+        m().session().OnLinkFrame(reply(1, Mcs::REPLY_PASS_SUBMIT, {0, verdict}), 0);
         EXPECT_EQ(fmLockPassWord->ReplyState, verdict);
     }
 }
@@ -116,7 +116,7 @@ TEST_F(ExchangeTest, ShortReplyEndsTheChainCleanly) {
         const char* name;
         int code;
         BSTM payload;
-        TfmMain::AwaitedReply awaited; // the chain waits for this reply
+        DeviceSession::AwaitedReply awaited; // the chain waits for this reply
     } cases[] = {
         {"preset flags", Mcs::REPLY_PRESET_FLAGS, BSTM(5, 0xFF), {}},
         {"preset name", Mcs::REPLY_PRESET_NAME, {3, 'A'}, {Mcs::REPLY_PRESET_NAME, 3}},
@@ -128,12 +128,12 @@ TEST_F(ExchangeTest, ShortReplyEndsTheChainCleanly) {
         SCOPED_TRACE(c.name);
         env_->messages.clear();
         if (c.code == Mcs::REPLY_LOCK_STATUS) identified(); // the reply is then awaited
-        m().AckAction = TfmMain::AckReadStoredPreset;
-        m().Awaited = c.awaited;
-        m().OnLinkFrame(reply(1, c.code, c.payload), 0);
+        m().session().AckAction = DeviceSession::AckReadStoredPreset;
+        m().session().Awaited = c.awaited;
+        m().session().OnLinkFrame(reply(1, c.code, c.payload), 0);
         ASSERT_EQ(env_->messages.size(), 1u);
         EXPECT_TRUE(env_->messages[0].startsWith("Reply too short"));
-        EXPECT_EQ(m().AckAction, TfmMain::AckNone);
+        EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone);
         EXPECT_FALSE(m().tmProcessShow->isActive())
             << "the progress window is not opened afterwards";
     }
@@ -146,23 +146,23 @@ TEST_F(ExchangeTest, ParameterReadFillsTheModelAndEndsTheChain) {
     PresetImage image = FactoryPresetBlock();
     for (int i = 2; i < Preset::Size; ++i)
         image[i] = std::uint8_t(i * 7);
-    m().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0)), 0);
+    m().session().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0)), 0);
     EXPECT_TRUE(m().tmProcessShow->isActive());
-    m().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_NUMBER, {0}), 0);
+    m().session().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_NUMBER, {0}), 0);
     for (int i = 0; i < 30; ++i) {
         BSTM name{std::uint8_t(i)};
         name.insert(name.end(), 14, ' ');
-        m().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_NAME, name), 0);
+        m().session().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_NAME, name), 0);
     }
     for (int k = 0; k < 13; ++k) {
         BSTM p{std::uint8_t(k)};
         for (int j = 0; j < 50; ++j)
             p.push_back(50 * k + j < Preset::Size ? image[50 * k + j] : 0);
-        m().OnLinkFrame(reply(1, Mcs::MCS_PARAMETER_BLOCK, p), 0);
+        m().session().OnLinkFrame(reply(1, Mcs::MCS_PARAMETER_BLOCK, p), 0);
     }
     EXPECT_TRUE(std::equal(image.begin() + 2, image.end(), m().Model->GetImage().begin() + 2));
     EXPECT_FALSE(m().tmProcessShow->isActive());
-    EXPECT_TRUE(m().tmInLevelDet->isActive());
+    EXPECT_TRUE(m().session().tmInLevelDet->isActive());
     EXPECT_EQ(m().BulkUpdate, 0);
 }
 
@@ -170,15 +170,15 @@ TEST_F(ExchangeTest, StoreAndRecallOfflineChangeNothing) {
     const std::uint8_t name[14] = {'X'};
     m().StorePreset(4, name);
     m().RecallPreset(5);
-    EXPECT_EQ(m().AckAction, TfmMain::AckNone);
-    EXPECT_EQ(m().CurrentPreset, 0);
+    EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone);
+    EXPECT_EQ(m().session().CurrentPreset, 0);
     EXPECT_FALSE(m().Model->IsPresetUsed(4));
 }
 
 TEST_F(ExchangeTest, StaleNoticeIsIgnored) {
-    m().Online = 1;
-    m().OnLinkNotify(0, 0, 12345); // no link of that generation is open
-    EXPECT_EQ(m().Online, 1);
+    m().session().Online = 1;
+    m().session().OnLinkNotify(0, 0, 12345); // no link of that generation is open
+    EXPECT_EQ(m().session().Online, 1);
 }
 
 TEST_F(ExchangeTest, CloseNeedsTheExitDialogsOk) {

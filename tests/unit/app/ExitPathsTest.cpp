@@ -43,7 +43,7 @@ TEST_F(FormsFixture, ExitOkWithoutALinkClosesTheWindow) {
         EXPECT_EQ(m().ExitConfirmed, 1);
         EXPECT_FALSE(m().isVisible()) << "the window closes";
         EXPECT_FALSE(fmExit->isVisible());
-        EXPECT_FALSE(m().ComLink || m().UsbLink || m().NetLink);
+        EXPECT_FALSE(m().session().ComLink || m().session().UsbLink || m().session().NetLink);
         m().ExitConfirmed = 0; // next case
     }
 }

@@ -1,7 +1,7 @@
 // The main window's TCP side against a loopback peer playing the processor: the socket
 // events, the read rule with its re-send of the last frame, and frames assembled from
 // reads (run inside the private network namespace).
-#include "app/TrafficLine.h"
+#include "session/TrafficLine.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "device/PresetListView.h"
@@ -35,17 +35,17 @@ protected:
     void SetUp() override {
         NetWindowTest::SetUp();
         m().SetDeviceIp(NetDiscovery::valueOf("127.0.0.1"));
-        m().ClientSocket->setPort(peer_.port());
+        m().session().ClientSocket->setPort(peer_.port());
     }
     void TearDown() override {
-        m().NetLink.reset();
+        m().session().NetLink.reset();
         NetWindowTest::TearDown();
     }
     void connectToPeer() {
         m().ActivateClientSocket();
         ASSERT_TRUE(peer_.accept());
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return m().ClientSocket->state() == TcpClientSocket::State::Connected; },
+            [this] { return m().session().ClientSocket->state() == TcpClientSocket::State::Connected; },
             WaitMs));
     }
     // Reads n bytes from the peer while the editor's event loop runs.
@@ -78,8 +78,8 @@ TEST_F(NetSocketTest, ConnectEventsShowInTheScanLabel) {
     ASSERT_TRUE(peer_.accept());
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return fmNetwork->lblScan->text() == "Connecting IP:127.0.0.1"; }, WaitMs));
-    m().DeactivateClientSocket();
-    EXPECT_FALSE(m().ClientSocket->isActive());
+    m().session().DeactivateClientSocket();
+    EXPECT_FALSE(m().session().ClientSocket->isActive());
 }
 
 // A read of 5 bytes or fewer on an open link, or any read without a link, asks for the
@@ -93,14 +93,14 @@ TEST_F(NetSocketTest, ShortReadOrReadWithoutLinkResendsTheLastFrame) {
                  {"5 bytes on a link", true, 5},
                  {"9 bytes without a link", false, 9}};
     connectToPeer();
-    m().TrafficMonitorVisible = true;
+    m().session().TrafficMonitorVisible = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         lines_.clear();
-        if (c.link) m().NetLink = std::make_unique<LNetProc>(m());
-        m().NetWrite(PollFrame.data(), int(PollFrame.size()));
+        if (c.link) m().session().NetLink = std::make_unique<LNetProc>(m().session());
+        m().session().NetWrite(PollFrame.data(), int(PollFrame.size()));
         EXPECT_EQ(peerRead(PollFrame.size()), PollFrame) << "written at once";
-        EXPECT_EQ(m().LastNetFrame.copy(), PollFrame);
+        EXPECT_EQ(m().session().LastNetFrame.copy(), PollFrame);
         peer_.write(BSTM(c.bytes, 0x10));
         EXPECT_EQ(peerRead(PollFrame.size()), PollFrame) << "written again";
         if (c.link) {
@@ -111,7 +111,7 @@ TEST_F(NetSocketTest, ShortReadOrReadWithoutLinkResendsTheLastFrame) {
         } else {
             EXPECT_TRUE(lines_.empty()) << "no TCP traffic lines without an Ethernet link";
         }
-        m().NetLink.reset();
+        m().session().NetLink.reset();
     }
 }
 
@@ -121,12 +121,12 @@ TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
     RecordingPresetList names;
     m().Model->SetPresetListView(&names);
     connectToPeer();
-    m().TrafficMonitorVisible = true;
-    m().NetLink = std::make_unique<LNetProc>(m());
-    ASSERT_TRUE(m().NetLink->Open());
+    m().session().TrafficMonitorVisible = true;
+    m().session().NetLink = std::make_unique<LNetProc>(m().session());
+    ASSERT_TRUE(m().session().NetLink->Open());
     const BSTM request = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), 1);
     m().SendCommand(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), 1, 1);
-    m().Awaited = {Mcs::REPLY_PRESET_NAME, 0}; // as the parameter read waits for the first name
+    m().session().Awaited = {Mcs::REPLY_PRESET_NAME, 0}; // as the parameter read waits for the first name
     ASSERT_EQ(peerRead(request.size()), request) << "the link worker writes through the socket";
 
     BSTM burst;
@@ -160,10 +160,10 @@ TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
 TEST_F(NetSocketTest, PeerClosingEndsTheConnectionAndActivatingConnectsAgain) {
     connectToPeer();
     peer_.closeConnection();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m().ClientSocket->isActive(); }, WaitMs));
-    m().NetWrite(PollFrame.data(), int(PollFrame.size())); // goes nowhere, raises nothing
-    EXPECT_EQ(m().LastNetFrame.copy(), PollFrame);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m().session().ClientSocket->isActive(); }, WaitMs));
+    m().session().NetWrite(PollFrame.data(), int(PollFrame.size())); // goes nowhere, raises nothing
+    EXPECT_EQ(m().session().LastNetFrame.copy(), PollFrame);
     connectToPeer();
-    m().NetWrite(PollFrame.data(), int(PollFrame.size()));
+    m().session().NetWrite(PollFrame.data(), int(PollFrame.size()));
     EXPECT_EQ(peerRead(PollFrame.size()), PollFrame);
 }

@@ -229,7 +229,7 @@ TEST_F(StripsTest, RefreshAllShowsTheModelAndSendsNothing) {
     model().SetPresetName(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("Stage left"), 10));
     m().BulkUpdate = 0;
-    m().CurrentPreset = 7;
+    m().session().CurrentPreset = 7;
     m().sent.clear();
 
     m().RefreshAll(m().Model);
@@ -267,7 +267,7 @@ TEST_F(StripsTest, MetersFollowTheLevelReply) {
         SCOPED_TRACE(c.name);
         BSTM payload(8, std::uint8_t(std::int8_t(c.dB)));
         payload.push_back(0);
-        m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, payload), 0);
+        m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, payload), 0);
         for (int ch = 0; ch < 8; ++ch)
             EXPECT_EQ(m().levelBar(ch)->position(), ch < 2 ? c.inputBar : c.outputBar) << ch;
     }
@@ -282,21 +282,21 @@ TEST_F(StripsTest, LimitLampNeedsTheBitAndACompressorRatio) {
     model().SetCompressor(4, limiting); // Out3
     m().BulkUpdate = 0;
     // Limit bits for Out1, Out2 and Out6; Out2's and Out6's ratio is 1.0 (index 0).
-    m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x23}), 0);
+    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x23}), 0);
     const int lit[6] = {100, 0, 0, 0, 0, 0};
     for (int n = 0; n < 6; ++n)
         EXPECT_EQ(m().limitLamp(n + 2)->position(), lit[n]) << "Out" << n + 1;
     // Out3 limiting; Out1's bit cleared turns its lamp off.
-    m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x04}), 0);
+    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x04}), 0);
     EXPECT_EQ(m().limitLamp(2)->position(), 0);
     EXPECT_EQ(m().limitLamp(4)->position(), 100);
 }
 
 // A level reply shorter than 9 bytes is not read past its end; the meters keep their reading.
 TEST_F(StripsTest, ShortLevelReplyKeepsTheMeters) {
-    m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {std::uint8_t(-28), 0, 0, 0, 0, 0, 0, 0, 0}), 0);
-    m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0}), 0);
-    m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {}), 0);
+    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {std::uint8_t(-28), 0, 0, 0, 0, 0, 0, 0, 0}), 0);
+    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0}), 0);
+    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {}), 0);
     EXPECT_EQ(m().levelBar(0)->position(), 51);
     EXPECT_EQ(m().levelBar(1)->position(), 100);
     EXPECT_TRUE(env_->messages.empty());
@@ -309,11 +309,11 @@ TEST_F(StripsTest, ResetMetersBlanksEveryBarAndLamp) {
     for (int ch = 2; ch < 8; ++ch)
         model().SetCompressor(ch, limiting);
     m().BulkUpdate = 0;
-    m().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x3F}), 0);
+    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x3F}), 0);
     ASSERT_EQ(m().limitLamp(7)->position(), 100);
-    m().tmInLevelDet->start();
+    m().session().tmInLevelDet->start();
     m().StopMeters(); // what closing the link does
-    EXPECT_FALSE(m().tmInLevelDet->isActive());
+    EXPECT_FALSE(m().session().tmInLevelDet->isActive());
     for (int ch = 0; ch < 8; ++ch) {
         SCOPED_TRACE(ch);
         EXPECT_EQ(m().levelBar(ch)->position(), 0);
@@ -324,8 +324,8 @@ TEST_F(StripsTest, ResetMetersBlanksEveryBarAndLamp) {
 }
 
 TEST_F(StripsTest, LevelPollAsksWithTheCoalescingFlag) {
-    m().DeviceId = 9;
-    m().tmInLevelDetTimer();
+    m().session().DeviceId = 9;
+    m().session().tmInLevelDetTimer();
     ASSERT_EQ(m().sent.size(), 1u);
     EXPECT_EQ(m().sent[0].command, Mcs::MCS_GET_LEVELS);
     EXPECT_TRUE(m().sent[0].payload.empty());
@@ -389,21 +389,21 @@ TEST_F(StripsTest, CompAndGateParametersDuringRefreshStoreNothing) {
 TEST_F(StripsTest, CopyChannelOfEqualChannelsDoesNothing) {
     for (int online : {0, 1}) {
         SCOPED_TRACE(online);
-        m().Online = std::uint8_t(online);
+        m().session().Online = std::uint8_t(online);
         const PresetImage before = model().GetImage();
         m().CopyChannel(3, 3, true);
         EXPECT_TRUE(m().sent.empty());
-        EXPECT_EQ(m().AckAction, TfmMain::AckNone);
+        EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone);
         EXPECT_EQ(model().GetImage(), before);
     }
 }
 
 TEST_F(StripsTest, CopyChannelOnlineAsksTheProcessor) {
-    m().Online = 1;
+    m().session().Online = 1;
     m().CopyChannel(2, 5, false);
-    EXPECT_EQ(m().AckAction, TfmMain::AckNone) << "no re-read without refresh";
+    EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone) << "no re-read without refresh";
     m().CopyChannel(0, 1, true);
-    EXPECT_EQ(m().AckAction, TfmMain::AckReread);
+    EXPECT_EQ(m().session().AckAction, DeviceSession::AckReread);
     ASSERT_EQ(m().sent.size(), 2u);
     EXPECT_EQ(m().sent[0].command, Mcs::MCS_COPY_CHANNEL);
     EXPECT_EQ(m().sent[0].payload, (BSTM{2, 5}));
@@ -441,11 +441,11 @@ TEST_F(StripsTest, ReloadParameters) {
     EXPECT_EQ(m().gainFader(1)->position(), 20);
     EXPECT_TRUE(m().sent.empty());
     // Online: the poll's acknowledgement starts the full re-read; the meters stop.
-    m().Online = 1;
-    m().tmInLevelDet->start();
+    m().session().Online = 1;
+    m().session().tmInLevelDet->start();
     m().ReloadParameters();
-    EXPECT_FALSE(m().tmInLevelDet->isActive());
-    EXPECT_EQ(m().AckAction, TfmMain::AckReread);
+    EXPECT_FALSE(m().session().tmInLevelDet->isActive());
+    EXPECT_EQ(m().session().AckAction, DeviceSession::AckReread);
     ASSERT_EQ(m().sent.size(), 1u);
     EXPECT_EQ(m().sent[0].command, Mcs::MCS_POLL);
     EXPECT_EQ(m().sent[0].queueFlag, 1);

@@ -1,4 +1,4 @@
-#include "app/TrafficLine.h"
+#include "session/TrafficLine.h"
 #include "device/LCmd.h"
 #include "device/McsCodes.h"
 #include "device/McsCommands.h"

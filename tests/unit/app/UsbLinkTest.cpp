@@ -72,23 +72,23 @@ protected:
     void start() {
         main_ = CreateForms();
         main_->tmStartConnect->stop(); // no scan unless a test starts one
-        main_->DeviceIp = 0;
-        main_->TrafficSink = [this](const QString& line) { lines.push_back(line); };
-        main_->TrafficMonitorVisible = true;
+        main_->session().DeviceIp = 0;
+        main_->session().TrafficSink = [this](const QString& line) { lines.push_back(line); };
+        main_->session().TrafficMonitorVisible = true;
     }
 
     // Opens a USB link whose connect frame stays unanswered, and waits for that frame's
     // "USB W " line, so later lines are the test's own.
     void openQuietLink() {
         m().OpenUsbLink();
-        ASSERT_TRUE(m().UsbLink);
-        m().SetLinkTimeout(NoLinkTimeoutMs);
+        ASSERT_TRUE(m().session().UsbLink);
+        m().session().SetLinkTimeout(NoLinkTimeoutMs);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty(); }, 5000));
         writeLine = lines.front();
         lines.clear();
     }
 
-    bool heldIs(const std::shared_ptr<SimHidDevice>& d) { return m().HidDevice.get() == d.get(); }
+    bool heldIs(const std::shared_ptr<SimHidDevice>& d) { return m().session().HidDevice.get() == d.get(); }
     QString status() { return m().label("lbStatus")->text(); }
     TfmMain& m() { return *main_; }
 
@@ -128,11 +128,11 @@ TEST_F(UsbLinkTest, StartUpHoldsTheLastProcessorListed) {
             devices.push_back(plug(id.vendor, id.product));
         start();
         if (c.held < 0) {
-            EXPECT_FALSE(m().HidDevice);
+            EXPECT_FALSE(m().session().HidDevice);
             EXPECT_NE(status(), "Detect HID");
         } else {
             EXPECT_TRUE(heldIs(devices[std::size_t(c.held)]));
-            EXPECT_EQ(m().HidIndex, c.held);
+            EXPECT_EQ(m().session().HidIndex, c.held);
             EXPECT_EQ(status(), "Detect HID");
         }
         for (int i = 0; i < int(devices.size()); ++i)
@@ -143,7 +143,7 @@ TEST_F(UsbLinkTest, StartUpHoldsTheLastProcessorListed) {
 
 TEST_F(UsbLinkTest, ArrivingProcessorIsHeldAndTheScanStartsWithUsb) {
     start();
-    ASSERT_FALSE(m().HidDevice);
+    ASSERT_FALSE(m().session().HidDevice);
     const auto device = plug();
     EXPECT_TRUE(heldIs(device));
     fmNetwork->StartScan();
@@ -168,7 +168,7 @@ TEST_F(UsbLinkTest, OutputReportIsReportIdFrameAndFiller) {
         SetUp();
         const auto device = plug(ProcessorVendor, ProcessorProduct, nullptr, c.reportLength);
         start();
-        m().UsbWriteReport(frame.data(), int(frame.size()));
+        m().session().UsbWriteReport(frame.data(), int(frame.size()));
         const auto reports = device->writtenReports();
         if (!c.written) {
             EXPECT_TRUE(reports.empty());
@@ -189,9 +189,9 @@ TEST_F(UsbLinkTest, OutputReportIsReportIdFrameAndFiller) {
 TEST_F(UsbLinkTest, NothingIsWrittenWithoutAHeldDevice) {
     start();
     const BSTM frame = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_POLL), 1);
-    m().UsbWriteReport(frame.data(), int(frame.size())); // must neither crash nor write
+    m().session().UsbWriteReport(frame.data(), int(frame.size())); // must neither crash nor write
     const auto device = plug(0x046D, 0xC077);
-    m().UsbWriteReport(frame.data(), int(frame.size()));
+    m().session().UsbWriteReport(frame.data(), int(frame.size()));
     EXPECT_TRUE(device->writtenReports().empty());
 }
 
@@ -217,7 +217,7 @@ TEST_F(UsbLinkTest, InputReportHandsItsFrameToTheLink) {
     for (std::uint8_t b : connectReply(1))
         expected += QString::asprintf("%02X ", b);
     EXPECT_EQ(lines[0], expected) << "the 9 frame bytes of a 64-byte report";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m().Online == 1; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m().session().Online == 1; }, 5000))
         << "the connect reply was assembled";
 }
 
@@ -260,7 +260,7 @@ TEST_F(UsbLinkTest, ReportsWithoutALinkAreDropped) {
     env_->hidDevices.deliver(device, report64(connectReply(1)));
     QTest::qWait(20);
     EXPECT_TRUE(lines.empty());
-    EXPECT_EQ(m().Online, 0);
+    EXPECT_EQ(m().session().Online, 0);
 }
 
 TEST_F(UsbLinkTest, UnplugWhileLinkedStartsLinkBrokenAndEndsCleanly) {
@@ -269,15 +269,15 @@ TEST_F(UsbLinkTest, UnplugWhileLinkedStartsLinkBrokenAndEndsCleanly) {
     m().show();
     openQuietLink();
     env_->hidDevices.unplug(device);
-    EXPECT_FALSE(m().HidDevice);
+    EXPECT_FALSE(m().session().HidDevice);
     EXPECT_EQ(status(), "OffLine");
     EXPECT_TRUE(m().tmLinkBroken->isActive());
     // A write the worker makes now goes nowhere.
     const std::size_t written = device->writtenReports().size();
     const BSTM frame = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_POLL), 1);
-    m().UsbWriteReport(frame.data(), int(frame.size()));
+    m().session().UsbWriteReport(frame.data(), int(frame.size()));
     EXPECT_EQ(device->writtenReports().size(), written);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m().UsbLink; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m().session().UsbLink; }, 5000));
     EXPECT_FALSE(m().tmLinkBroken->isActive());
     ASSERT_FALSE(env_->modals.empty());
     EXPECT_EQ(env_->modals.back(), "fmNetwork") << "the scan dialog is shown again";
@@ -306,7 +306,7 @@ TEST_F(UsbLinkTest, UnplugWithoutLinkOnlyLetsTheDeviceGo) {
     start();
     m().show();
     env_->hidDevices.unplug(device);
-    EXPECT_FALSE(m().HidDevice);
+    EXPECT_FALSE(m().session().HidDevice);
     EXPECT_EQ(status(), "OffLine");
     EXPECT_FALSE(m().tmLinkBroken->isActive());
 }
@@ -318,7 +318,7 @@ TEST_F(UsbLinkTest, ReadErrorShowsTheSystemMessageAndKeepsTheLink) {
     env_->hidDevices.failRead(device, EIO);
     ASSERT_EQ(env_->messages.size(), 1u);
     EXPECT_EQ(env_->messages[0], "READ ERROR: " + QString::fromLocal8Bit(std::strerror(EIO)));
-    EXPECT_TRUE(m().UsbLink);
+    EXPECT_TRUE(m().session().UsbLink);
     EXPECT_TRUE(heldIs(device));
 }
 

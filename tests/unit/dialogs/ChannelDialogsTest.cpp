@@ -146,7 +146,7 @@ TEST_F(ChannelDialogsTest, NameListShowsTheModelAndSendsOnlyChangedNames) {
 }
 
 TEST_F(ChannelDialogsTest, CopyButtonsCopyWithinTheirSide) {
-    main_->Online = 1;
+    main_->session().Online = 1;
     TfmCopy d;
     d.show();
     EXPECT_EQ(d.cbInSource->currentText(), "InA");

@@ -132,7 +132,7 @@ TEST(FormShellsTest, ChannelNameLabelsItsChannel) {
 TEST(FormShellsTest, NetworkSetupShowsTheDeviceAddressAndExitRestoresTheId) {
     MainGuard guard;
     TfmNetworkSetup d;
-    fmMain->DeviceIp = NetDiscovery::valueOf("10.0.200.7");
+    fmMain->session().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
     fmMain->SetDeviceId(12);
     d.show();
     EXPECT_EQ(d.edIp1->text(), "10");

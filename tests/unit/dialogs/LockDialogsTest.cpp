@@ -41,7 +41,7 @@ TEST_F(LockDialogsTest, SetupOffersTheCodeFromTheUserSettings) {
 }
 
 TEST_F(LockDialogsTest, SetupSendsTheCodeUpperCaseThenDisconnectsAndCloses) {
-    main_->Online = 1;
+    main_->session().Online = 1;
     TfmLockSetup d;
     d.show();
     typeCode(d.edName, "ab1z");
@@ -64,7 +64,7 @@ TEST_F(LockDialogsTest, SetupSendsTheCodeUpperCaseThenDisconnectsAndCloses) {
 }
 
 TEST_F(LockDialogsTest, SetupRefusesACodeThatIsNotFourCharacters) {
-    main_->Online = 1;
+    main_->session().Online = 1;
     TfmLockSetup d;
     d.show();
     for (const char* code : {"", "A", "12 "}) {
@@ -91,7 +91,7 @@ TEST_F(LockDialogsTest, SetupOfflineSaysConnectFirstAndSendsNothing) {
 }
 
 TEST_F(LockDialogsTest, SetupCancelSendsNothing) {
-    main_->Online = 1;
+    main_->session().Online = 1;
     TfmLockSetup d;
     d.show();
     QTest::mouseClick(d.btnExit, Qt::LeftButton, {}, QPoint(5, 5));

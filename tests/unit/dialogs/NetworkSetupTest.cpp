@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         fmInformation = &info_;
         fmNetworkSetup = &d_;
-        main().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
+        main().session().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
         main().SetDeviceId(12);
         d_.show();
         d_.activateWindow();
@@ -79,8 +79,8 @@ TEST_F(NetworkSetupTest, TypedValuesAreClampedOnEnterAndOnLeaving) {
         EXPECT_EQ(edit->text(), c.shown);
         EXPECT_TRUE(d_.isVisible()) << "Enter neither applies nor closes";
     }
-    EXPECT_EQ(main().DeviceId, 12) << "clamping applies nothing";
-    EXPECT_EQ(main().DeviceIp, NetDiscovery::valueOf("10.0.200.7"));
+    EXPECT_EQ(main().session().DeviceId, 12) << "clamping applies nothing";
+    EXPECT_EQ(main().session().DeviceIp, NetDiscovery::valueOf("10.0.200.7"));
 }
 
 TEST_F(NetworkSetupTest, ClickingABoxSelectsItsWholeText) {
@@ -105,10 +105,10 @@ TEST_F(NetworkSetupTest, SetAppliesTheTypedIdAndAddress) {
         box(names[i])->setText(octets[i]);
     d_.edId->setText("7");
     d_.bnSet->click();
-    EXPECT_EQ(main().DeviceId, 7);
+    EXPECT_EQ(main().session().DeviceId, 7);
     EXPECT_EQ(main().label("lbShowIdNumber")->text(), "ID : 7");
-    EXPECT_EQ(main().DeviceIp, NetDiscovery::valueOf("192.168.0.50"));
-    EXPECT_EQ(main().ClientSocketAddress(), "192.168.0.50");
+    EXPECT_EQ(main().session().DeviceIp, NetDiscovery::valueOf("192.168.0.50"));
+    EXPECT_EQ(main().session().ClientSocketAddress(), "192.168.0.50");
     EXPECT_EQ(TfmNetworkSetup::DeviceIpText(), "192.168.0.50");
     EXPECT_EQ(env_.env->modalRuns, 0) << "no message";
     EXPECT_FALSE(d_.isVisible());
@@ -128,10 +128,10 @@ TEST_F(NetworkSetupTest, OutOfRangeIdIsReportedAndTheAddressStillApplied) {
         EXPECT_EQ(env_.env->modalRuns, 1);
         EXPECT_EQ(info_.lbMessage->text(), "ID Setting Error");
         EXPECT_EQ(d_.edId->text(), "12");
-        EXPECT_EQ(main().DeviceId, 12);
-        EXPECT_EQ(main().DeviceIp, NetDiscovery::valueOf("10.0.200.99"));
+        EXPECT_EQ(main().session().DeviceId, 12);
+        EXPECT_EQ(main().session().DeviceIp, NetDiscovery::valueOf("10.0.200.99"));
         EXPECT_FALSE(d_.isVisible());
-        main().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
+        main().session().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
     }
 }
 
@@ -148,8 +148,8 @@ TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
     d_.edIp1->setText("1");
     d_.edId->setText("30");
     d_.bnSetClick();
-    EXPECT_EQ(main().DeviceId, 30);
-    EXPECT_EQ(main().DeviceIp, NetDiscovery::valueOf("10.0.200.7"))
+    EXPECT_EQ(main().session().DeviceId, 30);
+    EXPECT_EQ(main().session().DeviceIp, NetDiscovery::valueOf("10.0.200.7"))
         << "the typed address is not applied";
 
     d_.show();
@@ -165,7 +165,7 @@ TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
 // the ID box keeps what it holds until a button refreshes it.
 TEST_F(NetworkSetupTest, OpenDialogFollowsTheDeviceAddress) {
     d_.edId->setText("44");
-    main().DeviceIp = NetDiscovery::valueOf("172.16.5.9");
+    main().session().DeviceIp = NetDiscovery::valueOf("172.16.5.9");
     main().ShowCurrentIp();
     EXPECT_EQ(d_.edIp1->text(), "172");
     EXPECT_EQ(d_.edIp2->text(), "16");

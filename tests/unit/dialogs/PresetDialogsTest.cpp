@@ -169,7 +169,7 @@ TEST_F(PresetDialogsTest, StoreRowOpensTheNameDialogAboveTheList) {
 }
 
 TEST_F(PresetDialogsTest, RecallRowOneIsTheFactoryPresetAndOkRecallsIt) {
-    guard_.main->Online = 1;
+    guard_.main->session().Online = 1;
     recall_.show();
     pick(recall_, 1);
     EXPECT_EQ(name_->lTitle->text(), "F00 : ");
@@ -183,7 +183,7 @@ TEST_F(PresetDialogsTest, RecallRowOneIsTheFactoryPresetAndOkRecallsIt) {
     const auto sent = sentWith(Mcs::MCS_RECALL_PRESET);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].payload.at(0), 0);
-    EXPECT_EQ(guard_.main->AckAction, TfmMain::AckRecallRead);
+    EXPECT_EQ(guard_.main->session().AckAction, DeviceSession::AckRecallRead);
     EXPECT_EQ(recall_.RowText(0), "     F00=  Default Preset") << "a recall renames nothing";
 
     pick(recall_, 9);
@@ -192,7 +192,7 @@ TEST_F(PresetDialogsTest, RecallRowOneIsTheFactoryPresetAndOkRecallsIt) {
 }
 
 TEST_F(PresetDialogsTest, TypedNameAndEnterStoresIntoBothLists) {
-    guard_.main->Online = 1;
+    guard_.main->session().Online = 1;
     store_.show();
     pick(store_, 3);
     QTest::keyClicks(name_->edName, "Rock");
@@ -202,7 +202,7 @@ TEST_F(PresetDialogsTest, TypedNameAndEnterStoresIntoBothLists) {
     const auto sent = sentWith(Mcs::PRESETNAME);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(std::string(sent[0].payload.begin(), sent[0].payload.end()), "Rock          ");
-    EXPECT_EQ(guard_.main->CurrentPreset, 3);
+    EXPECT_EQ(guard_.main->session().CurrentPreset, 3);
     EXPECT_TRUE(guard_.main->Model->IsPresetUsed(2));
     EXPECT_EQ(store_.RowText(2), "     U03=  Rock          ");
     EXPECT_EQ(recall_.RowText(3), "     U03=  Rock          ");
@@ -227,7 +227,7 @@ TEST_F(PresetDialogsTest, NamesAreCutToFourteenBytes) {
         {"odd cut", QString::fromUtf8("a中文中文中文中"),
          "a\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4 "},
     };
-    guard_.main->Online = 1;
+    guard_.main->session().Online = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         guard_.main->sent.clear();
@@ -285,6 +285,6 @@ TEST_F(PresetDialogsTest, OfflineRecallSendsNothing) {
     pick(recall_, 4);
     name_->btnOKClick();
     EXPECT_TRUE(guard_.main->sent.empty());
-    EXPECT_EQ(guard_.main->AckAction, TfmMain::AckNone);
+    EXPECT_EQ(guard_.main->session().AckAction, DeviceSession::AckNone);
     EXPECT_FALSE(recall_.isVisible());
 }

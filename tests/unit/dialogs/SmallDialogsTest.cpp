@@ -121,7 +121,7 @@ TEST(SmallDialogsTest, ExitAnswers) {
         SCOPED_TRACE(c.name);
         MainGuard guard;
         RecordingMain& main = *guard.main;
-        main.DeviceId = 7;
+        main.session().DeviceId = 7;
         main.ExitConfirmed = static_cast<std::uint8_t>(c.startFlag);
         main.show();
         TfmExit exit;

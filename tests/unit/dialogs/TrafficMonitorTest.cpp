@@ -14,7 +14,7 @@ namespace {
 class TrafficMonitorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        main().TrafficSink = [this](const QString& line) { d_.AddLine(line); };
+        main().session().TrafficSink = [this](const QString& line) { d_.AddLine(line); };
     }
 
     RecordingMain& main() { return *guard_.main; }
@@ -34,11 +34,11 @@ protected:
 };
 
 TEST_F(TrafficMonitorTest, ShowingAndHidingTellTheMainWindow) {
-    EXPECT_FALSE(main().TrafficMonitorVisible.load());
+    EXPECT_FALSE(main().session().TrafficMonitorVisible.load());
     d_.show();
-    EXPECT_TRUE(main().TrafficMonitorVisible.load());
+    EXPECT_TRUE(main().session().TrafficMonitorVisible.load());
     d_.close();
-    EXPECT_FALSE(main().TrafficMonitorVisible.load());
+    EXPECT_FALSE(main().session().TrafficMonitorVisible.load());
 }
 
 // Lines are added only while the monitor is visible, except those marked always (the
@@ -58,8 +58,8 @@ TEST_F(TrafficMonitorTest, LinesOnlyWhileVisibleExceptAlways) {
 TEST_F(TrafficMonitorTest, SerialLinesNeedAnOpenSerialLink) {
     d_.show();
     const std::uint8_t frame[] = {0x10, 0x02, 0x00, 0x01, 0x01, 0x12, 0x10, 0x03, 0x13};
-    main().LogComWrite(frame, 9);
-    main().LogComRead(frame, 9);
+    main().session().LogComWrite(frame, 9);
+    main().session().LogComRead(frame, 9);
     EXPECT_TRUE(lines().isEmpty());
 }
 

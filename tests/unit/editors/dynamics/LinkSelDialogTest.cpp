@@ -132,7 +132,7 @@ TEST_F(LinkSelDialogTest, AFollowerTakesItsColumnAwayFromLaterRows) {
 }
 
 TEST_F(LinkSelDialogTest, SetOnlineCopiesWritesAndRereadsInOrder) {
-    main().Online = 1;
+    main().session().Online = 1;
     showDialog();
     click(3, 2); // Out2 follows Out1
     click(4, 2); // Out3 follows Out1
@@ -145,21 +145,21 @@ TEST_F(LinkSelDialogTest, SetOnlineCopiesWritesAndRereadsInOrder) {
     EXPECT_EQ(frames(), expected);
     for (const auto& s : main().sent)
         EXPECT_EQ(s.queueFlag, 1) << "every frame waits its turn";
-    EXPECT_EQ(main().AckAction, TfmMain::AckReread)
+    EXPECT_EQ(main().session().AckAction, DeviceSession::AckReread)
         << "the acknowledgement starts the full re-read";
     EXPECT_EQ(modelMasks(), (Masks{1, 2, 7, 0, 0, 8, 16, 32}));
     EXPECT_FALSE(dialog_.isVisible());
 }
 
 TEST_F(LinkSelDialogTest, SetWithoutChangeDoesNothingButClose) {
-    main().Online = 1;
+    main().session().Online = 1;
     storeMasks({3, 0, 1, 6, 0, 8, 48, 0});
     main().RefreshAll(main().Model);
     showDialog();
     click(1, 0); // re-choosing what is shown
     press(dialog_.bnSet);
     EXPECT_TRUE(main().sent.empty());
-    EXPECT_EQ(main().AckAction, TfmMain::AckNone);
+    EXPECT_EQ(main().session().AckAction, DeviceSession::AckNone);
     EXPECT_FALSE(dialog_.isVisible());
 }
 

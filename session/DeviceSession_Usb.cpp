@@ -1,14 +1,10 @@
 // The USB link's device side: holding the processor's HID device, writing frames as output
 // reports from the link worker and handing input reports to the link.
-#include "app/TfmMain.h"
-#include "app/TrafficLine.h"
-#include "device/Constants.h"
 #include "device/links/HidReport.h"
 #include "platform/Environment.h"
 #include "platform/HidBackend.h"
-
-#include <QLabel>
-#include <QTimer>
+#include "session/DeviceSession.h"
+#include "session/TrafficLine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,8 +13,6 @@
 namespace {
 constexpr std::uint16_t UsbVendorId = 0x0168;
 constexpr std::uint16_t UsbProductId = 0x0821;
-const char* const HeldStatus = "Detect HID";
-const char* const UnpluggedStatus = "OffLine";
 const char* const UnknownOpenError = "reason unknown";
 
 bool isProcessor(const HidDeviceInfo& device) {
@@ -31,7 +25,7 @@ QString usbHead(const char* prefix, std::uint8_t reportId) {
 }
 } // namespace
 
-void TfmMain::buildUsbControls() {
+void DeviceSession::AttachHidController() {
     UsbWriteLines = std::make_unique<TrafficLineQueue>([this](const QString& line) {
         if (UsbLink) AddTrafficLine(line);
     });
@@ -49,7 +43,7 @@ void TfmMain::buildUsbControls() {
     HidCtlDeviceChange();
 }
 
-TfmMain::HidCtlRelease::~HidCtlRelease() {
+DeviceSession::HidCtlRelease::~HidCtlRelease() {
     // The links are closed by now, so no worker writes through the device any more.
     if (!owner->HidCtl) return;
     owner->HidCtl->setEvents({});
@@ -57,13 +51,13 @@ TfmMain::HidCtlRelease::~HidCtlRelease() {
     owner->holdHidDevice(nullptr);
 }
 
-void TfmMain::holdHidDevice(std::shared_ptr<HidDeviceHandle> device) {
+void DeviceSession::holdHidDevice(std::shared_ptr<HidDeviceHandle> device) {
     HidDevice = device;
     std::lock_guard lock(heldDeviceMutex_);
     heldDevice_ = std::move(device);
 }
 
-void TfmMain::HidCtlDeviceChange() {
+void DeviceSession::HidCtlDeviceChange() {
     if (!HidCtl) return;
     HidOpenError.clear();
     const std::vector<HidDeviceInfo> devices = HidCtl->enumerate();
@@ -72,7 +66,7 @@ void TfmMain::HidCtlDeviceChange() {
     if (HidDevice) HidOpenError.clear();
 }
 
-bool TfmMain::HidCtlEnumerate(const HidDeviceInfo& device, int index) {
+bool DeviceSession::HidCtlEnumerate(const HidDeviceInfo& device, int index) {
     if (!isProcessor(device)) return true;
     if (HidDevice && HidDevice->info().path == device.path) {
         HidIndex = index; // the held device, perhaps listed at another place
@@ -91,22 +85,21 @@ bool TfmMain::HidCtlEnumerate(const HidDeviceInfo& device, int index) {
     if (HidDevice) HidCtl->checkIn(HidDevice);
     holdHidDevice(std::move(taken));
     HidIndex = index;
-    label("lbStatus")->setText(HeldStatus);
+    emit hidHeld();
     return true;
 }
 
-void TfmMain::HidCtlDeviceUnplug(const HidDeviceInfo& device) {
+void DeviceSession::HidCtlDeviceUnplug(const HidDeviceInfo& device) {
     if (!isProcessor(device)) return;
     // Only the held processor matters; another one leaving changes nothing.
     if (!HidDevice || HidDevice->info().path != device.path) return;
     HidCtl->checkIn(HidDevice);
     holdHidDevice(nullptr);
-    if (isVisible() && label("lbStatus")->text() == HeldStatus)
-        label("lbStatus")->setText(UnpluggedStatus);
-    if (UsbLink) EnableTimer(tmLinkBroken);
+    emit hidUnplugged();
+    if (UsbLink) emit usbLinkLost();
 }
 
-void TfmMain::RecheckHidDevice() {
+void DeviceSession::RecheckHidDevice() {
     if (!HidCtl) return;
     HidCtlDeviceChange(); // the controller reads its device list again first
     if (!HidDevice) return;
@@ -114,7 +107,7 @@ void TfmMain::RecheckHidDevice() {
     holdHidDevice(HidCtl->checkOutByIndex(HidIndex));
 }
 
-void TfmMain::UsbWriteReport(const std::uint8_t* frame, int length) {
+void DeviceSession::UsbWriteReport(const std::uint8_t* frame, int length) {
     // On the link worker: takes its own reference to the held device, so an unplug on the
     // main thread cannot free it under the write, and waits for nothing on the main thread.
     if (!frame || length <= 0) return;
@@ -136,8 +129,8 @@ void TfmMain::UsbWriteReport(const std::uint8_t* frame, int length) {
                                                        frame, length));
 }
 
-void TfmMain::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
-                               const std::uint8_t* data, int size) {
+void DeviceSession::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
+                                     const std::uint8_t* data, int size) {
     if (!UsbLink || !data || size <= 0) return;
     // One frame per report; only the bytes the report holds are handed over, and a length
     // byte read as negative hands over nothing.
@@ -147,8 +140,6 @@ void TfmMain::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
     AddTrafficLine(usbHead("USB R ", reportId) + TrafficLine::format("", data, count));
 }
 
-void TfmMain::HidCtlDeviceDataError(const HidDeviceInfo&, int errorCode) {
-    Environment::get().showMessage(this, QString::fromLatin1(ProductTitle),
-                                   "READ ERROR: " +
-                                       QString::fromLocal8Bit(std::strerror(errorCode)));
+void DeviceSession::HidCtlDeviceDataError(const HidDeviceInfo&, int errorCode) {
+    emit messageRequested("READ ERROR: " + QString::fromLocal8Bit(std::strerror(errorCode)));
 }

@@ -1,4 +1,4 @@
-#include "app/TrafficLineQueue.h"
+#include "session/TrafficLineQueue.h"
 
 #include "device/links/LinkMailbox.h"
 

@@ -1,14 +1,12 @@
 // Multi-step exchanges: the parameter read after connecting, preset store and recall,
 // whole-unit upload and download, and the preset-file stream. Each step runs in a reply
 // handler; a plain acknowledgement carries nothing, so AckAction names what it does.
-#include "app/Payload.h"
-#include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "device/PresetBlock.h"
-#include "dialogs/TfmProcess.h"
+#include "session/DeviceSession.h"
+#include "session/Payload.h"
 
-#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -28,7 +26,7 @@ bool isDownloadable(const UnitFileRecord& rec) {
 }
 } // namespace
 
-void TfmMain::OnAck() {
+void DeviceSession::OnAck() {
     const int step = AckAction;
     switch (step) {
     case AckRecallRead:
@@ -42,7 +40,7 @@ void TfmMain::OnAck() {
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_STORE_PRESET, std::uint8_t(CurrentPreset)),
                     Send::AlwaysQueue, Send::WireFrame);
         AckAction = AckStoreDone;
-        progressPosition(1);
+        emit progressMoved(1);
         break;
     case AckReadStoredPreset:
         SetLinkTimeout(ReadTimeoutMs);
@@ -60,11 +58,11 @@ void TfmMain::OnAck() {
         AckAction = AckNone;
         break;
     case AckStoreDone:
-        progressPosition(-1);
+        emit progressMoved(-1);
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), Send::ReplaceWaiting,
                     Send::WireFrame);
-        progressClose();
-        EnableTimer(tmInLevelDet);
+        closeProgress();
+        StartMeters();
         AckAction = AckNone;
         break;
     case AckDownloadInfo:
@@ -76,45 +74,45 @@ void TfmMain::OnAck() {
         break;
     default:
         AckAction = AckNone;
-        if (PresetFileSend == PresetFileStreaming) progressAdvance();
+        if (PresetFileSend == PresetFileStreaming) emit progressAdvanced();
         break;
     }
 }
 
-void TfmMain::OnSyncReply() {
+void DeviceSession::OnSyncReply() {
     if (PresetFileSend != PresetFileStreaming) return;
     PresetFileSend = 0;
-    progressClose();
-    EnableTimer(tmInLevelDet);
+    closeProgress();
+    StartMeters();
 }
 
-void TfmMain::request(const LCmd& frame, int code, int index) {
+void DeviceSession::request(const LCmd& frame, int code, int index) {
     SendCommand(frame, Send::AlwaysQueue, Send::WireFrame);
     Awaited = {code, index};
 }
 
-bool TfmMain::isAwaited(int code, int index) const {
+bool DeviceSession::isAwaited(int code, int index) const {
     return Awaited.code == code && (Awaited.index < 0 || Awaited.index == index);
 }
 
-void TfmMain::OnPresetFlagsReply(const BSTM& payload) {
+void DeviceSession::OnPresetFlagsReply(const BSTM& payload) {
     // The flags start a read: taken unless another chain waits for a reply of its own.
     if (Awaited.code != 0 && Awaited.code != Mcs::REPLY_PRESET_FLAGS) return;
     RequirePayload(payload, PresetNames);
     request(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NUMBER), Mcs::REPLY_PRESET_NUMBER, -1);
     Model->SetPresetUsedFlags(payload);
     Model->ResetPresetNames();
-    progressStart("SID_UPLOAD_PARAMETER", ParameterBlocks);
-    EnableTimer(tmProcessShow);
+    startProgress("SID_UPLOAD_PARAMETER", ParameterBlocks);
+    emit progressShowRequested(ProgressShow::ModalLater);
 }
 
-void TfmMain::OnCurrentPresetReply(std::uint8_t preset) {
+void DeviceSession::OnCurrentPresetReply(std::uint8_t preset) {
     if (!isAwaited(Mcs::REPLY_PRESET_NUMBER, -1)) return;
     CurrentPreset = preset;
     request(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_NAME, 0), Mcs::REPLY_PRESET_NAME, 0);
 }
 
-void TfmMain::OnPresetNameReply(const BSTM& payload) {
+void DeviceSession::OnPresetNameReply(const BSTM& payload) {
     const int i = PayloadByte(payload, 0);
     if (i > PresetNames || !isAwaited(Mcs::REPLY_PRESET_NAME, i)) return;
     RequirePayload(payload, 15);
@@ -128,26 +126,26 @@ void TfmMain::OnPresetNameReply(const BSTM& payload) {
     }
 }
 
-void TfmMain::OnParamBlockReply(const BSTM& payload) {
+void DeviceSession::OnParamBlockReply(const BSTM& payload) {
     const int k = PayloadByte(payload, 0);
     if (!isAwaited(Mcs::MCS_PARAMETER_BLOCK, k)) return;
     Model->ReceiveParameterPacket(payload);
     if (k < ParameterBlocks - 1) {
         request(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_READ_PARAMETERS, std::uint8_t(k + 1)),
                 Mcs::MCS_PARAMETER_BLOCK, k + 1);
-        progressPosition(k);
+        emit progressMoved(k);
         return;
     }
     Awaited = {};
-    progressPosition(ParameterBlocks);
+    emit progressMoved(ParameterBlocks);
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), Send::ReplaceWaiting, Send::WireFrame);
-    progressClose();
-    RefreshAll(Model);
-    EnableTimer(tmInLevelDet);
-    ShowReadFinished();
+    closeProgress();
+    emit modelChanged();
+    StartMeters();
+    emit readFinished();
 }
 
-void TfmMain::RecallPreset(int preset) {
+void DeviceSession::RecallPreset(int preset) {
     if (Online != 1 || preset < 0 || preset > LastSlot) return;
     AckAction = AckRecallRead;
     Awaited = {};
@@ -156,11 +154,11 @@ void TfmMain::RecallPreset(int preset) {
     CurrentPreset = preset;
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_RECALL_PRESET, std::uint8_t(preset)),
                 Send::AlwaysQueue, Send::WireFrame);
-    progressStart("SID_LOAD_PRESET", ParameterBlocks);
-    progressShowModal();
+    startProgress("SID_LOAD_PRESET", ParameterBlocks);
+    emit progressShowRequested(ProgressShow::Modal);
 }
 
-void TfmMain::StorePreset(int slot, const std::uint8_t* name14) {
+void DeviceSession::StorePreset(int slot, const std::uint8_t* name14) {
     if (Online != 1 || slot < 0 || slot >= LastSlot) return;
     AckAction = AckStoreSend;
     Awaited = {};
@@ -168,17 +166,17 @@ void TfmMain::StorePreset(int slot, const std::uint8_t* name14) {
     CurrentPreset = slot + 1;
     Model->SetPresetUsed(slot);
     Model->SetPresetName(BSTM(name14, name14 + Preset::NameSize));
-    ShowPresetLabels();
+    emit presetLabelsChanged();
     SetLinkTimeout(StoreTimeoutMs);
     SendCommand(CM_MCS_PRESETNAME(GetDeviceId(), Model->GetPresetName()), Send::AlwaysQueue,
                 Send::WireFrame);
-    progressStart("SID_STORE_PRESET", 2);
-    progressShowModal();
+    startProgress("SID_STORE_PRESET", 2);
+    emit progressShowRequested(ProgressShow::Modal);
 }
 
-void TfmMain::UploadUnit() {
+void DeviceSession::UploadUnit() {
     if (Online != 1) {
-        showInformation("SID_INFO_CON_FIRST");
+        emit informationRequested("SID_INFO_CON_FIRST");
         return;
     }
     int used = 0;
@@ -188,23 +186,23 @@ void TfmMain::UploadUnit() {
         if (used++ == 0) UploadSlot = i + 1;
     }
     if (used == 0) {
-        showInformation("SID_INFO_NO_SAVE_EXIST");
+        emit informationRequested("SID_INFO_NO_SAVE_EXIST");
         return;
     }
     StopMeters();
     request(CM_MCS_READ_EEPROM(GetDeviceId(), 0, 19), Mcs::REPLY_READ_EEPROM, -1);
-    progressStart("SID_UPLOAD_PRESET", used);
-    progressShowModal();
+    startProgress("SID_UPLOAD_PRESET", used);
+    emit progressShowRequested(ProgressShow::Modal);
 }
 
-void TfmMain::OnEepromReply(const BSTM& payload) {
+void DeviceSession::OnEepromReply(const BSTM& payload) {
     if (!isAwaited(Mcs::REPLY_READ_EEPROM, -1)) return;
     Awaited = {};
     Model->SetDeviceInfo(payload);
     SelectStoredPreset(UploadSlot);
 }
 
-void TfmMain::SelectStoredPreset(int n) {
+void DeviceSession::SelectStoredPreset(int n) {
     if (n < 1 || n > LastSlot) return;
     AckAction = AckReadStoredPreset;
     Awaited = {};
@@ -212,7 +210,7 @@ void TfmMain::SelectStoredPreset(int n) {
                 Send::AlwaysQueue, Send::WireFrame);
 }
 
-void TfmMain::OnStoredBlockReply(const BSTM& payload) {
+void DeviceSession::OnStoredBlockReply(const BSTM& payload) {
     const int k = PayloadByte(payload, 0);
     if (UploadSlot < 1 || UploadSlot > LastSlot) return; // no upload is running
     if (!isAwaited(Mcs::REPLY_PRESET_BLOCK, k)) return;
@@ -228,18 +226,21 @@ void TfmMain::OnStoredBlockReply(const BSTM& payload) {
     } while (UploadSlot < PastLastSlot && !Model->IsPresetUsed(UploadSlot - 1));
     if (UploadSlot < PastLastSlot) {
         AckAction = AckReadStoredPreset;
-        progressAdvance();
+        emit progressAdvanced();
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(UploadSlot)),
                     Send::AlwaysQueue, Send::WireFrame);
         return;
     }
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), Send::ReplaceWaiting, Send::WireFrame);
-    progressClose();
-    EnableTimer(tmUpload);
-    EnableTimer(tmInLevelDet);
+    closeProgress();
+    emit uploadFinished();
+    StartMeters();
 }
 
-void TfmMain::DownloadUnit() {
+void DeviceSession::DownloadUnit(const UnitFileImage& image) {
+    UnitFileInfo = image.info;
+    UnitImage = {};
+    std::copy(image.records.begin(), image.records.end(), UnitImage.begin());
     DownloadSlot = 1;
     StopMeters();
     SetLinkTimeout(StoreTimeoutMs);
@@ -250,12 +251,12 @@ void TfmMain::DownloadUnit() {
     int stored = 0;
     for (int r = 0; r < LastSlot; ++r)
         if (isDownloadable(UnitImage[r])) ++stored;
-    setEnabled(false);
-    progressStart("SID_DOWNLOAD_PRESET", stored);
-    progressShowModeless();
+    emit downloadStarted();
+    startProgress("SID_DOWNLOAD_PRESET", stored);
+    emit progressShowRequested(ProgressShow::Modeless);
 }
 
-void TfmMain::DownloadNextRecord(int record) {
+void DeviceSession::DownloadNextRecord(int record) {
     if (record < 1 || record > UnitImageRecords) return; // no download is running
     DownloadSlot = record;
     while (DownloadSlot <= UnitImageRecords) {
@@ -272,7 +273,7 @@ void TfmMain::DownloadNextRecord(int record) {
     finishDownload();
 }
 
-void TfmMain::OnDownloadReply(const BSTM& payload) {
+void DeviceSession::OnDownloadReply(const BSTM& payload) {
     const int b = PayloadByte(payload, 0);
     if (DownloadSlot < 1 || DownloadSlot > UnitImageRecords) return; // no download is running
     if (!isAwaited(Mcs::REPLY_DOWNLOAD, b)) return;
@@ -288,7 +289,7 @@ void TfmMain::OnDownloadReply(const BSTM& payload) {
         return;
     }
     Awaited = {};
-    progressAdvance();
+    emit progressAdvanced();
     ++DownloadSlot;
     if (DownloadSlot > UnitImageRecords)
         finishDownload();
@@ -296,39 +297,83 @@ void TfmMain::OnDownloadReply(const BSTM& payload) {
         DownloadNextRecord(DownloadSlot);
 }
 
-void TfmMain::finishDownload() {
+void DeviceSession::finishDownload() {
     DownloadSlot = 0;
     AckAction = AckNone;
     Awaited = {};
-    progressClose();
-    if (fmProcess) fmProcess->StatusBar->clear();
-    setEnabled(true);
-    activateWindow();
+    closeProgress();
+    emit downloadFinished();
     SendCommand(CM_MCS_MCU_RESET(GetDeviceId()), Send::AlwaysQueue, Send::WireFrame);
-    EnableTimer(tmDisconnect);
+    emit disconnectRequested();
 }
 
-void TfmMain::tmProcessShowTimer() {
-    tmProcessShow->stop();
-    progressShowModal();
+void DeviceSession::startProgress(const QString& statusKey, int maximum) {
+    progressShown_ = true;
+    emit progressStarted(statusKey, maximum);
 }
 
-void TfmMain::tmUnlockPromptTimer() {
-    tmUnlockPrompt->stop();
-    if (AckAction == AckUnlockPending) ShowUnlockPrompt();
+void DeviceSession::closeProgress() {
+    progressShown_ = false;
+    emit progressClosed();
 }
 
-void TfmMain::ClearPendingChains() {
+void DeviceSession::ClearPendingChains() {
     AckAction = AckNone;
     awaitingLockStatus_ = false;
     Awaited = {};
     PresetFileSend = 0;
     UploadSlot = 0;
     DownloadSlot = 0;
-    tmProcessShow->stop();
-    tmUpload->stop();
     tmUnlockPrompt->stop();
-    tmOpenDoc->stop();
-    progressClose();
-    setEnabled(true);
+    progressShown_ = false;
+    emit chainsCleared();
+}
+
+// ---- preset file, channel copy and re-read ---------------------------------------------------
+
+namespace {
+constexpr int PresetStreamTimeoutMs = 50000;
+constexpr int PresetStreamProgressMax = 190;
+constexpr int AfterStreamTimeoutMs = 5000;
+} // namespace
+
+bool DeviceSession::StreamPresetFile(const PresetFileBody& body) {
+    SetLinkTimeout(PresetStreamTimeoutMs);
+    if (Online == 1) StopMeters();
+    if (!Model->ApplyPresetStream(body).ok()) { // refused: nothing stored, nothing sent
+        SetLinkTimeout(AfterStreamTimeoutMs);
+        if (Online == 1) StartMeters();
+        return false;
+    }
+    PresetFileSend = PresetFileStreaming;
+    if (Online == 1) {
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SYNC), Send::AlwaysQueue, Send::WireFrame);
+        startProgress("SID_DOWNLOAD_PRESET", PresetStreamProgressMax);
+        emit progressShowRequested(ProgressShow::Modal);
+    }
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SYNC), Send::AlwaysQueue, Send::WireFrame);
+    BulkUpdate = 1;
+    SetLinkTimeout(PresetStreamTimeoutMs);
+    emit modelChanged();
+    BulkUpdate = 0;
+    StartMeters();
+    SetLinkTimeout(AfterStreamTimeoutMs);
+    return true;
+}
+
+bool DeviceSession::RequestChannelCopy(int src, int dst, bool refresh) {
+    if (Online != 1) return false;
+    if (refresh) AckAction = AckReread;
+    SendCommand(
+        CM_MCS_CMD(GetDeviceId(), Mcs::MCS_COPY_CHANNEL, std::uint8_t(src), std::uint8_t(dst)),
+        Send::AlwaysQueue, Send::WireFrame);
+    return true;
+}
+
+bool DeviceSession::RequestReread() {
+    if (Online != 1) return false;
+    tmInLevelDet->stop();
+    AckAction = AckReread;
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), Send::AlwaysQueue, Send::WireFrame);
+    return true;
 }

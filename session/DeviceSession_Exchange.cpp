@@ -1,21 +1,11 @@
-// The device exchange of the main window: the one exit for frames, the reply dispatcher,
-// link failures and the connect handshake.
-#include "app/Payload.h"
-#include "app/TfmMain.h"
-#include "device/Constants.h"
+// The reply dispatcher with its unit-id check, link failures and the connect handshake.
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
-#include "device/links/LCommProc.h"
-#include "device/links/LNetProc.h"
-#include "device/links/LUsbProc.h"
 #include "device/links/LinkCodes.h"
-#include "dialogs/TfmInformation.h"
-#include "dialogs/TfmLockPassWord.h"
-#include "dialogs/TfmNetwork.h"
+#include "platform/OneShotTimer.h"
+#include "session/DeviceSession.h"
+#include "session/Payload.h"
 
-#include "platform/Environment.h"
-
-#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -26,48 +16,22 @@ constexpr int OnlineTimeoutMs = 1000;
 constexpr int UsbOnlineTimeoutMs = 5000;
 } // namespace
 
-void TfmMain::SendCommand(const LCmd& frame, int queueFlag, int mode) {
-    const BSTM bytes = LCmd::BuildFrame(frame, mode);
-    withActiveLink([&](auto& link) { link.SendFrame(bytes, queueFlag != 0); });
-}
-
-void TfmMain::SetLinkTimeout(int ms) {
-    withActiveLink([&](auto& link) { link.SetTimeout(ms); });
-}
-
-void TfmMain::SetLinkRetries(int count) {
-    withActiveLink([&](auto& link) { link.SetMaxResends(count); });
-}
-
-void TfmMain::SetLinkPollPause(std::uint8_t pause) {
-    withActiveLink([&](auto& link) { link.SetPollPause(pause); });
-}
-
-void TfmMain::SetDeviceId(int id) {
-    if (id < 1 || id > 254) return;
-    DeviceId = id;
-    if (auto* label = findChild<QLabel*>("lbShowIdNumber"))
-        label->setText(QString("ID : %1").arg(id));
-    withActiveLink([&](auto& link) { link.SetUnitId(static_cast<std::uint8_t>(id)); });
-}
-
-void TfmMain::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
+void DeviceSession::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
     try {
         DispatchFrame(bytes);
     } catch (const std::exception& e) {
         // A reply too short for its handler: the chain that waited on it ends cleanly.
-        const bool chainRunning = AckAction != AckNone || PresetFileSend != 0 || progressOpen_;
+        const bool chainRunning = AckAction != AckNone || PresetFileSend != 0 || progressShown_;
         ClearPendingChains();
         if (chainRunning && Online == 1) StartMeters();
-        Environment::get().showMessage(this, QString::fromLatin1(ProductTitle),
-                                       QString::fromUtf8(e.what()));
+        emit messageRequested(QString::fromUtf8(e.what()));
     }
 }
 
-void TfmMain::DispatchFrame(const BSTM& bytes) {
+void DeviceSession::DispatchFrame(const BSTM& bytes) {
     const LCmd frame(bytes, 1);
     if (frame.GetUnitId() != DeviceId) {
-        EnableTimer(tmComScan);
+        emit wrongUnitReply();
         return;
     }
     const BSTM& payload = frame.GetPayload();
@@ -82,7 +46,7 @@ void TfmMain::DispatchFrame(const BSTM& bytes) {
         OnConnectReply();
         break;
     case Mcs::REPLY_IDENTIFY:
-        if (fmNetwork) fmNetwork->ConnectResult(1);
+        emit connectResult(1);
         OnIdentifyReply(payload);
         break;
     case Mcs::REPLY_PRESET_NUMBER:
@@ -110,42 +74,37 @@ void TfmMain::DispatchFrame(const BSTM& bytes) {
         OnLockStatusReply(payload);
         break;
     case Mcs::REPLY_PASS_SUBMIT:
-        if (fmLockPassWord) fmLockPassWord->SetReplyState(PayloadByte(payload, 1));
+        emit passwordReplied(PayloadByte(payload, 1));
         break;
     case Mcs::REPLY_LEVELS:
-        OnLevelsReply(payload);
+        emit levelsReceived(payload);
         break;
     default:
         break;
     }
 }
 
-void TfmMain::OnLinkNotify(int code) {
+void DeviceSession::OnLinkNotify(int code, int, std::uint64_t generation) {
+    // A notice of a link that has since been closed is stale.
+    if (generation != activeGeneration()) return;
     if (code == LinkNotify::LINK_NO_REPLY && Connecting == 1) {
-        closeLinkProcessors();
-        if (fmNetwork) fmNetwork->ConnectResult(0);
+        CloseLinkProcessors();
+        emit connectResult(0);
     }
-    if (Online == 1) {
-        CloseLink();
-        if (fmNetwork) {
-            fmNetwork->SetScanPosition(0);
-            fmNetwork->LinkBroken();
-            Environment::get().runModal(*fmNetwork);
-        }
-    }
+    if (Online == 1) emit linkBroken();
 }
 
-void TfmMain::OnConnectReply() {
+void DeviceSession::OnConnectReply() {
     Connecting = 0;
     Online = 1;
-    if (auto* b = findChild<QWidget*>("rzbIpScan")) b->setEnabled(false);
+    emit onlineChanged();
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_IDENTIFY), Send::AlwaysQueue, Send::WireFrame);
     SetLinkPollPause(0);
     SetLinkRetries(2);
     SetLinkTimeout(HandshakeTimeoutMs);
 }
 
-void TfmMain::OnIdentifyReply(const BSTM& payload) {
+void DeviceSession::OnIdentifyReply(const BSTM& payload) {
     const std::string text(payload.begin(), payload.end());
     const char* errorKey = nullptr;
     if (text.compare(0, 5, ExpectedModel) != 0 || text.size() < 5)
@@ -157,13 +116,11 @@ void TfmMain::OnIdentifyReply(const BSTM& payload) {
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
                     Send::WireFrame);
         SetLinkPollPause(1);
-        if (fmNetwork) fmNetwork->hide();
         Online = 0;
-        showInformation(errorKey);
-        EnableTimer(tmDisconnect);
+        emit identifyFailed(QString::fromLatin1(errorKey));
         return;
     }
-    ShowOnlineState();
+    emit identified();
     SetLinkTimeout(UsbLink ? UsbOnlineTimeoutMs : OnlineTimeoutMs);
     Connected = 1;
     awaitingLockStatus_ = true;
@@ -171,12 +128,12 @@ void TfmMain::OnIdentifyReply(const BSTM& payload) {
                 Send::WireFrame);
 }
 
-void TfmMain::OnLockStatusReply(const BSTM& payload) {
+void DeviceSession::OnLockStatusReply(const BSTM& payload) {
     // The link re-sends an answered request after a time-out and the processor answers
     // again: only the first answer counts, and none while the unlock prompt is pending or
     // open (re-arming it would open the modal prompt over itself).
     const bool promptPendingOrOpen =
-        tmUnlockPrompt->isActive() || (fmLockPassWord && fmLockPassWord->isVisible());
+        tmUnlockPrompt->isActive() || (UnlockPromptOpen && UnlockPromptOpen());
     if (!awaitingLockStatus_ || promptPendingOrOpen) return;
     awaitingLockStatus_ = false;
     if (PayloadByte(payload, 5) != 0) {
@@ -186,4 +143,14 @@ void TfmMain::OnLockStatusReply(const BSTM& payload) {
     }
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS), Send::ReplaceWaiting,
                 Send::WireFrame);
+}
+
+void DeviceSession::tmUnlockPromptTimer() {
+    tmUnlockPrompt->stop();
+    if (AckAction == AckUnlockPending) emit unlockPromptRequested();
+}
+
+void DeviceSession::UnlockPromptShown() {
+    // The pending state has done its work and must not linger into later acknowledgements.
+    if (AckAction == AckUnlockPending) AckAction = AckNone;
 }

@@ -1,0 +1,103 @@
+// The session's core: creation, the one exit for frames, the link settings, the level poll
+// and the traffic lines.
+#include "session/DeviceSession.h"
+#include "device/LUnitControl.h"
+#include "device/McsCommands.h"
+#include "platform/OneShotTimer.h"
+#include "session/TrafficLine.h"
+
+#include <QTimer>
+
+namespace {
+constexpr int LevelPollMs = 300;
+constexpr int UnlockPromptDelayMs = 1000;
+} // namespace
+
+DeviceSession::DeviceSession(QObject* parent) : QObject(parent) {
+    setObjectName("DeviceSession");
+    model_ = std::make_unique<LUnitControl>(*this);
+    Model = model_.get();
+    tmInLevelDet = MakeOneShotTimer(this, "tmInLevelDet", LevelPollMs);
+    tmInLevelDet->setSingleShot(false); // the level poll repeats
+    connect(tmInLevelDet, &QTimer::timeout, this, &DeviceSession::tmInLevelDetTimer);
+    tmUnlockPrompt = MakeOneShotTimer(this, "tmUnlockPrompt", UnlockPromptDelayMs);
+    connect(tmUnlockPrompt, &QTimer::timeout, this, &DeviceSession::tmUnlockPromptTimer);
+    buildNetSide();
+}
+
+DeviceSession::~DeviceSession() {
+    ComLink.reset();
+    UsbLink.reset();
+    NetLink.reset();
+}
+
+LinkProcessor* DeviceSession::activeLink() const {
+    if (ComLink) return ComLink.get();
+    if (UsbLink) return UsbLink.get();
+    if (NetLink) return NetLink.get();
+    return nullptr;
+}
+
+std::uint64_t DeviceSession::activeGeneration() const {
+    const LinkProcessor* link = activeLink();
+    return link ? link->Generation() : 0;
+}
+
+void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
+    const BSTM bytes = LCmd::BuildFrame(frame, mode);
+    if (LinkProcessor* link = activeLink()) link->SendFrame(bytes, queueFlag != 0);
+}
+
+void DeviceSession::SetLinkTimeout(int ms) {
+    if (LinkProcessor* link = activeLink()) link->SetTimeout(ms);
+}
+
+void DeviceSession::SetLinkRetries(int count) {
+    if (LinkProcessor* link = activeLink()) link->SetMaxResends(count);
+}
+
+void DeviceSession::SetLinkPollPause(std::uint8_t pause) {
+    if (LinkProcessor* link = activeLink()) link->SetPollPause(pause);
+}
+
+void DeviceSession::SetDeviceId(int id) {
+    if (id < 1 || id > 254) return;
+    DeviceId = id;
+    emit deviceIdChanged(id);
+    if (LinkProcessor* link = activeLink()) link->SetUnitId(static_cast<std::uint8_t>(id));
+}
+
+// ---- level poll ----------------------------------------------------------------------------
+
+void DeviceSession::tmInLevelDetTimer() {
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LEVELS), Send::ReplaceWaiting,
+                Send::WireFrame);
+}
+
+void DeviceSession::StartMeters() {
+    EnableTimer(tmInLevelDet);
+}
+
+void DeviceSession::StopMeters() {
+    tmInLevelDet->stop();
+    emit metersReset();
+}
+
+// ---- traffic lines ---------------------------------------------------------------------------
+
+void DeviceSession::AddTrafficLine(const QString& line, bool always) {
+    if (!TrafficSink || (!always && !TrafficMonitorVisible.load())) return;
+    TrafficSink(line);
+}
+
+// The serial link hands each frame it writes or delivers to the main thread, so both lines are
+// made there; a line is made only while the monitor is visible and a serial link is open.
+void DeviceSession::LogComWrite(const std::uint8_t* bytes, int n) {
+    if (!ComLink || !TrafficMonitorVisible.load()) return;
+    AddTrafficLine(TrafficLine::formatWritten("COM W ", bytes, n));
+}
+
+void DeviceSession::LogComRead(const std::uint8_t* bytes, int n) {
+    if (!ComLink || !TrafficMonitorVisible.load()) return;
+    AddTrafficLine(TrafficLine::format("COM R ", bytes, n));
+}

@@ -1,0 +1,130 @@
+// The Ethernet link's socket side: the TCP client the link worker writes to and the main
+// thread reads from, the UDP discovery broadcast with its replies, and the device address.
+#include "device/Constants.h"
+#include "device/links/NetDiscovery.h"
+#include "platform/Environment.h"
+#include "platform/TcpClientSocket.h"
+#include "session/DeviceSession.h"
+#include "session/TrafficLine.h"
+
+#include <QNetworkDatagram>
+#include <QNetworkProxy>
+#include <QUdpSocket>
+
+#include <algorithm>
+
+namespace {
+constexpr int NetReadMax = 100;      // bytes taken from the connection per read event
+constexpr int ShortReadBytes = 5;    // a read of this many bytes or fewer asks for the last frame
+constexpr int DatagramReadMax = 512; // bytes of a discovery reply read; only its sender matters
+} // namespace
+
+void DeviceSession::buildNetSide() {
+    NetWriteLines = std::make_unique<TrafficLineQueue>([this](const QString& line) {
+        if (NetLink) AddTrafficLine(line);
+    });
+
+    ClientSocket = new TcpClientSocket(this);
+    ClientSocket->setObjectName("ClientSocket");
+    connect(ClientSocket, &TcpClientSocket::connecting, this,
+            [this] { emit socketStatus("Network Connecting"); });
+    connect(ClientSocket, &TcpClientSocket::connected, this,
+            [this] { emit socketStatus("Connecting IP:" + ClientSocket->remoteAddress()); });
+    connect(ClientSocket, &TcpClientSocket::readyRead, this, &DeviceSession::ClientSocketRead);
+    connect(ClientSocket, &TcpClientSocket::errorOccurred, this,
+            [this](int code) { ClientSocketError(code); });
+
+    IdUDPServer = new QUdpSocket(this);
+    IdUDPServer->setObjectName("IdUDPServer");
+    IdUDPServer->setProxy(QNetworkProxy::NoProxy); // a broadcast is never proxied
+    connect(IdUDPServer, &QUdpSocket::readyRead, this, &DeviceSession::idUdpServerReadyRead);
+}
+
+void DeviceSession::PrepareClientSocket() {
+    ClientSocket->setPort(NetDiscovery::DevicePort);
+    SetDeviceIp(NetDiscovery::valueOf(QString::fromLatin1(DefaultDeviceIp)));
+}
+
+// ---- TCP -------------------------------------------------------------------------------
+
+void DeviceSession::ActivateClientSocket() {
+    ClientSocket->open();
+}
+
+void DeviceSession::DeactivateClientSocket() {
+    ClientSocket->close();
+}
+
+QString DeviceSession::ClientSocketAddress() const {
+    return ClientSocket->address();
+}
+
+void DeviceSession::NetWrite(const std::uint8_t* frame, int n) {
+    // On the link worker: nothing here waits for the main thread.
+    if (!frame || n <= 0) return;
+    LastNetFrame.store(frame, n);
+    ClientSocket->sendBuf(frame, n);
+    if (TrafficMonitorVisible.load())
+        NetWriteLines->push(TrafficLine::formatWritten("NET W ", frame, n));
+}
+
+void DeviceSession::ClientSocketRead() {
+    std::uint8_t buffer[NetReadMax];
+    const int r = ClientSocket->receiveBuf(buffer, NetReadMax);
+    if (r <= 0) return; // nothing there, or the connection ended
+    if (NetLink)
+        AddTrafficLine(TrafficLine::format("NET R ", buffer, TrafficLine::framedCount(buffer, r)));
+    if (NetLink && r > ShortReadBytes) {
+        NetLink->OnReceived(buffer, r);
+        return;
+    }
+    // A short read, or bytes with no link to take them: the processor asks for the last
+    // frame once more.
+    const BSTM last = LastNetFrame.copy();
+    if (last.empty()) return;
+    ClientSocket->sendBuf(last.data(), int(last.size()));
+    if (NetLink)
+        AddTrafficLine(TrafficLine::formatWritten("NET RW ", last.data(), int(last.size())));
+}
+
+void DeviceSession::ClientSocketError(int& errorCode) {
+    // A failed connection shows up as a missing reply or as the scan's watchdog.
+    errorCode = 0;
+}
+
+void DeviceSession::SetDeviceIp(std::uint32_t value) {
+    DeviceIp = value;
+    ClientSocket->setAddress(NetDiscovery::dotted(value));
+}
+
+// ---- discovery -------------------------------------------------------------------------
+
+void DeviceSession::GetLocalAddress() {
+    LocalIp = Environment::get().localAddress();
+    Broadcast = NetDiscovery::broadcastFor(LocalIp);
+}
+
+void DeviceSession::SendDiscovery() {
+    if (Broadcast.isEmpty()) return;
+    // Any free port: replies come back to it. The announce port itself is never taken.
+    if (IdUDPServer->state() != QAbstractSocket::BoundState &&
+        !IdUDPServer->bind(QHostAddress::AnyIPv4, 0))
+        return;
+    IdUDPServer->writeDatagram(NetDiscovery::requestDatagram(), QHostAddress(Broadcast),
+                               NetDiscovery::DiscoveryPort);
+}
+
+void DeviceSession::idUdpServerReadyRead() {
+    while (IdUDPServer->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = IdUDPServer->receiveDatagram(DatagramReadMax);
+        if (!datagram.isValid()) break;
+        bool ipv4 = false;
+        const quint32 sender = datagram.senderAddress().toIPv4Address(&ipv4);
+        if (ipv4) emit datagramReceived(datagram.data(), QHostAddress(sender).toString());
+    }
+}
+
+bool DeviceSession::IsOwnAddress(const QString& sender) const {
+    const std::vector<QString> own = Environment::get().ownAddresses();
+    return sender == LocalIp || std::find(own.begin(), own.end(), sender) != own.end();
+}
