@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int countBefore = m.rzcIpAddress->count();
         m.IdUDPServerUDPRead(datagram, QHostAddress(address).toString());
         if (linkOpen)
-            FuzzHarness::require(m.session().DeviceIp == ipBefore && m.rzcIpAddress->count() == countBefore,
+            FuzzHarness::require(m.session().DeviceIp == ipBefore &&
+                                     m.rzcIpAddress->count() == countBefore,
                                  "a reply changed the address while a link was open");
         checkList(m);
     }

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzHarness::require(after == before, "a refused preset file changed the model");
         FuzzHarness::require(!link.IsBusy() && link.QueuedFrames() == 0,
                              "a refused preset file sent frames");
-        FuzzHarness::require(m.session().PresetFileSend == 0, "a refused preset file started its stream");
+        FuzzHarness::require(m.session().PresetFileSend == 0,
+                             "a refused preset file started its stream");
         FuzzHarness::require(FuzzHarness::shownModal("fmInformation"),
                              "a refused preset file was not reported");
     } else {
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzHarness::require(after.unitImage == before.unitImage &&
                                  after.unitInfo == before.unitInfo,
                              "a preset file changed the unit image");
-        FuzzHarness::require(m.session().PresetFileSend == DeviceSession::PresetFileStreaming && link.IsBusy(),
+        FuzzHarness::require(m.session().PresetFileSend == DeviceSession::PresetFileStreaming &&
+                                 link.IsBusy(),
                              "an accepted preset file was not sent");
     }
     FuzzHarness::closeLink();

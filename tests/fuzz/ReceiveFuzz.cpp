@@ -69,9 +69,9 @@ void enterState(TfmMain& m, int state, std::uint8_t param) {
         m.OpenClick();
         break;
     case UnlockPromptPending:
-        m.session().OnLinkFrame(FuzzHarness::reply(std::uint8_t(m.session().DeviceId), Mcs::REPLY_LOCK_STATUS,
-                                         {0, 0, 0, 0, 0, 1}),
-                      0);
+        m.session().OnLinkFrame(FuzzHarness::reply(std::uint8_t(m.session().DeviceId),
+                                                   Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}),
+                                0);
         break;
     case RereadRunning:
         m.ReloadParameters();
@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FuzzHarness::require(frame.size() <= std::size_t(LinkLimits::MaxFrameBytes) ||
                                      mode == FrameAssembler::Mode::Raw64,
                                  "the assembler delivered an over-long frame");
-            if (mode == FrameAssembler::Mode::Serial) m.session().LogComRead(frame.data(), int(frame.size()));
+            if (mode == FrameAssembler::Mode::Serial)
+                m.session().LogComRead(frame.data(), int(frame.size()));
             m.session().OnLinkFrame(frame, 0);
         }
         FuzzHarness::require(assembler.buffered() <= std::size_t(LinkLimits::MaxFrameBytes),
@@ -117,8 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A lost link ends every chain: nothing of one may be left behind.
     if (m.session().Online == 1) {
         m.session().OnLinkNotify(LinkNotify::LINK_NO_REPLY);
-        FuzzHarness::require(m.session().AckAction == DeviceSession::AckNone && m.session().PresetFileSend == 0 &&
-                                 m.session().UploadSlot == 0 && m.session().DownloadSlot == 0,
+        FuzzHarness::require(m.session().AckAction == DeviceSession::AckNone &&
+                                 m.session().PresetFileSend == 0 && m.session().UploadSlot == 0 &&
+                                 m.session().DownloadSlot == 0,
                              "a chain outlived its link");
         FuzzHarness::require(m.isEnabled(), "the main window stayed disabled");
         FuzzHarness::require(!fmProcess || !fmProcess->isVisible(),

@@ -30,15 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzHarness::require(after == before, "a refused unit file changed the unit image");
         FuzzHarness::require(!link.IsBusy() && link.QueuedFrames() == 0,
                              "a refused unit file sent frames");
-        FuzzHarness::require(m.session().AckAction == DeviceSession::AckNone && m.session().DownloadSlot == 0,
+        FuzzHarness::require(m.session().AckAction == DeviceSession::AckNone &&
+                                 m.session().DownloadSlot == 0,
                              "a refused unit file started the download");
         FuzzHarness::require(FuzzHarness::shownModal("fmInformation"),
                              "a refused unit file was not reported");
     } else {
-        FuzzHarness::require(
-            std::equal(parsed.records.begin(), parsed.records.end(), m.session().UnitImage.begin()) &&
-                m.session().UnitFileInfo == parsed.info,
-            "an accepted unit file was not taken");
+        FuzzHarness::require(std::equal(parsed.records.begin(), parsed.records.end(),
+                                        m.session().UnitImage.begin()) &&
+                                 m.session().UnitFileInfo == parsed.info,
+                             "an accepted unit file was not taken");
         FuzzHarness::require(m.session().DownloadSlot == 1 && link.IsBusy(),
                              "an accepted unit file did not start the download");
     }

@@ -186,7 +186,8 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         env_->nextOpenFile = dir_.filePath("d.unt");
         editor().DownloadClick();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return sim_.requestCount(Mcs::MCU_RESET) >= 1 && !editor().session().ComLink; }, 15000));
+            [&] { return sim_.requestCount(Mcs::MCU_RESET) >= 1 && !editor().session().ComLink; },
+            15000));
         settle();
         std::vector<Request> want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
         for (int preset : {0, 4})
@@ -212,7 +213,9 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         env_->nextOpenFile = dir_.filePath("p.prs");
         editor().OpenClick();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return editor().session().PresetFileSend == 0 && sim_.requestCount(Mcs::MUTE) == 9; },
+            [&] {
+                return editor().session().PresetFileSend == 0 && sim_.requestCount(Mcs::MUTE) == 9;
+            },
             15000));
         settle();
         PresetImage want = before;

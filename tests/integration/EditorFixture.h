@@ -89,7 +89,10 @@ protected:
     // Waits until the editor is connected and has read the processor's whole state.
     bool waitConnectedAndRead(int ms = 20000) {
         return QTest::qWaitFor(
-            [this] { return main_->session().Connected == 1 && main_->session().tmInLevelDet->isActive(); }, ms);
+            [this] {
+                return main_->session().Connected == 1 && main_->session().tmInLevelDet->isActive();
+            },
+            ms);
     }
 
     TfmMain& editor() { return *main_; }
@@ -102,7 +105,8 @@ protected:
             const auto quiet = [](const auto& link) {
                 return !link || (!link->IsBusy() && link->QueuedFrames() == 0);
             };
-            return quiet(main_->session().ComLink) && quiet(main_->session().UsbLink) && quiet(main_->session().NetLink);
+            return quiet(main_->session().ComLink) && quiet(main_->session().UsbLink) &&
+                   quiet(main_->session().NetLink);
         };
         return QTest::qWaitFor(
             [&] {

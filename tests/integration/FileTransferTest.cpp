@@ -79,7 +79,9 @@ TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
     editor().OpenClick();
     EXPECT_EQ(editor().BulkUpdate, 0);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return editor().session().PresetFileSend == 0 && sim_.requestCount(Mcs::MCS_SYNC) == 2; },
+        [&] {
+            return editor().session().PresetFileSend == 0 && sim_.requestCount(Mcs::MCS_SYNC) == 2;
+        },
         15000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MUTE) == 9; }, 5000))
         << "InA's mute is sent once more after the stream";
@@ -265,8 +267,8 @@ TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
         const PresetImage before = editor().Model->GetImage();
         sim_.setFaults(c.faults);
         c.start();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !editor().session().ComLink && editor().session().Online == 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !editor().session().ComLink && editor().session().Online == 0; }, 30000));
         EXPECT_GT(sim_.counters().repliesDropped, 0);
         expectNoPendingChain();
         EXPECT_EQ(editor().Model->GetImage(), c.model(before)) << "the model is intact";
@@ -301,7 +303,8 @@ TEST_F(FileTransferTest, DownloadWritesEachRecordWholeIntoItsOwnPreset) {
     env_->nextOpenFile = dir_.filePath("seven.unt");
     editor().DownloadClick();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; }, 15000));
+        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; },
+        15000));
     std::vector<Request> want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
     for (int b = 0; b < 12; ++b)
         want.push_back({Mcs::DOWNLOAD, b, 8});
@@ -359,7 +362,8 @@ TEST_F(FileTransferTest, FilesInNonAsciiFoldersSaveAndOpen) {
     editor().DownloadClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; }, 15000));
+        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; },
+        15000));
     EXPECT_TRUE(sim_.isPresetUsed(3));
     PresetImage expected = editedImage(3, "Three");
     expected[Preset::MarkerOffset] = UnitFile::StoredMarker;
@@ -421,7 +425,8 @@ TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {
     editor().DownloadClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; }, 15000));
+        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; },
+        15000));
     for (const auto& [n, img] : {std::pair{3, unusual}, std::pair{9, noise}}) {
         SCOPED_TRACE(n);
         PresetImage expected = img;

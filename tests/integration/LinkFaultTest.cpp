@@ -84,8 +84,8 @@ TEST_F(EditorFixture, PortDisappearingEndsTheConnection) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     pty_.stop();
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return !editor().session().ComLink && editor().session().Online == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !editor().session().ComLink && editor().session().Online == 0; }, 20000));
     EXPECT_EQ(editor().session().Connected, 0);
     EXPECT_FALSE(editor().session().tmInLevelDet->isActive());
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "");

@@ -52,7 +52,8 @@ TEST_F(EditorFixture, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack) {
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
             return editor().Model->GetDelay(3) == Out1Delay &&
-                   editor().Model->GetDelay(4) == Out1Delay && editor().session().tmInLevelDet->isActive();
+                   editor().Model->GetDelay(4) == Out1Delay &&
+                   editor().session().tmInLevelDet->isActive();
         },
         20000));
     EXPECT_EQ(editor().Model->GetLinkMask(2), 7);

@@ -51,7 +51,9 @@ protected:
 
     bool waitConnectedAndRead() {
         return QTest::qWaitFor(
-            [this] { return main_->session().Connected == 1 && main_->session().tmInLevelDet->isActive(); },
+            [this] {
+                return main_->session().Connected == 1 && main_->session().tmInLevelDet->isActive();
+            },
             ConnectWaitMs);
     }
 
@@ -108,7 +110,8 @@ TEST_F(NetEditorFixture, AnswersWhileLinkedChangeNothing) {
     ASSERT_TRUE(waitConnectedAndRead());
     std::vector<QString> lines;
     editor().session().TrafficSink = [&](const QString& l) { lines.push_back(l); };
-    editor().session().TrafficMonitorVisible = true; // the worker's write lines reach the main thread
+    editor().session().TrafficMonitorVisible =
+        true; // the worker's write lines reach the main thread
     auto seen = [&](const char* prefix) {
         return std::any_of(lines.begin(), lines.end(),
                            [&](const QString& l) { return l.startsWith(prefix); });
@@ -131,8 +134,9 @@ TEST_F(NetEditorFixture, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     tcp_.stop();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().NetLink && editor().session().Connected == 0; },
-                                ConnectWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !editor().session().NetLink && editor().session().Connected == 0; },
+        ConnectWaitMs));
     EXPECT_FALSE(editor().session().ClientSocket->isActive());
     EXPECT_FALSE(editor().session().tmInLevelDet->isActive());
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));

@@ -190,7 +190,8 @@ TEST_F(TransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     EXPECT_TRUE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->maximum(), 2);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return fresh.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; }, 15000));
+        [&] { return fresh.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; },
+        15000));
 
     want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
     for (int preset : {1, 6})

@@ -84,7 +84,9 @@ TEST_F(EditorFixture, ClosingTheScanDialogWhileScanningEndsTheScan) {
     sim_.setFaults(faults);
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return fmNetwork->lblScan->text().startsWith("Scaning") && editor().session().ComLink; },
+        [this] {
+            return fmNetwork->lblScan->text().startsWith("Scaning") && editor().session().ComLink;
+        },
         5000));
     EXPECT_FALSE(editor().button("rzbMenuLink")->isEnabled()) << "greyed while scanning";
 

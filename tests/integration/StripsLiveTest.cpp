@@ -92,8 +92,8 @@ TEST_F(EditorFixture, MetersShowTheProcessorsLevels) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().limitLamp(3)->position() == 100; }, 5000));
 
     editor().rzbMenuLinkClick(); // Offline
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return editor().session().Connected == 0 && !editor().session().ComLink; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return editor().session().Connected == 0 && !editor().session().ComLink; }, 5000));
     for (int ch = 0; ch < 8; ++ch)
         EXPECT_EQ(editor().levelBar(ch)->position(), 0) << ch;
     for (int ch = 2; ch < 8; ++ch)

@@ -1,13 +1,13 @@
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/MonitorLines.h"
 
-#include "session/TrafficLine.h"
 #include "device/McsCodes.h"
 #include "device/McsCommands.h"
 #include "dialogs/TfmHidData.h"
 #include "dialogs/TfmNetworkSetup.h"
 #include "dialogs/TrafficLineView.h"
 #include "platform/BitmapButton.h"
+#include "session/TrafficLine.h"
 
 #include <QAbstractItemModel>
 #include <QGroupBox>

@@ -75,8 +75,8 @@ TEST_F(UsbEditorFixture, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
     env_->modals.clear();
     env_->hidDevices.unplug(device_);
     EXPECT_FALSE(editor().session().HidDevice);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !editor().session().UsbLink && editor().session().Connected == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !editor().session().UsbLink && editor().session().Connected == 0; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
     EXPECT_TRUE(fmNetwork->isVisible());
     ASSERT_FALSE(env_->modals.empty());

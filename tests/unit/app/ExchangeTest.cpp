@@ -75,7 +75,8 @@ TEST_F(ExchangeTest, ConnectReplyGoesOnline) {
 
 TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
     m().session().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
-    EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone) << "a lock status nobody asked for is ignored";
+    EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone)
+        << "a lock status nobody asked for is ignored";
     EXPECT_FALSE(m().session().tmUnlockPrompt->isActive());
 
     identified();

@@ -1,8 +1,8 @@
 // The discovery broadcast's address, the reply list's order and the device address, pure
 // and through the main window's handlers (replies handed in directly, nothing sent).
 #include "device/links/NetDiscovery.h"
-#include "session/TrafficLine.h"
 #include "device/links/LNetProc.h"
+#include "session/TrafficLine.h"
 #include "tests/unit/app/NetTestSupport.h"
 
 #include <QComboBox>

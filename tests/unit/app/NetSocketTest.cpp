@@ -1,7 +1,6 @@
 // The main window's TCP side against a loopback peer playing the processor: the socket
 // events, the read rule with its re-send of the last frame, and frames assembled from
 // reads (run inside the private network namespace).
-#include "session/TrafficLine.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "device/PresetListView.h"
@@ -9,6 +8,7 @@
 #include "device/links/NetDiscovery.h"
 #include "dialogs/TfmNetwork.h"
 #include "platform/TcpClientSocket.h"
+#include "session/TrafficLine.h"
 #include "tests/TestFrames.h"
 #include "tests/unit/app/NetTestSupport.h"
 #include "tests/unit/platform/LoopbackPeer.h"
@@ -45,7 +45,9 @@ protected:
         m().ActivateClientSocket();
         ASSERT_TRUE(peer_.accept());
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return m().session().ClientSocket->state() == TcpClientSocket::State::Connected; },
+            [this] {
+                return m().session().ClientSocket->state() == TcpClientSocket::State::Connected;
+            },
             WaitMs));
     }
     // Reads n bytes from the peer while the editor's event loop runs.
@@ -126,7 +128,8 @@ TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
     ASSERT_TRUE(m().session().NetLink->Open());
     const BSTM request = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), 1);
     m().SendCommand(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), 1, 1);
-    m().session().Awaited = {Mcs::REPLY_PRESET_NAME, 0}; // as the parameter read waits for the first name
+    m().session().Awaited = {Mcs::REPLY_PRESET_NAME,
+                             0}; // as the parameter read waits for the first name
     ASSERT_EQ(peerRead(request.size()), request) << "the link worker writes through the socket";
 
     BSTM burst;
@@ -160,7 +163,8 @@ TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
 TEST_F(NetSocketTest, PeerClosingEndsTheConnectionAndActivatingConnectsAgain) {
     connectToPeer();
     peer_.closeConnection();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !m().session().ClientSocket->isActive(); }, WaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !m().session().ClientSocket->isActive(); }, WaitMs));
     m().session().NetWrite(PollFrame.data(), int(PollFrame.size())); // goes nowhere, raises nothing
     EXPECT_EQ(m().session().LastNetFrame.copy(), PollFrame);
     connectToPeer();

@@ -294,7 +294,8 @@ TEST_F(StripsTest, LimitLampNeedsTheBitAndACompressorRatio) {
 
 // A level reply shorter than 9 bytes is not read past its end; the meters keep their reading.
 TEST_F(StripsTest, ShortLevelReplyKeepsTheMeters) {
-    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {std::uint8_t(-28), 0, 0, 0, 0, 0, 0, 0, 0}), 0);
+    m().session().OnLinkFrame(
+        reply(1, Mcs::REPLY_LEVELS, {std::uint8_t(-28), 0, 0, 0, 0, 0, 0, 0, 0}), 0);
     m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0}), 0);
     m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {}), 0);
     EXPECT_EQ(m().levelBar(0)->position(), 51);

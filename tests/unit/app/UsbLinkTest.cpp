@@ -88,7 +88,9 @@ protected:
         lines.clear();
     }
 
-    bool heldIs(const std::shared_ptr<SimHidDevice>& d) { return m().session().HidDevice.get() == d.get(); }
+    bool heldIs(const std::shared_ptr<SimHidDevice>& d) {
+        return m().session().HidDevice.get() == d.get();
+    }
     QString status() { return m().label("lbStatus")->text(); }
     TfmMain& m() { return *main_; }
 
