@@ -1,5 +1,5 @@
-// Linked with every object of the dialog and editor libraries and none of the app: a
-// reference from a window into the main window's code fails this link.
+// Linked with every object of one layer's library and the libraries that layer links, and
+// nothing else: a reference from the layer into a layer it does not link fails this link.
 int main() {
     return 0;
 }

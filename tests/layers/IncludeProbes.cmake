@@ -1,0 +1,70 @@
+# The include views, proven by compiling. A probe is one source, written into a folder named
+# after the layer it stands for, compiled with that layer's include flags: it links the layer's
+# library and nothing else. Its test builds it; a probe that names a header the layer may not
+# see must fail with that header missing, a probe of allowed headers must compile. The
+# allowed probes show that the refused ones fail for the header and not for a broken probe.
+
+set(zx_probe_dir ${CMAKE_BINARY_DIR}/include-probes)
+
+# zx_include_probe(Name LAYER lib FOLDER dir INCLUDES headers... [MISSING header])
+function(zx_include_probe name)
+    cmake_parse_arguments(P "" "LAYER;FOLDER;MISSING" "INCLUDES" ${ARGN})
+    set(text "// Compiled as a source of ${P_FOLDER}/ with the include flags of ${P_LAYER}.\n")
+    foreach(header ${P_INCLUDES})
+        string(APPEND text "#include \"${header}\"\n")
+    endforeach()
+    set(src ${zx_probe_dir}/${name}/${P_FOLDER}/${name}.cpp)
+    file(CONFIGURE OUTPUT ${src} CONTENT "${text}")
+    add_library(probe_${name} OBJECT EXCLUDE_FROM_ALL ${src})
+    set_target_properties(probe_${name} PROPERTIES AUTOMOC OFF)
+    target_link_libraries(probe_${name} PRIVATE ${P_LAYER})
+    add_test(NAME LayerInclude.${name}
+             COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target probe_${name})
+    # One build at a time in the build folder.
+    set_tests_properties(LayerInclude.${name} PROPERTIES LABELS unit RESOURCE_LOCK build-folder)
+    if(P_MISSING)
+        # gcc: "app/TfmMain.h: No such file or directory"; clang: "'app/TfmMain.h' file not found".
+        string(REPLACE "." "\\." missing "${P_MISSING}")
+        set_tests_properties(LayerInclude.${name} PROPERTIES PASS_REGULAR_EXPRESSION
+            "${missing}: No such file or directory;'${missing}' file not found")
+    endif()
+endfunction()
+
+# Refused: each names a header from a layer above or beside the prober.
+zx_include_probe(DialogIncludesMainWindow LAYER zx_dialogs FOLDER dialogs
+                 INCLUDES app/TfmMain.h MISSING app/TfmMain.h)
+zx_include_probe(DialogIncludesEditor LAYER zx_dialogs FOLDER dialogs
+                 INCLUDES editors/eq/EqWindow.h MISSING editors/eq/EqWindow.h)
+zx_include_probe(DialogIncludesDisplay LAYER zx_dialogs FOLDER dialogs
+                 INCLUDES display/Plot.h MISSING display/Plot.h)
+zx_include_probe(DisplayIncludesEditor LAYER zx_display FOLDER display
+                 INCLUDES editors/eq/EqWindow.h MISSING editors/eq/EqWindow.h)
+zx_include_probe(DisplayIncludesModel LAYER zx_display FOLDER display
+                 INCLUDES device/LCmd.h MISSING device/LCmd.h)
+zx_include_probe(EditorIncludesMainWindow LAYER zx_editors FOLDER editors/eq
+                 INCLUDES app/TfmMain.h MISSING app/TfmMain.h)
+# device/links lies inside device/, yet the model below it must not see it.
+zx_include_probe(ModelIncludesLinks LAYER zx_device FOLDER device
+                 INCLUDES device/links/LinkProcessor.h MISSING device/links/LinkProcessor.h)
+zx_include_probe(LinksIncludeDialog LAYER zx_links FOLDER device/links
+                 INCLUDES dialogs/TfmCopy.h MISSING dialogs/TfmCopy.h)
+zx_include_probe(PlatformIncludesModel LAYER zx_platform FOLDER platform
+                 INCLUDES device/LCmd.h MISSING device/LCmd.h)
+zx_include_probe(SimulatorIncludesLinks LAYER zx_sim FOLDER tests/sim
+                 INCLUDES device/links/LinkProcessor.h MISSING device/links/LinkProcessor.h)
+
+# Allowed: one header of every layer the prober may see, its own included.
+zx_include_probe(ModelIncludesWhatItSees LAYER zx_device FOLDER device
+                 INCLUDES device/LCmd.h platform/TrackBar.h)
+zx_include_probe(LinksIncludeWhatTheySee LAYER zx_links FOLDER device/links
+                 INCLUDES device/links/LinkProcessor.h device/LCmd.h platform/TrackBar.h)
+zx_include_probe(DisplayIncludesWhatItSees LAYER zx_display FOLDER display
+                 INCLUDES display/Plot.h platform/TrackBar.h)
+zx_include_probe(DialogIncludesWhatItSees LAYER zx_dialogs FOLDER dialogs
+                 INCLUDES dialogs/TfmCopy.h device/LCmd.h device/links/NetDiscovery.h
+                          platform/TrackBar.h)
+zx_include_probe(EditorIncludesWhatItSees LAYER zx_editors FOLDER editors/eq
+                 INCLUDES editors/eq/EqWindow.h dialogs/TfmCopy.h display/Plot.h device/LCmd.h
+                          device/links/LinkProcessor.h platform/TrackBar.h)
+zx_include_probe(SimulatorIncludesWhatItSees LAYER zx_sim FOLDER tests/sim
+                 INCLUDES tests/sim/SimProcessor.h device/LCmd.h platform/TrackBar.h)
