@@ -50,12 +50,23 @@ zx_include_probe(LinksIncludeDialog LAYER zx_links FOLDER device/links
                  INCLUDES dialogs/TfmCopy.h MISSING dialogs/TfmCopy.h)
 zx_include_probe(PlatformIncludesModel LAYER zx_platform FOLDER platform
                  INCLUDES device/LCmd.h MISSING device/LCmd.h)
+# The device session sits above the links and beside the windows: no window reaches into it,
+# and it reaches no window.
+zx_include_probe(DialogIncludesSession LAYER zx_dialogs FOLDER dialogs
+                 INCLUDES session/DeviceSession.h MISSING session/DeviceSession.h)
+zx_include_probe(EditorIncludesSession LAYER zx_editors FOLDER editors/eq
+                 INCLUDES session/DeviceSession.h MISSING session/DeviceSession.h)
+zx_include_probe(SessionIncludesDialog LAYER zx_session FOLDER session
+                 INCLUDES dialogs/TfmNetwork.h MISSING dialogs/TfmNetwork.h)
 zx_include_probe(SimulatorIncludesLinks LAYER zx_sim FOLDER tests/sim
                  INCLUDES device/links/LinkProcessor.h MISSING device/links/LinkProcessor.h)
 
 # Allowed: one header of every layer the prober may see, its own included.
 zx_include_probe(ModelIncludesWhatItSees LAYER zx_device FOLDER device
                  INCLUDES device/LCmd.h platform/TrackBar.h)
+zx_include_probe(SessionIncludesWhatItSees LAYER zx_session FOLDER session
+                 INCLUDES session/DeviceSession.h device/links/LinkProcessor.h device/LCmd.h
+                          platform/TrackBar.h)
 zx_include_probe(LinksIncludeWhatTheySee LAYER zx_links FOLDER device/links
                  INCLUDES device/links/LinkProcessor.h device/LCmd.h platform/TrackBar.h)
 zx_include_probe(DisplayIncludesWhatItSees LAYER zx_display FOLDER display
