@@ -83,8 +83,6 @@ constexpr MenuItem MainMenuItems[] = {
 TfmMain::TfmMain(QWidget* parent)
     : QMainWindow(parent), qtTexts_(std::make_unique<QtTranslations>()) {
     setObjectName("fmMain");
-    windowServices = this;
-    scanOwner = this;
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     auto* client = new QWidget(this);
@@ -108,8 +106,6 @@ TfmMain::~TfmMain() {
     UsbLink.reset();
     NetLink.reset();
     if (fmMain == this) ClearFormGlobals();
-    if (windowServices == this) windowServices = nullptr;
-    if (scanOwner == this) scanOwner = nullptr;
 }
 
 QAction* TfmMain::menuItem(const QString& name) const {

@@ -3,13 +3,15 @@
 #include "app/TrafficLineQueue.h"
 #include "device/Bstm.h"
 #include "device/PresetFile.h"
-#include "device/WindowServices.h"
+#include "device/CommandSink.h"
 #include "device/links/LCommProc.h"
 #include "device/links/LNetProc.h"
 #include "device/links/LUsbProc.h"
 #include "device/links/LinkOwner.h"
-#include "dialogs/ScanOwner.h"
 #include "platform/OneShotTimer.h"
+#include "services/DialogServices.h"
+#include "services/EditorServices.h"
+#include "services/ScanOwner.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -44,7 +46,12 @@ struct HidDeviceInfo;
 
 // The editor's main window. Its members are spread over several source files by concern
 // (shell, exchange, transfers, services, strips, meters); the names are the program's own.
-class TfmMain : public QMainWindow, public WindowServices, public LinkOwner, public ScanOwner {
+class TfmMain : public QMainWindow,
+                public CommandSink,
+                public EditorServices,
+                public DialogServices,
+                public LinkOwner,
+                public ScanOwner {
     Q_OBJECT
 public:
     explicit TfmMain(QWidget* parent = nullptr);
@@ -52,7 +59,7 @@ public:
 
     // ---- shell -------------------------------------------------------------------------
     LUnitControl* Model = nullptr; // the device parameter model, lives for the whole run
-    LUnitControl* GetModel() const override { return Model; }
+    LUnitControl* GetModel() const { return Model; }
     QString Language = "English";   // "English" or "ChineseGB"
     std::uint8_t ExitConfirmed = 0; // 1 after the exit dialog's OK
     std::uint8_t Connected = 0;     // 1 after a successful identity check
@@ -155,7 +162,7 @@ public:
     bool IsOnline() const override { return Online != 0; }
     std::uint32_t GetDeviceIp() const override { return DeviceIp; }
     bool GetBulkUpdate() const { return BulkUpdate != 0; }
-    void SetBulkUpdate(int flag) override { BulkUpdate = flag != 0 ? 1 : 0; }
+    void SetBulkUpdate(int flag) { BulkUpdate = flag != 0 ? 1 : 0; }
     void SetExitConfirmed(int confirmed) override {
         ExitConfirmed = static_cast<std::uint8_t>(confirmed);
     }
@@ -279,11 +286,11 @@ public:
 
     // ---- gain strips, level meters and editor services -------------------------------------
     // Converters between the EQ editors' values and the processor's codes (no clamping).
-    int QToCode(double q) const override;
-    int GainToCode(double dB) const override;
-    int FreqToCode(double hz) const override;
-    double CodeToFreq(int code) const override;
-    double CodeToGain(int code) const override;
+    int QToCode(double q) const;
+    int GainToCode(double dB) const;
+    int FreqToCode(double hz) const;
+    double CodeToFreq(int code) const;
+    double CodeToGain(int code) const;
     // Text as the processor's narrow ANSI (GBK) bytes; the caller owns the copy.
     std::string WideToAnsi(const QString& text) const;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "services/EditorServices.h"
 #include "dialogs/DialogShell.h"
 
 class QComboBox;
@@ -9,7 +10,8 @@ class QGroupBox;
 class TfmCopy : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmCopy(QWidget* parent = nullptr);
+    explicit TfmCopy(EditorServices& services = EditorServices::none(),
+                     QWidget* parent = nullptr);
 
     QGroupBox* gbIn;
     QGroupBox* gbOut;
@@ -24,6 +26,9 @@ public:
     // Both copy buttons: Tag 0 copies between the inputs, Tag 1 between the outputs.
     void bnInChCopyClick(int tag);
     void bnExitClick();
+
+private:
+    EditorServices& services_;
 };
 
 extern TfmCopy* fmCopy;

@@ -1,5 +1,7 @@
 #pragma once
 #include "dialogs/DialogShell.h"
+#include "services/DialogServices.h"
+#include "services/NullCommandSink.h"
 #include "platform/EditBox.h"
 
 #include <cstdint>
@@ -13,7 +15,8 @@ class QTimer;
 class TfmLockPassWord : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmLockPassWord(QWidget* parent = nullptr);
+    explicit TfmLockPassWord(DialogServices& services = DialogServices::none(),
+                             CommandSink& sink = NullCommandSink::instance(), QWidget* parent = nullptr);
 
     QLabel* lblLockPassword;
     EditBox* edName;
@@ -42,6 +45,10 @@ public:
 private:
     void askAgain(const QString& message);
     bool closing_ = false;
+
+private:
+    DialogServices& services_;
+    CommandSink& sink_;
 };
 
 extern TfmLockPassWord* fmLockPassWord;
