@@ -217,6 +217,7 @@ void TfmMain::SetCompParam(int ch, int p, int v) {
 void TfmMain::SetGateParam(int ch, int p, int v) {
     if (!isInput(ch)) return;
     GateRecord r = Model->GetGate(ch);
-    if (!setSharedDynamicsParam(r, p, v) && p == GateParam::Hold) r.hold = static_cast<std::uint16_t>(v);
+    if (!setSharedDynamicsParam(r, p, v) && p == GateParam::Hold)
+        r.hold = static_cast<std::uint16_t>(v);
     if (!BulkUpdate) Model->SetGate(ch, r);
 }

@@ -25,9 +25,8 @@ constexpr const char* NameIndent = "  ";   // two blanks before the name
 PresetListDialog::PresetListDialog(QWidget* parent, const char* name, int rows, int firstNumber,
                                    const char* titleKey, DialogServices& services)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      services_(services),
-      names_(std::size_t(rows), std::string(DefaultName)), firstNumber_(firstNumber),
-      titleKey_(titleKey) {
+      services_(services), names_(std::size_t(rows), std::string(DefaultName)),
+      firstNumber_(firstNumber), titleKey_(titleKey) {
     setObjectName(name);
     setFixedSize(FormWidth, FormHeight);
 
@@ -120,7 +119,8 @@ void PresetListDialog::FormShow() {
     setWindowTitle(title);
     lPresetSelect->setText(title);
     bnCancel->setCaption(DialogText(services_, "SID_CANCEL"));
-    vledPresetName->setHorizontalHeaderLabels({DialogText(services_, "SID_PST_NUM"), DialogText(services_, "SID_NAME")});
+    vledPresetName->setHorizontalHeaderLabels(
+        {DialogText(services_, "SID_PST_NUM"), DialogText(services_, "SID_NAME")});
 }
 
 void PresetListDialog::showEvent(QShowEvent* event) {

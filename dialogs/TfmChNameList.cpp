@@ -58,7 +58,8 @@ EditBox* TfmChNameList::nameEdit(int ch) const {
 void TfmChNameList::FormShow() {
     DialogShell::FormShow();
     for (int ch = 0; ch < ChannelNames::Channels; ++ch)
-        edits_[std::size_t(ch)]->setText(TextCodec::nameFromBytes(ChannelNames::current(services_, ch)));
+        edits_[std::size_t(ch)]->setText(
+            TextCodec::nameFromBytes(ChannelNames::current(services_, ch)));
 }
 
 void TfmChNameList::btnOKClick() {

@@ -1,7 +1,7 @@
 #pragma once
-#include "services/DialogServices.h"
 #include "dialogs/DialogShell.h"
 #include "platform/EditBox.h"
+#include "services/DialogServices.h"
 
 #include <array>
 
@@ -12,7 +12,7 @@ class TfmChNameList : public DialogShell {
     Q_OBJECT
 public:
     explicit TfmChNameList(DialogServices& services = DialogServices::none(),
-                            QWidget* parent = nullptr);
+                           QWidget* parent = nullptr);
 
     QGroupBox* gbInChNameList;
     QGroupBox* gbOutChNameList;

@@ -18,7 +18,8 @@ constexpr ControlCaption Captions[] = {
 } // namespace
 
 TfmChannelName::TfmChannelName(DialogServices& services, QWidget* parent)
-    : DialogShell("fmChannelName", QSize(FormWidth, FormHeight), "SID_CH_NAME", Captions, services, parent),
+    : DialogShell("fmChannelName", QSize(FormWidth, FormHeight), "SID_CH_NAME", Captions, services,
+                  parent),
       services_(services) {
     lbChannelName = new QLabel(this);
     lbChannelName->setObjectName("lbChannelName");

@@ -1,7 +1,7 @@
 #pragma once
-#include "services/DialogServices.h"
 #include "dialogs/DialogShell.h"
 #include "platform/EditBox.h"
+#include "services/DialogServices.h"
 
 class QLabel;
 

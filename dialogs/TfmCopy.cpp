@@ -73,7 +73,8 @@ void TfmCopy::bnInChCopyClick(int tag) {
     QComboBox* destination = tag == 0 ? cbInDestination : cbOutDestination;
     if (source->currentIndex() < 0 || destination->currentIndex() < 0) return; // no channel chosen
     const int first = tag == 0 ? 0 : FirstOutput;
-    services_.CopyChannel(source->currentIndex() + first, destination->currentIndex() + first, true);
+    services_.CopyChannel(source->currentIndex() + first, destination->currentIndex() + first,
+                          true);
 }
 
 void TfmCopy::bnExitClick() {

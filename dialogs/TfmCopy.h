@@ -1,6 +1,6 @@
 #pragma once
-#include "services/EditorServices.h"
 #include "dialogs/DialogShell.h"
+#include "services/EditorServices.h"
 
 class QComboBox;
 class QGroupBox;
@@ -10,8 +10,7 @@ class QGroupBox;
 class TfmCopy : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmCopy(EditorServices& services = EditorServices::none(),
-                     QWidget* parent = nullptr);
+    explicit TfmCopy(EditorServices& services = EditorServices::none(), QWidget* parent = nullptr);
 
     QGroupBox* gbIn;
     QGroupBox* gbOut;

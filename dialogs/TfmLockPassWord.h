@@ -1,8 +1,8 @@
 #pragma once
 #include "dialogs/DialogShell.h"
+#include "platform/EditBox.h"
 #include "services/DialogServices.h"
 #include "services/NullCommandSink.h"
-#include "platform/EditBox.h"
 
 #include <cstdint>
 
@@ -16,7 +16,8 @@ class TfmLockPassWord : public DialogShell {
     Q_OBJECT
 public:
     explicit TfmLockPassWord(DialogServices& services = DialogServices::none(),
-                             CommandSink& sink = NullCommandSink::instance(), QWidget* parent = nullptr);
+                             CommandSink& sink = NullCommandSink::instance(),
+                             QWidget* parent = nullptr);
 
     QLabel* lblLockPassword;
     EditBox* edName;

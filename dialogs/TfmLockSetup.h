@@ -1,8 +1,8 @@
 #pragma once
 #include "dialogs/DialogShell.h"
+#include "platform/EditBox.h"
 #include "services/DialogServices.h"
 #include "services/NullCommandSink.h"
-#include "platform/EditBox.h"
 
 class QLabel;
 class QTimer;
@@ -13,7 +13,8 @@ class TfmLockSetup : public DialogShell {
     Q_OBJECT
 public:
     explicit TfmLockSetup(DialogServices& services = DialogServices::none(),
-                          CommandSink& sink = NullCommandSink::instance(), QWidget* parent = nullptr);
+                          CommandSink& sink = NullCommandSink::instance(),
+                          QWidget* parent = nullptr);
 
     QLabel* lblLockPassword;
     EditBox* edName;

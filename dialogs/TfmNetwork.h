@@ -1,7 +1,7 @@
 #pragma once
+#include "platform/Environment.h"
 #include "services/DialogServices.h"
 #include "services/ScanOwner.h"
-#include "platform/Environment.h"
 
 #include <QDialog>
 
@@ -21,7 +21,8 @@ class TfmNetwork : public QDialog {
     Q_OBJECT
 public:
     explicit TfmNetwork(ScanOwner& owner = ScanOwner::none(),
-                        const Translator& texts = DialogServices::none(), QWidget* parent = nullptr);
+                        const Translator& texts = DialogServices::none(),
+                        QWidget* parent = nullptr);
 
     std::uint8_t LastResult = 0; // 1 connected, 0 failed
     int Step = 0;                // current step 1..N

@@ -153,15 +153,15 @@ void TfmNetworkSetup::bnSetClick() {
             services_.SetDeviceId(*id);
         } else {
             if (fmInformation)
-                fmInformation->showMessage(ControlCaptions::textOf(services_, "SID_ID_NUMBER_ERROR"));
+                fmInformation->showMessage(
+                    ControlCaptions::textOf(services_, "SID_ID_NUMBER_ERROR"));
             edId->setText(QString::number(services_.GetDeviceId()));
         }
         // A refused ID still lets the typed address through.
         if (rbManualSetting->isChecked()) {
             const std::array<QString, 4> boxes = {edIp1->text(), edIp2->text(), edIp3->text(),
                                                   edIp4->text()};
-            services_.SetDeviceIp(
-                NetworkSetupRules::typedAddress(boxes, services_.GetDeviceIp()));
+            services_.SetDeviceIp(NetworkSetupRules::typedAddress(boxes, services_.GetDeviceIp()));
         }
     }
     accept();
@@ -210,8 +210,7 @@ void TfmNetworkSetup::edIdKeyPress() {
 void TfmNetworkSetup::clampIpBox(QLineEdit* box, bool selectAlways) {
     const int index = ipBoxIndex(box);
     if (index < 0) return;
-    const int current =
-        NetworkSetupRules::octetOf(services_.GetDeviceIp(), index);
+    const int current = NetworkSetupRules::octetOf(services_.GetDeviceIp(), index);
     const QString text = NetworkSetupRules::clampOctetText(box->text(), current);
     const bool changed = text != box->text();
     if (changed) box->setText(text);
@@ -219,8 +218,7 @@ void TfmNetworkSetup::clampIpBox(QLineEdit* box, bool selectAlways) {
 }
 
 void TfmNetworkSetup::clampIdBox(bool selectAlways) {
-    const QString text = NetworkSetupRules::clampIdText(
-        edId->text(), services_.GetDeviceId());
+    const QString text = NetworkSetupRules::clampIdText(edId->text(), services_.GetDeviceId());
     const bool changed = text != edId->text();
     if (changed) edId->setText(text);
     if (changed || selectAlways) edId->selectAll();

@@ -1,6 +1,6 @@
 #pragma once
-#include "services/DialogServices.h"
 #include "dialogs/DialogShell.h"
+#include "services/DialogServices.h"
 
 #include <QColor>
 #include <QString>

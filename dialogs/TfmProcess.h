@@ -12,7 +12,7 @@ class TfmProcess : public QDialog {
     Q_OBJECT
 public:
     explicit TfmProcess(DialogServices& services = DialogServices::none(),
-                            QWidget* parent = nullptr);
+                        QWidget* parent = nullptr);
 
     LevelProgressBar* ProgressBar;
     QLabel* StatusBar; // one simple panel of text

@@ -1,7 +1,7 @@
 #pragma once
+#include "dialogs/DialogShell.h"
 #include "services/DialogServices.h"
 #include "services/NullCommandSink.h"
-#include "dialogs/DialogShell.h"
 
 class LUnitControl;
 class QComboBox;

@@ -43,7 +43,7 @@ public:
     void FormActivate();
 
 protected:
-    LUnitControl& model_;       // the device parameter model the window edits
+    LUnitControl& model_;      // the device parameter model the window edits
     EditorServices& services_; // the main window's services (none() without one)
 
     bool event(QEvent* event) override;

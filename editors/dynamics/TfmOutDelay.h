@@ -8,7 +8,7 @@ class TfmOutDelay : public DelayEditorWindow {
     Q_OBJECT
 public:
     explicit TfmOutDelay(LUnitControl& model, EditorServices& services = EditorServices::none(),
-                        QWidget* parent = nullptr);
+                         QWidget* parent = nullptr);
 };
 
 extern TfmOutDelay* fmOutDelay;

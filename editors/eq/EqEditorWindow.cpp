@@ -113,8 +113,8 @@ BitmapButton* makeButton(QWidget* parent, const char* name, QRect place) {
 
 } // namespace
 
-EqEditorWindow::EqEditorWindow(const EqWindowSpec& family, LUnitControl& model,
-                               CommandSink& sink, EditorServices& services, QWidget* parent)
+EqEditorWindow::EqEditorWindow(const EqWindowSpec& family, LUnitControl& model, CommandSink& sink,
+                               EditorServices& services, QWidget* parent)
     : EditorWindow(family.objectName, QSize(EqClientWidth, family.clientHeight), family.captionKey,
                    family.suffix, Captions, model, services, parent),
       family_(family), sink_(sink) {

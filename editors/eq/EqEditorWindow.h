@@ -1,9 +1,9 @@
 #pragma once
 #include "device/ChannelLayout.h"
 #include "device/CommandSink.h"
-#include "services/EditorServices.h"
 #include "editors/EditorWindow.h"
 #include "editors/eq/EqEntry.h"
+#include "services/EditorServices.h"
 
 #include <QPoint>
 #include <array>

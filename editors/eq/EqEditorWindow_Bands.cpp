@@ -321,8 +321,8 @@ void EqEditorWindow::ResetEq() {
         peqPeq_->SetNowIndex(f.band);
         // Always queued, so a later coalescing frame cannot replace it.
         sink_.SendCommand(CM_MCS_PEQ(sink_.GetDeviceId(), static_cast<std::uint8_t>(Channel),
-                                  static_cast<std::uint8_t>(f.band), r, 0),
-                       Send::AlwaysQueue, Send::WireFrame);
+                                     static_cast<std::uint8_t>(f.band), r, 0),
+                          Send::AlwaysQueue, Send::WireFrame);
         const double hz = Converters::CodeToFreq(r.freq);
         const double db = Converters::CodeToGain(r.gain);
         peqPeq_->SetEqParamValue(f.band, hz, r.q, db, r.type, false);

@@ -349,8 +349,8 @@ void EqEditorWindow::vrbEqShowAllClick() {
 void EqEditorWindow::vrbEqBypassClick() {
     std::uint16_t mask = model_.GetEqBypassMask(Channel);
     const unsigned own = 1u << family_.bypassBit;
-    const unsigned group =
-        static_cast<unsigned>(services_.GetLinkGroup(Channel)) & ((1u << family_.sideChannels) - 1u);
+    const unsigned group = static_cast<unsigned>(services_.GetLinkGroup(Channel)) &
+                           ((1u << family_.sideChannels) - 1u);
     const bool bypassed = (mask & own) != 0;
     // Clearing also clears the own bit, so a mask that lacks it cannot leave the EQ stuck.
     mask = static_cast<std::uint16_t>(bypassed ? mask & ~(group | own) : mask | group | own);
@@ -360,6 +360,6 @@ void EqEditorWindow::vrbEqBypassClick() {
     markLinked();
     RefreshPending = 0;
     sink_.SendCommand(CM_MCS_CMD(sink_.GetDeviceId(), Mcs::MCS_EQ_BYPASS,
-                              static_cast<std::uint8_t>(Channel), bypassed ? 0 : 1),
-                   Send::ReplaceWaiting, Send::WireFrame);
+                                 static_cast<std::uint8_t>(Channel), bypassed ? 0 : 1),
+                      Send::ReplaceWaiting, Send::WireFrame);
 }
