@@ -36,6 +36,7 @@
 #include <clocale>
 #include <exception>
 #include <functional>
+#include <utility>
 #include <vector>
 
 EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -100,8 +101,9 @@ QStringList& events() {
     return list;
 }
 
-template <class Form> void create(Form*& global, TfmMain* main) {
-    global = new Form(main);
+// Builds a form owned by the main window; args are what the form is handed before its parent.
+template <class Form, class... Args> void create(Form*& global, TfmMain* main, Args&&... args) {
+    global = new Form(std::forward<Args>(args)..., main);
     global->setWindowFlag(Qt::Window, true);
     globalClearers().push_back([&global] { global = nullptr; });
     noteStartupEvent(global->objectName());
@@ -134,49 +136,57 @@ std::unique_ptr<TfmMain> CreateForms() {
     m->SplashHook = [splash] { splash->hideIfShowing(); };
     splash->start();
 
-    create(fmHidData, m);
+    // What the windows are handed: the main window's services, the model, and the sink that
+    // the windows which send a frame themselves send through.
+    EditorServices& editorServices = *m;
+    DialogServices& dialogServices = *m;
+    ScanOwner& scanOwner = *m;
+    CommandSink& sink = m->session();
+    LUnitControl& model = *m->Model;
+
+    create(fmHidData, m, dialogServices);
     m->session().TrafficSink = [](const QString& line) {
         if (fmHidData) fmHidData->AddLine(line);
     };
     create(fmMemo, m);
     create(fmAbout, m);
-    create(fmInDelay, m);
-    create(fmOutDelay, m);
+    create(fmInDelay, m, model, editorServices);
+    create(fmOutDelay, m, model, editorServices);
     create(fmRs232Code, m);
     create(fmRs232CodeEnglish, m);
-    create(fmChNameList, m);
-    create(fmChannelName, m);
-    create(fmCopy, m);
-    create(fmTest, m);
-    create(fmExit, m);
-    create(fmNetwork, m);
-    create(fmNetworkSetup, m);
-    create(fmProcess, m);
-    create(fmInformation, m);
-    create(fmLockPassWord, m);
-    create(fmRecallPreset, m);
-    create(fmStorePreset, m);
-    create(fmStoreName, m);
-    create(fmLinkSel, m);
-    create(fmLockSetup, m);
-    create(fmPeqRst, m);
-    create(fmPeqInA, m);
-    create(fmPeqOut1, m);
-    create(fmPeqOut2, m);
-    create(fmPeqOut4, m);
-    create(fmPeqOut3, m);
-    create(fmPeqOut5, m);
-    create(fmGateInA, m);
-    create(fmGateInB, m);
-    create(fmPeqInB, m);
-    create(fmPeqOut6, m);
-    create(fmCompOut1, m);
-    create(fmCompOut2, m);
-    create(fmCompOut3, m);
-    create(fmCompOut4, m);
-    create(fmCompOut5, m);
-    create(fmCompOut6, m);
-    create(fmMatrix, m);
+    create(fmChNameList, m, dialogServices);
+    create(fmChannelName, m, dialogServices);
+    create(fmCopy, m, editorServices);
+    create(fmTest, m, model, dialogServices, sink);
+    create(fmExit, m, dialogServices, sink);
+    create(fmNetwork, m, scanOwner, dialogServices);
+    create(fmNetworkSetup, m, dialogServices);
+    create(fmProcess, m, dialogServices);
+    create(fmInformation, m, dialogServices);
+    create(fmLockPassWord, m, dialogServices, sink);
+    create(fmRecallPreset, m, dialogServices);
+    create(fmStorePreset, m, dialogServices);
+    create(fmStoreName, m, dialogServices);
+    create(fmLinkSel, m, model, editorServices);
+    create(fmLockSetup, m, dialogServices, sink);
+    create(fmPeqRst, m, editorServices);
+    create(fmPeqInA, m, model, sink, editorServices);
+    create(fmPeqOut1, m, model, sink, editorServices);
+    create(fmPeqOut2, m, model, sink, editorServices);
+    create(fmPeqOut4, m, model, sink, editorServices);
+    create(fmPeqOut3, m, model, sink, editorServices);
+    create(fmPeqOut5, m, model, sink, editorServices);
+    create(fmGateInA, m, model, editorServices);
+    create(fmGateInB, m, model, editorServices);
+    create(fmPeqInB, m, model, sink, editorServices);
+    create(fmPeqOut6, m, model, sink, editorServices);
+    create(fmCompOut1, m, model, editorServices);
+    create(fmCompOut2, m, model, editorServices);
+    create(fmCompOut3, m, model, editorServices);
+    create(fmCompOut4, m, model, editorServices);
+    create(fmCompOut5, m, model, editorServices);
+    create(fmCompOut6, m, model, editorServices);
+    create(fmMatrix, m, model, editorServices);
     m->Model->SetPresetListView(&PresetLists::instance());
     return main;
 }

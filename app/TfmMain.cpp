@@ -86,8 +86,6 @@ TfmMain::TfmMain(QWidget* parent, std::unique_ptr<DeviceSession> session)
       Model(session_->Model), BulkUpdate(session_->BulkUpdate),
       qtTexts_(std::make_unique<QtTranslations>()) {
     setObjectName("fmMain");
-    windowServices = this;
-    scanOwner = this;
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     auto* client = new QWidget(this);
@@ -110,8 +108,6 @@ TfmMain::TfmMain(QWidget* parent, std::unique_ptr<DeviceSession> session)
 TfmMain::~TfmMain() {
     session_->DropScanLinks(); // every link worker ends before the windows go
     if (fmMain == this) ClearFormGlobals();
-    if (windowServices == this) windowServices = nullptr;
-    if (scanOwner == this) scanOwner = nullptr;
 }
 
 QAction* TfmMain::menuItem(const QString& name) const {

@@ -1,8 +1,9 @@
 #pragma once
 #include "device/Bstm.h"
-#include "device/WindowServices.h"
-#include "dialogs/ScanOwner.h"
 #include "platform/OneShotTimer.h"
+#include "services/DialogServices.h"
+#include "services/EditorServices.h"
+#include "services/ScanOwner.h"
 #include "session/DeviceSession.h"
 
 #include <QMainWindow>
@@ -30,7 +31,7 @@ class QComboBox;
 
 // The editor's main window. Its members are spread over several source files by concern
 // (shell, exchange, transfers, services, strips, meters); the names are the program's own.
-class TfmMain : public QMainWindow, public WindowServices, public ScanOwner {
+class TfmMain : public QMainWindow, public EditorServices, public DialogServices, public ScanOwner {
     Q_OBJECT
     // First, so that the members naming its state can refer to it.
     std::unique_ptr<DeviceSession> session_;
@@ -42,7 +43,7 @@ public:
 
     // ---- shell -------------------------------------------------------------------------
     LUnitControl* Model = nullptr; // the session's device model, lives for the whole run
-    LUnitControl* GetModel() const override { return Model; }
+    LUnitControl* GetModel() const { return Model; }
     QString Language = "English";   // "English" or "ChineseGB"
     std::uint8_t ExitConfirmed = 0; // 1 after the exit dialog's OK
     int LitChannel = 0;             // channel whose strip the block diagram lit
@@ -107,12 +108,12 @@ public:
     void SetComPortName(const QString& name) override;
 
     // The sink the windows hand frames to is the session's.
-    void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
-    bool IsBulkUpdate() const override { return BulkUpdate != 0; }
-    std::uint8_t GetDeviceId() const override;
+    void SendCommand(const LCmd& frame, int queueFlag, int mode);
+    bool IsBulkUpdate() const { return BulkUpdate != 0; }
+    std::uint8_t GetDeviceId() const;
     bool IsOnline() const override;
     std::uint32_t GetDeviceIp() const override;
-    void SetBulkUpdate(int flag) override { BulkUpdate = flag != 0 ? 1 : 0; }
+    void SetBulkUpdate(int flag) { BulkUpdate = flag != 0 ? 1 : 0; }
     void SetExitConfirmed(int confirmed) override {
         ExitConfirmed = static_cast<std::uint8_t>(confirmed);
     }
@@ -141,7 +142,7 @@ public:
     void ShowPresetLabels();
     void ShowReadFinished();
     void ShowUnlockPrompt();
-    // A reply with another unit id: a scan's link is dropped (tmComScan).
+    // An online link failed: it closes and the scan dialog says so.
     void OnLinkBroken();
 
     // ---- timers ---------------------------------------------------------------------------
@@ -172,11 +173,11 @@ public:
 
     // ---- gain strips, level meters and editor services -------------------------------------
     // Converters between the EQ editors' values and the processor's codes (no clamping).
-    int QToCode(double q) const override;
-    int GainToCode(double dB) const override;
-    int FreqToCode(double hz) const override;
-    double CodeToFreq(int code) const override;
-    double CodeToGain(int code) const override;
+    int QToCode(double q) const;
+    int GainToCode(double dB) const;
+    int FreqToCode(double hz) const;
+    double CodeToFreq(int code) const;
+    double CodeToGain(int code) const;
     // Text as the processor's narrow ANSI (GBK) bytes; the caller owns the copy.
     std::string WideToAnsi(const QString& text) const;
 

@@ -18,6 +18,7 @@
 #include "editors/eq/EqWindow.h"
 #include "platform/BitmapButton.h"
 #include "platform/TextCodec.h"
+#include "services/DynamicsParams.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -30,17 +31,18 @@ constexpr int ThresholdOffset = 180; // threshold words hold half-dB steps + 180
 using ChannelLayout::isInput;
 using ChannelLayout::isOutput;
 
-// Sets the threshold, attack or release word that compressor and gate records share (parameters
-// 0 to 2); returns false for any other parameter, which the caller handles.
+// Sets the threshold, attack or release word that compressor and gate records share (the same
+// numbers in CompParam and GateParam); returns false for any other parameter, which the caller
+// handles.
 template <typename Record> bool setSharedDynamicsParam(Record& r, int p, int v) {
     switch (p) {
-    case 0:
+    case CompParam::Threshold:
         r.threshold = static_cast<std::uint16_t>(v + ThresholdOffset);
         return true;
-    case 1:
+    case CompParam::Attack:
         r.attack = static_cast<std::uint16_t>(v);
         return true;
-    case 2:
+    case CompParam::Release:
         r.release = static_cast<std::uint16_t>(v);
         return true;
     default:
@@ -195,9 +197,9 @@ void TfmMain::SetCompParam(int ch, int p, int v) {
     if (!isOutput(ch)) return;
     CompressorRecord r = Model->GetCompressor(ch);
     if (!setSharedDynamicsParam(r, p, v)) {
-        if (p == 3)
+        if (p == CompParam::Ratio)
             r.ratio = static_cast<std::uint8_t>(v);
-        else if (p == 4)
+        else if (p == CompParam::Knee)
             r.knee = static_cast<std::uint8_t>(v);
     }
     if (!BulkUpdate) Model->SetCompressor(ch, r);
@@ -206,6 +208,7 @@ void TfmMain::SetCompParam(int ch, int p, int v) {
 void TfmMain::SetGateParam(int ch, int p, int v) {
     if (!isInput(ch)) return;
     GateRecord r = Model->GetGate(ch);
-    if (!setSharedDynamicsParam(r, p, v) && p == 3) r.hold = static_cast<std::uint16_t>(v);
+    if (!setSharedDynamicsParam(r, p, v) && p == GateParam::Hold)
+        r.hold = static_cast<std::uint16_t>(v);
     if (!BulkUpdate) Model->SetGate(ch, r);
 }

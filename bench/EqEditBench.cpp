@@ -31,11 +31,11 @@ void pressEnter(QWidget* box) {
 
 void BM_EqBandEdit(benchmark::State& state) {
     FakeWindowServices services;
-    TfmPeqOut3 window;
+    TfmPeqOut3 window(*services.model, services.sink, services);
     for (int b = 0; b < 7; ++b) // non-flat bands, as a user's EQ
         services.model->SetPeqBand(
             4, b, {std::uint16_t(b % 2 ? 60 : 180), std::uint16_t(40 + 35 * b), 25, 0}, 0);
-    window.LoadFromModel(services.GetModel());
+    window.LoadFromModel(services.model.get());
     window.show();
     auto* gain = window.findChild<EditBox*>("edPeqGain");
     QImage screen(window.fftDraw()->size(), QImage::Format_RGB32);
@@ -59,8 +59,8 @@ void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
 
 void BM_EqBandDragMove(benchmark::State& state) {
     FakeWindowServices services;
-    TfmPeqOut3 window;
-    window.LoadFromModel(services.GetModel());
+    TfmPeqOut3 window(*services.model, services.sink, services);
+    window.LoadFromModel(services.model.get());
     window.show();
     QApplication::processEvents();
     LMyFFTDrawPhase* plot = window.fftDraw();

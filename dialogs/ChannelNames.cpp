@@ -1,8 +1,6 @@
 #include "dialogs/ChannelNames.h"
 
 #include "device/ChannelLayout.h"
-#include "device/LUnitControl.h"
-#include "device/WindowServices.h"
 
 #include <algorithm>
 
@@ -20,19 +18,19 @@ QString channelText(int ch) {
     return ChannelLayout::controlName("In", "Out", ch);
 }
 
-Name current(int ch) {
+Name current(const DialogServices& services, int ch) {
     Name out{};
-    if (!windowServices || !windowServices->GetModel() || !valid(ch)) return out;
-    const std::uint8_t* p = windowServices->GetChannelName(ch);
+    if (!valid(ch)) return out;
+    const std::uint8_t* p = services.GetChannelName(ch);
     if (!p) return out;
     const auto end = std::find(p, p + out.size(), std::uint8_t(0));
     std::copy(p, end, out.begin());
     return out;
 }
 
-void rename(int ch, const Name& name) {
-    if (!windowServices || !windowServices->GetModel() || !valid(ch)) return;
-    windowServices->SetChannelName(ch, name);
+void rename(DialogServices& services, int ch, const Name& name) {
+    if (!valid(ch)) return;
+    services.SetChannelName(ch, name);
 }
 
 } // namespace ChannelNames

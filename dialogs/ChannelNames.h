@@ -1,13 +1,14 @@
 #pragma once
 #include "device/ChannelLayout.h"
 #include "platform/TextCodec.h"
+#include "services/DialogServices.h"
 
 #include <QString>
 
 #include <array>
 #include <cstdint>
 
-// The channel names as the name dialogs read and write them, through the main window.
+// The channel names as the name dialogs read and write them, through their services.
 namespace ChannelNames {
 
 using Name = std::array<std::uint8_t, TextCodec::ChannelNameSize>;
@@ -16,10 +17,10 @@ constexpr int Channels = ChannelLayout::Channels;
 
 // "InA", "InB", "Out1" .. "Out6"; empty for another channel.
 QString channelText(int ch);
-// The model's name of ch: its bytes up to the first NUL, NUL-padded (all zero without a
-// main window or for another channel).
-Name current(int ch);
+// The model's name of ch: its bytes up to the first NUL, NUL-padded (all zero when the
+// services hold no names, or for another channel).
+Name current(const DialogServices& services, int ch);
 // Shows the name on the block diagram's label, stores it in the model and sends it.
-void rename(int ch, const Name& name);
+void rename(DialogServices& services, int ch, const Name& name);
 
 } // namespace ChannelNames

@@ -10,9 +10,9 @@
 
 namespace ControlCaptions {
 
-QString textOf(const char* key) {
+QString textOf(const Translator& texts, const char* key) {
     const QString k = QString::fromUtf8(key);
-    return k.startsWith("SID_") ? DialogText(k) : k;
+    return k.startsWith("SID_") ? DialogText(texts, k) : k;
 }
 
 bool setText(QWidget& window, const QString& control, const QString& text) {
@@ -32,9 +32,9 @@ bool setText(QWidget& window, const QString& control, const QString& text) {
     return true;
 }
 
-void apply(QWidget& window, std::span<const ControlCaption> captions) {
+void apply(QWidget& window, const Translator& texts, std::span<const ControlCaption> captions) {
     for (const ControlCaption& c : captions)
-        setText(window, QString::fromUtf8(c.control), textOf(c.key));
+        setText(window, QString::fromUtf8(c.control), textOf(texts, c.key));
 }
 
 } // namespace ControlCaptions

@@ -4,6 +4,7 @@
 #include <span>
 
 class QWidget;
+class Translator;
 
 // A control of a window and the text key of its caption.
 struct ControlCaption {
@@ -15,13 +16,13 @@ namespace ControlCaptions {
 
 // The text a caption entry shows: the key's text in the current language, or the entry
 // itself when it is a fixed text (no "SID_" prefix).
-QString textOf(const char* key);
+QString textOf(const Translator& texts, const char* key);
 
 // Sets the text of the named child: a label's text, a button's caption, a group box's
 // title. Returns false when no such child exists (a window may not hold every control).
 bool setText(QWidget& window, const QString& control, const QString& text);
 
 // Captions every control of the list that the window holds, in list order.
-void apply(QWidget& window, std::span<const ControlCaption> captions);
+void apply(QWidget& window, const Translator& texts, std::span<const ControlCaption> captions);
 
 } // namespace ControlCaptions

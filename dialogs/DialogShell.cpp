@@ -7,19 +7,20 @@
 #include <QPainter>
 
 DialogShell::DialogShell(const char* objectName, QSize clientSize, const char* captionKey,
-                         std::span<const ControlCaption> captions, QWidget* parent)
+                         std::span<const ControlCaption> captions, const Translator& texts,
+                         QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      captionKey_(captionKey), captions_(captions) {
+      texts_(texts), captionKey_(captionKey), captions_(captions) {
     setObjectName(objectName);
     setFixedSize(clientSize);
-    setWindowTitle(ControlCaptions::textOf(captionKey));
+    setWindowTitle(ControlCaptions::textOf(texts_, captionKey));
     setStyleSheet("QLabel, QRadioButton, QCheckBox, QGroupBox { color: white; }");
 }
 
 void DialogShell::FormShow() {
-    setWindowTitle(ControlCaptions::textOf(captionKey_));
-    ControlCaptions::apply(*this, captions_);
+    setWindowTitle(ControlCaptions::textOf(texts_, captionKey_));
+    ControlCaptions::apply(*this, texts_, captions_);
 }
 
 BitmapButton* DialogShell::makeButton(const char* name, const QRect& geometry) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "dialogs/ControlCaptions.h"
 #include "platform/BitmapButton.h"
+#include "services/Translator.h"
 
 #include <QDialog>
 
@@ -8,12 +9,13 @@
 
 // What the small dialogs have in common: a fixed client size, the dark dialog background,
 // and captions (the window's and its controls') set from the language table each time the
-// dialog is shown.
+// dialog is shown. texts must outlive the dialog.
 class DialogShell : public QDialog {
     Q_OBJECT
 public:
     DialogShell(const char* objectName, QSize clientSize, const char* captionKey,
-                std::span<const ControlCaption> captions, QWidget* parent = nullptr);
+                std::span<const ControlCaption> captions, const Translator& texts,
+                QWidget* parent = nullptr);
 
     // Captions the window and its controls; derived dialogs add their own show work.
     virtual void FormShow();
@@ -28,6 +30,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    const Translator& texts_;
     const char* captionKey_;
     std::span<const ControlCaption> captions_;
 };

@@ -1,7 +1,7 @@
 #include "dialogs/DialogText.h"
 
-#include "device/WindowServices.h"
+#include "services/Translator.h"
 
-QString DialogText(const QString& key) {
-    return windowServices ? windowServices->Translate(key) : key;
+QString DialogText(const Translator& texts, const QString& key) {
+    return texts.Translate(key);
 }

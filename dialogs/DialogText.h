@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
-// A caption of the current language through the main window; the key itself while the main
-// window does not exist yet (start-up, tests of a dialog alone).
-QString DialogText(const QString& key);
+class Translator;
+
+// A caption of the current language; the key itself from a window built without the main
+// window (its services do nothing).
+QString DialogText(const Translator& texts, const QString& key);

@@ -23,10 +23,10 @@ constexpr const char* NameIndent = "  ";   // two blanks before the name
 } // namespace
 
 PresetListDialog::PresetListDialog(QWidget* parent, const char* name, int rows, int firstNumber,
-                                   const char* titleKey)
+                                   const char* titleKey, DialogServices& services)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      names_(std::size_t(rows), std::string(DefaultName)), firstNumber_(firstNumber),
-      titleKey_(titleKey) {
+      services_(services), names_(std::size_t(rows), std::string(DefaultName)),
+      firstNumber_(firstNumber), titleKey_(titleKey) {
     setObjectName(name);
     setFixedSize(FormWidth, FormHeight);
 
@@ -115,11 +115,12 @@ void PresetListDialog::bnCancelClick() {
 }
 
 void PresetListDialog::FormShow() {
-    const QString title = DialogText(titleKey_);
+    const QString title = DialogText(services_, titleKey_);
     setWindowTitle(title);
     lPresetSelect->setText(title);
-    bnCancel->setCaption(DialogText("SID_CANCEL"));
-    vledPresetName->setHorizontalHeaderLabels({DialogText("SID_PST_NUM"), DialogText("SID_NAME")});
+    bnCancel->setCaption(DialogText(services_, "SID_CANCEL"));
+    vledPresetName->setHorizontalHeaderLabels(
+        {DialogText(services_, "SID_PST_NUM"), DialogText(services_, "SID_NAME")});
 }
 
 void PresetListDialog::showEvent(QShowEvent* event) {

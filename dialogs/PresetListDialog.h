@@ -1,4 +1,5 @@
 #pragma once
+#include "services/DialogServices.h"
 #include <QDialog>
 
 #include <string>
@@ -44,7 +45,7 @@ public:
 protected:
     // firstNumber: 0 for a list that starts with F00, 1 for one that starts with U01.
     PresetListDialog(QWidget* parent, const char* name, int rows, int firstNumber,
-                     const char* titleKey);
+                     const char* titleKey, DialogServices& services);
 
     // The preset number text of a row: "F00" or "U01".."U30".
     QString numberText(int row) const;
@@ -56,6 +57,8 @@ protected:
 
 private:
     void showRow(int row);
+
+    DialogServices& services_;
 
     std::vector<std::string> names_;
     int firstNumber_;

@@ -23,9 +23,10 @@ QString editName(int ch) {
 }
 } // namespace
 
-TfmChNameList::TfmChNameList(QWidget* parent)
+TfmChNameList::TfmChNameList(DialogServices& services, QWidget* parent)
     : DialogShell("fmChNameList", QSize(FormWidth, FormHeight), "SID_CH_NAME_LIST", Captions,
-                  parent) {
+                  services, parent),
+      services_(services) {
     gbInChNameList = new QGroupBox(this);
     gbInChNameList->setObjectName("gbInChNameList");
     gbInChNameList->setGeometry(16, 12, 190, 220);
@@ -57,16 +58,17 @@ EditBox* TfmChNameList::nameEdit(int ch) const {
 void TfmChNameList::FormShow() {
     DialogShell::FormShow();
     for (int ch = 0; ch < ChannelNames::Channels; ++ch)
-        edits_[std::size_t(ch)]->setText(TextCodec::nameFromBytes(ChannelNames::current(ch)));
+        edits_[std::size_t(ch)]->setText(
+            TextCodec::nameFromBytes(ChannelNames::current(services_, ch)));
 }
 
 void TfmChNameList::btnOKClick() {
     for (int ch = 0; ch < ChannelNames::Channels; ++ch) {
         EditBox* edit = edits_[std::size_t(ch)];
         const ChannelNames::Name typed = TextCodec::channelNameBytes(edit->text());
-        if (typed == ChannelNames::current(ch)) continue;
+        if (typed == ChannelNames::current(services_, ch)) continue;
         edit->setText(TextCodec::nameFromBytes(typed));
-        ChannelNames::rename(ch, typed);
+        ChannelNames::rename(services_, ch, typed);
     }
     accept();
 }

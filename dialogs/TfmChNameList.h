@@ -1,6 +1,7 @@
 #pragma once
 #include "dialogs/DialogShell.h"
 #include "platform/EditBox.h"
+#include "services/DialogServices.h"
 
 #include <array>
 
@@ -10,7 +11,8 @@ class QGroupBox;
 class TfmChNameList : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmChNameList(QWidget* parent = nullptr);
+    explicit TfmChNameList(DialogServices& services = DialogServices::none(),
+                           QWidget* parent = nullptr);
 
     QGroupBox* gbInChNameList;
     QGroupBox* gbOutChNameList;
@@ -28,6 +30,9 @@ public:
 
 private:
     std::array<EditBox*, 8> edits_{};
+
+private:
+    DialogServices& services_;
 };
 
 extern TfmChNameList* fmChNameList;

@@ -17,8 +17,10 @@ constexpr ControlCaption Captions[] = {
     {"lbChannelName", "SID_CH_NAME"}, {"btnOK", "SID_EXIT_OK"}, {"bnCancel", "SID_EXIT_CANCEL"}};
 } // namespace
 
-TfmChannelName::TfmChannelName(QWidget* parent)
-    : DialogShell("fmChannelName", QSize(FormWidth, FormHeight), "SID_CH_NAME", Captions, parent) {
+TfmChannelName::TfmChannelName(DialogServices& services, QWidget* parent)
+    : DialogShell("fmChannelName", QSize(FormWidth, FormHeight), "SID_CH_NAME", Captions, services,
+                  parent),
+      services_(services) {
     lbChannelName = new QLabel(this);
     lbChannelName->setObjectName("lbChannelName");
     lbChannelName->setGeometry(20, 16, FormWidth - 40, 22);
@@ -74,7 +76,7 @@ void TfmChannelName::btnOKClick() {
     const ChannelNames::Name name = TextCodec::channelNameBytes(edName->text());
     edName->setText(TextCodec::nameFromBytes(name));
     accept();
-    ChannelNames::rename(Channel, name);
+    ChannelNames::rename(services_, Channel, name);
 }
 
 void TfmChannelName::bnCancelClick() {

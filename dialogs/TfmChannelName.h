@@ -1,6 +1,7 @@
 #pragma once
 #include "dialogs/DialogShell.h"
 #include "platform/EditBox.h"
+#include "services/DialogServices.h"
 
 class QLabel;
 
@@ -8,7 +9,8 @@ class QLabel;
 class TfmChannelName : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmChannelName(QWidget* parent = nullptr);
+    explicit TfmChannelName(DialogServices& services = DialogServices::none(),
+                            QWidget* parent = nullptr);
 
     int Channel = 0; // the channel being named, 0..7
 
@@ -33,6 +35,9 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+
+private:
+    DialogServices& services_;
 };
 
 extern TfmChannelName* fmChannelName;

@@ -1,7 +1,6 @@
 #include "dialogs/TfmCopy.h"
 #include "device/ChannelLayout.h"
 
-#include "device/WindowServices.h"
 #include "platform/BitmapButton.h"
 
 #include <QComboBox>
@@ -46,8 +45,10 @@ BitmapButton* copyButton(QGroupBox* box, const char* name) {
 }
 } // namespace
 
-TfmCopy::TfmCopy(QWidget* parent)
-    : DialogShell("fmCopy", QSize(FormWidth, FormHeight), "SID_COPY_TITLE", Captions, parent) {
+TfmCopy::TfmCopy(EditorServices& services, QWidget* parent)
+    : DialogShell("fmCopy", QSize(FormWidth, FormHeight), "SID_COPY_TITLE", Captions, services,
+                  parent),
+      services_(services) {
     gbIn = copyGroup(this, "gbIn", " In ", 10);
     gbOut = copyGroup(this, "gbOut", " Out ", 110);
     const QStringList inputs{"InA", "InB"};
@@ -67,13 +68,13 @@ TfmCopy::TfmCopy(QWidget* parent)
 }
 
 void TfmCopy::bnInChCopyClick(int tag) {
-    if (!windowServices || (tag != 0 && tag != 1)) return;
+    if (tag != 0 && tag != 1) return;
     QComboBox* source = tag == 0 ? cbInSource : cbOutSource;
     QComboBox* destination = tag == 0 ? cbInDestination : cbOutDestination;
     if (source->currentIndex() < 0 || destination->currentIndex() < 0) return; // no channel chosen
     const int first = tag == 0 ? 0 : FirstOutput;
-    windowServices->CopyChannel(source->currentIndex() + first, destination->currentIndex() + first,
-                                true);
+    services_.CopyChannel(source->currentIndex() + first, destination->currentIndex() + first,
+                          true);
 }
 
 void TfmCopy::bnExitClick() {

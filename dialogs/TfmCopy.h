@@ -1,5 +1,6 @@
 #pragma once
 #include "dialogs/DialogShell.h"
+#include "services/EditorServices.h"
 
 class QComboBox;
 class QGroupBox;
@@ -9,7 +10,7 @@ class QGroupBox;
 class TfmCopy : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmCopy(QWidget* parent = nullptr);
+    explicit TfmCopy(EditorServices& services = EditorServices::none(), QWidget* parent = nullptr);
 
     QGroupBox* gbIn;
     QGroupBox* gbOut;
@@ -24,6 +25,9 @@ public:
     // Both copy buttons: Tag 0 copies between the inputs, Tag 1 between the outputs.
     void bnInChCopyClick(int tag);
     void bnExitClick();
+
+private:
+    EditorServices& services_;
 };
 
 extern TfmCopy* fmCopy;

@@ -2,7 +2,6 @@
 
 #include "device/McsCodes.h"
 #include "device/McsCommands.h"
-#include "device/WindowServices.h"
 #include "dialogs/DialogArt.h"
 #include "dialogs/DialogText.h"
 #include "platform/BitmapButton.h"
@@ -19,8 +18,9 @@ constexpr int FormHeight = 174; // px
 const QRect BadgeRect(18, 34, 44, 44);
 } // namespace
 
-TfmExit::TfmExit(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TfmExit::TfmExit(DialogServices& services, CommandSink& sink, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      services_(services), sink_(sink) {
     setObjectName("fmExit");
     setFixedSize(FormWidth, FormHeight);
 
@@ -47,21 +47,19 @@ TfmExit::TfmExit(QWidget* parent)
 }
 
 void TfmExit::FormShow() {
-    setWindowTitle(DialogText("SID_INFO_TITLE"));
-    lbExit->setText(DialogText("SID_EXIT_QUIT"));
-    btnOK->setCaption(DialogText("SID_EXIT_OK"));
-    btnCancel->setCaption(DialogText("SID_EXIT_CANCEL"));
+    setWindowTitle(DialogText(services_, "SID_INFO_TITLE"));
+    lbExit->setText(DialogText(services_, "SID_EXIT_QUIT"));
+    btnOK->setCaption(DialogText(services_, "SID_EXIT_OK"));
+    btnCancel->setCaption(DialogText(services_, "SID_EXIT_CANCEL"));
 }
 
 void TfmExit::btnOKClick() {
-    if (windowServices) {
-        windowServices->SendCommand(CM_MCS_CMD(windowServices->GetDeviceId(), Mcs::MCS_DISCONNECT),
-                                    Send::AlwaysQueue, Send::WireFrame);
-        windowServices->SetExitConfirmed(1);
-    }
+    sink_.SendCommand(CM_MCS_CMD(sink_.GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
+                      Send::WireFrame);
+    services_.SetExitConfirmed(1);
     // Leave this window first, so that a modal run of it ends with the program.
     accept();
-    if (windowServices) windowServices->CloseMainWindow();
+    services_.CloseMainWindow();
 }
 
 void TfmExit::btnExitClick() {
@@ -69,7 +67,7 @@ void TfmExit::btnExitClick() {
 }
 
 void TfmExit::reject() {
-    if (windowServices) windowServices->SetExitConfirmed(0);
+    services_.SetExitConfirmed(0);
     QDialog::reject();
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include "services/DialogServices.h"
+#include "services/NullCommandSink.h"
+
 #include <QDialog>
 
 class BitmapButton;
@@ -10,7 +13,8 @@ class QLabel;
 class TfmExit : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmExit(QWidget* parent = nullptr);
+    explicit TfmExit(DialogServices& services = DialogServices::none(),
+                     CommandSink& sink = NullCommandSink::instance(), QWidget* parent = nullptr);
 
     QLabel* lbExit;
     BitmapButton* btnOK;
@@ -26,6 +30,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    DialogServices& services_;
+    CommandSink& sink_;
 };
 
 extern TfmExit* fmExit;

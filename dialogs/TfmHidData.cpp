@@ -1,6 +1,5 @@
 #include "dialogs/TfmHidData.h"
 
-#include "device/WindowServices.h"
 #include "dialogs/TrafficLineModel.h"
 #include "dialogs/TrafficLineView.h"
 #include "platform/BitmapButton.h"
@@ -17,9 +16,10 @@ constexpr int FormHeight = 400; // px
 constexpr ControlCaption Captions[] = {{"bnClear", "Clear"}};
 } // namespace
 
-TfmHidData::TfmHidData(QWidget* parent)
-    : DialogShell("fmHidData", QSize(FormWidth, FormHeight), "Hid Data", Captions, parent),
-      lines_(new TrafficLineModel(this)) {
+TfmHidData::TfmHidData(DialogServices& services, QWidget* parent)
+    : DialogShell("fmHidData", QSize(FormWidth, FormHeight), "Hid Data", Captions, services,
+                  parent),
+      lines_(new TrafficLineModel(this)), services_(services) {
     hbHidData = new TrafficLineView(this);
     hbHidData->setObjectName("hbHidData");
     hbHidData->setGeometry(8, 8, FormWidth - 16, FormHeight - 58);
@@ -64,11 +64,11 @@ void TfmHidData::SetLineLimit(int lines) {
 
 void TfmHidData::showEvent(QShowEvent* event) {
     DialogShell::showEvent(event);
-    if (windowServices) windowServices->SetTrafficMonitorVisible(true);
+    services_.SetTrafficMonitorVisible(true);
 }
 
 void TfmHidData::hideEvent(QHideEvent* event) {
     DialogShell::hideEvent(event);
     // Minimising hides the window only on the screen; it stays visible to the program.
-    if (windowServices && !event->spontaneous()) windowServices->SetTrafficMonitorVisible(false);
+    if (!event->spontaneous()) services_.SetTrafficMonitorVisible(false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "dialogs/DialogShell.h"
+#include "services/DialogServices.h"
 
 #include <QString>
 
@@ -22,7 +23,8 @@ public:
     // left open for days does not eat the machine's memory.
     static constexpr int DefaultLineLimit = 100000;
 
-    explicit TfmHidData(QWidget* parent = nullptr);
+    explicit TfmHidData(DialogServices& services = DialogServices::none(),
+                        QWidget* parent = nullptr);
     ~TfmHidData() override;
 
     TrafficLineView* hbHidData;
@@ -47,6 +49,9 @@ private:
     std::vector<QString> pending_; // added since the last turn of the event loop
     bool addPosted_ = false;
     int lineLimit_ = DefaultLineLimit;
+
+private:
+    DialogServices& services_;
 };
 
 extern TfmHidData* fmHidData;

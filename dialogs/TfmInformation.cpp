@@ -17,8 +17,9 @@ constexpr int FormHeight = 174; // px
 const QRect BadgeRect(18, 34, 44, 44);
 } // namespace
 
-TfmInformation::TfmInformation(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TfmInformation::TfmInformation(DialogServices& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      services_(services) {
     setObjectName("fmInformation");
     setFixedSize(FormWidth, FormHeight);
 
@@ -45,8 +46,8 @@ int TfmInformation::showMessage(const QString& text) {
 }
 
 void TfmInformation::FormShow() {
-    setWindowTitle(DialogText("SID_INFO_TITLE"));
-    btnOK->setCaption(DialogText("SID_EXIT_OK"));
+    setWindowTitle(DialogText(services_, "SID_INFO_TITLE"));
+    btnOK->setCaption(DialogText(services_, "SID_EXIT_OK"));
 }
 
 void TfmInformation::btnOKClick() {

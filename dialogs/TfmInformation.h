@@ -1,4 +1,5 @@
 #pragma once
+#include "services/DialogServices.h"
 #include <QDialog>
 
 class BitmapButton;
@@ -9,7 +10,8 @@ class QLabel;
 class TfmInformation : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmInformation(QWidget* parent = nullptr);
+    explicit TfmInformation(DialogServices& services = DialogServices::none(),
+                            QWidget* parent = nullptr);
 
     QLabel* lbMessage;
     BitmapButton* btnOK;
@@ -23,6 +25,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    DialogServices& services_;
 };
 
 extern TfmInformation* fmInformation;

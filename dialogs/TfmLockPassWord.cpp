@@ -1,7 +1,6 @@
 #include "dialogs/TfmLockPassWord.h"
 
 #include "device/McsCommands.h"
-#include "device/WindowServices.h"
 #include "dialogs/PanelLock.h"
 #include "dialogs/PasswordValidator.h"
 #include "platform/BitmapButton.h"
@@ -27,9 +26,10 @@ constexpr ControlCaption Captions[] = {{"lblLockPassword", "SID_UNLOCK_PASSWORD"
 
 } // namespace
 
-TfmLockPassWord::TfmLockPassWord(QWidget* parent)
+TfmLockPassWord::TfmLockPassWord(DialogServices& services, CommandSink& sink, QWidget* parent)
     : DialogShell("fmLockPassWord", QSize(FormWidth, FormHeight), "SID_UNLOCK_TITLE", Captions,
-                  parent) {
+                  services, parent),
+      services_(services), sink_(sink) {
     lblLockPassword = new QLabel(this);
     lblLockPassword->setObjectName("lblLockPassword");
     lblLockPassword->setGeometry(20, 20, FormWidth - 40, 24);
@@ -70,10 +70,8 @@ void TfmLockPassWord::RzBmpButton1Click() {
         askAgain(PasswordError);
         return;
     }
-    if (windowServices)
-        windowServices->SendCommand(
-            CM_MCS_PASS_SUBMIT(windowServices->GetDeviceId(), 0, code->data()), Send::AlwaysQueue,
-            Send::WireFrame);
+    sink_.SendCommand(CM_MCS_PASS_SUBMIT(sink_.GetDeviceId(), 0, code->data()), Send::AlwaysQueue,
+                      Send::WireFrame);
     PollCount = 0;
     ReplyState = PanelLock::Waiting;
     EnableTimer(tmCheck);
@@ -103,10 +101,8 @@ void TfmLockPassWord::tmCheckTimer() {
 
 void TfmLockPassWord::tmCmdTimer() {
     tmCmd->stop();
-    if (windowServices)
-        windowServices->SendCommand(
-            CM_MCS_CMD(windowServices->GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS),
-            Send::ReplaceWaiting, Send::WireFrame);
+    sink_.SendCommand(CM_MCS_CMD(sink_.GetDeviceId(), Mcs::MCS_GET_PRESET_FLAGS),
+                      Send::ReplaceWaiting, Send::WireFrame);
     closing_ = true;
     accept();
 }
@@ -116,11 +112,9 @@ void TfmLockPassWord::bnCancelClick() {
     closing_ = true;
     tmCheck->stop();
     tmCmd->stop();
-    if (windowServices) {
-        windowServices->SendCommand(CM_MCS_CMD(windowServices->GetDeviceId(), Mcs::MCS_DISCONNECT),
-                                    Send::AlwaysQueue, Send::WireFrame);
-        windowServices->StartDisconnect();
-    }
+    sink_.SendCommand(CM_MCS_CMD(sink_.GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
+                      Send::WireFrame);
+    services_.StartDisconnect();
     DialogShell::reject();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "dialogs/DialogShell.h"
 #include "platform/EditBox.h"
+#include "services/DialogServices.h"
+#include "services/NullCommandSink.h"
 
 #include <cstdint>
 
@@ -13,7 +15,9 @@ class QTimer;
 class TfmLockPassWord : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmLockPassWord(QWidget* parent = nullptr);
+    explicit TfmLockPassWord(DialogServices& services = DialogServices::none(),
+                             CommandSink& sink = NullCommandSink::instance(),
+                             QWidget* parent = nullptr);
 
     QLabel* lblLockPassword;
     EditBox* edName;
@@ -42,6 +46,10 @@ public:
 private:
     void askAgain(const QString& message);
     bool closing_ = false;
+
+private:
+    DialogServices& services_;
+    CommandSink& sink_;
 };
 
 extern TfmLockPassWord* fmLockPassWord;

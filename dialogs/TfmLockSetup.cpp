@@ -1,7 +1,6 @@
 #include "dialogs/TfmLockSetup.h"
 
 #include "device/McsCommands.h"
-#include "device/WindowServices.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/PanelLock.h"
 #include "dialogs/PasswordValidator.h"
@@ -27,8 +26,10 @@ constexpr ControlCaption Captions[] = {{"lblLockPassword", "SID_LOCK_PASSWORD"},
                                        {"btnExit", "SID_EXIT_CANCEL"}};
 } // namespace
 
-TfmLockSetup::TfmLockSetup(QWidget* parent)
-    : DialogShell("fmLockSetup", QSize(FormWidth, FormHeight), "SID_LOCK_TITLE", Captions, parent) {
+TfmLockSetup::TfmLockSetup(DialogServices& services, CommandSink& sink, QWidget* parent)
+    : DialogShell("fmLockSetup", QSize(FormWidth, FormHeight), "SID_LOCK_TITLE", Captions, services,
+                  parent),
+      services_(services), sink_(sink) {
     lblLockPassword = new QLabel(this);
     lblLockPassword->setObjectName("lblLockPassword");
     lblLockPassword->setGeometry(20, 20, FormWidth - 40, 24);
@@ -57,10 +58,10 @@ void TfmLockSetup::edNameKeyDown(int key) {
 
 void TfmLockSetup::RzBmpButton1Click() {
     if (tmClose->isActive()) return; // the lock is already on its way
-    if (!windowServices || !windowServices->IsOnline()) {
+    if (!services_.IsOnline()) {
         // Nothing could reach the processor: say so instead of pretending to lock it.
         accept();
-        if (fmInformation) fmInformation->showMessage(DialogText("SID_INFO_CON_FIRST"));
+        if (fmInformation) fmInformation->showMessage(DialogText(services_, "SID_INFO_CON_FIRST"));
         return;
     }
     const auto code = TextCodec::passwordBytes(edName->text());
@@ -70,10 +71,10 @@ void TfmLockSetup::RzBmpButton1Click() {
         edName->selectAll();
         return;
     }
-    windowServices->SendCommand(CM_MCS_SET_LOCK(windowServices->GetDeviceId(), code->data()),
-                                Send::AlwaysQueue, Send::WireFrame);
-    windowServices->SendCommand(CM_MCS_CMD(windowServices->GetDeviceId(), Mcs::MCS_DISCONNECT),
-                                Send::AlwaysQueue, Send::WireFrame);
+    sink_.SendCommand(CM_MCS_SET_LOCK(sink_.GetDeviceId(), code->data()), Send::AlwaysQueue,
+                      Send::WireFrame);
+    sink_.SendCommand(CM_MCS_CMD(sink_.GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
+                      Send::WireFrame);
     EnableTimer(tmClose);
 }
 
@@ -83,6 +84,6 @@ void TfmLockSetup::btnExitClick() {
 
 void TfmLockSetup::tmCloseTimer() {
     tmClose->stop();
-    if (windowServices) windowServices->StartDisconnect();
+    services_.StartDisconnect();
     accept();
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "dialogs/DialogShell.h"
 #include "platform/EditBox.h"
+#include "services/DialogServices.h"
+#include "services/NullCommandSink.h"
 
 class QLabel;
 class QTimer;
@@ -10,7 +12,9 @@ class QTimer;
 class TfmLockSetup : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmLockSetup(QWidget* parent = nullptr);
+    explicit TfmLockSetup(DialogServices& services = DialogServices::none(),
+                          CommandSink& sink = NullCommandSink::instance(),
+                          QWidget* parent = nullptr);
 
     QLabel* lblLockPassword;
     EditBox* edName;
@@ -26,6 +30,10 @@ public:
     void RzBmpButton1Click();
     void btnExitClick();
     void tmCloseTimer();
+
+private:
+    DialogServices& services_;
+    CommandSink& sink_;
 };
 
 extern TfmLockSetup* fmLockSetup;

@@ -1,6 +1,5 @@
 #include "dialogs/TfmNetwork.h"
 #include "dialogs/DialogText.h"
-#include "dialogs/ScanOwner.h"
 #include "platform/OneShotTimer.h"
 
 #include <QComboBox>
@@ -11,8 +10,6 @@
 #include <QVBoxLayout>
 
 TfmNetwork* fmNetwork = nullptr;
-ScanOwner* scanOwner = nullptr;
-
 namespace {
 constexpr int RunDelayMs = 100; // attempt start and result evaluation
 constexpr int UsbWatchDogMs = 6000;
@@ -21,13 +18,10 @@ constexpr int ComWatchDogMs = 10000;
 constexpr int InitialMax = 31;
 constexpr const char* CannotOpenUsb = "USB: processor found but cannot be opened (%1)";
 
-QString text(const char* key) {
-    return DialogText(key);
-}
-
 } // namespace
 
-TfmNetwork::TfmNetwork(QWidget* parent) : QDialog(parent) {
+TfmNetwork::TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* parent)
+    : QDialog(parent), owner_(owner), texts_(texts) {
     setObjectName("fmNetwork");
     setFixedSize(360, 150);
     auto* layout = new QVBoxLayout(this);
@@ -69,15 +63,9 @@ TfmNetwork::TfmNetwork(QWidget* parent) : QDialog(parent) {
     tmWatchDog = MakeOneShotTimer(this, "tmWatchDog", ComWatchDogMs);
     tmConnect = MakeOneShotTimer(this, "tmConnect", RunDelayMs);
     tmLinkBroken = MakeOneShotTimer(this, "tmLinkBroken", RunDelayMs);
-    connect(tmRunUsbConnect, &QTimer::timeout, this, [] {
-        if (scanOwner) scanOwner->OpenUsbLink();
-    });
-    connect(tmRunNetConnect, &QTimer::timeout, this, [] {
-        if (scanOwner) scanOwner->OpenNetLink();
-    });
-    connect(tmRunComConnect, &QTimer::timeout, this, [] {
-        if (scanOwner) scanOwner->OpenComLink();
-    });
+    connect(tmRunUsbConnect, &QTimer::timeout, this, [this] { owner_.OpenUsbLink(); });
+    connect(tmRunNetConnect, &QTimer::timeout, this, [this] { owner_.OpenNetLink(); });
+    connect(tmRunComConnect, &QTimer::timeout, this, [this] { owner_.OpenComLink(); });
     connect(tmWatchDog, &QTimer::timeout, this, &TfmNetwork::tmWatchDogTimer);
     connect(tmConnect, &QTimer::timeout, this, &TfmNetwork::tmConnectTimer);
     connect(tmLinkBroken, &QTimer::timeout, this, &TfmNetwork::tmLinkBrokenTimer);
@@ -85,10 +73,10 @@ TfmNetwork::TfmNetwork(QWidget* parent) : QDialog(parent) {
 }
 
 void TfmNetwork::ApplyLanguage() {
-    setWindowTitle(text("SID_CONNECT"));
-    btnOK->setText(text("SID_START_SCAN"));
-    btnExit->setText(text("SID_DEMO"));
-    btnId->setText(text("SID_SET"));
+    setWindowTitle(DialogText(texts_, "SID_CONNECT"));
+    btnOK->setText(DialogText(texts_, "SID_START_SCAN"));
+    btnExit->setText(DialogText(texts_, "SID_DEMO"));
+    btnId->setText(DialogText(texts_, "SID_SET"));
 }
 
 void TfmNetwork::showEvent(QShowEvent* event) {
@@ -147,8 +135,8 @@ void TfmNetwork::showStep(int step) {
 
 void TfmNetwork::startComAttempt(int item) {
     const QString name = cbCOM->itemText(item);
-    lblScan->setText(text("SID_SCAN") + name + " ......");
-    if (scanOwner) scanOwner->SetComPortName(name);
+    lblScan->setText(DialogText(texts_, "SID_SCAN") + name + " ......");
+    owner_.SetComPortName(name);
     startWatchDog(ComWatchDogMs);
     tmRunComConnect->start();
 }
@@ -166,17 +154,17 @@ void TfmNetwork::ScanDevices() {
         cbCOM->addItem(p.name);
     if (cbCOM->count() > 0) cbCOM->setCurrentIndex(0);
 
-    if (scanOwner && scanOwner->HasHidDevice()) {
+    if (owner_.HasHidDevice()) {
         ExtraCount = 1;
         showStep(1);
-        lblScan->setText(text("SID_SCAN_USB"));
+        lblScan->setText(DialogText(texts_, "SID_SCAN_USB"));
         startWatchDog(UsbWatchDogMs);
         tmRunUsbConnect->start();
-    } else if (scanOwner && scanOwner->GetDeviceIp() != 0) {
-        scanOwner->ActivateClientSocket();
+    } else if (owner_.GetDeviceIp() != 0) {
+        owner_.ActivateClientSocket();
         ExtraCount = 1;
         showStep(1);
-        lblScan->setText(text("SID_SCAN_NET"));
+        lblScan->setText(DialogText(texts_, "SID_SCAN_NET"));
         startWatchDog(NetWatchDogMs);
         tmRunNetConnect->start();
     } else if (cbCOM->count() > 0) {
@@ -190,9 +178,9 @@ void TfmNetwork::ScanDevices() {
 
 void TfmNetwork::showNoDevice() {
     pbScan->setValue(pbScan->maximum());
-    QString outcome = text("SID_NO_DEVICE");
+    QString outcome = DialogText(texts_, "SID_NO_DEVICE");
     // A processor the user may not open is listed all the same: say so, and why.
-    const QString openError = scanOwner ? scanOwner->GetHidOpenError() : QString();
+    const QString openError = owner_.GetHidOpenError();
     if (!openError.isEmpty()) outcome += "\n" + QString(CannotOpenUsb).arg(openError);
     lblScan->setText(outcome);
     lblDeviceID->clear();
@@ -206,7 +194,7 @@ void TfmNetwork::ConnectResult(std::uint8_t result) {
 void TfmNetwork::LinkBroken() {
     LastResult = 0;
     tmLinkBroken->start();
-    if (scanOwner) scanOwner->CloseProgressWindow();
+    owner_.CloseProgressWindow();
 }
 
 void TfmNetwork::SetScanPosition(int position) {
@@ -224,7 +212,7 @@ void TfmNetwork::tmConnectTimer() {
         if (isVisible()) done(QDialog::Accepted);
         return;
     }
-    if (scanOwner) scanOwner->CloseLink();
+    owner_.CloseLink();
     if (Step >= stepCount()) {
         setButtonsEnabled(true);
         showNoDevice();
@@ -237,17 +225,17 @@ void TfmNetwork::tmConnectTimer() {
 void TfmNetwork::tmLinkBrokenTimer() {
     tmLinkBroken->stop();
     setButtonsEnabled(true);
-    lblScan->setText(text("SID_LINK_BROKEN"));
+    lblScan->setText(DialogText(texts_, "SID_LINK_BROKEN"));
     lblDeviceID->clear();
 }
 
 void TfmNetwork::btnOKClick() {
-    if (scanOwner) scanOwner->RecheckHidDevice();
+    owner_.RecheckHidDevice();
     StartScan();
 }
 
 void TfmNetwork::btnIdClick() {
-    if (scanOwner) scanOwner->NetworkSetupClick();
+    owner_.NetworkSetupClick();
 }
 
 void TfmNetwork::reject() {
@@ -260,12 +248,12 @@ void TfmNetwork::reject() {
     // closed dialog, and the Online/Offline button works again.
     for (QTimer* t : {tmRunUsbConnect, tmRunNetConnect, tmRunComConnect, tmWatchDog, tmConnect})
         t->stop();
-    if (scanOwner) scanOwner->CloseLink(); // whatever the attempt left open
+    owner_.CloseLink(); // whatever the attempt left open
     setButtonsEnabled(true);
     btnExitClick();
 }
 
 void TfmNetwork::btnExitClick() {
-    if (scanOwner) scanOwner->EnableLinkButton();
+    owner_.EnableLinkButton();
     if (isVisible()) done(QDialog::Rejected);
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/Environment.h"
+#include "services/DialogServices.h"
+#include "services/ScanOwner.h"
 
 #include <QDialog>
 
@@ -18,7 +20,9 @@ class QTimer;
 class TfmNetwork : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmNetwork(QWidget* parent = nullptr);
+    explicit TfmNetwork(ScanOwner& owner = ScanOwner::none(),
+                        const Translator& texts = DialogServices::none(),
+                        QWidget* parent = nullptr);
 
     std::uint8_t LastResult = 0; // 1 connected, 0 failed
     int Step = 0;                // current step 1..N
@@ -76,6 +80,10 @@ private:
     void startWatchDog(int ms);
 
     std::vector<SerialPortInfo> ports_;
+
+private:
+    ScanOwner& owner_;
+    const Translator& texts_;
 };
 
 extern TfmNetwork* fmNetwork;

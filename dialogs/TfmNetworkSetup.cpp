@@ -1,6 +1,5 @@
 #include "dialogs/TfmNetworkSetup.h"
 
-#include "device/WindowServices.h"
 #include "device/links/NetDiscovery.h"
 #include "dialogs/NetworkSetupRules.h"
 #include "dialogs/TfmInformation.h"
@@ -43,9 +42,10 @@ QLineEdit* numberBox(QWidget* parent, const char* name, const QString& text,
 }
 } // namespace
 
-TfmNetworkSetup::TfmNetworkSetup(QWidget* parent)
+TfmNetworkSetup::TfmNetworkSetup(DialogServices& services, QWidget* parent)
     : DialogShell("fmNetworkSetup", QSize(FormWidth, FormHeight), "SID_SET_NETWORK", Captions,
-                  parent) {
+                  services, parent),
+      services_(services) {
     gbIpSetting = new QGroupBox(this);
     gbIpSetting->setObjectName("gbIpSetting");
     gbIpSetting->setGeometry(16, 14, FormWidth - 32, 70);
@@ -136,40 +136,39 @@ void TfmNetworkSetup::FormShow() {
 }
 
 void TfmNetworkSetup::ShowCurrentIp() {
-    if (!windowServices) return;
-    const std::uint32_t ip = windowServices->GetDeviceIp();
+    const std::uint32_t ip = services_.GetDeviceIp();
     QLineEdit* boxes[] = {edIp1, edIp2, edIp3, edIp4};
     for (int i = 0; i < 4; ++i)
         boxes[i]->setText(QString::number(NetworkSetupRules::octetOf(ip, i)));
 }
 
-QString TfmNetworkSetup::DeviceIpText() {
-    return NetDiscovery::dotted(windowServices ? windowServices->GetDeviceIp() : 0);
+QString TfmNetworkSetup::DeviceIpText() const {
+    return NetDiscovery::dotted(services_.GetDeviceIp());
 }
 
 void TfmNetworkSetup::bnSetClick() {
     // The ID group is hidden but never disabled, so this always runs.
-    if (windowServices && gbIdSetting->isEnabled()) {
+    if (gbIdSetting->isEnabled()) {
         if (const std::optional<int> id = NetworkSetupRules::typedId(edId->text())) {
-            windowServices->SetDeviceId(*id);
+            services_.SetDeviceId(*id);
         } else {
             if (fmInformation)
-                fmInformation->showMessage(ControlCaptions::textOf("SID_ID_NUMBER_ERROR"));
-            edId->setText(QString::number(windowServices->GetDeviceId()));
+                fmInformation->showMessage(
+                    ControlCaptions::textOf(services_, "SID_ID_NUMBER_ERROR"));
+            edId->setText(QString::number(services_.GetDeviceId()));
         }
         // A refused ID still lets the typed address through.
         if (rbManualSetting->isChecked()) {
             const std::array<QString, 4> boxes = {edIp1->text(), edIp2->text(), edIp3->text(),
                                                   edIp4->text()};
-            windowServices->SetDeviceIp(
-                NetworkSetupRules::typedAddress(boxes, windowServices->GetDeviceIp()));
+            services_.SetDeviceIp(NetworkSetupRules::typedAddress(boxes, services_.GetDeviceIp()));
         }
     }
     accept();
 }
 
 void TfmNetworkSetup::bnExitClick() {
-    if (windowServices) edId->setText(QString::number(windowServices->GetDeviceId()));
+    edId->setText(QString::number(services_.GetDeviceId()));
     reject();
 }
 
@@ -211,8 +210,7 @@ void TfmNetworkSetup::edIdKeyPress() {
 void TfmNetworkSetup::clampIpBox(QLineEdit* box, bool selectAlways) {
     const int index = ipBoxIndex(box);
     if (index < 0) return;
-    const int current =
-        NetworkSetupRules::octetOf(windowServices ? windowServices->GetDeviceIp() : 0, index);
+    const int current = NetworkSetupRules::octetOf(services_.GetDeviceIp(), index);
     const QString text = NetworkSetupRules::clampOctetText(box->text(), current);
     const bool changed = text != box->text();
     if (changed) box->setText(text);
@@ -220,8 +218,7 @@ void TfmNetworkSetup::clampIpBox(QLineEdit* box, bool selectAlways) {
 }
 
 void TfmNetworkSetup::clampIdBox(bool selectAlways) {
-    const QString text = NetworkSetupRules::clampIdText(
-        edId->text(), windowServices ? windowServices->GetDeviceId() : 1);
+    const QString text = NetworkSetupRules::clampIdText(edId->text(), services_.GetDeviceId());
     const bool changed = text != edId->text();
     if (changed) edId->setText(text);
     if (changed || selectAlways) edId->selectAll();

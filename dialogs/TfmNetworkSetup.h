@@ -1,5 +1,6 @@
 #pragma once
 #include "dialogs/DialogShell.h"
+#include "services/DialogServices.h"
 
 #include <QColor>
 #include <QString>
@@ -13,7 +14,8 @@ class QRadioButton;
 class TfmNetworkSetup : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmNetworkSetup(QWidget* parent = nullptr);
+    explicit TfmNetworkSetup(DialogServices& services = DialogServices::none(),
+                             QWidget* parent = nullptr);
 
     QGroupBox* gbIpSetting;
     QLineEdit* edIp1;
@@ -39,7 +41,7 @@ public:
     // The four octets of the main window's device address into the boxes.
     void ShowCurrentIp();
     // The main window's device address, dotted ("%d.%d.%d.%d").
-    static QString DeviceIpText();
+    QString DeviceIpText() const;
     // Applies the typed ID (1..250, else "ID Setting Error" and the current ID back in its
     // box) and, with the manual setting, the typed address; then closes.
     void bnSetClick();
@@ -67,6 +69,9 @@ private:
     int ipBoxIndex(const QObject* box) const;
     void clampIpBox(QLineEdit* box, bool selectAlways);
     void clampIdBox(bool selectAlways);
+
+private:
+    DialogServices& services_;
 };
 
 extern TfmNetworkSetup* fmNetworkSetup;

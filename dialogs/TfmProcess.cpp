@@ -15,9 +15,10 @@ constexpr int FormHeight = 95;   // px
 constexpr int StatusHeight = 24; // px
 } // namespace
 
-TfmProcess::TfmProcess(QWidget* parent)
+TfmProcess::TfmProcess(DialogServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint) {
+                          Qt::WindowStaysOnTopHint),
+      services_(services) {
     setObjectName("fmProcess");
     setFixedSize(FormWidth, FormHeight);
 
@@ -36,7 +37,7 @@ TfmProcess::TfmProcess(QWidget* parent)
 }
 
 void TfmProcess::FormShow() {
-    setWindowTitle(DialogText("SID_PROCESS"));
+    setWindowTitle(DialogText(services_, "SID_PROCESS"));
 }
 
 void TfmProcess::showEvent(QShowEvent* event) {

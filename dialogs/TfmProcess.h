@@ -1,4 +1,5 @@
 #pragma once
+#include "services/DialogServices.h"
 #include <QDialog>
 
 class LevelProgressBar;
@@ -10,7 +11,8 @@ class QLabel;
 class TfmProcess : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmProcess(QWidget* parent = nullptr);
+    explicit TfmProcess(DialogServices& services = DialogServices::none(),
+                        QWidget* parent = nullptr);
 
     LevelProgressBar* ProgressBar;
     QLabel* StatusBar; // one simple panel of text
@@ -20,6 +22,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    DialogServices& services_;
 };
 
 extern TfmProcess* fmProcess;

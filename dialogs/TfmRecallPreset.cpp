@@ -6,8 +6,8 @@
 
 TfmRecallPreset* fmRecallPreset = nullptr;
 
-TfmRecallPreset::TfmRecallPreset(QWidget* parent)
-    : PresetListDialog(parent, "fmRecallPreset", Rows, 0, "SID_RECALL_PRESET") {}
+TfmRecallPreset::TfmRecallPreset(DialogServices& services, QWidget* parent)
+    : PresetListDialog(parent, "fmRecallPreset", Rows, 0, "SID_RECALL_PRESET", services) {}
 
 void TfmRecallPreset::vledPresetNameSelectCell(int, int row) {
     if (!fmStoreName || row < 1 || row > Rows) return;

@@ -1,6 +1,5 @@
 #include "dialogs/TfmStoreName.h"
 
-#include "device/WindowServices.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/TfmRecallPreset.h"
 #include "dialogs/TfmStorePreset.h"
@@ -18,8 +17,9 @@ constexpr int FormWidth = 260;  // px, client area
 constexpr int FormHeight = 130; // px
 } // namespace
 
-TfmStoreName::TfmStoreName(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TfmStoreName::TfmStoreName(DialogServices& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      services_(services) {
     setObjectName("fmStoreName");
     setFixedSize(FormWidth, FormHeight);
 
@@ -69,10 +69,10 @@ void TfmStoreName::ShowAbove(QDialog* list) {
 }
 
 void TfmStoreName::FormShow() {
-    setWindowTitle(DialogText("SID_PST_NAME"));
-    lblPresetName->setText(DialogText("SID_PST_NAME"));
-    btnOK->setCaption(DialogText("SID_EXIT_OK"));
-    bnCancel->setCaption(DialogText("SID_EXIT_CANCEL"));
+    setWindowTitle(DialogText(services_, "SID_PST_NAME"));
+    lblPresetName->setText(DialogText(services_, "SID_PST_NAME"));
+    btnOK->setCaption(DialogText(services_, "SID_EXIT_OK"));
+    bnCancel->setCaption(DialogText(services_, "SID_EXIT_CANCEL"));
 }
 
 void TfmStoreName::FormActivate() {
@@ -94,13 +94,13 @@ void TfmStoreName::btnOKClick() {
     const auto bytes = TextCodec::presetNameBytes(edName->text());
     const std::string name(bytes.begin(), bytes.end());
     edName->setText(TextCodec::AnsiToWide(name));
-    const bool online = windowServices && windowServices->IsOnline();
+    const bool online = services_.IsOnline();
     const int slot = Slot;
     if (StoreMode == 1) {
         if (online && fmStorePreset) fmStorePreset->hide();
         hide();
         if (fmStorePreset) fmStorePreset->done(0);
-        if (windowServices) windowServices->StorePreset(slot, bytes.data());
+        services_.StorePreset(slot, bytes.data());
         // The lists are the editor's record of the names, online or not.
         if (fmRecallPreset) fmRecallPreset->SetPresetName(slot + 1, name);
         if (fmStorePreset) fmStorePreset->SetPresetName(slot, name);
@@ -109,7 +109,7 @@ void TfmStoreName::btnOKClick() {
     if (online && fmRecallPreset) fmRecallPreset->hide();
     hide();
     if (fmRecallPreset) fmRecallPreset->done(0);
-    if (windowServices) windowServices->RecallPreset(slot);
+    services_.RecallPreset(slot);
 }
 
 void TfmStoreName::bnCancelClick() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "services/DialogServices.h"
 #include <QDialog>
 
 #include <cstdint>
@@ -16,7 +17,8 @@ class TfmStoreName : public QDialog {
 public:
     static constexpr int NameSize = 14; // bytes of a preset name, and characters of edName
 
-    explicit TfmStoreName(QWidget* parent = nullptr);
+    explicit TfmStoreName(DialogServices& services = DialogServices::none(),
+                          QWidget* parent = nullptr);
 
     int Slot = 0;               // store mode 0..29 (U01..U30); recall mode 0 (F00) or n (Un)
     std::uint8_t StoreMode = 0; // 1 store, 0 recall
@@ -48,6 +50,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+private:
+    DialogServices& services_;
 };
 
 extern TfmStoreName* fmStoreName;

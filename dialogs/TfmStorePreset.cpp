@@ -6,8 +6,8 @@
 
 TfmStorePreset* fmStorePreset = nullptr;
 
-TfmStorePreset::TfmStorePreset(QWidget* parent)
-    : PresetListDialog(parent, "fmStorePreset", Rows, 1, "SID_SAVE_PRESET") {}
+TfmStorePreset::TfmStorePreset(DialogServices& services, QWidget* parent)
+    : PresetListDialog(parent, "fmStorePreset", Rows, 1, "SID_SAVE_PRESET", services) {}
 
 void TfmStorePreset::vledPresetNameSelectCell(int, int row) {
     if (!fmStoreName || row < 1 || row > Rows) return;

@@ -8,7 +8,8 @@ class TfmStorePreset : public PresetListDialog {
 public:
     static constexpr int Rows = 30; // U01..U30
 
-    explicit TfmStorePreset(QWidget* parent = nullptr);
+    explicit TfmStorePreset(DialogServices& services = DialogServices::none(),
+                            QWidget* parent = nullptr);
 
     // Grid row r (1..30) is preset Ur.
     void vledPresetNameSelectCell(int col, int row) override;

@@ -2,7 +2,6 @@
 
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
-#include "device/WindowServices.h"
 #include "dialogs/TestSignal.h"
 #include "platform/BitmapButton.h"
 
@@ -22,8 +21,10 @@ constexpr ControlCaption Captions[] = {
 };
 } // namespace
 
-TfmTest::TfmTest(QWidget* parent)
-    : DialogShell("fmTest", QSize(FormWidth, FormHeight), "SID_TEST_TITLE", Captions, parent) {
+TfmTest::TfmTest(LUnitControl& model, DialogServices& services, CommandSink& sink, QWidget* parent)
+    : DialogShell("fmTest", QSize(FormWidth, FormHeight), "SID_TEST_TITLE", Captions, services,
+                  parent),
+      model_(model), services_(services), sink_(sink) {
     QRadioButton** radios[] = {&rbAnalogIn, &rbPinkNoise, &rbWhiteNoise, &rbSineWave};
     for (int mode = 0; mode < TestSignal::Modes; ++mode) {
         auto* rb = new QRadioButton(this);
@@ -57,13 +58,13 @@ void TfmTest::ShowTestMode(int mode, int sineIndex) {
 }
 
 void TfmTest::rbAnalogInClick(int tag) {
-    if (!windowServices || windowServices->IsBulkUpdate()) return;
+    if (sink_.IsBulkUpdate()) return;
     if (tag < 0 || tag >= TestSignal::Modes) return;
     selectMode(tag, cbSineFreq->currentIndex());
 }
 
 void TfmTest::cbSineFreqSelect(int index) {
-    if (!windowServices || windowServices->IsBulkUpdate()) return;
+    if (sink_.IsBulkUpdate()) return;
     if (index < 0 || index >= TestSignal::SineFrequencies) return;
     if (!rbSineWave->isChecked()) {
         rbSineWave->setChecked(true);
@@ -75,14 +76,13 @@ void TfmTest::cbSineFreqSelect(int index) {
 void TfmTest::selectMode(int mode, int index) {
     if (index < 0 || index >= TestSignal::SineFrequencies)
         index = 0; // the list always has a selection
-    windowServices->SendCommand(
-        CM_MCS_WORK_MODE(windowServices->GetDeviceId(), std::uint8_t(mode), std::uint8_t(index)),
+    // No model setter sends the work mode: the mode and the sine go out in one frame.
+    sink_.SendCommand(
+        CM_MCS_WORK_MODE(sink_.GetDeviceId(), std::uint8_t(mode), std::uint8_t(index)),
         Send::AlwaysQueue, Send::WireFrame);
-    if (LUnitControl* model = windowServices->GetModel()) {
-        model->SetSineIndex(std::uint16_t(index));
-        model->SetTestMode(std::uint16_t(mode));
-    }
-    windowServices->ShowTestSignal();
+    model_.SetSineIndex(std::uint16_t(index));
+    model_.SetTestMode(std::uint16_t(mode));
+    services_.ShowTestSignal();
 }
 
 void TfmTest::bnExitClick() {

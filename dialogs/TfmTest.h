@@ -1,6 +1,9 @@
 #pragma once
 #include "dialogs/DialogShell.h"
+#include "services/DialogServices.h"
+#include "services/NullCommandSink.h"
 
+class LUnitControl;
 class QComboBox;
 class QRadioButton;
 
@@ -9,7 +12,8 @@ class QRadioButton;
 class TfmTest : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmTest(QWidget* parent = nullptr);
+    explicit TfmTest(LUnitControl& model, DialogServices& services = DialogServices::none(),
+                     CommandSink& sink = NullCommandSink::instance(), QWidget* parent = nullptr);
 
     QRadioButton* rbAnalogIn;   // Tag 0
     QRadioButton* rbPinkNoise;  // Tag 1
@@ -32,6 +36,11 @@ public:
 
 private:
     void selectMode(int mode, int index);
+
+private:
+    LUnitControl& model_;
+    DialogServices& services_;
+    CommandSink& sink_;
 };
 
 extern TfmTest* fmTest;

@@ -1,6 +1,5 @@
 #include "editors/EditorWindow.h"
 
-#include "device/WindowServices.h"
 #include "dialogs/DialogArt.h"
 
 #include <QEvent>
@@ -8,13 +7,14 @@
 
 EditorWindow::EditorWindow(const char* objectName, QSize clientSize, const char* captionKey,
                            const char* suffix, std::span<const ControlCaption> captions,
-                           QWidget* parent)
+                           LUnitControl& model, EditorServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      captionKey_(captionKey), suffix_(suffix), captions_(captions) {
+      model_(model), services_(services), captionKey_(captionKey), suffix_(suffix),
+      captions_(captions) {
     setObjectName(objectName);
     setFixedSize(clientSize);
-    setWindowTitle(ControlCaptions::textOf(captionKey) + QString::fromUtf8(suffix));
+    setWindowTitle(ControlCaptions::textOf(services_, captionKey) + QString::fromUtf8(suffix));
     setStyleSheet("QLabel, QRadioButton, QCheckBox, QGroupBox { color: white; }");
 }
 
@@ -31,8 +31,8 @@ void EditorWindow::Show() {
 }
 
 void EditorWindow::ApplyLanguage() {
-    setWindowTitle(ControlCaptions::textOf(captionKey_) + QString::fromUtf8(suffix_));
-    ControlCaptions::apply(*this, captions_);
+    setWindowTitle(ControlCaptions::textOf(services_, captionKey_) + QString::fromUtf8(suffix_));
+    ControlCaptions::apply(*this, services_, captions_);
 }
 
 void EditorWindow::LoadFromModel(LUnitControl*) {}
@@ -48,7 +48,7 @@ void EditorWindow::FormShow() {
 void EditorWindow::FormActivate() {
     if (RefreshPending == 0) return;
     RefreshPending = 0;
-    if (windowServices) LoadFromModel(windowServices->GetModel());
+    LoadFromModel(&model_);
 }
 
 bool EditorWindow::event(QEvent* event) {

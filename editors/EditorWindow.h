@@ -1,5 +1,6 @@
 #pragma once
 #include "dialogs/ControlCaptions.h"
+#include "services/EditorServices.h"
 
 #include <QWidget>
 
@@ -15,10 +16,11 @@ class EditorWindow : public QWidget {
     Q_OBJECT
 public:
     // The window caption is the text of captionKey (a fixed text when it has no "SID_"
-    // prefix) followed by suffix; captions lists the controls captioned with it.
+    // prefix) followed by suffix; captions lists the controls captioned with it. model and
+    // services must outlive the window.
     EditorWindow(const char* objectName, QSize clientSize, const char* captionKey,
-                 const char* suffix, std::span<const ControlCaption> captions,
-                 QWidget* parent = nullptr);
+                 const char* suffix, std::span<const ControlCaption> captions, LUnitControl& model,
+                 EditorServices& services, QWidget* parent = nullptr);
 
     int Channel = 0;        // the channel the window edits (its family constant)
     int Updating = 0;       // 1 while the window fills itself; its change handlers then do nothing
@@ -37,11 +39,13 @@ public:
 
     // The show event: applies the language.
     virtual void FormShow();
-    // The activation event: a marked window clears its mark, then reloads from the main
-    // window's model.
+    // The activation event: a marked window clears its mark, then reloads from the model.
     void FormActivate();
 
 protected:
+    LUnitControl& model_;      // the device parameter model the window edits
+    EditorServices& services_; // the main window's services (none() without one)
+
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

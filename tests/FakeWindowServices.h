@@ -1,8 +1,8 @@
 #pragma once
 #include "app/LanguageTable.h"
 #include "device/LUnitControl.h"
-#include "device/WindowServices.h"
-#include "display/Converters.h"
+#include "services/DialogServices.h"
+#include "services/EditorServices.h"
 #include "tests/unit/device/RecordingSink.h"
 
 #include <algorithm>
@@ -11,38 +11,20 @@
 #include <string>
 #include <vector>
 
-// The window services without a main window: frames are recorded (RecordingSink), the model
-// is a model of its own on this sink, texts come from the built-in English table, and every
-// other service is recorded by name so a test can see what a window asked for.
-class FakeWindowServices : public WindowServices {
+// The editor and dialog services without a main window: frames are recorded (sink), the model
+// is a model of its own on that sink, texts come from the built-in English table, and every
+// other service is recorded by name so a test can see what a window asked for. Hand it to a
+// window as its services, `*model` as its model and `sink` as its sink.
+class FakeWindowServices : public EditorServices, public DialogServices {
 public:
-    FakeWindowServices() : model(std::make_unique<LUnitControl>(*this)) {
-        previous_ = windowServices;
-        windowServices = this;
-    }
-    ~FakeWindowServices() override { windowServices = previous_; }
+    FakeWindowServices() : model(std::make_unique<LUnitControl>(sink)) {}
     FakeWindowServices(const FakeWindowServices&) = delete;
     FakeWindowServices& operator=(const FakeWindowServices&) = delete;
-
-    // CommandSink
-    bool IsBulkUpdate() const override { return sink.bulk; }
-    std::uint8_t GetDeviceId() const override { return sink.deviceId; }
-    void SendCommand(const LCmd& frame, int queueFlag, int mode) override {
-        sink.SendCommand(frame, queueFlag, mode);
-    }
 
     QString Translate(const QString& key) const override {
         return LanguageTable::builtIn(language).translate(key);
     }
-    LUnitControl* GetModel() const override { return model.get(); }
     bool IsOnline() const override { return online; }
-    void SetBulkUpdate(int flag) override { sink.bulk = flag != 0; }
-
-    int QToCode(double q) const override { return Converters::QToCode(q); }
-    int GainToCode(double dB) const override { return Converters::GainToCode(dB); }
-    int FreqToCode(double hz) const override { return Converters::FreqToCode(hz); }
-    double CodeToFreq(int code) const override { return Converters::CodeToFreq(code); }
-    double CodeToGain(int code) const override { return Converters::CodeToGain(code); }
 
     int GetLinkGroup(int ch) const override { return model->GetLinkGroup(ch); }
     void MarkLinkedPeqIn(std::uint8_t ch) override { note("MarkLinkedPeqIn", ch); }
@@ -58,11 +40,12 @@ public:
     void ReloadParameters() override { note("ReloadParameters"); }
     void RedrawDiagram() override { note("RedrawDiagram"); }
 
-    std::uint32_t GetDeviceIp() const override { return deviceIp; }
-    void SetDeviceIp(std::uint32_t value) override { deviceIp = value; }
+    std::uint8_t GetDeviceId() const override { return sink.deviceId; }
     void SetDeviceId(int id) override {
         if (id >= 1 && id <= 254) sink.deviceId = static_cast<std::uint8_t>(id);
     }
+    std::uint32_t GetDeviceIp() const override { return deviceIp; }
+    void SetDeviceIp(std::uint32_t value) override { deviceIp = value; }
     void StartDisconnect() override { note("StartDisconnect"); }
     void SetExitConfirmed(int confirmed) override { note("SetExitConfirmed", confirmed); }
     void CloseMainWindow() override { note("CloseMainWindow"); }
@@ -78,6 +61,9 @@ public:
         model->SetChannelName(ch, bytes);
     }
 
+    EditorServices& editor() { return *this; }
+    DialogServices& dialog() { return *this; }
+
     // Each call as "Name a b c".
     template <class... Args> void note(const char* name, Args... args) {
         std::string line = name;
@@ -92,7 +78,4 @@ public:
     std::uint32_t deviceIp = 0;
     bool trafficMonitorVisible = false;
     std::vector<std::string> calls;
-
-private:
-    WindowServices* previous_ = nullptr;
 };

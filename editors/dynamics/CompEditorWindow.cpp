@@ -2,7 +2,6 @@
 
 #include "device/LUnitControl.h"
 #include "device/LevelMeters.h"
-#include "device/WindowServices.h"
 #include "editors/dynamics/DynamicsCurve.h"
 #include "platform/LevelBar.h"
 #include "platform/TrackBar.h"
@@ -28,7 +27,7 @@ constexpr DynamicsParam Params[] = {
      .designPosition = -180,
      .designText = "+12.0",
      .rule = BoxRule::Threshold,
-     .paramNumber = 0,
+     .paramNumber = CompParam::Threshold,
      .digitsOnly = false,
      .redraws = false},
     {.bar = "isCompAttack",
@@ -43,7 +42,7 @@ constexpr DynamicsParam Params[] = {
      .designPosition = 50,
      .designText = "50",
      .rule = BoxRule::Time,
-     .paramNumber = 1,
+     .paramNumber = CompParam::Attack,
      .digitsOnly = true,
      .redraws = false},
     {.bar = "isCompRelease",
@@ -58,7 +57,7 @@ constexpr DynamicsParam Params[] = {
      .designPosition = 499,
      .designText = "500",
      .rule = BoxRule::Time,
-     .paramNumber = 2,
+     .paramNumber = CompParam::Release,
      .digitsOnly = true,
      .redraws = false},
     {.bar = "isCompRatio",
@@ -73,7 +72,7 @@ constexpr DynamicsParam Params[] = {
      .designPosition = 0,
      .designText = "1",
      .rule = BoxRule::Ratio,
-     .paramNumber = 3,
+     .paramNumber = CompParam::Ratio,
      .digitsOnly = false,
      .redraws = true},
     {.bar = "isCompKnee",
@@ -88,7 +87,7 @@ constexpr DynamicsParam Params[] = {
      .designPosition = 0,
      .designText = "0",
      .rule = BoxRule::Knee,
-     .paramNumber = 4,
+     .paramNumber = CompParam::Knee,
      .digitsOnly = false,
      .redraws = true},
 };
@@ -98,11 +97,12 @@ constexpr int MarkerPoints = 1;
 
 } // namespace
 
-CompEditorWindow::CompEditorWindow(const CompWindowSpec& family, QWidget* parent)
+CompEditorWindow::CompEditorWindow(const CompWindowSpec& family, LUnitControl& model,
+                                   EditorServices& services, QWidget* parent)
     : DynamicsEditorWindow(family.objectName, "SID_COMP", family.suffix, Captions, Params,
                            Look{"ipComp", 361, "rzgComp", "lbCompInput", "lbCompOutput",
                                 "lbCompThreshold", true, true, family.headUnit, 9},
-                           parent),
+                           model, services, parent),
       family_(family) {
     // The curve of the design values until the first load.
     plot()->addXY(0, 20, 20);
@@ -145,9 +145,8 @@ void CompEditorWindow::DrawTransferCurve() {
 }
 
 void CompEditorWindow::store(int paramNumber, int position) {
-    if (!windowServices) return;
-    windowServices->SetCompParam(Channel, paramNumber, position);
-    windowServices->MarkLinkedComp(static_cast<std::uint8_t>(Channel));
+    services_.SetCompParam(Channel, paramNumber, position);
+    services_.MarkLinkedComp(static_cast<std::uint8_t>(Channel));
 }
 
 void CompEditorWindow::ShowLevel(float levelDb) {

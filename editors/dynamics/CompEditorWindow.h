@@ -1,5 +1,6 @@
 #pragma once
 #include "editors/dynamics/DynamicsEditorWindow.h"
+#include "services/DynamicsParams.h"
 
 #include <array>
 
@@ -34,9 +35,11 @@ class CompEditorWindow : public DynamicsEditorWindow {
     Q_OBJECT
 public:
     // Parameter indexes of the window (threshold first), and the setter's numbers.
-    enum Param { Threshold, Attack, Release, Ratio, Knee };
+    using Param = CompParam::Param;
+    using enum CompParam::Param;
 
-    CompEditorWindow(const CompWindowSpec& family, QWidget* parent = nullptr);
+    CompEditorWindow(const CompWindowSpec& family, LUnitControl& model,
+                     EditorServices& services = EditorServices::none(), QWidget* parent = nullptr);
 
     const CompWindowSpec& Family() const { return family_; }
 

@@ -5,7 +5,9 @@
 // CompWindowTable. Each output's window is a type of its own.
 template <CompWindowId Id> class CompWindow : public CompEditorWindow {
 public:
-    explicit CompWindow(QWidget* parent = nullptr) : CompEditorWindow(compWindowSpec(Id), parent) {}
+    explicit CompWindow(LUnitControl& model, EditorServices& services = EditorServices::none(),
+                        QWidget* parent = nullptr)
+        : CompEditorWindow(compWindowSpec(Id), model, services, parent) {}
 };
 
 using TfmCompOut1 = CompWindow<CompWindowId::Out1>;

@@ -1,7 +1,6 @@
 #include "editors/dynamics/DelayEditorWindow.h"
 
 #include "device/LUnitControl.h"
-#include "device/WindowServices.h"
 #include "platform/EditBox.h"
 #include "platform/TrackBar.h"
 
@@ -49,9 +48,10 @@ constexpr RowControl RowControls[] = {
 constexpr const char* ShowColours[] = {"red", "lime", "yellow", "blue", "fuchsia", "aqua"};
 } // namespace
 
-DelayEditorWindow::DelayEditorWindow(const DelayWindowSpec& family, QWidget* parent)
+DelayEditorWindow::DelayEditorWindow(const DelayWindowSpec& family, LUnitControl& model,
+                                     EditorServices& services, QWidget* parent)
     : EditorWindow(family.objectName, family.clientSize, family.captionKey, "", family.captions,
-                   parent),
+                   model, services, parent),
       family_(family) {
     Channel = family.firstChannel;
     auto* panel = new QWidget(this);
@@ -176,8 +176,7 @@ void DelayEditorWindow::isDelayChange(TrackBar* bar) {
     auto* picture = findChild<QLabel*>(rowName("imDelay", r));
     if (!picture) return;
     showRow(r, p);
-    if (windowServices && windowServices->GetModel())
-        windowServices->GetModel()->SetDelay(family_.firstChannel + r, std::uint16_t(p));
+    model_.SetDelay(family_.firstChannel + r, std::uint16_t(p));
     // Every slider of a group moves once, so the nesting ends within the group's size; the
     // bound only guards against a slider that never settles.
     if (mirrorDepth_ >= family_.activeRows) return;
@@ -187,8 +186,7 @@ void DelayEditorWindow::isDelayChange(TrackBar* bar) {
 }
 
 int DelayEditorWindow::mirrorRows(int row) const {
-    if (!windowServices || !windowServices->GetModel()) return 1 << row;
-    const int group = windowServices->GetModel()->GetLinkGroup(family_.firstChannel + row);
+    const int group = model_.GetLinkGroup(family_.firstChannel + row);
     return (group >> row & 1) ? group : 1 << row;
 }
 

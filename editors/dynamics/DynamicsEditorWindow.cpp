@@ -85,9 +85,10 @@ DynamicsEditorWindow::DynamicsEditorWindow(const char* objectName, const char* c
                                            const char* suffix,
                                            std::span<const ControlCaption> captions,
                                            std::span<const DynamicsParam> params, const Look& look,
+                                           LUnitControl& model, EditorServices& services,
                                            QWidget* parent)
     : EditorWindow(objectName, QSize(ClientWidth, ClientHeight), captionKey, suffix, captions,
-                   parent),
+                   model, services, parent),
       params_(params) {
     auto* head =
         makeLabel(this, "lbHeadProcessor", "Digital audio processor", QRect(60, 18, 300, 22));

@@ -69,7 +69,8 @@ protected:
 
     DynamicsEditorWindow(const char* objectName, const char* captionKey, const char* suffix,
                          std::span<const ControlCaption> captions,
-                         std::span<const DynamicsParam> params, const Look& look, QWidget* parent);
+                         std::span<const DynamicsParam> params, const Look& look,
+                         LUnitControl& model, EditorServices& services, QWidget* parent);
 
     // Stores a value through the main window and marks the link group.
     virtual void store(int paramNumber, int position) = 0;

@@ -2,7 +2,6 @@
 
 #include "device/LUnitControl.h"
 #include "device/LevelMeters.h"
-#include "device/WindowServices.h"
 #include "editors/dynamics/DynamicsCurve.h"
 #include "platform/LevelBar.h"
 #include "platform/TrackBar.h"
@@ -30,7 +29,7 @@ constexpr DynamicsParam Params[] = {
      .designPosition = -180,
      .designText = "-90.0dB",
      .rule = BoxRule::Threshold,
-     .paramNumber = 0,
+     .paramNumber = GateParam::Threshold,
      .digitsOnly = false,
      .redraws = false},
     {.bar = "isGateAttack",
@@ -45,7 +44,7 @@ constexpr DynamicsParam Params[] = {
      .designPosition = 50,
      .designText = "1",
      .rule = BoxRule::Time,
-     .paramNumber = 1,
+     .paramNumber = GateParam::Attack,
      .digitsOnly = true,
      .redraws = false},
     {.bar = "isGateRelease",
@@ -60,7 +59,7 @@ constexpr DynamicsParam Params[] = {
      .designPosition = 499,
      .designText = "100",
      .rule = BoxRule::Time,
-     .paramNumber = 2,
+     .paramNumber = GateParam::Release,
      .digitsOnly = true,
      .redraws = false},
     {.bar = "isGateHold",
@@ -75,7 +74,7 @@ constexpr DynamicsParam Params[] = {
      .designPosition = 99,
      .designText = "100",
      .rule = BoxRule::Time,
-     .paramNumber = 3,
+     .paramNumber = GateParam::Hold,
      .digitsOnly = false,
      .redraws = false},
 };
@@ -85,11 +84,12 @@ constexpr int MarkerPoints = 1;
 
 } // namespace
 
-GateEditorWindow::GateEditorWindow(const GateWindowSpec& family, QWidget* parent)
+GateEditorWindow::GateEditorWindow(const GateWindowSpec& family, LUnitControl& model,
+                                   EditorServices& services, QWidget* parent)
     : DynamicsEditorWindow(family.objectName, "SID_GATE", family.suffix, Captions, Params,
                            Look{"ipGate", 360, "rzgGate", "lbGateInput", "lbGateOutput",
                                 "lbGateThreshold", family.limitLamp, false, false, 49},
-                           parent),
+                           model, services, parent),
       family_(family) {
     // The curve of the design threshold, -90 dB, until the first load.
     const auto g = DynamicsCurve::gateCurve(Params[Threshold].designPosition);
@@ -127,9 +127,8 @@ void GateEditorWindow::DrawTransferCurve() {
 }
 
 void GateEditorWindow::store(int paramNumber, int position) {
-    if (!windowServices) return;
-    windowServices->SetGateParam(Channel, paramNumber, position);
-    windowServices->MarkLinkedGate(static_cast<std::uint8_t>(Channel));
+    services_.SetGateParam(Channel, paramNumber, position);
+    services_.MarkLinkedGate(static_cast<std::uint8_t>(Channel));
 }
 
 void GateEditorWindow::ShowLevel(float levelDb) {

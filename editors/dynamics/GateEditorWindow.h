@@ -1,5 +1,6 @@
 #pragma once
 #include "editors/dynamics/DynamicsEditorWindow.h"
+#include "services/DynamicsParams.h"
 
 #include <array>
 
@@ -30,9 +31,11 @@ class GateEditorWindow : public DynamicsEditorWindow {
     Q_OBJECT
 public:
     // Parameter indexes of the window (threshold first), and the setter's numbers.
-    enum Param { Threshold, Attack, Release, Hold };
+    using Param = GateParam::Param;
+    using enum GateParam::Param;
 
-    GateEditorWindow(const GateWindowSpec& family, QWidget* parent = nullptr);
+    GateEditorWindow(const GateWindowSpec& family, LUnitControl& model,
+                     EditorServices& services = EditorServices::none(), QWidget* parent = nullptr);
 
     const GateWindowSpec& Family() const { return family_; }
 

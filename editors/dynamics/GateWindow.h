@@ -5,7 +5,9 @@
 // GateWindowTable. Each input's window is a type of its own.
 template <GateWindowId Id> class GateWindow : public GateEditorWindow {
 public:
-    explicit GateWindow(QWidget* parent = nullptr) : GateEditorWindow(gateWindowSpec(Id), parent) {}
+    explicit GateWindow(LUnitControl& model, EditorServices& services = EditorServices::none(),
+                        QWidget* parent = nullptr)
+        : GateEditorWindow(gateWindowSpec(Id), model, services, parent) {}
 };
 
 using TfmGateInA = GateWindow<GateWindowId::InA>;

@@ -36,4 +36,5 @@ const DelayWindowSpec InDelaySpec{
 };
 } // namespace
 
-TfmInDelay::TfmInDelay(QWidget* parent) : DelayEditorWindow(InDelaySpec, parent) {}
+TfmInDelay::TfmInDelay(LUnitControl& model, EditorServices& services, QWidget* parent)
+    : DelayEditorWindow(InDelaySpec, model, services, parent) {}

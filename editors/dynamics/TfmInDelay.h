@@ -8,7 +8,8 @@
 class TfmInDelay : public DelayEditorWindow {
     Q_OBJECT
 public:
-    explicit TfmInDelay(QWidget* parent = nullptr);
+    explicit TfmInDelay(LUnitControl& model, EditorServices& services = EditorServices::none(),
+                        QWidget* parent = nullptr);
 };
 
 extern TfmInDelay* fmInDelay;

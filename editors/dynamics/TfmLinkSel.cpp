@@ -2,7 +2,6 @@
 #include "device/ChannelLayout.h"
 
 #include "device/LUnitControl.h"
-#include "device/WindowServices.h"
 #include "editors/dynamics/LinkSelection.h"
 #include "platform/BitmapButton.h"
 
@@ -55,8 +54,10 @@ QChar idOf(const Side& s, int ch) {
 
 } // namespace
 
-TfmLinkSel::TfmLinkSel(QWidget* parent)
-    : DialogShell("fmLinkSel", QSize(FormWidth, FormHeight), "SID_LINK_TITLE", Captions, parent) {
+TfmLinkSel::TfmLinkSel(LUnitControl& model, EditorServices& services, QWidget* parent)
+    : DialogShell("fmLinkSel", QSize(FormWidth, FormHeight), "SID_LINK_TITLE", Captions, services,
+                  parent),
+      model_(model), services_(services) {
     int shape = 0;
     for (const Side& s : Sides) {
         auto* grid = new QWidget(this);
@@ -149,14 +150,13 @@ void TfmLinkSel::ShowLinkMask(int channel, std::uint16_t mask) {
 // same: the copy service would fill the joining channel's whole old group, overwriting
 // channels that stay out of the new group.
 void TfmLinkSel::copyIntoNewMember(int leader, int member) {
-    if (windowServices->IsOnline())
-        windowServices->CopyChannel(leader, member, false);
+    if (services_.IsOnline())
+        services_.CopyChannel(leader, member, false);
     else
-        windowServices->GetModel()->CopyChannel(leader, member);
+        model_.CopyChannel(leader, member);
 }
 
 void TfmLinkSel::bnSetClick() {
-    if (!windowServices) return;
     LinkSelection::RowLeaders rows;
     rows.fill(LinkSelection::NoLeader);
     for (int member = 0; member < Channels; ++member) {
@@ -168,21 +168,21 @@ void TfmLinkSel::bnSetClick() {
     }
     LinkGroups::LinkMasks current{};
     for (int ch = 0; ch < Channels; ++ch)
-        current[std::size_t(ch)] = windowServices->GetModel()->GetLinkMask(ch);
+        current[std::size_t(ch)] = model_.GetLinkMask(ch);
     const LinkSelection::Plan plan = LinkSelection::plan(current, rows);
     for (const LinkSelection::Step& step : plan.steps) {
         if (step.kind == LinkSelection::Step::Copy)
             copyIntoNewMember(step.leader, step.value);
         else
-            windowServices->SetLinkMask(step.leader, step.value);
+            services_.SetLinkMask(step.leader, step.value);
     }
-    if (plan.changed) windowServices->ReloadParameters();
+    if (plan.changed) services_.ReloadParameters();
     accept();
 }
 
 void TfmLinkSel::bnExitClick() {
-    if (Modified == 1 && windowServices)
+    if (Modified == 1)
         for (int ch = 0; ch < Channels; ++ch)
-            ShowLinkMask(ch, windowServices->GetModel()->GetLinkMask(ch));
+            ShowLinkMask(ch, model_.GetLinkMask(ch));
     reject();
 }

@@ -1,9 +1,12 @@
 #pragma once
 #include "dialogs/DialogShell.h"
+#include "services/EditorServices.h"
 
 #include <QString>
 
 #include <cstdint>
+
+class LUnitControl;
 
 // The link selection dialog: ties channels of one side into link groups.
 //
@@ -15,7 +18,8 @@
 class TfmLinkSel : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmLinkSel(QWidget* parent = nullptr);
+    explicit TfmLinkSel(LUnitControl& model, EditorServices& services = EditorServices::none(),
+                        QWidget* parent = nullptr);
 
     int Modified = 0; // 1 once a selection changed since the dialog was shown
 
@@ -45,6 +49,10 @@ private:
     // channel takes its own column away from later rows (sending rows that had chosen it
     // back to themselves); a row that leads itself gives its column back.
     void rowClick(int member, BitmapButton* sender);
+
+private:
+    LUnitControl& model_;
+    EditorServices& services_;
 };
 
 extern TfmLinkSel* fmLinkSel;

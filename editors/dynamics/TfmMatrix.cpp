@@ -3,7 +3,6 @@
 
 #include "device/LUnitControl.h"
 #include "device/LevelMeters.h"
-#include "device/WindowServices.h"
 #include "platform/BitmapButton.h"
 #include "platform/LevelBar.h"
 
@@ -62,8 +61,9 @@ QString outputControl(const char* prefix, int channel) {
 } // namespace
 
 // The caption is a fixed text, not translated.
-TfmMatrix::TfmMatrix(QWidget* parent)
-    : EditorWindow("fmMatrix", QSize(ClientWidth, ClientHeight), "Matrix", "", {}, parent) {
+TfmMatrix::TfmMatrix(LUnitControl& model, EditorServices& services, QWidget* parent)
+    : EditorWindow("fmMatrix", QSize(ClientWidth, ClientHeight), "Matrix", "", {}, model, services,
+                   parent) {
     QFont labelFont("Times New Roman");
     labelFont.setBold(true);
     for (int n = 1; n <= Outputs; ++n) {
@@ -124,12 +124,12 @@ void TfmMatrix::LoadFromModel(LUnitControl* model) {
 }
 
 void TfmMatrix::rzbAMatrixOutClick(int channel, BitmapButton* sender) {
-    if (!windowServices || !sender || channel < FirstOutput || channel > LastOutput) return;
-    unsigned mask = windowServices->GetModel()->GetMatrix(channel);
+    if (!sender || channel < FirstOutput || channel > LastOutput) return;
+    unsigned mask = model_.GetMatrix(channel);
     const unsigned bit = 1u << sender->tag();
     mask = sender->isDown() ? (mask | bit) : (mask & ~bit);
-    windowServices->GetModel()->SetMatrix(channel, static_cast<std::uint16_t>(mask));
-    windowServices->RedrawDiagram();
+    model_.SetMatrix(channel, static_cast<std::uint16_t>(mask));
+    services_.RedrawDiagram();
 }
 
 void TfmMatrix::ShowLevel(int channel, float levelDb) {

@@ -10,7 +10,8 @@ class BitmapButton;
 class TfmMatrix : public EditorWindow {
     Q_OBJECT
 public:
-    explicit TfmMatrix(QWidget* parent = nullptr);
+    explicit TfmMatrix(LUnitControl& model, EditorServices& services = EditorServices::none(),
+                       QWidget* parent = nullptr);
 
     // Sets the twelve toggles from the outputs' matrix words; stores and sends nothing.
     void LoadFromModel(LUnitControl* model) override;

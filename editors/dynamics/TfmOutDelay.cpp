@@ -48,4 +48,5 @@ const DelayWindowSpec OutDelaySpec{
 };
 } // namespace
 
-TfmOutDelay::TfmOutDelay(QWidget* parent) : DelayEditorWindow(OutDelaySpec, parent) {}
+TfmOutDelay::TfmOutDelay(LUnitControl& model, EditorServices& services, QWidget* parent)
+    : DelayEditorWindow(OutDelaySpec, model, services, parent) {}

@@ -7,7 +7,8 @@
 class TfmOutDelay : public DelayEditorWindow {
     Q_OBJECT
 public:
-    explicit TfmOutDelay(QWidget* parent = nullptr);
+    explicit TfmOutDelay(LUnitControl& model, EditorServices& services = EditorServices::none(),
+                         QWidget* parent = nullptr);
 };
 
 extern TfmOutDelay* fmOutDelay;

@@ -113,10 +113,11 @@ BitmapButton* makeButton(QWidget* parent, const char* name, QRect place) {
 
 } // namespace
 
-EqEditorWindow::EqEditorWindow(const EqWindowSpec& family, QWidget* parent)
+EqEditorWindow::EqEditorWindow(const EqWindowSpec& family, LUnitControl& model, CommandSink& sink,
+                               EditorServices& services, QWidget* parent)
     : EditorWindow(family.objectName, QSize(EqClientWidth, family.clientHeight), family.captionKey,
-                   family.suffix, Captions, parent),
-      family_(family) {
+                   family.suffix, Captions, model, services, parent),
+      family_(family), sink_(sink) {
     // The caption of the layout, until the language is first applied.
     setWindowTitle(QString::fromUtf8(family.captionKey[4] == 'I'
                                          ? "Parametric EQ & Highpass/Lowpass Filter: "
@@ -132,7 +133,7 @@ EqEditorWindow::EqEditorWindow(const EqWindowSpec& family, QWidget* parent)
     buildBandColumn();
     buildCrossoverRow();
     buildBandTable();
-    ControlCaptions::apply(*this, LayoutTexts);
+    ControlCaptions::apply(*this, services_, LayoutTexts);
     tmMouseEqCurve_ = MakeOneShotTimer(this, "tmMouseEqCurve", 1);
     connect(tmMouseEqCurve_, &QTimer::timeout, this, &EqEditorWindow::tmMouseEqCurveTimer);
     tmHpLpCurve_ = MakeOneShotTimer(this, "tmHpLpCurve", 1);
@@ -366,12 +367,8 @@ void EqEditorWindow::ApplyLanguage() {
     const int selected = cbPeqType_->currentIndex();
     cbPeqType_->clear();
     for (const char* key : EqTypeKeys)
-        cbPeqType_->addItem(ControlCaptions::textOf(key));
+        cbPeqType_->addItem(ControlCaptions::textOf(services_, key));
     cbPeqType_->setCurrentIndex(selected);
-}
-
-LUnitControl* EqEditorWindow::model() const {
-    return windowServices ? windowServices->GetModel() : nullptr;
 }
 
 void EqEditorWindow::LoadFromModel(LUnitControl* m) {
@@ -384,8 +381,7 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
         const double db = (r.gain - GainCodeZero) * 0.1;
         peqPeq_->SetEqParamValue(b, hz, r.q, db, r.type, m->IsPeqBandBypassed(Channel, b));
     }
-    const LUnitControl* own = model() ? model() : m;
-    DrawBypassBanner((own->GetEqBypassMask(Channel) >> family_.bypassBit) & 1);
+    DrawBypassBanner((model_.GetEqBypassMask(Channel) >> family_.bypassBit) & 1);
     fftDraw_->repaint();
 
     const CrossoverRecord x = m->GetCrossover(Channel);

@@ -1,8 +1,9 @@
 #pragma once
 #include "device/ChannelLayout.h"
-#include "device/WindowServices.h"
+#include "device/CommandSink.h"
 #include "editors/EditorWindow.h"
 #include "editors/eq/EqEntry.h"
+#include "services/EditorServices.h"
 
 #include <QPoint>
 #include <array>
@@ -36,7 +37,7 @@ struct EqWindowSpec {
     int clientHeight;       // px; every window is EqClientWidth wide
     int sideChannels;       // channels of the window's side: the bits a link group can hold
     // The main window's service that marks the windows of the channel's link group.
-    void (WindowServices::*markLinked)(std::uint8_t channel);
+    void (EditorServices::*markLinked)(std::uint8_t channel);
     // Showing the window applies the current language; the others keep their layout texts
     // until the first language switch.
     bool showAppliesLanguage;
@@ -56,7 +57,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .bypassBit = 0,
      .clientHeight = 519,
      .sideChannels = 2,
-     .markLinked = &WindowServices::MarkLinkedPeqIn,
+     .markLinked = &EditorServices::MarkLinkedPeqIn,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
     {.objectName = "fmPeqInB",
@@ -67,7 +68,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .bypassBit = 1,
      .clientHeight = 519,
      .sideChannels = 2,
-     .markLinked = &WindowServices::MarkLinkedPeqIn,
+     .markLinked = &EditorServices::MarkLinkedPeqIn,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
     {.objectName = "fmPeqOut1",
@@ -78,7 +79,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .bypassBit = 0,
      .clientHeight = 520,
      .sideChannels = 6,
-     .markLinked = &WindowServices::MarkLinkedPeqOut,
+     .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = false,
      .commitSumInChannelColour = true},
     {.objectName = "fmPeqOut2",
@@ -89,7 +90,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .bypassBit = 1,
      .clientHeight = 520,
      .sideChannels = 6,
-     .markLinked = &WindowServices::MarkLinkedPeqOut,
+     .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = false,
      .commitSumInChannelColour = true},
     {.objectName = "fmPeqOut3",
@@ -100,7 +101,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .bypassBit = 2,
      .clientHeight = 520,
      .sideChannels = 6,
-     .markLinked = &WindowServices::MarkLinkedPeqOut,
+     .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
     {.objectName = "fmPeqOut4",
@@ -111,7 +112,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .bypassBit = 3,
      .clientHeight = 520,
      .sideChannels = 6,
-     .markLinked = &WindowServices::MarkLinkedPeqOut,
+     .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = false,
      .commitSumInChannelColour = true},
     {.objectName = "fmPeqOut5",
@@ -122,7 +123,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .bypassBit = 4,
      .clientHeight = 520,
      .sideChannels = 6,
-     .markLinked = &WindowServices::MarkLinkedPeqOut,
+     .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
     {.objectName = "fmPeqOut6",
@@ -133,7 +134,7 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .bypassBit = 5,
      .clientHeight = 520,
      .sideChannels = 6,
-     .markLinked = &WindowServices::MarkLinkedPeqOut,
+     .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
 }};
@@ -164,7 +165,9 @@ constexpr const EqWindowSpec& eqWindowSpec(EqWindowId id) {
 class EqEditorWindow : public EditorWindow {
     Q_OBJECT
 public:
-    EqEditorWindow(const EqWindowSpec& family, QWidget* parent = nullptr);
+    // The window sends the reset and whole-EQ bypass frames itself, through sink.
+    EqEditorWindow(const EqWindowSpec& family, LUnitControl& model, CommandSink& sink,
+                   EditorServices& services = EditorServices::none(), QWidget* parent = nullptr);
     ~EqEditorWindow() override;
 
     const EqWindowSpec& Family() const { return family_; }
@@ -262,8 +265,6 @@ private:
     void buildCrossoverRow();
     void buildBandTable();
     int selectedBand() const;
-    WindowServices* services() const { return windowServices; }
-    LUnitControl* model() const;
     void entryCommit(EditBox* box, int which);
     void spinStep(int which, int direction);
     // The step a spin's direction asks for (none for a request without direction).
@@ -313,4 +314,7 @@ private:
     std::vector<BitmapButton*> rzbEq_;
     QTimer* tmMouseEqCurve_ = nullptr;
     QTimer* tmHpLpCurve_ = nullptr;
+
+private:
+    CommandSink& sink_;
 };

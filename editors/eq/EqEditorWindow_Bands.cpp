@@ -134,11 +134,9 @@ void EqEditorWindow::peqPeqChange() {
     double q = peqPeq_->GetQValue(b);
     const int type = peqPeq_->GetTypeValue(b);
     const bool bypass = peqPeq_->GetBypassValue(b);
-    LUnitControl* m = model();
-    if (!m) return;
 
-    const int stored = m->GetPeqBand(Channel, b).type;
-    if (const auto code = EqEntry::qRule(type, stored, q, m->GetDefaultPeqBand(Channel, b).q)) {
+    const int stored = model_.GetPeqBand(Channel, b).type;
+    if (const auto code = EqEntry::qRule(type, stored, q, model_.GetDefaultPeqBand(Channel, b).q)) {
         q = QTable[static_cast<std::size_t>(*code)];
         peqPeq_->SetQValue(b, *code); // commits the new Q at once (a nested run)
     }
@@ -153,7 +151,7 @@ void EqEditorWindow::peqPeqChange() {
     fftDraw_->UpdateCurvePage();
     if (Updating == 1) return;
 
-    m->SetPeqBand(Channel, b, r, bypass ? 1 : 0);
+    model_.SetPeqBand(Channel, b, r, bypass ? 1 : 0);
     markLinked();
     RefreshPending = 0;
 }
@@ -318,16 +316,13 @@ void EqEditorWindow::vrbEqResetClick() {
 }
 
 void EqEditorWindow::ResetEq() {
-    WindowServices* s = services();
-    LUnitControl* m = model();
-    if (!s || !m) return;
-    for (const EqEntry::ResetFrame& f : EqEntry::resetPlan(*m, Channel, family_.bands)) {
+    for (const EqEntry::ResetFrame& f : EqEntry::resetPlan(model_, Channel, family_.bands)) {
         const PeqBandRecord r = EqEntry::shownBand(f.record);
         peqPeq_->SetNowIndex(f.band);
         // Always queued, so a later coalescing frame cannot replace it.
-        s->SendCommand(CM_MCS_PEQ(s->GetDeviceId(), static_cast<std::uint8_t>(Channel),
-                                  static_cast<std::uint8_t>(f.band), r, 0),
-                       Send::AlwaysQueue, Send::WireFrame);
+        sink_.SendCommand(CM_MCS_PEQ(sink_.GetDeviceId(), static_cast<std::uint8_t>(Channel),
+                                     static_cast<std::uint8_t>(f.band), r, 0),
+                          Send::AlwaysQueue, Send::WireFrame);
         const double hz = Converters::CodeToFreq(r.freq);
         const double db = Converters::CodeToGain(r.gain);
         peqPeq_->SetEqParamValue(f.band, hz, r.q, db, r.type, false);

@@ -64,8 +64,7 @@ constexpr double ViewYMax = 18.0, ViewYMin = -18.0;
 } // namespace
 
 void EqEditorWindow::markLinked() {
-    if (WindowServices* s = services())
-        (s->*family_.markLinked)(static_cast<std::uint8_t>(Channel));
+    (services_.*family_.markLinked)(static_cast<std::uint8_t>(Channel));
 }
 
 // ---- crossover ----
@@ -75,9 +74,7 @@ void EqEditorWindow::CalcHpLpCurve(bool isHighPass, int type, double hz, int fir
 }
 
 void EqEditorWindow::drawSide(bool isHighPass) {
-    LUnitControl* m = model();
-    if (!m) return;
-    const CrossoverRecord r = m->GetCrossover(Channel);
+    const CrossoverRecord r = model_.GetCrossover(Channel);
     const float hz = static_cast<float>(Converters::CodeToFreq(sideCode(r, isHighPass)));
     CalcHpLpCurve(isHighPass, sideType(r, isHighPass), hz, Plot::HighPassTotal);
     CurvePlot->DrawSumCurve(0);
@@ -108,12 +105,10 @@ void EqEditorWindow::tmHpLpCurveTimer() {
 // Stores the side into the link group and sends it; marks the linked windows. The window's
 // own mark stays, so it reloads at its next activation.
 void EqEditorWindow::crossoverCommit(bool isHighPass, const CrossoverRecord& record) {
-    LUnitControl* m = model();
-    if (!m) return;
     if (isHighPass)
-        m->SetHighPass(Channel, record);
+        model_.SetHighPass(Channel, record);
     else
-        m->SetLowPass(Channel, record);
+        model_.SetLowPass(Channel, record);
     markLinked();
 }
 
@@ -126,10 +121,8 @@ void EqEditorWindow::edUpFrequencyCommit() {
 }
 
 void EqEditorWindow::crossoverEntry(bool isHighPass) {
-    LUnitControl* m = model();
-    if (!m) return;
     EditBox* box = isHighPass ? edLowFrequency_ : edUpFrequency_;
-    CrossoverRecord r = m->GetCrossover(Channel);
+    CrossoverRecord r = model_.GetCrossover(Channel);
     double hz = 0.0;
     if (const auto typed = Crossover::parseTypedFreq(box->text().toStdString())) {
         hz = typed->hz;
@@ -156,10 +149,8 @@ void EqEditorWindow::udUpFrequencyChangingEx(int direction) {
 // One grid step from the stored code; at a bound the unchanged record is committed again.
 void EqEditorWindow::crossoverStep(bool isHighPass, int direction) {
     if (Updating != 0) return; // also the request of the spin's own reseating below
-    LUnitControl* m = model();
-    if (!m) return;
     Updating = 1;
-    CrossoverRecord r = m->GetCrossover(Channel);
+    CrossoverRecord r = model_.GetCrossover(Channel);
     const EqEntry::Step step = stepOf(direction);
     const int code = EqEntry::stepCode(sideCode(r, isHighPass), step, FreqCodeMax);
     const int type = sideType(r, isHighPass);
@@ -186,11 +177,9 @@ void EqEditorWindow::cbUpTypeChange() {
 
 void EqEditorWindow::crossoverTypeChange(bool isHighPass) {
     if (Updating != 0) return;
-    LUnitControl* m = model();
-    if (!m) return;
     const int type = (isHighPass ? cbLowType_ : cbUpType_)->currentIndex();
     if (type < 0) return;
-    CrossoverRecord r = m->GetCrossover(Channel);
+    CrossoverRecord r = model_.GetCrossover(Channel);
     setSide(r, isHighPass, sideCode(r, isHighPass), type);
     crossoverCommit(isHighPass, r);
     CalcHpLpCurve(isHighPass, type, Converters::CodeToFreq(sideCode(r, isHighPass)),
@@ -273,8 +262,7 @@ void EqEditorWindow::fftDrawMouseUp() {
 // Every handled move stores and sends the band; its Q, type and bypass stay.
 void EqEditorWindow::bandDrag(int band, double hz, double gain, int gainCode) {
     BitmapButton* selector = bandSelector(band);
-    LUnitControl* m = model();
-    if (!selector || !m) return;
+    if (!selector) return;
     const double q = peqPeq_->GetQValue(band);
     const int type = peqPeq_->GetTypeValue(band);
     peqPeq_->SetFreqValue(band, hz); // the commit stands aside while DragBlock is set
@@ -291,15 +279,13 @@ void EqEditorWindow::bandDrag(int band, double hz, double gain, int gainCode) {
     const PeqBandRecord r = bandRecord(hz, gainCode, q, type);
     peqPeq_->SetNowIndex(band);
     ShowFreqGain(r.freq, r.gain);
-    m->SetPeqBand(Channel, band, r, bypass ? 1 : 0);
+    model_.SetPeqBand(Channel, band, r, bypass ? 1 : 0);
     markLinked();
     RefreshPending = 0;
 }
 
 void EqEditorWindow::crossoverDrag(bool isHighPass, double hz) {
-    LUnitControl* m = model();
-    if (!m) return;
-    CrossoverRecord r = m->GetCrossover(Channel);
+    CrossoverRecord r = model_.GetCrossover(Channel);
     EditBox* box = isHighPass ? edLowFrequency_ : edUpFrequency_;
     const int type = std::max(0, (isHighPass ? cbLowType_ : cbUpType_)->currentIndex());
     box->setText(qs(Crossover::freqText(hz, Crossover::FreqTextKind::Stepped)));
@@ -361,22 +347,19 @@ void EqEditorWindow::vrbEqShowAllClick() {
 // Toggles the whole-EQ bypass of the link group in the model; one frame for this channel,
 // sent whatever the bulk-update flag says.
 void EqEditorWindow::vrbEqBypassClick() {
-    WindowServices* s = services();
-    LUnitControl* m = model();
-    if (!s || !m) return;
-    std::uint16_t mask = m->GetEqBypassMask(Channel);
+    std::uint16_t mask = model_.GetEqBypassMask(Channel);
     const unsigned own = 1u << family_.bypassBit;
-    const unsigned group =
-        static_cast<unsigned>(s->GetLinkGroup(Channel)) & ((1u << family_.sideChannels) - 1u);
+    const unsigned group = static_cast<unsigned>(services_.GetLinkGroup(Channel)) &
+                           ((1u << family_.sideChannels) - 1u);
     const bool bypassed = (mask & own) != 0;
     // Clearing also clears the own bit, so a mask that lacks it cannot leave the EQ stuck.
     mask = static_cast<std::uint16_t>(bypassed ? mask & ~(group | own) : mask | group | own);
     DrawBypassBanner(!bypassed);
-    m->SetEqBypassMask(Channel, mask);
+    model_.SetEqBypassMask(Channel, mask);
     fftDraw_->update(); // a full paint: the page is drawn again with the current text only
     markLinked();
     RefreshPending = 0;
-    s->SendCommand(CM_MCS_CMD(s->GetDeviceId(), Mcs::MCS_EQ_BYPASS,
-                              static_cast<std::uint8_t>(Channel), bypassed ? 0 : 1),
-                   Send::ReplaceWaiting, Send::WireFrame);
+    sink_.SendCommand(CM_MCS_CMD(sink_.GetDeviceId(), Mcs::MCS_EQ_BYPASS,
+                                 static_cast<std::uint8_t>(Channel), bypassed ? 0 : 1),
+                      Send::ReplaceWaiting, Send::WireFrame);
 }

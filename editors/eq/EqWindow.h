@@ -5,7 +5,9 @@
 // EqWindowTable. Each channel's window is a type of its own.
 template <EqWindowId Id> class EqWindow : public EqEditorWindow {
 public:
-    explicit EqWindow(QWidget* parent = nullptr) : EqEditorWindow(eqWindowSpec(Id), parent) {}
+    EqWindow(LUnitControl& model, CommandSink& sink,
+             EditorServices& services = EditorServices::none(), QWidget* parent = nullptr)
+        : EqEditorWindow(eqWindowSpec(Id), model, sink, services, parent) {}
 };
 
 using TfmPeqInA = EqWindow<EqWindowId::InA>;

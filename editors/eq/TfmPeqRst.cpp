@@ -18,8 +18,9 @@ constexpr ControlCaption Captions[] = {{"lbReset", "SID_PEQRST_RESET"},
                                        {"btnCancel", "SID_PEQRST_CANCEL"}};
 } // namespace
 
-TfmPeqRst::TfmPeqRst(QWidget* parent)
-    : DialogShell("fmPeqRst", QSize(FormWidth, FormHeight), "SID_PEQRST", Captions, parent) {
+TfmPeqRst::TfmPeqRst(EditorServices& services, QWidget* parent)
+    : DialogShell("fmPeqRst", QSize(FormWidth, FormHeight), "SID_PEQRST", Captions, services,
+                  parent) {
     // A plain question frame: no close box, the answer is OK or Cancel (Esc cancels).
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setWindowFlag(Qt::WindowSystemMenuHint, false);

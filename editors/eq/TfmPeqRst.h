@@ -1,5 +1,6 @@
 #pragma once
 #include "dialogs/DialogShell.h"
+#include "services/EditorServices.h"
 
 class QLabel;
 
@@ -7,7 +8,8 @@ class QLabel;
 class TfmPeqRst : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmPeqRst(QWidget* parent = nullptr);
+    explicit TfmPeqRst(EditorServices& services = EditorServices::none(),
+                       QWidget* parent = nullptr);
 
     int Channel = 0; // the channel whose EQ OK resets, 0..7
 

@@ -201,7 +201,8 @@ TEST_F(FormsFixture, MissingKeysNeverBreakAnything) {
         m().ApplyLanguage();
         EXPECT_FALSE(m().menuItem("File")->text().isEmpty());
     }
-    EditorWindow odd("fmOdd", QSize(100, 80), "SID_NOT_IN_ANY_TABLE", " : X", {}, nullptr);
+    EditorWindow odd("fmOdd", QSize(100, 80), "SID_NOT_IN_ANY_TABLE", " : X", {}, *m().Model, m(),
+                     nullptr);
     odd.ApplyLanguage();
     EXPECT_EQ(odd.windowTitle(), heading + " : X");
 }

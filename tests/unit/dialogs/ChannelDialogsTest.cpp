@@ -61,7 +61,7 @@ TEST_F(ChannelDialogsTest, ChannelNameIsCutPaddedStoredAndSent) {
          QString::fromUtf8("低音音箱")},
     };
     QLabel* label = addLabel("lbMatrixChNameOut3");
-    TfmChannelName d;
+    TfmChannelName d{*main_};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         main_->sent.clear();
@@ -82,7 +82,7 @@ TEST_F(ChannelDialogsTest, ChannelNameIsCutPaddedStoredAndSent) {
 }
 
 TEST_F(ChannelDialogsTest, UnchangedNameIsStillSentAndCancelSendsNothing) {
-    TfmChannelName d;
+    TfmChannelName d{*main_};
     d.SetChannel(0);
     d.show();
     d.edName->setText("");
@@ -94,7 +94,7 @@ TEST_F(ChannelDialogsTest, UnchangedNameIsStillSentAndCancelSendsNothing) {
 }
 
 TEST_F(ChannelDialogsTest, NameTextLosesTrailingBlanksAndReturns) {
-    TfmChannelName d;
+    TfmChannelName d{*main_};
     const struct {
         QString given;
         QString shown;
@@ -115,7 +115,7 @@ TEST_F(ChannelDialogsTest, NameListShowsTheModelAndSendsOnlyChangedNames) {
     main_->Model->SetChannelName(5, garbage);
     main_->BulkUpdate = 0;
 
-    TfmChNameList d;
+    TfmChNameList d{*main_};
     d.show();
     EXPECT_EQ(d.nameEdit(1)->text(), "Left");
     EXPECT_EQ(d.nameEdit(5)->text(), "Kick");
@@ -147,7 +147,7 @@ TEST_F(ChannelDialogsTest, NameListShowsTheModelAndSendsOnlyChangedNames) {
 
 TEST_F(ChannelDialogsTest, CopyButtonsCopyWithinTheirSide) {
     main_->session().Online = 1;
-    TfmCopy d;
+    TfmCopy d{*main_};
     d.show();
     EXPECT_EQ(d.cbInSource->currentText(), "InA");
     EXPECT_EQ(d.cbInDestination->currentText(), "InB");
@@ -175,7 +175,7 @@ TEST_F(ChannelDialogsTest, TestSignalSendsTheModeAndShowsTheIndicator) {
     auto* lamp = main_->findChild<QWidget*>("ledInSource");
     ASSERT_TRUE(text && lamp);
     EXPECT_TRUE(text->isHidden() && lamp->isHidden()) << "hidden at start";
-    TfmTest d;
+    TfmTest d{*(*main_).Model, *main_, main_->session()};
     d.show();
     EXPECT_TRUE(d.rbAnalogIn->isChecked());
     EXPECT_EQ(d.cbSineFreq->count(), 31);
@@ -220,7 +220,7 @@ TEST_F(ChannelDialogsTest, TestSignalSendsTheModeAndShowsTheIndicator) {
 }
 
 TEST_F(ChannelDialogsTest, TestSignalSendsNothingWhileTheViewsAreFilled) {
-    TfmTest d;
+    TfmTest d{*(*main_).Model, *main_, main_->session()};
     d.show();
     main_->BulkUpdate = 1;
     clickRadio(d.rbWhiteNoise);
@@ -244,7 +244,7 @@ TEST_F(ChannelDialogsTest, TestDialogFollowsTheModelWithoutSending) {
         {9, 3, &TfmTest::rbAnalogIn, 17},  // unknown mode: nothing changes
         {3, 31, &TfmTest::rbSineWave, 17}, // no such frequency: the list keeps its choice
     };
-    TfmTest d;
+    TfmTest d{*(*main_).Model, *main_, main_->session()};
     fmTest = &d;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.index);

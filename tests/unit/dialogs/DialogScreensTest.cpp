@@ -21,10 +21,10 @@ TEST(DialogScreensTest, RenderEachDialog) {
     const QString dir = QCoreApplication::applicationDirPath() + "/screens";
     ASSERT_TRUE(QDir().mkpath(dir));
 
-    TfmInformation info;
+    TfmInformation info{*guard.main};
     info.lbMessage->setText("You Must Connect First !!");
-    TfmExit exit;
-    TfmProcess process;
+    TfmExit exit{*guard.main, guard.main->session()};
+    TfmProcess process{*guard.main};
     process.StatusBar->setText("Upload parameters now , please wait...");
     process.ProgressBar->setMaximum(13);
     process.ProgressBar->setPosition(10);

@@ -50,21 +50,21 @@ TEST(FormShellsTest, EachDialogCaptionsItselfOnEveryShow) {
         const char* titleKey;
         std::vector<Expected> controls;
     } cases[] = {
-        {[] { return std::make_unique<TfmChNameList>(); },
+        {[] { return std::make_unique<TfmChNameList>(*fmMain); },
          "fmChNameList",
          "SID_CH_NAME_LIST",
          {{"btnOK", "SID_SET"}, {"btnCancel", "SID_EXIT"}}},
-        {[] { return std::make_unique<TfmChannelName>(); },
+        {[] { return std::make_unique<TfmChannelName>(*fmMain); },
          "fmChannelName",
          "SID_CH_NAME",
          {{"lbChannelName", "SID_CH_NAME"},
           {"btnOK", "SID_EXIT_OK"},
           {"bnCancel", "SID_EXIT_CANCEL"}}},
-        {[] { return std::make_unique<TfmCopy>(); },
+        {[] { return std::make_unique<TfmCopy>(*fmMain); },
          "fmCopy",
          "SID_COPY_TITLE",
          {{"bnExit", "SID_EXIT"}}},
-        {[] { return std::make_unique<TfmTest>(); },
+        {[] { return std::make_unique<TfmTest>(*(*fmMain).Model, *fmMain, fmMain->session()); },
          "fmTest",
          "SID_TEST_TITLE",
          {{"rbAnalogIn", "SID_ANALOG_IN"},
@@ -72,19 +72,19 @@ TEST(FormShellsTest, EachDialogCaptionsItselfOnEveryShow) {
           {"rbWhiteNoise", "SID_WHITE_IN"},
           {"rbSineWave", "SID_SINE_IN"},
           {"bnExit", "SID_EXIT"}}},
-        {[] { return std::make_unique<TfmLockSetup>(); },
+        {[] { return std::make_unique<TfmLockSetup>(*fmMain, fmMain->session()); },
          "fmLockSetup",
          "SID_LOCK_TITLE",
          {{"lblLockPassword", "SID_LOCK_PASSWORD"},
           {"btnOK", "SID_EXIT_OK"},
           {"btnExit", "SID_EXIT_CANCEL"}}},
-        {[] { return std::make_unique<TfmLockPassWord>(); },
+        {[] { return std::make_unique<TfmLockPassWord>(*fmMain, fmMain->session()); },
          "fmLockPassWord",
          "SID_UNLOCK_TITLE",
          {{"lblLockPassword", "SID_UNLOCK_PASSWORD"},
           {"btnOK", "SID_EXIT_OK"},
           {"bnCancel", "SID_EXIT_CANCEL"}}},
-        {[] { return std::make_unique<TfmNetworkSetup>(); },
+        {[] { return std::make_unique<TfmNetworkSetup>(*fmMain); },
          "fmNetworkSetup",
          "SID_SET_NETWORK",
          {{"gbIpSetting", "SID_IP_ADDRESS"},
@@ -131,7 +131,7 @@ TEST(FormShellsTest, ChannelNameLabelsItsChannel) {
 
 TEST(FormShellsTest, NetworkSetupShowsTheDeviceAddressAndExitRestoresTheId) {
     MainGuard guard;
-    TfmNetworkSetup d;
+    TfmNetworkSetup d{*fmMain};
     fmMain->session().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
     fmMain->SetDeviceId(12);
     d.show();

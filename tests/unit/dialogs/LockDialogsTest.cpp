@@ -24,7 +24,7 @@ class LockDialogsTest : public PanelDialogsFixture {};
 } // namespace
 
 TEST_F(LockDialogsTest, SetupOffersTheCodeFromTheUserSettings) {
-    TfmLockSetup d;
+    TfmLockSetup d{*main_, main_->session()};
     d.show();
     EXPECT_EQ(d.edName->text(), "3719") << "without a setting";
     EXPECT_EQ(d.edName->selectedText(), "3719");
@@ -42,7 +42,7 @@ TEST_F(LockDialogsTest, SetupOffersTheCodeFromTheUserSettings) {
 
 TEST_F(LockDialogsTest, SetupSendsTheCodeUpperCaseThenDisconnectsAndCloses) {
     main_->session().Online = 1;
-    TfmLockSetup d;
+    TfmLockSetup d{*main_, main_->session()};
     d.show();
     typeCode(d.edName, "ab1z");
     EXPECT_EQ(d.edName->text(), "AB1Z");
@@ -65,7 +65,7 @@ TEST_F(LockDialogsTest, SetupSendsTheCodeUpperCaseThenDisconnectsAndCloses) {
 
 TEST_F(LockDialogsTest, SetupRefusesACodeThatIsNotFourCharacters) {
     main_->session().Online = 1;
-    TfmLockSetup d;
+    TfmLockSetup d{*main_, main_->session()};
     d.show();
     for (const char* code : {"", "A", "12 "}) {
         SCOPED_TRACE(code);
@@ -79,7 +79,7 @@ TEST_F(LockDialogsTest, SetupRefusesACodeThatIsNotFourCharacters) {
 }
 
 TEST_F(LockDialogsTest, SetupOfflineSaysConnectFirstAndSendsNothing) {
-    TfmLockSetup d;
+    TfmLockSetup d{*main_, main_->session()};
     d.show();
     d.RzBmpButton1Click();
     EXPECT_TRUE(main_->sent.empty());
@@ -92,7 +92,7 @@ TEST_F(LockDialogsTest, SetupOfflineSaysConnectFirstAndSendsNothing) {
 
 TEST_F(LockDialogsTest, SetupCancelSendsNothing) {
     main_->session().Online = 1;
-    TfmLockSetup d;
+    TfmLockSetup d{*main_, main_->session()};
     d.show();
     QTest::mouseClick(d.btnExit, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(d.isVisible());
@@ -100,7 +100,7 @@ TEST_F(LockDialogsTest, SetupCancelSendsNothing) {
 }
 
 TEST_F(LockDialogsTest, RightPasswordContinuesWithOneFlagsRequest) {
-    TfmLockPassWord d;
+    TfmLockPassWord d{*main_, main_->session()};
     d.show();
     EXPECT_EQ(d.edName->text(), "****");
     EXPECT_EQ(d.edName->selectedText(), "****");
@@ -125,7 +125,7 @@ TEST_F(LockDialogsTest, RightPasswordContinuesWithOneFlagsRequest) {
 }
 
 TEST_F(LockDialogsTest, WrongPasswordSaysSoAndAllowsAnotherTry) {
-    TfmLockPassWord d;
+    TfmLockPassWord d{*main_, main_->session()};
     d.show();
     typeCode(d.edName, "1111");
     d.RzBmpButton1Click();
@@ -147,7 +147,7 @@ TEST_F(LockDialogsTest, WrongPasswordSaysSoAndAllowsAnotherTry) {
 }
 
 TEST_F(LockDialogsTest, ShortPasswordIsRefusedUnsent) {
-    TfmLockPassWord d;
+    TfmLockPassWord d{*main_, main_->session()};
     d.show();
     typeCode(d.edName, "12");
     d.RzBmpButton1Click();
@@ -159,7 +159,7 @@ TEST_F(LockDialogsTest, ShortPasswordIsRefusedUnsent) {
 }
 
 TEST_F(LockDialogsTest, UnansweredPasswordTimesOutOnThe31stPollAndCancels) {
-    TfmLockPassWord d;
+    TfmLockPassWord d{*main_, main_->session()};
     d.show();
     d.RzBmpButton1Click(); // "****" is a code of four printable characters
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 5000));
@@ -192,7 +192,7 @@ TEST_F(LockDialogsTest, CancelAndTheCloseBoxDropTheConnection) {
         SCOPED_TRACE(c.name);
         main_->sent.clear();
         main_->tmDisconnect->stop();
-        TfmLockPassWord d;
+        TfmLockPassWord d{*main_, main_->session()};
         d.show();
         d.RzBmpButton1Click();
         c.close(d);
@@ -205,8 +205,8 @@ TEST_F(LockDialogsTest, CancelAndTheCloseBoxDropTheConnection) {
 
 // A review found the code boxes showing the style's dots; each hidden character reads "*".
 TEST_F(LockDialogsTest, CodeBoxesShowEachCharacterAsAStar) {
-    TfmLockSetup setup;
-    TfmLockPassWord prompt;
+    TfmLockSetup setup{*main_, main_->session()};
+    TfmLockPassWord prompt{*main_, main_->session()};
     for (QDialog* d : std::initializer_list<QDialog*>{&setup, &prompt}) {
         SCOPED_TRACE(d->objectName().toStdString());
         d->show();

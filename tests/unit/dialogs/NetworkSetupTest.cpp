@@ -41,8 +41,8 @@ protected:
 
     MainGuard guard_;
     EnvironmentGuard env_;
-    TfmInformation info_;
-    TfmNetworkSetup d_;
+    TfmInformation info_{*guard_.main};
+    TfmNetworkSetup d_{*guard_.main};
 };
 
 enum class Commit { Enter, Leave };
@@ -109,7 +109,7 @@ TEST_F(NetworkSetupTest, SetAppliesTheTypedIdAndAddress) {
     EXPECT_EQ(main().label("lbShowIdNumber")->text(), "ID : 7");
     EXPECT_EQ(main().session().DeviceIp, NetDiscovery::valueOf("192.168.0.50"));
     EXPECT_EQ(main().session().ClientSocketAddress(), "192.168.0.50");
-    EXPECT_EQ(TfmNetworkSetup::DeviceIpText(), "192.168.0.50");
+    EXPECT_EQ(d_.DeviceIpText(), "192.168.0.50");
     EXPECT_EQ(env_.env->modalRuns, 0) << "no message";
     EXPECT_FALSE(d_.isVisible());
 }

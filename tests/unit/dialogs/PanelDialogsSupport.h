@@ -42,7 +42,7 @@ protected:
         main_ = std::make_unique<RecordingMain>();
         main_->tmStartConnect->stop();
         fmMain = main_.get();
-        info_ = std::make_unique<TfmInformation>();
+        info_ = std::make_unique<TfmInformation>(*main_);
         fmInformation = info_.get();
     }
     void TearDown() override {

@@ -51,9 +51,9 @@ protected:
 
     EnvironmentGuard env_;
     MainGuard guard_;
-    TfmStorePreset store_;
-    TfmRecallPreset recall_;
-    TfmStoreName* name_ = new TfmStoreName;
+    TfmStorePreset store_{*guard_.main};
+    TfmRecallPreset recall_{*guard_.main};
+    TfmStoreName* name_ = new TfmStoreName(*guard_.main);
 };
 
 } // namespace

@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(ServicesFakeTest, CopyDialogAsksForTheChannelCopyWithRefresh) {
-    TfmCopy d;
+    TfmCopy d{services_};
     d.show();
     d.cbOutSource->setCurrentIndex(1);      // Out2
     d.cbOutDestination->setCurrentIndex(4); // Out5
@@ -55,7 +55,7 @@ TEST_F(ServicesFakeTest, ExitDialogConfirmsOrCancelsThroughTheServices) {
         SCOPED_TRACE(c.name);
         services_.calls.clear();
         services_.sink.sent.clear();
-        TfmExit exit;
+        TfmExit exit{services_, services_.sink};
         exit.show();
         click(c.ok ? exit.btnOK : exit.btnCancel);
         EXPECT_FALSE(exit.isVisible());
@@ -72,7 +72,7 @@ TEST_F(ServicesFakeTest, ExitDialogConfirmsOrCancelsThroughTheServices) {
 // Cancelling the password prompt sends the disconnect and leaves closing the link to the
 // main window's own timer: the dialog asks for it and touches no timer of another window.
 TEST_F(ServicesFakeTest, PasswordCancelStartsTheDisconnect) {
-    TfmLockPassWord d;
+    TfmLockPassWord d{services_, services_.sink};
     d.show();
     click(d.bnCancel);
     EXPECT_EQ(services_.calls, (Calls{"StartDisconnect"}));

@@ -30,9 +30,9 @@ void press(BitmapButton* b) {
 // Each window captions itself from the language table every time it is shown.
 TEST(SmallDialogsTest, CaptionsComeFromTheLanguageTableOnShow) {
     MainGuard guard;
-    TfmInformation info;
-    TfmExit exit;
-    TfmProcess process;
+    TfmInformation info{*guard.main};
+    TfmExit exit{*guard.main, guard.main->session()};
+    TfmProcess process{*guard.main};
     info.show();
     exit.show();
     process.show();
@@ -84,7 +84,7 @@ TEST(SmallDialogsTest, ControlsCarryTheirNames) {
 TEST(SmallDialogsTest, InformationShowsTheCallersTextAndOkCloses) {
     MainGuard guard;
     EnvironmentGuard envGuard;
-    TfmInformation info;
+    TfmInformation info{*guard.main};
     QString seenText;
     QString seenTitle;
     envGuard.env->script = [&](QDialog& d) {
@@ -124,7 +124,7 @@ TEST(SmallDialogsTest, ExitAnswers) {
         main.session().DeviceId = 7;
         main.ExitConfirmed = static_cast<std::uint8_t>(c.startFlag);
         main.show();
-        TfmExit exit;
+        TfmExit exit{*guard.main, guard.main->session()};
         exit.show();
         if (c.answer == 0)
             press(exit.btnOK);
@@ -151,7 +151,7 @@ TEST(SmallDialogsTest, ExitAnswers) {
 TEST(SmallDialogsTest, ExitRunModallyReturnsTheAnswer) {
     MainGuard guard;
     EnvironmentGuard envGuard;
-    TfmExit exit;
+    TfmExit exit{*guard.main, guard.main->session()};
     envGuard.env->script = [](QDialog& d) { press(static_cast<TfmExit&>(d).btnOK); };
     EXPECT_EQ(Environment::get().runModal(exit), QDialog::Accepted);
     EXPECT_EQ(guard.main->ExitConfirmed, 1);

@@ -30,7 +30,7 @@ protected:
     int currentRow() const { return d_.hbHidData->currentIndex().row(); }
 
     MainGuard guard_;
-    TfmHidData d_;
+    TfmHidData d_{*guard_.main};
 };
 
 TEST_F(TrafficMonitorTest, ShowingAndHidingTellTheMainWindow) {

@@ -82,10 +82,10 @@ protected:
     }
 
     MainGuard guard;
-    TfmCompOut1 c1;
-    TfmCompOut2 c2;
-    TfmGateInA gA;
-    TfmGateInB gB;
+    TfmCompOut1 c1{*(*guard.main).Model, *guard.main};
+    TfmCompOut2 c2{*(*guard.main).Model, *guard.main};
+    TfmGateInA gA{*(*guard.main).Model, *guard.main};
+    TfmGateInB gB{*(*guard.main).Model, *guard.main};
 };
 
 using CP = CompEditorWindow::Param;

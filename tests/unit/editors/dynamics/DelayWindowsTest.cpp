@@ -75,8 +75,8 @@ void expectRow(DelayEditorWindow& w, int row, int position, const RowTexts& t) {
 } // namespace
 
 TEST_F(DelayWindowsTest, EveryRowHasItsNamedControls) {
-    TfmOutDelay out;
-    TfmInDelay in;
+    TfmOutDelay out{*(m()).Model, m()};
+    TfmInDelay in{*(m()).Model, m()};
     const char* prefixes[] = {"rzgGain",    "imDelaySlider", "edDelayMs",   "edDelayM",
                               "edDelayFt",  "lbDelayMs",     "lbDelayM",    "lbDelayFt",
                               "isDelay",    "imDelay",       "lbDelayShow", "lbFftDelayTime",
@@ -111,7 +111,7 @@ TEST_F(DelayWindowsTest, TypedValuesInEachUnitSendTheWord) {
         {"Out5 m above", "edDelayM", 4, "300", 32640, {"680.000", "233.580", "766.329"}},
         {"Out6 dB suffix", "edDelayMs", 5, "5dB", 240, {"5.000", "1.718", "5.635"}},
     };
-    TfmOutDelay out;
+    TfmOutDelay out{*(m()).Model, m()};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         m().sent.clear();
@@ -127,7 +127,7 @@ TEST_F(DelayWindowsTest, TypedValuesInEachUnitSendTheWord) {
 }
 
 TEST_F(DelayWindowsTest, EnterThenLeavingCommitsOnce) {
-    TfmOutDelay out;
+    TfmOutDelay out{*(m()).Model, m()};
     EditBox* ms = edit(out, "edDelayMs", 0);
     type(ms, "2.083");
     leave(ms);
@@ -140,7 +140,7 @@ TEST_F(DelayWindowsTest, EnterThenLeavingCommitsOnce) {
 }
 
 TEST_F(DelayWindowsTest, RefusedTextComesBackAndSendsNothing) {
-    TfmOutDelay out;
+    TfmOutDelay out{*(m()).Model, m()};
     EditBox* ms = edit(out, "edDelayMs", 0);
     type(ms, "2.083");
     m().sent.clear();
@@ -173,7 +173,7 @@ TEST_F(DelayWindowsTest, OutputGroupFollowsAtOnceEachMemberSendingOnce) {
         model().SetLinkMask(Out2, 0);
         model().SetLinkMask(Out3, 0);
     });
-    TfmOutDelay out;
+    TfmOutDelay out{*(m()).Model, m()};
     type(edit(out, "edDelayMs", 1), "2.083");
     EXPECT_EQ(delayChannels(), (std::vector<int>{Out2, Out1, Out3}));
     for (int row : {0, 1, 2}) {
@@ -195,7 +195,7 @@ TEST_F(DelayWindowsTest, AllSixLinkedEachSendOnce) {
         for (int ch = 3; ch < 8; ++ch)
             model().SetLinkMask(ch, 0);
     });
-    TfmOutDelay out;
+    TfmOutDelay out{*(m()).Model, m()};
     bar(out, 5)->setPosition(1234);
     EXPECT_EQ(delayChannels(), (std::vector<int>{7, 2, 3, 4, 5, 6}));
     for (int row = 0; row < 6; ++row)
@@ -210,7 +210,7 @@ TEST_F(DelayWindowsTest, OddMasksMoveNoOtherOutput) {
         model().SetLinkMask(3, 0);
         model().SetLinkMask(4, 0b100);
     });
-    TfmOutDelay out;
+    TfmOutDelay out{*(m()).Model, m()};
     bar(out, 1)->setPosition(300);
     EXPECT_EQ(delayChannels(), std::vector<int>{3});
     for (int row = 0; row < 6; ++row) {
@@ -228,8 +228,8 @@ TEST_F(DelayWindowsTest, LoadingShowsTheModelWithoutSending) {
         model().SetDelay(0, 200);
         model().SetDelay(1, 4464);
     });
-    TfmOutDelay out;
-    TfmInDelay in;
+    TfmOutDelay out{*(m()).Model, m()};
+    TfmInDelay in{*(m()).Model, m()};
     out.LoadFromModel(&model()); // no bulk update: loading writes and sends nothing
     expectRow(out, 0, 100, {"2.083", "0.716", "2.348"});
     expectRow(out, 3, 32640, {"680.000", "233.580", "766.329"});
@@ -255,7 +255,7 @@ TEST_F(DelayWindowsTest, LoadingALinkedGroupKeepsEveryStoredWord) {
     const int out2 = Preset::DelayOffset(3);
     image[out2] = 0x2C; // Out2 differs from its leader, as a read from the processor may give
     image[out2 + 1] = 0x01;
-    TfmOutDelay out;
+    TfmOutDelay out{*(m()).Model, m()};
     m().BulkUpdate = 1;
     for (int k = 0; k <= LUnitControl::LastParameterPacket; ++k) {
         BSTM p{std::uint8_t(k)};
@@ -274,7 +274,7 @@ TEST_F(DelayWindowsTest, LoadingALinkedGroupKeepsEveryStoredWord) {
 }
 
 TEST_F(DelayWindowsTest, InputRowsSendOnceAndMirrorTheDisplay) {
-    TfmInDelay in;
+    TfmInDelay in{*(m()).Model, m()};
     type(edit(in, "edDelayMs", 0), "2.083");
     expectRow(in, 0, 200, {"2.083", "0.716", "2.348"});
     ASSERT_EQ(m().sent.size(), 1u);
@@ -300,7 +300,7 @@ TEST_F(DelayWindowsTest, InputRowsSendOnceAndMirrorTheDisplay) {
 }
 
 TEST_F(DelayWindowsTest, DraggingTheDelayPictureSetsTheSlider) {
-    TfmOutDelay out;
+    TfmOutDelay out{*(m()).Model, m()};
     auto* line = out.findChild<QLabel*>("lbDelayLineOut1");
     auto* picture = out.findChild<QLabel*>("imDelayOut1");
     ASSERT_EQ(line->width(), 470);
@@ -336,7 +336,7 @@ TEST_F(DelayWindowsTest, DraggingTheDelayPictureSetsTheSlider) {
 }
 
 TEST_F(DelayWindowsTest, UnitLabelsFollowTheLanguage) {
-    TfmOutDelay out;
+    TfmOutDelay out{*(m()).Model, m()};
     m().Language = LanguageName::ChineseGB;
     out.ApplyLanguage();
     const auto& table = LanguageTable::builtIn(LanguageName::ChineseGB);

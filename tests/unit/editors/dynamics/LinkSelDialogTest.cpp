@@ -76,7 +76,7 @@ protected:
 
     EnvironmentGuard env_;
     MainGuard guard_;
-    TfmLinkSel dialog_;
+    TfmLinkSel dialog_{*(*guard_.main).Model, *guard_.main};
 };
 
 } // namespace

@@ -34,7 +34,7 @@ protected:
     }
 
     MainGuard guard_;
-    TfmMatrix matrix_;
+    TfmMatrix matrix_{*(*guard_.main).Model, *guard_.main};
 };
 
 } // namespace

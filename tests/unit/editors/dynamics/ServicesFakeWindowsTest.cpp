@@ -26,8 +26,8 @@ void type(DynamicsEditorWindow& w, int index, const char* text) {
 TEST(ServicesFakeWindowsTest, TypedValuesAskForTheSetterThenMarkTheGroup) {
     EnvironmentGuard envGuard;
     FakeWindowServices services;
-    TfmCompOut1 comp; // channel 2
-    TfmGateInB gate;  // channel 1
+    TfmCompOut1 comp{*services.model, services}; // channel 2
+    TfmGateInB gate{*services.model, services};  // channel 1
     comp.show();
     gate.show();
 

@@ -91,8 +91,8 @@ protected:
         services.sink.bulk = false;
     }
     template <class W> std::unique_ptr<W> loaded() {
-        auto w = std::make_unique<W>();
-        w->LoadFromModel(services.GetModel());
+        auto w = std::make_unique<W>(*services.model, services.sink, services);
+        w->LoadFromModel(services.model.get());
         services.sink.sent.clear();
         services.calls.clear();
         return w;
@@ -105,7 +105,7 @@ protected:
 
 // Building the windows fires the band table's change event; nothing may be sent for it.
 TEST_F(EqBandEditing, BuildingTheWindowsSendsNothing) {
-    AllEqWindows all;
+    AllEqWindows all{*services.model, services.sink, services};
     EXPECT_TRUE(services.sink.sent.empty());
     EXPECT_TRUE(services.calls.empty());
     for (EqEditorWindow* w : {(EqEditorWindow*)&all.inA, (EqEditorWindow*)&all.out6}) {
@@ -121,7 +121,7 @@ TEST_F(EqBandEditing, LoadingShowsBandOneAndSendsNothing) {
     storeBand(4, 0, {150, 170, 44, 1});   // low shelf, +3.0 dB, 1 kHz, Q 5.0
     storeBand(4, 3, {66, 200, 25, 0}, 1); // -5.4 dB, bypassed
     auto w = loaded<TfmPeqOut3>();
-    w->LoadFromModel(services.GetModel()); // also outside a bulk update
+    w->LoadFromModel(services.model.get()); // also outside a bulk update
     EXPECT_TRUE(services.sink.sent.empty());
     EXPECT_EQ(services.model->GetPeqBand(4, 0).q, 44) << "loading stores nothing";
     EXPECT_EQ(child<QComboBox>(*w, "cbPeqBand")->currentIndex(), 0);
@@ -216,7 +216,7 @@ TEST_F(EqBandEditing, EachEditHandsTheLinkItsFrames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        services.model = std::make_unique<LUnitControl>(services); // factory bands
+        services.model = std::make_unique<LUnitControl>(services.sink); // factory bands
         auto w = loaded<TfmPeqOut3>();
         w->show();
         w->activateWindow();
@@ -266,7 +266,7 @@ TEST_F(EqBandEditing, ResetSendsEveryBandTwiceLastBandFirst) {
         QTest::mouseClick(child<BitmapButton>(d, "btnOK"), Qt::LeftButton);
     };
     Environment::set(std::move(env));
-    TfmPeqRst dialog;
+    TfmPeqRst dialog{services};
     fmPeqRst = &dialog;
     const struct {
         int channel;

@@ -86,8 +86,8 @@ Expected dragTarget(LMyFFTDrawPhase& plot, int x, int y) {
 class EqPlotAndCrossover : public ::testing::Test {
 protected:
     template <class W> std::unique_ptr<W> shown() {
-        auto w = std::make_unique<W>();
-        w->LoadFromModel(services.GetModel());
+        auto w = std::make_unique<W>(*services.model, services.sink, services);
+        w->LoadFromModel(services.model.get());
         w->show();
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -154,7 +154,7 @@ TEST_F(EqPlotAndCrossover, CrossoverControlsHandTheLinkTheirSide) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        services.model = std::make_unique<LUnitControl>(services);
+        services.model = std::make_unique<LUnitControl>(services.sink);
         auto w = shown<TfmPeqOut3>();
         w->RefreshPending = 1;
         c.act(*w);

@@ -62,7 +62,7 @@ QString chinese(const char* key) {
 
 TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
     MainGuard guard;
-    AllEqWindows all;
+    AllEqWindows all{*guard.main->Model, guard.main->session(), *guard.main};
     const struct {
         EqEditorWindow* window;
         const char* name;
@@ -110,7 +110,7 @@ TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
 // the selected type survives the rebuilt list without raising a change.
 TEST(EqWindowsTest, ShowingCaptionsTheWindowAndKeepsTheSelectedType) {
     MainGuard guard;
-    TfmPeqOut5 w;
+    TfmPeqOut5 w{*(*guard.main).Model, guard.main->session(), *guard.main};
     auto* band = w.findChild<QLabel*>("lbPeqBand");
     auto* bypass = w.findChild<BitmapButton*>("rzbBypass");
     auto* types = w.findChild<QComboBox*>("cbPeqType");
@@ -143,7 +143,7 @@ TEST(EqWindowsTest, ShowingCaptionsTheWindowAndKeepsTheSelectedType) {
 
 TEST(EqWindowsTest, ShowBringsTheWindowUpWithoutModality) {
     MainGuard guard;
-    Counting<TfmPeqInB> w;
+    Counting<TfmPeqInB> w{*(*guard.main).Model, guard.main->session(), *guard.main};
     w.Show();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.isModal());
@@ -155,7 +155,7 @@ TEST(EqWindowsTest, ShowBringsTheWindowUpWithoutModality) {
 
 TEST(EqWindowsTest, ActivationReloadsOnlyAMarkedWindowAndOnlyOnce) {
     MainGuard guard;
-    Counting<TfmPeqOut2> w;
+    Counting<TfmPeqOut2> w{*(*guard.main).Model, guard.main->session(), *guard.main};
     w.FormActivate();
     EXPECT_EQ(w.loads, 0) << "an unmarked window keeps what it shows";
     w.SetRefreshPending();
@@ -172,7 +172,7 @@ TEST(EqWindowsTest, ActivationReloadsOnlyAMarkedWindowAndOnlyOnce) {
 // The window's activation by the window system runs the same path.
 TEST(EqWindowsTest, WindowActivationEventReloadsAMarkedWindow) {
     MainGuard guard;
-    Counting<TfmPeqOut4> w;
+    Counting<TfmPeqOut4> w{*(*guard.main).Model, guard.main->session(), *guard.main};
     w.SetRefreshPending();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&w, &activate);
@@ -183,14 +183,14 @@ TEST(EqWindowsTest, WindowActivationEventReloadsAMarkedWindow) {
 // OK resets the EQ of the dialog's channel; any other channel resets nothing; Cancel never.
 TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
     MainGuard guard;
-    Counting<TfmPeqInA> inA;
-    Counting<TfmPeqInB> inB;
-    Counting<TfmPeqOut1> out1;
-    Counting<TfmPeqOut2> out2;
-    Counting<TfmPeqOut3> out3;
-    Counting<TfmPeqOut4> out4;
-    Counting<TfmPeqOut5> out5;
-    Counting<TfmPeqOut6> out6;
+    Counting<TfmPeqInA> inA{*(*guard.main).Model, guard.main->session(), *guard.main};
+    Counting<TfmPeqInB> inB{*(*guard.main).Model, guard.main->session(), *guard.main};
+    Counting<TfmPeqOut1> out1{*(*guard.main).Model, guard.main->session(), *guard.main};
+    Counting<TfmPeqOut2> out2{*(*guard.main).Model, guard.main->session(), *guard.main};
+    Counting<TfmPeqOut3> out3{*(*guard.main).Model, guard.main->session(), *guard.main};
+    Counting<TfmPeqOut4> out4{*(*guard.main).Model, guard.main->session(), *guard.main};
+    Counting<TfmPeqOut5> out5{*(*guard.main).Model, guard.main->session(), *guard.main};
+    Counting<TfmPeqOut6> out6{*(*guard.main).Model, guard.main->session(), *guard.main};
     const ClearEqGlobals clear;
     fmPeqInA = &inA;
     fmPeqInB = &inB;
@@ -208,7 +208,7 @@ TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
             n += *r;
         return n;
     };
-    TfmPeqRst dialog;
+    TfmPeqRst dialog{*guard.main};
     for (int channel = -1; channel <= 8; ++channel) {
         SCOPED_TRACE(channel);
         const int before = total();
@@ -233,7 +233,7 @@ TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
 TEST(EqWindowsTest, ResetDialogCaptionsItselfOnShow) {
     MainGuard guard;
     fmMain->Language = LanguageName::ChineseGB;
-    TfmPeqRst dialog;
+    TfmPeqRst dialog{*guard.main};
     dialog.show();
     EXPECT_EQ(dialog.size(), QSize(277, 174)) << "the dialog's client area";
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint) << "no close box";
@@ -248,9 +248,9 @@ TEST(EqWindowsTest, ResetDialogCaptionsItselfOnShow) {
 TEST(EqWindowsTest, OnlyFiveWindowsCaptionThemselvesWhenShown) {
     MainGuard guard;
     fmMain->Language = LanguageName::ChineseGB;
-    TfmPeqInB inB;
-    TfmPeqOut2 out2;
-    TfmPeqOut5 out5;
+    TfmPeqInB inB{*(*guard.main).Model, guard.main->session(), *guard.main};
+    TfmPeqOut2 out2{*(*guard.main).Model, guard.main->session(), *guard.main};
+    TfmPeqOut5 out5{*(*guard.main).Model, guard.main->session(), *guard.main};
     const struct {
         EqEditorWindow* window;
         QString shown;
@@ -282,9 +282,9 @@ TEST(EqWindowsTest, CommitsMarkTheLinkGroup) {
     fmMain->Model->SetLinkMask(2, 0b000011); // Out1 leads Out2
     fmMain->Model->SetLinkMask(3, 0);
     fmMain->BulkUpdate = 0;
-    TfmPeqOut1 out1;
-    TfmPeqOut2 out2;
-    TfmPeqOut3 out3;
+    TfmPeqOut1 out1{*(*guard.main).Model, guard.main->session(), *guard.main};
+    TfmPeqOut2 out2{*(*guard.main).Model, guard.main->session(), *guard.main};
+    TfmPeqOut3 out3{*(*guard.main).Model, guard.main->session(), *guard.main};
     const ClearEqGlobals clear;
     fmPeqOut1 = &out1;
     fmPeqOut2 = &out2;

@@ -30,7 +30,7 @@ public:
     // The device id and address dialog.
     virtual void NetworkSetupClick() = 0;
     virtual void EnableLinkButton() = 0;
-};
 
-// The owner of the scan dialog's links: the main window while it exists.
-extern ScanOwner* scanOwner;
+    // The owner of no program: no transport to try, every action does nothing.
+    static ScanOwner& none();
+};

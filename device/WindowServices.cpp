@@ -1,3 +1,0 @@
-#include "device/WindowServices.h"
-
-WindowServices* windowServices = nullptr;

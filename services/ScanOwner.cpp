@@ -1,0 +1,27 @@
+#include "services/ScanOwner.h"
+
+namespace {
+
+class NoScanOwner final : public ScanOwner {
+public:
+    bool HasHidDevice() const override { return false; }
+    QString GetHidOpenError() const override { return {}; }
+    std::uint32_t GetDeviceIp() const override { return 0; }
+    void SetComPortName(const QString&) override {}
+    void OpenUsbLink() override {}
+    void OpenNetLink() override {}
+    void OpenComLink() override {}
+    void ActivateClientSocket() override {}
+    void CloseLink() override {}
+    void CloseProgressWindow() override {}
+    void RecheckHidDevice() override {}
+    void NetworkSetupClick() override {}
+    void EnableLinkButton() override {}
+};
+
+} // namespace
+
+ScanOwner& ScanOwner::none() {
+    static NoScanOwner owner;
+    return owner;
+}
