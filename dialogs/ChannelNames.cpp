@@ -8,21 +8,15 @@
 
 namespace ChannelNames {
 
-namespace {
-
-bool valid(int ch) {
-    return ch >= 0 && ch < Channels;
-}
-
-} // namespace
+using ChannelLayout::isChannel;
 
 QString channelText(int ch) {
-    return ChannelLayout::controlName("In", "Out", ch);
+    return ChannelLayout::channelName(ch);
 }
 
 Name current(int ch) {
     Name out{};
-    if (!windowServices || !windowServices->GetModel() || !valid(ch)) return out;
+    if (!windowServices || !windowServices->GetModel() || !isChannel(ch)) return out;
     const std::uint8_t* p = windowServices->GetChannelName(ch);
     if (!p) return out;
     const auto end = std::find(p, p + out.size(), std::uint8_t(0));
@@ -31,7 +25,7 @@ Name current(int ch) {
 }
 
 void rename(int ch, const Name& name) {
-    if (!windowServices || !windowServices->GetModel() || !valid(ch)) return;
+    if (!windowServices || !windowServices->GetModel() || !isChannel(ch)) return;
     windowServices->SetChannelName(ch, name);
 }
 
