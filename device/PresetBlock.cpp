@@ -85,7 +85,7 @@ PresetImage makeFactory() {
             WriteGate(p + Preset::GateOffset(ch), GateRecord{});
         } else {
             // Odd outputs take InA, even outputs InB.
-            WriteWord(p, Preset::MatrixOffset(ch), (ch - Preset::Inputs) % 2 == 0 ? 1 : 2);
+            WriteWord(p, Preset::MatrixOffset(ch), ChannelLayout::sideBit(ch) % 2 == 0 ? 1 : 2);
             WriteCompressor(p + Preset::CompressorOffset(ch), CompressorRecord{});
         }
     }
