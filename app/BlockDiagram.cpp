@@ -9,7 +9,6 @@ namespace BlockDiagram {
 
 namespace {
 
-constexpr int Channels = Inputs + Outputs;
 constexpr int NameBytes = 8;
 
 // Left edges of the blocks (px in their row).
@@ -45,10 +44,6 @@ constexpr std::array<int, 2> SourceButtonLeft{7, 40}; // InA, InB
 constexpr int SourceButtonTop = 6;
 constexpr QSize SourceButtonSize{28, 23};
 
-bool validChannel(int ch) {
-    return ch >= 0 && ch < Channels;
-}
-
 template <std::size_t N> int at(const std::array<int, N>& table, int i) {
     return i >= 0 && i < int(N) ? table[std::size_t(i)] : table[0];
 }
@@ -72,9 +67,9 @@ QString stripFrame(int ch) {
 }
 
 QString sourceButton(int bit, int ch) {
-    if (ch < FirstOutput || ch >= Channels || (bit != SourceBitInA && bit != SourceBitInB))
-        return {};
-    return QStringLiteral("rzbMatrixSelIn%1Out%2").arg(QChar(u'A' + bit)).arg(ch - FirstOutput + 1);
+    if (!ChannelLayout::isOutput(ch) || (bit != SourceBitInA && bit != SourceBitInB)) return {};
+    // A source bit is the number of its input channel.
+    return channelName("rzbMatrixSelIn", "", bit) + channelName("", "Out", ch);
 }
 
 QString litPicture(int ch) {
@@ -86,9 +81,7 @@ QString normalPicture(int ch) {
 }
 
 QString defaultName(int ch) {
-    if (!validChannel(ch)) return {};
-    if (ch < FirstOutput) return QStringLiteral("In ") + QChar(u'A' + ch);
-    return QStringLiteral("Out ") + QString::number(ch - FirstOutput + 1);
+    return channelName("In ", "Out ", ch);
 }
 
 QString nameText(std::span<const std::uint8_t> name8) {

@@ -65,16 +65,11 @@ constexpr FixedCaption OutputDiagramCaptions[] = {
     {"lbMatrixDelayOut", "SID_BD_DELAY"}, {"lbMatrixMuteOut", "SID_BD_MUTE"},
 };
 
-constexpr int InputCount = 2;                       // InA, InB
-constexpr int OutputCount = ChannelLayout::Outputs; // Out1..Out6
-
 // Per-channel control names in strip order: 'A', 'B', then '1'..'6'.
 QStringList channelNames(const char* inPrefix, const char* outPrefix) {
     QStringList names;
-    for (int i = 0; i < InputCount; ++i)
-        names << QLatin1String(inPrefix) + QChar(u'A' + i);
-    for (int n = 0; n < OutputCount; ++n)
-        names << QLatin1String(outPrefix) + QChar(u'1' + n);
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
+        names << ChannelLayout::controlName(inPrefix, outPrefix, ch);
     return names;
 }
 
@@ -108,12 +103,12 @@ std::vector<CaptionRule> buildRules() {
     }
 
     out.push_back(fixed(QStringLiteral("lbMatrix"), "SID_BD_MATRIX"));
-    for (int i = 0; i < InputCount; ++i)
+    for (int ch = 0; ch < ChannelLayout::Inputs; ++ch)
         for (const FixedCaption& c : InputDiagramCaptions)
-            out.push_back(fixed(QLatin1String(c.control) + QChar(u'A' + i), c.key));
-    for (int n = 0; n < OutputCount; ++n)
+            out.push_back(fixed(ChannelLayout::controlName(c.control, "", ch), c.key));
+    for (int ch = ChannelLayout::FirstOutput; ch <= ChannelLayout::LastOutput; ++ch)
         for (const FixedCaption& c : OutputDiagramCaptions)
-            out.push_back(fixed(QLatin1String(c.control) + QChar(u'1' + n), c.key));
+            out.push_back(fixed(ChannelLayout::controlName("", c.control, ch), c.key));
     return out;
 }
 

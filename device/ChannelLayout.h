@@ -38,9 +38,17 @@ constexpr int sideSize(int ch) {
 constexpr int sideBit(int ch) {
     return ch - sideStart(ch);
 }
+// The bits of ch's side in its side's masks: 0x03 for an input, 0x3F for an output.
+constexpr int sideMask(int ch) {
+    return (1 << sideSize(ch)) - 1;
+}
 // PEQ bands of channel ch.
 constexpr int bandCount(int ch) {
     return isInput(ch) ? InputBands : OutputBands;
+}
+// True when band is one of channel ch's PEQ bands (and ch a channel).
+constexpr bool isBand(int ch, int band) {
+    return isChannel(ch) && band >= 0 && band < bandCount(ch);
 }
 
 // Name of a per-channel control: inBase + 'A'/'B' for channels 0..1, outBase + '1'..'6'
@@ -49,6 +57,10 @@ inline QString controlName(const char* inBase, const char* outBase, int ch) {
     if (!isChannel(ch)) return {};
     if (isInput(ch)) return QLatin1String(inBase) + QChar(u'A' + ch);
     return QLatin1String(outBase) + QChar(u'1' + sideBit(ch));
+}
+// The channel's short name: "InA", "InB", "Out1" .. "Out6"; empty for any other channel.
+inline QString channelName(int ch) {
+    return controlName("In", "Out", ch);
 }
 
 } // namespace ChannelLayout

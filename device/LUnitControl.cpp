@@ -12,9 +12,12 @@ namespace {
 constexpr char DefaultPresetName[] = "Default Preset";
 constexpr int PresetNameSize = Preset::NameSize;
 
-int sideMask(int ch) {
-    return (1 << ChannelLayout::sideSize(ch)) - 1;
-}
+using ChannelLayout::isBand;
+using ChannelLayout::isChannel;
+using ChannelLayout::isInput;
+using ChannelLayout::isOutput;
+using ChannelLayout::sideBit;
+using ChannelLayout::sideMask;
 
 const PresetImage& emptyImage() {
     static const PresetImage empty{};
@@ -34,41 +37,40 @@ void LUnitControl::LoadDefaults() {
 // ---- getters -------------------------------------------------------------------------
 
 std::uint16_t LUnitControl::GetGain(int ch) const {
-    return validChannel(ch) ? ReadWord(image_.data(), Preset::GainOffset(ch)) : 0;
+    return isChannel(ch) ? ReadWord(image_.data(), Preset::GainOffset(ch)) : 0;
 }
 
 std::uint16_t LUnitControl::GetDelay(int ch) const {
-    return validChannel(ch) ? ReadWord(image_.data(), Preset::DelayOffset(ch)) : 0;
+    return isChannel(ch) ? ReadWord(image_.data(), Preset::DelayOffset(ch)) : 0;
 }
 
 bool LUnitControl::GetPolarity(int ch) const {
-    return validChannel(ch) && ReadWord(image_.data(), Preset::PolarityOffset(ch)) != 0;
+    return isChannel(ch) && ReadWord(image_.data(), Preset::PolarityOffset(ch)) != 0;
 }
 
 bool LUnitControl::IsMuted(int ch) const {
-    return validChannel(ch) &&
-           (ReadWord(image_.data(), Preset::MuteMaskOffset(ch)) >> Preset::SideBit(ch) & 1) != 0;
+    return isChannel(ch) &&
+           (ReadWord(image_.data(), Preset::MuteMaskOffset(ch)) >> sideBit(ch) & 1) != 0;
 }
 
 PeqBandRecord LUnitControl::GetPeqBand(int ch, int band) const {
-    return validBand(ch, band) ? ReadBand(image_.data() + Preset::BandOffset(ch, band))
-                               : PeqBandRecord{};
+    return isBand(ch, band) ? ReadBand(image_.data() + Preset::BandOffset(ch, band))
+                            : PeqBandRecord{};
 }
 
 PeqBandRecord LUnitControl::GetDefaultPeqBand(int ch, int band) const {
-    return validBand(ch, band)
-               ? ReadBand(FactoryPresetBlock().data() + Preset::BandOffset(ch, band))
-               : PeqBandRecord{};
+    return isBand(ch, band) ? ReadBand(FactoryPresetBlock().data() + Preset::BandOffset(ch, band))
+                            : PeqBandRecord{};
 }
 
 bool LUnitControl::IsPeqBandBypassed(int ch, int band) const {
-    return validBand(ch, band) &&
+    return isBand(ch, band) &&
            (ReadWord(image_.data(), Preset::BandBypassOffset(ch)) >> band & 1) != 0;
 }
 
 CrossoverRecord LUnitControl::GetCrossover(int ch) const {
-    return validChannel(ch) ? ReadCrossover(image_.data() + Preset::CrossoverOffset(ch))
-                            : CrossoverRecord{};
+    return isChannel(ch) ? ReadCrossover(image_.data() + Preset::CrossoverOffset(ch))
+                         : CrossoverRecord{};
 }
 
 CompressorRecord LUnitControl::GetCompressor(int output) const {
@@ -81,7 +83,7 @@ GateRecord LUnitControl::GetGate(int input) const {
 }
 
 std::uint16_t LUnitControl::GetLinkMask(int ch) const {
-    return validChannel(ch) ? ReadWord(image_.data(), Preset::LinkMaskOffset(ch)) : 0;
+    return isChannel(ch) ? ReadWord(image_.data(), Preset::LinkMaskOffset(ch)) : 0;
 }
 
 std::uint16_t LUnitControl::GetMatrix(int output) const {
@@ -89,7 +91,7 @@ std::uint16_t LUnitControl::GetMatrix(int output) const {
 }
 
 std::uint16_t LUnitControl::GetEqBypassMask(int ch) const {
-    return validChannel(ch) ? ReadWord(image_.data(), Preset::EqBypassOffset(ch)) : 0;
+    return isChannel(ch) ? ReadWord(image_.data(), Preset::EqBypassOffset(ch)) : 0;
 }
 
 std::uint16_t LUnitControl::GetTestMode() const {
@@ -101,7 +103,7 @@ std::uint16_t LUnitControl::GetSineIndex() const {
 }
 
 const std::uint8_t* LUnitControl::GetChannelName(int ch) const {
-    return validChannel(ch) ? image_.data() + Preset::ChannelOffset(ch) : emptyImage().data();
+    return isChannel(ch) ? image_.data() + Preset::ChannelOffset(ch) : emptyImage().data();
 }
 
 const std::uint8_t* LUnitControl::GetPresetName() const {
@@ -127,14 +129,14 @@ const PresetImage& LUnitControl::GetSlotImage(int n) const {
 // ---- linked storing ------------------------------------------------------------------
 
 int LUnitControl::storeMask(int ch) const {
-    return (GetLinkGroup(ch) | 1 << Preset::SideBit(ch)) & sideMask(ch);
+    return (GetLinkGroup(ch) | 1 << sideBit(ch)) & sideMask(ch);
 }
 
 int LUnitControl::delayStoreMask(int ch) const {
     // The delay windows mirror a row onto its group only when the group holds the row; with
     // masks that give a channel no group they move that row alone, and the model must not
     // hold a delay for outputs whose sliders stayed where they were.
-    const int own = 1 << Preset::SideBit(ch);
+    const int own = 1 << sideBit(ch);
     const int group = GetLinkGroup(ch);
     return ((group & own) ? group : own) & sideMask(ch);
 }
@@ -173,7 +175,7 @@ void LUnitControl::SetGate(int input, const GateRecord& r) {
 }
 
 void LUnitControl::SetPeqBand(int ch, int band, const PeqBandRecord& r, int bypass) {
-    if (!validBand(ch, band)) return;
+    if (!isBand(ch, band)) return;
     forEachInMask(ch, storeMask(ch), [&](int j) {
         WriteBand(image_.data() + Preset::BandOffset(j, band), r);
         setBit(Preset::BandBypassOffset(j), band, bypass != 0);
@@ -183,7 +185,7 @@ void LUnitControl::SetPeqBand(int ch, int band, const PeqBandRecord& r, int bypa
 }
 
 void LUnitControl::SetHighPass(int ch, const CrossoverRecord& r) {
-    if (!validChannel(ch)) return;
+    if (!isChannel(ch)) return;
     forEachInMask(ch, storeMask(ch), [&](int j) {
         std::uint8_t* p = image_.data() + Preset::CrossoverOffset(j);
         CrossoverRecord x = ReadCrossover(p);
@@ -195,7 +197,7 @@ void LUnitControl::SetHighPass(int ch, const CrossoverRecord& r) {
 }
 
 void LUnitControl::SetLowPass(int ch, const CrossoverRecord& r) {
-    if (!validChannel(ch)) return;
+    if (!isChannel(ch)) return;
     forEachInMask(ch, storeMask(ch), [&](int j) {
         std::uint8_t* p = image_.data() + Preset::CrossoverOffset(j);
         CrossoverRecord x = ReadCrossover(p);
@@ -207,30 +209,30 @@ void LUnitControl::SetLowPass(int ch, const CrossoverRecord& r) {
 }
 
 void LUnitControl::SetPolarity(int ch, std::uint8_t flag) {
-    if (!validChannel(ch)) return;
+    if (!isChannel(ch)) return;
     forEachInMask(ch, storeMask(ch),
                   [&](int j) { WriteWord(image_.data(), Preset::PolarityOffset(j), flag); });
     send(CM_MCS_POLARITY(id(), std::uint8_t(ch), flag), Send::ReplaceWaiting);
 }
 
 void LUnitControl::SetGain(int ch, std::uint16_t gain) {
-    if (!validChannel(ch)) return;
+    if (!isChannel(ch)) return;
     forEachInMask(ch, storeMask(ch),
                   [&](int j) { WriteWord(image_.data(), Preset::GainOffset(j), gain); });
     send(CM_MCS_GAIN(id(), std::uint8_t(ch), gain), Send::ReplaceWaiting);
 }
 
 void LUnitControl::SetDelay(int ch, std::uint16_t delay) {
-    if (!validChannel(ch)) return;
+    if (!isChannel(ch)) return;
     forEachInMask(ch, delayStoreMask(ch),
                   [&](int j) { WriteWord(image_.data(), Preset::DelayOffset(j), delay); });
     send(CM_MCS_DELAY(id(), std::uint8_t(ch), delay), Send::ReplaceWaiting);
 }
 
 void LUnitControl::SetMute(int ch, std::uint8_t flag) {
-    if (!validChannel(ch)) return;
+    if (!isChannel(ch)) return;
     forEachInMask(ch, storeMask(ch),
-                  [&](int j) { setBit(Preset::MuteMaskOffset(j), Preset::SideBit(j), flag != 0); });
+                  [&](int j) { setBit(Preset::MuteMaskOffset(j), sideBit(j), flag != 0); });
     send(CM_MCS_MUTE(id(), std::uint8_t(ch), flag), Send::ReplaceWaiting);
 }
 
@@ -241,14 +243,14 @@ void LUnitControl::SetMatrix(int output, std::uint16_t mask) {
 }
 
 void LUnitControl::SetLinkMask(int ch, std::uint16_t mask) {
-    if (!validChannel(ch)) return;
+    if (!isChannel(ch)) return;
     WriteWord(image_.data(), Preset::LinkMaskOffset(ch), mask);
     send(CM_MCS_CMD(id(), Mcs::MCS_LINK_MASK, std::uint8_t(ch), std::uint8_t(mask & 0xFF)),
          Send::AlwaysQueue);
 }
 
 void LUnitControl::SetChannelName(int ch, std::span<const std::uint8_t> name) {
-    if (!validChannel(ch)) return;
+    if (!isChannel(ch)) return;
     std::uint8_t* p = image_.data() + Preset::ChannelOffset(ch);
     const std::size_t n = std::min<std::size_t>(name.size(), Preset::ChannelNameSize);
     std::fill_n(p, Preset::ChannelNameSize, 0);
@@ -259,12 +261,12 @@ void LUnitControl::SetChannelName(int ch, std::span<const std::uint8_t> name) {
 // ---- store only ----------------------------------------------------------------------
 
 void LUnitControl::SetPeqBandBypass(int ch, int band, int flag) {
-    if (!validBand(ch, band)) return;
+    if (!isBand(ch, band)) return;
     setBit(Preset::BandBypassOffset(ch), band, flag != 0);
 }
 
 void LUnitControl::SetEqBypassMask(int ch, std::uint16_t mask) {
-    if (!validChannel(ch)) return;
+    if (!isChannel(ch)) return;
     WriteWord(image_.data(), Preset::EqBypassOffset(ch), mask);
 }
 
@@ -326,17 +328,16 @@ void LUnitControl::ReceivePresetPacket(int n, std::span<const std::uint8_t> payl
 }
 
 void LUnitControl::CopyChannel(int src, int dst) {
-    if (!validChannel(src) || !validChannel(dst) || Preset::IsInput(src) != Preset::IsInput(dst))
-        return;
+    if (!isChannel(src) || !isChannel(dst) || isInput(src) != isInput(dst)) return;
     std::uint8_t* p = image_.data();
     WriteWord(p, Preset::BandBypassOffset(dst), ReadWord(p, Preset::BandBypassOffset(src)));
-    setBit(Preset::MuteMaskOffset(dst), Preset::SideBit(dst), IsMuted(src));
-    const bool eqBypassed = (GetEqBypassMask(src) >> Preset::SideBit(src) & 1) != 0;
-    setBit(Preset::EqBypassOffset(dst), Preset::SideBit(dst), eqBypassed);
+    setBit(Preset::MuteMaskOffset(dst), sideBit(dst), IsMuted(src));
+    const bool eqBypassed = (GetEqBypassMask(src) >> sideBit(src) & 1) != 0;
+    setBit(Preset::EqBypassOffset(dst), sideBit(dst), eqBypassed);
     // Inputs: gate, bands, crossover, gain, polarity, delay. Outputs: crossover, bands,
     // compressor, gain, polarity, delay. Name, matrix and LinkMask are the channel's own.
-    const int from = Preset::IsInput(src) ? Preset::In::Gate : Preset::Out::Crossover;
-    const int to = Preset::IsInput(src) ? Preset::In::LinkMask : Preset::Out::LinkMask;
+    const int from = isInput(src) ? Preset::In::Gate : Preset::Out::Crossover;
+    const int to = isInput(src) ? Preset::In::LinkMask : Preset::Out::LinkMask;
     std::memmove(p + Preset::ChannelOffset(dst) + from, p + Preset::ChannelOffset(src) + from,
                  to - from);
 }

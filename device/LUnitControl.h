@@ -129,12 +129,6 @@ public:
     FileResult SaveUnitFile(const std::string& chosen) const;
 
 private:
-    bool validChannel(int ch) const { return ch >= 0 && ch < Preset::Channels; }
-    bool validBand(int ch, int band) const {
-        return validChannel(ch) && band >= 0 && band < Preset::BandCount(ch);
-    }
-    bool isOutput(int ch) const { return validChannel(ch) && !Preset::IsInput(ch); }
-    bool isInput(int ch) const { return validChannel(ch) && Preset::IsInput(ch); }
     // The channels a linked setter stores into: the link group plus ch itself, side bits only.
     int storeMask(int ch) const;
     // The channels SetDelay stores into: the link group when it holds ch, else ch alone.

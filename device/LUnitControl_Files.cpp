@@ -1,5 +1,6 @@
 // The model's side of the preset and unit files: serialising the current image, applying
 // an opened preset file to the model and the processor, and building the unit file.
+#include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
 
 #include "device/McsCommands.h"
@@ -35,7 +36,7 @@ FileResult LUnitControl::ApplyPresetStream(std::span<const std::uint8_t> body) {
         const std::uint8_t c = std::uint8_t(ch);
         const CrossoverRecord x = GetCrossover(ch);
         sendAlways(CM_MCS_CHANNEL_NAME(unit, c, p + Preset::ChannelOffset(ch)));
-        if (Preset::IsInput(ch)) {
+        if (ChannelLayout::isInput(ch)) {
             sendAlways(CM_MCS_GATE(unit, c, GetGate(ch)));
             sendAlways(CM_MCS_HIGH_PASS(unit, c, x.hpFreq, x.hpType));
             sendAlways(CM_MCS_LOW_PASS(unit, c, x.lpFreq, x.lpType));
@@ -53,7 +54,7 @@ FileResult LUnitControl::ApplyPresetStream(std::span<const std::uint8_t> body) {
     for (int ch = 0; ch < Preset::Channels; ++ch)
         sendAlways(CM_MCS_MUTE(unit, std::uint8_t(ch), IsMuted(ch) ? 1 : 0));
     for (int ch = 0; ch < Preset::Channels; ++ch)
-        for (int b = 0; b < Preset::BandCount(ch); ++b)
+        for (int b = 0; b < ChannelLayout::bandCount(ch); ++b)
             sendAlways(CM_MCS_PEQ(unit, std::uint8_t(ch), std::uint8_t(b), GetPeqBand(ch, b),
                                   IsPeqBandBypassed(ch, b) ? 1 : 0));
     return {};

@@ -15,8 +15,6 @@
 namespace LinkGroups {
 
 constexpr int Channels = ChannelLayout::Channels;
-constexpr unsigned InputSideBits = 0x03;  // InA, InB
-constexpr unsigned OutputSideBits = 0x3F; // Out1..Out6
 
 using LinkMasks = std::array<std::uint16_t, Channels>; // indexed by channel 0..7
 using MaskReader = std::function<int(int channel)>;    // e.g. LUnitControl::GetLinkMask

@@ -1,6 +1,7 @@
 #include "device/PresetBlock.h"
 
-#include <cstdio>
+#include <QByteArray>
+
 #include <cstring>
 
 std::uint16_t ReadWord(const std::uint8_t* image, int offset) {
@@ -69,26 +70,22 @@ PresetImage makeFactory() {
     std::memcpy(p + Preset::NameOffset, "Default Preset", Preset::NameSize);
     for (int ch = 0; ch < Preset::Channels; ++ch) {
         std::uint8_t* rec = p + Preset::ChannelOffset(ch);
-        const bool in = Preset::IsInput(ch);
-        char name[Preset::ChannelNameSize + 1] = {};
-        if (in)
-            std::snprintf(name, sizeof name, "In%c", 'A' + ch);
-        else
-            std::snprintf(name, sizeof name, "Out%d", ch - 1);
-        std::memcpy(rec, name, std::strlen(name));
-        for (int b = 0; b < Preset::BandCount(ch); ++b) {
+        const bool in = ChannelLayout::isInput(ch);
+        const QByteArray name = ChannelLayout::channelName(ch).toLatin1();
+        std::memcpy(rec, name.constData(), std::size_t(name.size()));
+        for (int b = 0; b < ChannelLayout::bandCount(ch); ++b) {
             PeqBandRecord band;
             band.freq = in ? InputBandFreqs[b] : OutputBandFreqs[b];
             WriteBand(p + Preset::BandOffset(ch, b), band);
         }
         WriteCrossover(p + Preset::CrossoverOffset(ch), CrossoverRecord{});
         WriteWord(p, Preset::GainOffset(ch), FactoryGain);
-        WriteWord(p, Preset::LinkMaskOffset(ch), std::uint16_t(1u << Preset::SideBit(ch)));
+        WriteWord(p, Preset::LinkMaskOffset(ch), std::uint16_t(1u << ChannelLayout::sideBit(ch)));
         if (in) {
             WriteGate(p + Preset::GateOffset(ch), GateRecord{});
         } else {
             // Odd outputs take InA, even outputs InB.
-            WriteWord(p, Preset::MatrixOffset(ch), (ch - Preset::Inputs) % 2 == 0 ? 1 : 2);
+            WriteWord(p, Preset::MatrixOffset(ch), ChannelLayout::sideBit(ch) % 2 == 0 ? 1 : 2);
             WriteCompressor(p + Preset::CompressorOffset(ch), CompressorRecord{});
         }
     }

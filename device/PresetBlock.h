@@ -63,38 +63,30 @@ constexpr int CrossoverRecordSize = 6;
 constexpr int CompressorRecordSize = 8;
 constexpr int GateRecordSize = 8;
 
-inline bool IsInput(int ch) {
-    return ch < Inputs;
-}
 // Start of a channel's record in the image.
 inline int ChannelOffset(int ch) {
-    return IsInput(ch) ? InputOffset + InputRecordSize * ch
-                       : OutputOffset + OutputRecordSize * (ch - Inputs);
-}
-inline int BandCount(int ch) {
-    return IsInput(ch) ? InputBands : OutputBands;
-}
-// The channel's bit in masks of its own side (link, mute, EQ bypass).
-inline int SideBit(int ch) {
-    return IsInput(ch) ? ch : ch - Inputs;
+    return ChannelLayout::isInput(ch)
+               ? InputOffset + InputRecordSize * ch
+               : OutputOffset + OutputRecordSize * ChannelLayout::sideBit(ch);
 }
 inline int GainOffset(int ch) {
-    return ChannelOffset(ch) + (IsInput(ch) ? In::Gain : Out::Gain);
+    return ChannelOffset(ch) + (ChannelLayout::isInput(ch) ? In::Gain : Out::Gain);
 }
 inline int PolarityOffset(int ch) {
-    return ChannelOffset(ch) + (IsInput(ch) ? In::Polarity : Out::Polarity);
+    return ChannelOffset(ch) + (ChannelLayout::isInput(ch) ? In::Polarity : Out::Polarity);
 }
 inline int DelayOffset(int ch) {
-    return ChannelOffset(ch) + (IsInput(ch) ? In::Delay : Out::Delay);
+    return ChannelOffset(ch) + (ChannelLayout::isInput(ch) ? In::Delay : Out::Delay);
 }
 inline int LinkMaskOffset(int ch) {
-    return ChannelOffset(ch) + (IsInput(ch) ? In::LinkMask : Out::LinkMask);
+    return ChannelOffset(ch) + (ChannelLayout::isInput(ch) ? In::LinkMask : Out::LinkMask);
 }
 inline int CrossoverOffset(int ch) {
-    return ChannelOffset(ch) + (IsInput(ch) ? In::Crossover : Out::Crossover);
+    return ChannelOffset(ch) + (ChannelLayout::isInput(ch) ? In::Crossover : Out::Crossover);
 }
 inline int BandOffset(int ch, int band) {
-    return ChannelOffset(ch) + (IsInput(ch) ? In::Bands : Out::Bands) + BandRecordSize * band;
+    return ChannelOffset(ch) + (ChannelLayout::isInput(ch) ? In::Bands : Out::Bands) +
+           BandRecordSize * band;
 }
 inline int CompressorOffset(int output) {
     return ChannelOffset(output) + Out::Compressor;
@@ -106,10 +98,10 @@ inline int MatrixOffset(int output) {
     return ChannelOffset(output) + Out::Matrix;
 }
 inline int MuteMaskOffset(int ch) {
-    return IsInput(ch) ? InputMuteMask : OutputMuteMask;
+    return ChannelLayout::isInput(ch) ? InputMuteMask : OutputMuteMask;
 }
 inline int EqBypassOffset(int ch) {
-    return IsInput(ch) ? InputEqBypass : OutputEqBypass;
+    return ChannelLayout::isInput(ch) ? InputEqBypass : OutputEqBypass;
 }
 inline int BandBypassOffset(int ch) {
     return BandBypassBase + 2 * ch;

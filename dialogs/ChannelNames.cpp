@@ -6,21 +6,15 @@
 
 namespace ChannelNames {
 
-namespace {
-
-bool valid(int ch) {
-    return ch >= 0 && ch < Channels;
-}
-
-} // namespace
+using ChannelLayout::isChannel;
 
 QString channelText(int ch) {
-    return ChannelLayout::controlName("In", "Out", ch);
+    return ChannelLayout::channelName(ch);
 }
 
 Name current(const DialogServices& services, int ch) {
     Name out{};
-    if (!valid(ch)) return out;
+    if (!isChannel(ch)) return out;
     const std::uint8_t* p = services.GetChannelName(ch);
     if (!p) return out;
     const auto end = std::find(p, p + out.size(), std::uint8_t(0));
@@ -29,7 +23,7 @@ Name current(const DialogServices& services, int ch) {
 }
 
 void rename(DialogServices& services, int ch, const Name& name) {
-    if (!valid(ch)) return;
+    if (!isChannel(ch)) return;
     services.SetChannelName(ch, name);
 }
 

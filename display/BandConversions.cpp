@@ -10,7 +10,7 @@
 int FreqToIndex(double value, bool kHz) {
     const double hz = kHz ? value * 1000.0 : value;
     if (!std::isfinite(hz) || hz <= 0.0) return 0;
-    const double a = std::log(hz * 0.001) / std::log(FreqStep) + FreqCodeOneKHz;
+    const double a = freqPositionOfHz(hz) + FreqCodeOneKHz;
     if (!(a > 0.0)) return 0;
     if (a >= FreqCodeMax) return FreqCodeMax;
     int code = static_cast<int>(a);

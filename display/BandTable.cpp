@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int FreqPositionMin = -170;
-constexpr int FreqPositionMax = 130;
 constexpr double MaxGainDb = 12.0;
 
 std::vector<std::string> firstTypeNames(std::size_t n) {
@@ -153,7 +151,7 @@ double BandTable::arg(double v) const {
 
 double BandTable::GetFreqValue(int band) const {
     if (!valid(band)) return 0.0;
-    return 1000.0 * std::pow(FreqStep, row(band).frequencyPosition);
+    return hzOfFreqCode(row(band).frequencyPosition + FreqCodeOneKHz);
 }
 
 double BandTable::GetGainValue(int band) const {
@@ -181,7 +179,7 @@ bool BandTable::GetBypassValue(int band) const {
 void BandTable::storeFrequency(int band, double hz) {
     hz = arg(hz);
     if (!std::isfinite(hz) || hz <= 0.0) return; // no position for it: the stored one stays
-    double x = std::log(hz * 0.001) / std::log(FreqStep);
+    double x = freqPositionOfHz(hz);
     x = std::clamp(x, FreqPositionMin - 1.0, FreqPositionMax + 1.0);
     std::string s;
     using R = BandTableRules::FreqRounding;
@@ -210,7 +208,7 @@ void BandTable::storeFrequency(int band, double hz) {
     }
     BandRow& r = at(band);
     r.frequencyPosition = std::clamp(integerPart(s), FreqPositionMin, FreqPositionMax);
-    lastFrequency_ = arg(1000.0 * std::pow(FreqStep, r.frequencyPosition));
+    lastFrequency_ = arg(hzOfFreqCode(r.frequencyPosition + FreqCodeOneKHz));
     r.frequencyText = BandText::frequency(lastFrequency_);
 }
 

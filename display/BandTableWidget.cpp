@@ -117,7 +117,7 @@ void BandTableWidget::buildRow(int r) {
                 [this, r, which](int v) { table_.spinnerClicked(r, which, v); });
         return s;
     };
-    w.frequencySpin = makeSpin(-170, 130, 0, BandTable::Spinner::Frequency);
+    w.frequencySpin = makeSpin(FreqPositionMin, FreqPositionMax, 0, BandTable::Spinner::Frequency);
     w.qSpin = makeSpin(0, 100, 20, BandTable::Spinner::Q);
     w.gainSpin = makeSpin(-24, 24, 0, BandTable::Spinner::Gain);
 }

@@ -157,7 +157,7 @@ void BandTable::spinnerClicked(int row, Spinner which, int position) {
     BandRow& r = at(row);
     switch (which) {
     case Spinner::Frequency:
-        r.frequencyPosition = std::clamp(position, -FreqCodeOneKHz, FreqCodeMax - FreqCodeOneKHz);
+        r.frequencyPosition = std::clamp(position, FreqPositionMin, FreqPositionMax);
         r.frequencyText = BandText::frequency(IndexToFreq(r.frequencyPosition + FreqCodeOneKHz));
         break;
     case Spinner::Q:

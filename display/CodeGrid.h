@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cmath>
 
 // The processor's code grids, shared by both families of converters between codes and
 // physical values (Converters for the main window's services, the band-table conversions
@@ -15,6 +16,28 @@ constexpr int FreqCodeOneKHz = 170;
 constexpr int GainCodeMax = 240;  // +12 dB
 constexpr int GainCodeZero = 120; // 0 dB
 constexpr int QCodeMax = 100;     // Q 128
+
+// The band tables hold a frequency as its position: code - 170, -170..130.
+constexpr int FreqPositionMin = -FreqCodeOneKHz;
+constexpr int FreqPositionMax = FreqCodeMax - FreqCodeOneKHz;
+
+// Hz of a frequency code: 1000 x FreqStep^(code - 170). Not clamped: callers that take a
+// code from the processor or a file clamp it first (freqValueOfCode).
+inline double hzOfFreqCode(int code) {
+    return 1000.0 * std::pow(FreqStep, code - FreqCodeOneKHz);
+}
+
+// The unrounded frequency position of hz: log(hz / 1000) / log(FreqStep), i.e. the
+// frequency code less 170. hz must be positive and finite; each converter rounds the result
+// its own way.
+inline double freqPositionOfHz(double hz) {
+    return std::log(hz * 0.001) / std::log(FreqStep);
+}
+
+// dB of a gain code: (code - 120) x 0.1. Not clamped.
+constexpr double dbOfGainCode(int code) {
+    return (code - GainCodeZero) * 0.1;
+}
 
 // Q value of each Q code 0 to 100.
 constexpr std::array<double, 101> QTable = {

@@ -22,7 +22,7 @@ int GainToCode(double dB) {
 }
 
 double CodeToGain(int code) {
-    return (code - GainCodeZero) * 0.1;
+    return dbOfGainCode(code);
 }
 
 int truncRoundHalfDown(double c) {
@@ -34,13 +34,13 @@ int FreqToCode(double hz) {
     if (!(hz > 0.0)) return 0; // zero, negative, NaN
     if (std::isinf(hz)) return MaxFreqCode;
     // A subnormal hz underflows to 0 here; its logarithm is -inf.
-    const double c = std::log(hz * 0.001) / std::log(FreqStep) + FreqCodeCentre;
+    const double c = freqPositionOfHz(hz) + FreqCodeOneKHz;
     if (!std::isfinite(c)) return c > 0 ? MaxFreqCode : 0;
     return truncRoundHalfDown(saturate(c));
 }
 
 double CodeToFreq(int code) {
-    return 1000.0 * std::pow(FreqStep, code - FreqCodeCentre);
+    return hzOfFreqCode(code);
 }
 
 bool firstDecimalFiveOrMore(double v) {

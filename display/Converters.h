@@ -17,7 +17,6 @@ namespace Converters {
 using ::FreqStep;                               // ratio between neighbouring frequency codes
 constexpr double QStep = 1.0596;                // ratio between neighbouring Q codes
 using ::GainCodeZero;                           // gain code of 0 dB; one code is 0.1 dB
-constexpr int FreqCodeCentre = FreqCodeOneKHz;  // frequency code of 1000 Hz
 constexpr int MaxFreqCode = FreqCodeMax;        // 20.16 kHz
 constexpr int MaxQCode = QCodeMax;              // Q 128
 constexpr double QOfMaxCode = QTable[QCodeMax]; // Q of code 100

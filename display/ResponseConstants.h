@@ -126,14 +126,14 @@ inline double qValueOfCode(int code) {
 inline double freqValueOfCode(int code) {
     if (code < 0) code = 0;
     if (code > FreqCodeMax) code = FreqCodeMax;
-    return 1000.0 * std::pow(FreqStep, code - FreqCodeOneKHz);
+    return hzOfFreqCode(code);
 }
 
 // dB of an EQ gain code; codes outside 0..240 are clamped.
 inline double gainValueOfCode(int code) {
     if (code < 0) code = 0;
     if (code > GainCodeMax) code = GainCodeMax;
-    return (code - GainCodeZero) * 0.1;
+    return dbOfGainCode(code);
 }
 
 // FilterType of an EQ type index; an index outside 0..6 draws as a flat section.

@@ -31,10 +31,6 @@ struct Plan {
     bool changed = false;          // anything copied or written: the views need a reload
 };
 
-// The first channel and the channel count of ch's side.
-int sideFirst(int ch);
-int sideCount(int ch);
-
 // The new masks from the rows' choices. A choice outside the row's side, or a later
 // channel than the row itself, counts as no choice.
 LinkGroups::LinkMasks masksFromRows(const RowLeaders& rows);

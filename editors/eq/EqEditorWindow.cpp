@@ -215,7 +215,7 @@ void EqEditorWindow::buildBandColumn() {
 
     makeLabel(this, "lbPeqBand", QRect(x, 178, w, 16));
     cbPeqBand_ = makeList(this, "cbPeqBand", QRect(x, 196, w, 22));
-    for (int b = 1; b <= family_.bands; ++b)
+    for (int b = 1; b <= family_.bands(); ++b)
         cbPeqBand_->addItem(QString(" %1").arg(b));
     connect(cbPeqBand_, &QComboBox::activated, this, &EqEditorWindow::cbPeqBandChange);
 
@@ -328,8 +328,8 @@ void EqEditorWindow::buildBandTable() {
     // window is built find DragBlock at 0 and no plot, and do nothing.
     peqPeq_->setOnChange([this](BandTableWidget*) { peqPeqChange(); });
     peqPeq_->SetUpdownVisable(false);
-    peqPeq_->SetChannelNumber(family_.bands);
-    for (int b = 0; b < family_.bands; ++b) {
+    peqPeq_->SetChannelNumber(family_.bands());
+    for (int b = 0; b < family_.bands(); ++b) {
         auto* selector = new BitmapButton(peqPeq_);
         selector->setObjectName(QString("rzbEq%1").arg(b + 1));
         selector->setTag(b);
@@ -375,13 +375,13 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
     if (!m) return;
     Updating = 1;
     peqPeq_->SetNowIndex(0);
-    for (int b = 0; b < family_.bands; ++b) {
+    for (int b = 0; b < family_.bands(); ++b) {
         const PeqBandRecord r = EqEntry::shownBand(m->GetPeqBand(Channel, b));
         const float hz = static_cast<float>(Converters::CodeToFreq(r.freq));
         const double db = (r.gain - GainCodeZero) * 0.1;
         peqPeq_->SetEqParamValue(b, hz, r.q, db, r.type, m->IsPeqBandBypassed(Channel, b));
     }
-    DrawBypassBanner((model_.GetEqBypassMask(Channel) >> family_.bypassBit) & 1);
+    DrawBypassBanner((model_.GetEqBypassMask(Channel) >> family_.bypassBit()) & 1);
     fftDraw_->repaint();
 
     const CrossoverRecord x = m->GetCrossover(Channel);

@@ -30,12 +30,9 @@ enum class EqWindowId { InA, InB, Out1, Out2, Out3, Out4, Out5, Out6 };
 struct EqWindowSpec {
     const char* objectName;
     int channel;            // 0 InA, 1 InB, 2..7 Out1..Out6
-    int bands;              // 5 on an input, 7 on an output
     const char* captionKey; // the caption's text key
     const char* suffix;     // appended to the caption
-    int bypassBit;          // the window's bit in its side's whole-EQ bypass word
     int clientHeight;       // px; every window is EqClientWidth wide
-    int sideChannels;       // channels of the window's side: the bits a link group can hold
     // The main window's service that marks the windows of the channel's link group.
     void (EditorServices::*markLinked)(std::uint8_t channel);
     // Showing the window applies the current language; the others keep their layout texts
@@ -44,6 +41,12 @@ struct EqWindowSpec {
     // The band commit draws the sum curve in the channel's own palette colour (the other
     // redraws always use colour 0).
     bool commitSumInChannelColour;
+
+    // What follows from the channel: its PEQ bands (5 on an input, 7 on an output), its bit
+    // in its side's whole-EQ bypass word, and the bits of its side a link group can hold.
+    constexpr int bands() const { return ChannelLayout::bandCount(channel); }
+    constexpr int bypassBit() const { return ChannelLayout::sideBit(channel); }
+    constexpr int sideMask() const { return ChannelLayout::sideMask(channel); }
 };
 
 constexpr int EqClientWidth = 759; // px
@@ -51,104 +54,69 @@ constexpr int EqClientWidth = 759; // px
 constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
     {.objectName = "fmPeqInA",
      .channel = 0,
-     .bands = 5,
      .captionKey = "SID_IN_PEQ",
      .suffix = " : InA",
-     .bypassBit = 0,
      .clientHeight = 519,
-     .sideChannels = 2,
      .markLinked = &EditorServices::MarkLinkedPeqIn,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
     {.objectName = "fmPeqInB",
      .channel = 1,
-     .bands = 5,
      .captionKey = "SID_IN_PEQ",
      .suffix = " : InB",
-     .bypassBit = 1,
      .clientHeight = 519,
-     .sideChannels = 2,
      .markLinked = &EditorServices::MarkLinkedPeqIn,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
     {.objectName = "fmPeqOut1",
      .channel = 2,
-     .bands = 7,
      .captionKey = "SID_OUT_PEQ",
      .suffix = " : Out1",
-     .bypassBit = 0,
      .clientHeight = 520,
-     .sideChannels = 6,
      .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = false,
      .commitSumInChannelColour = true},
     {.objectName = "fmPeqOut2",
      .channel = 3,
-     .bands = 7,
      .captionKey = "SID_OUT_PEQ",
      .suffix = " : Out2",
-     .bypassBit = 1,
      .clientHeight = 520,
-     .sideChannels = 6,
      .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = false,
      .commitSumInChannelColour = true},
     {.objectName = "fmPeqOut3",
      .channel = 4,
-     .bands = 7,
      .captionKey = "SID_OUT_PEQ",
      .suffix = " : Out3",
-     .bypassBit = 2,
      .clientHeight = 520,
-     .sideChannels = 6,
      .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
     {.objectName = "fmPeqOut4",
      .channel = 5,
-     .bands = 7,
      .captionKey = "SID_OUT_PEQ",
      .suffix = " : Out4",
-     .bypassBit = 3,
      .clientHeight = 520,
-     .sideChannels = 6,
      .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = false,
      .commitSumInChannelColour = true},
     {.objectName = "fmPeqOut5",
      .channel = 6,
-     .bands = 7,
      .captionKey = "SID_OUT_PEQ",
      .suffix = " : Out5",
-     .bypassBit = 4,
      .clientHeight = 520,
-     .sideChannels = 6,
      .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
     {.objectName = "fmPeqOut6",
      .channel = 7,
-     .bands = 7,
      .captionKey = "SID_OUT_PEQ",
      .suffix = " : Out6",
-     .bypassBit = 5,
      .clientHeight = 520,
-     .sideChannels = 6,
      .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
 }};
-
-// Every row's band count, bypass bit and side agree with the channel layout.
-constexpr bool eqWindowTableFollowsLayout() {
-    for (const EqWindowSpec& w : EqWindowTable)
-        if (w.bands != ChannelLayout::bandCount(w.channel) ||
-            w.bypassBit != ChannelLayout::sideBit(w.channel) ||
-            w.sideChannels != ChannelLayout::sideSize(w.channel))
-            return false;
-    return true;
-}
-static_assert(eqWindowTableFollowsLayout());
 
 constexpr const EqWindowSpec& eqWindowSpec(EqWindowId id) {
     return EqWindowTable[static_cast<int>(id)];
@@ -171,7 +139,7 @@ public:
     ~EqEditorWindow() override;
 
     const EqWindowSpec& Family() const { return family_; }
-    int BandCount() const { return family_.bands; }
+    int BandCount() const { return family_.bands(); }
     bool IsInput() const { return ChannelLayout::isInput(family_.channel); }
 
     // ---- the window (members in their documented order) ----

@@ -58,7 +58,7 @@ BitmapButton* EqEditorWindow::bandSelector(int band) const {
 
 int EqEditorWindow::selectedBand() const {
     const int b = cbPeqBand_->currentIndex();
-    return b >= 0 && b < family_.bands ? b : -1;
+    return b >= 0 && b < family_.bands() ? b : -1;
 }
 
 void EqEditorWindow::setBandCurve(int band, double hz, double db, double q, int type, bool bypass) {
@@ -69,7 +69,7 @@ void EqEditorWindow::setBandCurve(int band, double hz, double db, double q, int 
 
 void EqEditorWindow::rzbEq1Click(BitmapButton* sender) {
     const int b = sender ? sender->tag() : -1;
-    if (b < 0 || b >= family_.bands) return;
+    if (b < 0 || b >= family_.bands()) return;
     const double hz = peqPeq_->GetFreqValue(b);
     const double db = peqPeq_->GetGainValue(b);
     const double q = peqPeq_->GetQValue(b);
@@ -178,7 +178,7 @@ void EqEditorWindow::tmMouseEqCurveTimer() {
 }
 
 void EqEditorWindow::DrawBandCurves() {
-    for (int b = 0; b < peqPeq_->GetChannelNumber() && b < family_.bands; ++b) {
+    for (int b = 0; b < peqPeq_->GetChannelNumber() && b < family_.bands(); ++b) {
         const double db = peqPeq_->GetGainValue(b);
         setBandCurve(b, peqPeq_->GetFreqValue(b), db, peqPeq_->GetQValue(b),
                      peqPeq_->GetTypeValue(b), peqPeq_->GetBypassValue(b));
@@ -316,7 +316,7 @@ void EqEditorWindow::vrbEqResetClick() {
 }
 
 void EqEditorWindow::ResetEq() {
-    for (const EqEntry::ResetFrame& f : EqEntry::resetPlan(model_, Channel, family_.bands)) {
+    for (const EqEntry::ResetFrame& f : EqEntry::resetPlan(model_, Channel, family_.bands())) {
         const PeqBandRecord r = EqEntry::shownBand(f.record);
         peqPeq_->SetNowIndex(f.band);
         // Always queued, so a later coalescing frame cannot replace it.

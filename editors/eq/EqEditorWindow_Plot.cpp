@@ -219,7 +219,7 @@ std::vector<PlotPointer::Marker> markersOf(LMyFFTDrawPhase& plot, TMyPEQAllpass&
 
 void EqEditorWindow::fftDrawMouseDown(int button, unsigned, int x, int y) {
     DragBlock = -1;
-    const auto markers = markersOf(*fftDraw_, *peqPeq_, family_.bands);
+    const auto markers = markersOf(*fftDraw_, *peqPeq_, family_.bands());
     const QPoint p = onFixedOffsets(*fftDraw_, x, y);
     const PlotPointer::Press press =
         PlotPointer::press(p.x(), p.y(), button == mbLeft, geometryOf(*fftDraw_), markers);
@@ -243,7 +243,7 @@ void EqEditorWindow::fftDrawMouseMove(unsigned shift, int x, int y) {
     const QPoint p = onFixedOffsets(*fftDraw_, x, y);
     if (DragBlock == -1) {
         const auto hit =
-            PlotPointer::hover(p.x(), p.y(), g, markersOf(*fftDraw_, *peqPeq_, family_.bands),
+            PlotPointer::hover(p.x(), p.y(), g, markersOf(*fftDraw_, *peqPeq_, family_.bands()),
                                PlotPointer::hoverScale(logicalDpiX()));
         fftDraw_->setCursor(hit ? Qt::CrossCursor : Qt::ArrowCursor);
         return;
@@ -348,9 +348,9 @@ void EqEditorWindow::vrbEqShowAllClick() {
 // sent whatever the bulk-update flag says.
 void EqEditorWindow::vrbEqBypassClick() {
     std::uint16_t mask = model_.GetEqBypassMask(Channel);
-    const unsigned own = 1u << family_.bypassBit;
+    const unsigned own = 1u << family_.bypassBit();
     const unsigned group = static_cast<unsigned>(services_.GetLinkGroup(Channel)) &
-                           ((1u << family_.sideChannels) - 1u);
+                           static_cast<unsigned>(family_.sideMask());
     const bool bypassed = (mask & own) != 0;
     // Clearing also clears the own bit, so a mask that lacks it cannot leave the EQ stuck.
     mask = static_cast<std::uint16_t>(bypassed ? mask & ~(group | own) : mask | group | own);

@@ -2,6 +2,7 @@
 // Helpers for the end-to-end tests of the multi-step transfers and the files: images that
 // differ from the factory one, unit files built byte by byte, and the simulator's request
 // log reduced to what a chain sent.
+#include "device/ChannelLayout.h"
 #include "device/LCmd.h"
 #include "device/McsCodes.h"
 #include "device/PresetBlock.h"
@@ -91,14 +92,14 @@ inline std::vector<Request> presetStreamOrder() {
     v.push_back({Mcs::PRESETNAME, -1, -1});
     for (int ch = 0; ch < Preset::Channels; ++ch) {
         v.push_back({Mcs::CHANNEL_NAME, ch, -1});
-        if (Preset::IsInput(ch)) {
+        if (ChannelLayout::isInput(ch)) {
             v.push_back({Mcs::GATE, ch, -1});
         } else {
             v.push_back({Mcs::MATRIX, ch, -1});
         }
         v.push_back({Mcs::HIGH_PASS, ch, -1});
         v.push_back({Mcs::LOW_PASS, ch, -1});
-        if (!Preset::IsInput(ch)) v.push_back({Mcs::COMP, ch, -1});
+        if (!ChannelLayout::isInput(ch)) v.push_back({Mcs::COMP, ch, -1});
         v.push_back({Mcs::GAIN, ch, -1});
         v.push_back({Mcs::POLARITY, ch, -1});
         v.push_back({Mcs::DELAY, ch, -1});
@@ -107,7 +108,7 @@ inline std::vector<Request> presetStreamOrder() {
     for (int ch = 0; ch < Preset::Channels; ++ch)
         v.push_back({Mcs::MUTE, ch, -1});
     for (int ch = 0; ch < Preset::Channels; ++ch)
-        for (int b = 0; b < Preset::BandCount(ch); ++b)
+        for (int b = 0; b < ChannelLayout::bandCount(ch); ++b)
             v.push_back({Mcs::PEQ, ch, b});
     return v;
 }

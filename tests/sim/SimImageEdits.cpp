@@ -14,7 +14,7 @@ constexpr int OutputRecordCopyFrom = 10; // crossover .. delay of an OutputChann
 constexpr int OutputRecordCopyTo = 72;
 
 std::uint16_t ownBit(int ch) {
-    return std::uint16_t(1u << Preset::SideBit(ch));
+    return std::uint16_t(1u << ChannelLayout::sideBit(ch));
 }
 
 std::uint16_t linkMask(const PresetImage& image, int ch) {
@@ -87,7 +87,7 @@ bool applyChannelSetter(PresetImage& image, std::uint8_t code, const BSTM& p) {
     std::uint8_t* img = image.data();
     const int ch = p[0];
     if (!ChannelLayout::isChannel(ch)) return false;
-    const bool in = Preset::IsInput(ch);
+    const bool in = ChannelLayout::isInput(ch);
     switch (code) {
     case Mcs::GAIN:
         forEachTarget(ch, ownTargets(image, ch),
@@ -103,12 +103,12 @@ bool applyChannelSetter(PresetImage& image, std::uint8_t code, const BSTM& p) {
         return true;
     case Mcs::MUTE:
         forEachTarget(ch, ownTargets(image, ch), [&](int j) {
-            setBit(img, Preset::MuteMaskOffset(j), Preset::SideBit(j), p[1] != 0);
+            setBit(img, Preset::MuteMaskOffset(j), ChannelLayout::sideBit(j), p[1] != 0);
         });
         return true;
     case Mcs::PEQ: {
         const int band = p[1];
-        if (band >= Preset::BandCount(ch)) return false;
+        if (band >= ChannelLayout::bandCount(ch)) return false;
         const PeqBandRecord r{word(p, 2), word(p, 4), p[6], p[7]};
         forEachTarget(ch, groupTargets(image, ch), [&](int j) {
             WriteBand(img + Preset::BandOffset(j, band), r);
@@ -152,7 +152,7 @@ bool applyChannelSetter(PresetImage& image, std::uint8_t code, const BSTM& p) {
         WriteWord(img, Preset::LinkMaskOffset(ch), p[1]);
         return true;
     case Mcs::MCS_EQ_BYPASS:
-        setBit(img, Preset::EqBypassOffset(ch), Preset::SideBit(ch), p[1] != 0);
+        setBit(img, Preset::EqBypassOffset(ch), ChannelLayout::sideBit(ch), p[1] != 0);
         return true;
     case Mcs::CHANNEL_NAME:
         std::memcpy(img + Preset::ChannelOffset(ch), p.data() + 1, Preset::ChannelNameSize);
@@ -184,16 +184,16 @@ std::uint16_t groupMask(const PresetImage& image, int ch) {
 
 bool copyChannel(PresetImage& image, int src, int dst) {
     if (!ChannelLayout::isChannel(src) || !ChannelLayout::isChannel(dst) ||
-        Preset::IsInput(src) != Preset::IsInput(dst))
+        ChannelLayout::isInput(src) != ChannelLayout::isInput(dst))
         return false;
     if (src == dst) return true;
     std::uint8_t* img = image.data();
     WriteWord(img, Preset::BandBypassOffset(dst), ReadWord(img, Preset::BandBypassOffset(src)));
     const bool muted = ReadWord(img, Preset::MuteMaskOffset(src)) & ownBit(src);
-    setBit(img, Preset::MuteMaskOffset(dst), Preset::SideBit(dst), muted);
+    setBit(img, Preset::MuteMaskOffset(dst), ChannelLayout::sideBit(dst), muted);
     const bool eqBypassed = ReadWord(img, Preset::EqBypassOffset(src)) & ownBit(src);
-    setBit(img, Preset::EqBypassOffset(dst), Preset::SideBit(dst), eqBypassed);
-    const bool in = Preset::IsInput(src);
+    setBit(img, Preset::EqBypassOffset(dst), ChannelLayout::sideBit(dst), eqBypassed);
+    const bool in = ChannelLayout::isInput(src);
     const int from = in ? InputRecordCopyFrom : OutputRecordCopyFrom;
     const int to = in ? InputRecordCopyTo : OutputRecordCopyTo;
     std::memmove(img + Preset::ChannelOffset(dst) + from, img + Preset::ChannelOffset(src) + from,

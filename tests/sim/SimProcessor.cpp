@@ -1,5 +1,6 @@
 #include "tests/sim/SimProcessor.h"
 
+#include "device/ChannelLayout.h"
 #include "device/McsCodes.h"
 #include "tests/sim/SimImageEdits.h"
 
@@ -331,8 +332,8 @@ SimLevels SimProcessor::levelsAt(std::uint32_t step) const {
         const int up = phase < LevelSpanDb ? phase : 2 * LevelSpanDb - phase;
         const int dB = LevelFloorDb + up;
         l.dB[ch] = std::int8_t(dB);
-        if (!Preset::IsInput(ch) && dB > LimitAboveDb)
-            l.limitMask |= std::uint8_t(1u << Preset::SideBit(ch));
+        if (!ChannelLayout::isInput(ch) && dB > LimitAboveDb)
+            l.limitMask |= std::uint8_t(1u << ChannelLayout::sideBit(ch));
     }
     return l;
 }

@@ -1,4 +1,5 @@
 #include "device/LUnitControl.h"
+#include "device/ChannelLayout.h"
 #include "tests/unit/device/RecordingSink.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +144,7 @@ TEST_F(ModelTest, FactoryImageAfterLoadDefaults) {
     for (int ch = 0; ch < Preset::Channels; ++ch) {
         SCOPED_TRACE(ch);
         EXPECT_EQ(model.GetGain(ch), 280);
-        EXPECT_EQ(model.GetLinkMask(ch), 1 << Preset::SideBit(ch));
+        EXPECT_EQ(model.GetLinkMask(ch), 1 << ChannelLayout::sideBit(ch));
         EXPECT_FALSE(model.IsMuted(ch));
     }
     EXPECT_EQ(nameOf(InB), "InB");

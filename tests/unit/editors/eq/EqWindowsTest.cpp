@@ -87,7 +87,7 @@ TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
         EXPECT_EQ(c.window->Channel, c.channel);
         EXPECT_EQ(c.window->BandCount(), c.bands);
         EXPECT_EQ(c.window->IsInput(), c.channel < 2);
-        EXPECT_EQ(c.window->Family().bypassBit, c.bypassBit);
+        EXPECT_EQ(c.window->Family().bypassBit(), c.bypassBit);
         EXPECT_EQ(c.window->windowTitle(), c.title);
         EXPECT_EQ(c.window->size(), c.size);
         EXPECT_EQ(c.window->RefreshPending, 0);
