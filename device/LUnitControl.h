@@ -138,7 +138,9 @@ private:
     void setBit(int offset, int bit, bool on);
     // Sends unless in bulk update.
     void send(const LCmd& frame, int queueFlag);
-    void sendAlways(const LCmd& frame) { sink_.SendCommand(frame, 1, 1); }
+    void sendAlways(const LCmd& frame) {
+        sink_.SendCommand(frame, Send::AlwaysQueue, Send::WireFrame);
+    }
     std::uint8_t id() const { return sink_.GetDeviceId(); }
 
     CommandSink& sink_;

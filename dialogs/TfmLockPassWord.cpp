@@ -2,21 +2,17 @@
 
 #include "device/McsCommands.h"
 #include "dialogs/PanelLock.h"
-#include "dialogs/PasswordValidator.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/Environment.h"
 #include "platform/OneShotTimer.h"
 #include "platform/TextCodec.h"
 
-#include <QLabel>
 #include <QTimer>
 
 TfmLockPassWord* fmLockPassWord = nullptr;
 
 namespace {
-constexpr int FormWidth = 280;  // px, client area
-constexpr int FormHeight = 150; // px
 constexpr const char* HiddenCode = "****";
 constexpr const char* PasswordError = "Password Error!!";
 constexpr const char* CheckTimeOut = "Check Time Out!";
@@ -27,19 +23,9 @@ constexpr ControlCaption Captions[] = {{"lblLockPassword", "SID_UNLOCK_PASSWORD"
 } // namespace
 
 TfmLockPassWord::TfmLockPassWord(DialogServices& services, CommandSink& sink, QWidget* parent)
-    : DialogShell("fmLockPassWord", QSize(FormWidth, FormHeight), "SID_UNLOCK_TITLE", Captions,
-                  services, parent),
+    : LockCodeDialog("fmLockPassWord", "SID_UNLOCK_TITLE", Captions, services, parent),
       services_(services), sink_(sink) {
-    lblLockPassword = new QLabel(this);
-    lblLockPassword->setObjectName("lblLockPassword");
-    lblLockPassword->setGeometry(20, 20, FormWidth - 40, 24);
-    edName = CreatePasswordBox(this, QRect(20, 52, FormWidth - 40, 24));
-    connect(edName, &EditBox::keyDown, this,
-            [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
-    btnOK =
-        addButton("btnOK", QRect(30, FormHeight - 46, 90, 30), &TfmLockPassWord::RzBmpButton1Click);
-    bnCancel = addButton("bnCancel", QRect(FormWidth - 120, FormHeight - 46, 90, 30),
-                         &TfmLockPassWord::bnCancelClick);
+    bnCancel = addButton("bnCancel", cancelGeometry(), &TfmLockPassWord::bnCancelClick);
 
     tmCheck = MakeOneShotTimer(this, "tmCheck", PanelLock::TimerMs);
     connect(tmCheck, &QTimer::timeout, this, &TfmLockPassWord::tmCheckTimer);
@@ -54,13 +40,7 @@ void TfmLockPassWord::SetReplyState(std::uint8_t state) {
 void TfmLockPassWord::FormShow() {
     DialogShell::FormShow();
     closing_ = false;
-    edName->setText(HiddenCode);
-    edName->setFocus();
-    edName->selectAll();
-}
-
-void TfmLockPassWord::edNameKeyDown(int key) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) RzBmpButton1Click();
+    offerCode(HiddenCode);
 }
 
 void TfmLockPassWord::RzBmpButton1Click() {
@@ -127,7 +107,5 @@ void TfmLockPassWord::reject() {
 
 void TfmLockPassWord::askAgain(const QString& message) {
     Environment::get().showMessage(this, windowTitle(), message);
-    edName->setText(HiddenCode);
-    edName->setFocus();
-    edName->selectAll();
+    offerCode(HiddenCode);
 }

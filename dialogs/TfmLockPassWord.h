@@ -1,27 +1,22 @@
 #pragma once
-#include "dialogs/DialogShell.h"
-#include "platform/EditBox.h"
+#include "dialogs/LockCodeDialog.h"
 #include "services/DialogServices.h"
 #include "services/NullCommandSink.h"
 
 #include <cstdint>
 
-class QLabel;
 class QTimer;
 
 // Asks for the panel-lock password while connecting to a locked processor. The right
 // password lets the connect sequence go on; Cancel, closing the window or a time-out drops
 // the connection.
-class TfmLockPassWord : public DialogShell {
+class TfmLockPassWord : public LockCodeDialog {
     Q_OBJECT
 public:
     explicit TfmLockPassWord(DialogServices& services = DialogServices::none(),
                              CommandSink& sink = NullCommandSink::instance(),
                              QWidget* parent = nullptr);
 
-    QLabel* lblLockPassword;
-    EditBox* edName;
-    BitmapButton* btnOK;
     BitmapButton* bnCancel;
     QTimer* tmCheck; // 100 ms: one poll of the verdict
     QTimer* tmCmd;   // 100 ms after the password was accepted: go on with the read, close
@@ -33,10 +28,9 @@ public:
     void SetReplyState(std::uint8_t state);
 
     void FormShow() override;
-    void edNameKeyDown(int key);
     // OK: sends the password and starts polling for the verdict. A code that is not 4
     // printable ASCII characters cannot be right: it is refused as a wrong one, unsent.
-    void RzBmpButton1Click();
+    void RzBmpButton1Click() override;
     void tmCheckTimer();
     void tmCmdTimer();
     void bnCancelClick();

@@ -3,7 +3,6 @@
 #include "device/McsCommands.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/PanelLock.h"
-#include "dialogs/PasswordValidator.h"
 #include "dialogs/TfmInformation.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
@@ -12,34 +11,21 @@
 #include "platform/TextCodec.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QSettings>
 #include <QTimer>
 
 TfmLockSetup* fmLockSetup = nullptr;
 
 namespace {
-constexpr int FormWidth = 280;  // px, client area
-constexpr int FormHeight = 150; // px
 constexpr ControlCaption Captions[] = {{"lblLockPassword", "SID_LOCK_PASSWORD"},
                                        {"btnOK", "SID_EXIT_OK"},
                                        {"btnExit", "SID_EXIT_CANCEL"}};
 } // namespace
 
 TfmLockSetup::TfmLockSetup(DialogServices& services, CommandSink& sink, QWidget* parent)
-    : DialogShell("fmLockSetup", QSize(FormWidth, FormHeight), "SID_LOCK_TITLE", Captions, services,
-                  parent),
+    : LockCodeDialog("fmLockSetup", "SID_LOCK_TITLE", Captions, services, parent),
       services_(services), sink_(sink) {
-    lblLockPassword = new QLabel(this);
-    lblLockPassword->setObjectName("lblLockPassword");
-    lblLockPassword->setGeometry(20, 20, FormWidth - 40, 24);
-    edName = CreatePasswordBox(this, QRect(20, 52, FormWidth - 40, 24));
-    connect(edName, &EditBox::keyDown, this,
-            [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
-    btnOK =
-        addButton("btnOK", QRect(30, FormHeight - 46, 90, 30), &TfmLockSetup::RzBmpButton1Click);
-    btnExit = addButton("btnExit", QRect(FormWidth - 120, FormHeight - 46, 90, 30),
-                        &TfmLockSetup::btnExitClick);
+    btnExit = addButton("btnExit", cancelGeometry(), &TfmLockSetup::btnExitClick);
 
     tmClose = MakeOneShotTimer(this, "tmClose", PanelLock::TimerMs);
     connect(tmClose, &QTimer::timeout, this, &TfmLockSetup::tmCloseTimer);
@@ -47,13 +33,7 @@ TfmLockSetup::TfmLockSetup(DialogServices& services, CommandSink& sink, QWidget*
 
 void TfmLockSetup::FormShow() {
     DialogShell::FormShow();
-    edName->setText(PanelLock::defaultCode(QSettings()));
-    edName->setFocus();
-    edName->selectAll();
-}
-
-void TfmLockSetup::edNameKeyDown(int key) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) RzBmpButton1Click();
+    offerCode(PanelLock::defaultCode(QSettings()));
 }
 
 void TfmLockSetup::RzBmpButton1Click() {

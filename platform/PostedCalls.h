@@ -1,27 +1,16 @@
 #pragma once
-#include <QObject>
+#include "platform/CoalescingQueue.h"
 
-#include <deque>
 #include <functional>
-#include <mutex>
 
 // Runs functions handed over on any thread later on the thread that created this object,
-// in the order they were posted. The functions travel in a lock-guarded queue; the posted
-// event only wakes the owning thread. Deleting the object drops what has not run yet; no
-// thread may post while it is deleted.
-class PostedCalls : public QObject {
+// in the order they were posted (a CoalescingQueue of calls, with its thread contract).
+// Deleting the object drops what has not run yet; no thread may post while it is deleted.
+// It also serves as the context object of timers and connections that must end with it.
+class PostedCalls : public CoalescingQueue<std::function<void()>> {
 public:
     PostedCalls();
-    ~PostedCalls() override;
 
     // Any thread.
-    void post(std::function<void()> call);
-
-protected:
-    void customEvent(QEvent* event) override;
-
-private:
-    std::mutex mutex_; // guards calls_ and posted_
-    std::deque<std::function<void()>> calls_;
-    bool posted_ = false;
+    void post(std::function<void()> call) { push(std::move(call)); }
 };

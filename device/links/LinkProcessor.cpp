@@ -3,8 +3,8 @@
 #include "device/LCmd.h"
 #include "device/McsCodes.h"
 #include "device/links/LinkCodes.h"
-#include "device/links/LinkMailbox.h"
 #include "device/links/LinkOwner.h"
+#include "platform/CoalescingQueue.h"
 #include "platform/Environment.h"
 
 #include <QTimer>
@@ -53,7 +53,7 @@ LinkProcessor::LinkProcessor(LinkOwner& owner, LinkKind kind)
       rxMode_(assembler_.mode()), timeoutMs_(LinkTiming::DefaultTimeoutMs),
       scaledTimeoutMs_(scaled(LinkTiming::DefaultTimeoutMs)),
       maxResends_(LinkTiming::DefaultMaxResends), unitId_(owner.GetDeviceId()) {
-    mailbox_ = std::make_unique<LinkMailbox>([this] { drainMailbox(); });
+    mailbox_ = std::make_unique<CoalescingQueue<Record>>([this](Record r) { handleRecord(r); });
 }
 
 LinkProcessor::~LinkProcessor() {
@@ -129,7 +129,6 @@ void LinkProcessor::Close() {
 void LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue) {
     if (frame.empty() || frame.size() > sendCapacity_) return;
     bool writeNow = false;
-    bool post = false;
     {
         std::lock_guard lock(mutex_);
         if (!open_) return;
@@ -137,12 +136,11 @@ void LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue) {
         if (queue_.hand(frame, alwaysQueue)) {
             writeNow = true;
             sentAt_ = std::chrono::steady_clock::now();
-            post = loadSendBufferLocked(frame);
+            loadSendBufferLocked(frame);
         }
     }
     if (idleTimer_) idleTimer_->start();
     if (writeNow) wakeWorker();
-    if (post) mailbox_->post();
 }
 
 void LinkProcessor::OnReceived(const std::uint8_t* bytes, int length) {
@@ -303,17 +301,14 @@ bool LinkProcessor::handleBytes(const BSTM& bytes) {
 // Posts the frame to the owner, waits until it has been handled, then writes the next
 // queued frame (or goes idle).
 bool LinkProcessor::deliver(BSTM frame) {
-    bool post = false;
     {
         std::lock_guard lock(mutex_);
         if (stop_) return false;
         const std::uint32_t ms = msSince(sentAt_);
-        if (kind_ == LinkKind::Serial)
-            post = pushRecordLocked({Record::Kind::ComRead, frame, 0, 0, 0});
-        post = pushRecordLocked({Record::Kind::Frame, std::move(frame), ms, 0, 0}) || post;
+        if (kind_ == LinkKind::Serial) pushRecordLocked({Record::Kind::ComRead, frame, 0, 0, 0});
+        pushRecordLocked({Record::Kind::Frame, std::move(frame), ms, 0, 0});
         deliveryDone_ = false;
     }
-    if (post) mailbox_->post();
 
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return deliveryDone_ || stop_; });
@@ -327,13 +322,10 @@ bool LinkProcessor::deliver(BSTM frame) {
         lock.lock();
         if (stop_) return false;
     }
-    post = false;
     if (auto next = queue_.next()) {
         sentAt_ = std::chrono::steady_clock::now();
-        post = loadSendBufferLocked(*next);
+        loadSendBufferLocked(*next);
     }
-    lock.unlock();
-    if (post) mailbox_->post();
     return true;
 }
 
@@ -396,72 +388,55 @@ void LinkProcessor::drainWakeFd() {
 
 // ---- shared --------------------------------------------------------------------------
 
-// Puts a new frame into the send buffer for the worker to write. Returns true when the
-// mailbox must be posted (the serial traffic line).
-bool LinkProcessor::loadSendBufferLocked(const BSTM& frame) {
+// Puts a new frame into the send buffer for the worker to write; a serial link also
+// reports it as a traffic line.
+void LinkProcessor::loadSendBufferLocked(const BSTM& frame) {
     sendBuffer_ = frame;
     sendRequested_ = true;
-    if (kind_ != LinkKind::Serial) return false;
-    return pushRecordLocked({Record::Kind::ComWrite, frame, 0, 0, 0});
+    if (kind_ == LinkKind::Serial) pushRecordLocked({Record::Kind::ComWrite, frame, 0, 0, 0});
 }
 
-// Returns true when the caller must post the mailbox (after releasing the lock).
-bool LinkProcessor::pushRecordLocked(Record record) {
-    records_.push_back(std::move(record));
-    if (mailboxPosted_) return false;
-    mailboxPosted_ = true;
-    return true;
+// Under mutex_, so that the records keep the order of the changes they report.
+void LinkProcessor::pushRecordLocked(Record record) {
+    mailbox_->push(std::move(record));
 }
 
 void LinkProcessor::postNotice(int code, int argument) {
-    bool post;
-    {
-        std::lock_guard lock(mutex_);
-        post = pushRecordLocked({Record::Kind::Notice, {}, 0, code, argument});
-    }
-    if (post) mailbox_->post();
+    std::lock_guard lock(mutex_);
+    pushRecordLocked({Record::Kind::Notice, {}, 0, code, argument});
 }
 
 // ---- main thread: the mailbox --------------------------------------------------------
 
-// Hands the waiting records to the owner in order. A handler may close or delete this
-// processor; after each call nothing of it is touched unless it still exists. Frames
-// that arrive after Close are dropped; notices and traffic lines still go out.
-void LinkProcessor::drainMailbox() {
-    const std::shared_ptr<bool> alive = alive_;
-    for (;;) {
-        Record r;
+// Hands one record to the owner; the mailbox hands them over in order. A handler may close
+// or delete this processor; after it nothing of it is touched unless it still exists.
+// Frames that arrive after Close are dropped; notices and traffic lines still go out.
+void LinkProcessor::handleRecord(const Record& r) {
+    switch (r.kind) {
+    case Record::Kind::Frame: {
         bool closed;
         {
             std::lock_guard lock(mutex_);
-            if (records_.empty()) {
-                mailboxPosted_ = false;
-                return;
-            }
-            r = std::move(records_.front());
-            records_.pop_front();
             closed = stop_;
         }
-        switch (r.kind) {
-        case Record::Kind::Frame:
-            if (!closed) owner_.OnLinkFrame(r.bytes, r.replyMs);
-            if (!*alive) return;
-            {
-                std::lock_guard lock(mutex_);
-                deliveryDone_ = true;
-            }
-            changed_.notify_all();
-            break;
-        case Record::Kind::Notice:
-            owner_.OnLinkNotify(r.code, r.argument, generation_);
-            break;
-        case Record::Kind::ComWrite:
-            owner_.LogComWrite(r.bytes.data(), int(r.bytes.size()));
-            break;
-        case Record::Kind::ComRead:
-            owner_.LogComRead(r.bytes.data(), int(r.bytes.size()));
-            break;
-        }
+        const std::shared_ptr<bool> alive = alive_;
+        if (!closed) owner_.OnLinkFrame(r.bytes, r.replyMs);
         if (!*alive) return;
+        {
+            std::lock_guard lock(mutex_);
+            deliveryDone_ = true;
+        }
+        changed_.notify_all();
+        break;
+    }
+    case Record::Kind::Notice:
+        owner_.OnLinkNotify(r.code, r.argument, generation_);
+        break;
+    case Record::Kind::ComWrite:
+        owner_.LogComWrite(r.bytes.data(), int(r.bytes.size()));
+        break;
+    case Record::Kind::ComRead:
+        owner_.LogComRead(r.bytes.data(), int(r.bytes.size()));
+        break;
     }
 }

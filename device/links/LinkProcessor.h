@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-class LinkMailbox;
+template <class T> class CoalescingQueue;
 class LinkOwner;
 class QTimer;
 
@@ -31,8 +31,9 @@ enum class LinkKind { Serial, Usb, Net };
 // writes, re-sends, assembles and delivers. A delivered frame is posted to the main thread
 // as a copy and the worker waits until the handler has returned or stop was requested;
 // it never blocks the main thread, so the handler may run a nested event loop in which
-// the link is closed and deleted. Everything the two threads share is guarded by
-// mutex_, which the main thread never holds while it waits for the worker.
+// the link is closed and deleted. What the main thread is told travels in the mailbox, a
+// CoalescingQueue pushed to under mutex_; everything else the two threads share is guarded
+// by mutex_, which the main thread never holds while it waits for the worker.
 class LinkProcessor {
 public:
     LinkProcessor(LinkOwner& owner, LinkKind kind);
@@ -101,17 +102,20 @@ private:
     void wakeWorker();
     void drainWakeFd();
 
-    bool loadSendBufferLocked(const BSTM& frame);
-    bool pushRecordLocked(Record record);
+    void loadSendBufferLocked(const BSTM& frame);
+    void pushRecordLocked(Record record);
     void postNotice(int code, int argument);
-    void drainMailbox();
+    void handleRecord(const Record& r);
 
     const LinkKind kind_;
     const std::uint64_t generation_;
     const std::size_t sendCapacity_;
 
+    // What the main thread is told, waiting for it. Created with the processor and deleted
+    // after the worker ended; the worker pushes to it under mutex_ (its own lock guards it).
+    std::unique_ptr<CoalescingQueue<Record>> mailbox_;
+
     // Main thread only.
-    std::unique_ptr<LinkMailbox> mailbox_;
     std::unique_ptr<QTimer> idleTimer_;
     std::shared_ptr<bool> alive_; // false once destroyed; checked by a drain in progress
     std::thread worker_;
@@ -134,8 +138,6 @@ private:
     std::deque<BSTM> inbox_; // received bytes not yet taken by the worker
     std::size_t inboxBytes_ = 0;
     FrameAssembler::Mode rxMode_;
-    std::deque<Record> records_; // waiting for the main thread
-    bool mailboxPosted_ = false;
     bool deliveryDone_ = true;
     bool opened_ = false;
     bool open_ = false;

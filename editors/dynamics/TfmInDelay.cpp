@@ -3,11 +3,6 @@
 TfmInDelay* fmInDelay = nullptr;
 
 namespace {
-constexpr int ClientWidth = 624;                 // px
-constexpr int ClientHeight = 446;                // px
-constexpr int LineLeft = 40;                     // px
-constexpr int LineWidth = 475;                   // px
-constexpr int LineHeight = 49;                   // px
 constexpr int BoxLefts[] = {70, 203, 336, 470};  // px
 constexpr int PictureTops[] = {51, 142, 5, 188}; // px
 constexpr const char* RowCaptions[] = {"In A", "In B", "In C", "In D"};
@@ -15,24 +10,24 @@ constexpr const char* GainLabels[] = {"lbGainInA", "lbGainInB", "lbGainInC", "La
 
 // The caption is a fixed text, not translated.
 const DelayWindowSpec InDelaySpec{
-    "fmInDelay",
-    QSize(ClientWidth, ClientHeight),
-    "Input Delay",
-    {},
-    "In",
-    'A',
-    4,
-    2,
-    0,
-    DelayUnits::InputScale,
-    true,
-    BoxLefts,
-    PictureTops,
-    RowCaptions,
-    GainLabels,
-    LineLeft,
-    LineWidth,
-    LineHeight,
+    .objectName = "fmInDelay",
+    .clientSize = QSize(624, 446), // px
+    .captionKey = "Input Delay",
+    .captions = {},
+    .side = "In",
+    .firstRowChar = 'A',
+    .rows = 4,
+    .activeRows = 2,
+    .firstChannel = 0,
+    .scale = DelayUnits::InputScale,
+    .guardedMirror = true,
+    .boxLefts = BoxLefts,
+    .pictureTops = PictureTops,
+    .rowCaptions = RowCaptions,
+    .gainLabelNames = GainLabels,
+    .lineLeft = 40,   // px
+    .lineWidth = 475, // px
+    .lineHeight = 49, // px
 };
 } // namespace
 

@@ -3,11 +3,6 @@
 TfmOutDelay* fmOutDelay = nullptr;
 
 namespace {
-constexpr int ClientWidth = 635;  // px
-constexpr int ClientHeight = 445; // px
-constexpr int LineLeft = 46;      // px
-constexpr int LineWidth = 470;    // px
-constexpr int LineHeight = 29;    // px
 // The unit labels of every output row.
 constexpr ControlCaption Captions[] = {
     {"lbDelayMsOut1", "SID_UNIT_MS"}, {"lbDelayMOut1", "SID_UNIT_M"},
@@ -27,24 +22,24 @@ constexpr const char* GainLabels[] = {"lbGainOut1", "lbGainOut2", "lbGainOut3",
                                       "lbGainOut4", "lbGainOut5", "lbGainOut6"};
 
 const DelayWindowSpec OutDelaySpec{
-    "fmOutDelay",
-    QSize(ClientWidth, ClientHeight),
-    "SID_OUT_DELAY",
-    Captions,
-    "Out",
-    '1',
-    6,
-    6,
-    2,
-    DelayUnits::OutputScale,
-    false,
-    BoxLefts,
-    PictureTops,
-    RowCaptions,
-    GainLabels,
-    LineLeft,
-    LineWidth,
-    LineHeight,
+    .objectName = "fmOutDelay",
+    .clientSize = QSize(635, 445), // px
+    .captionKey = "SID_OUT_DELAY",
+    .captions = Captions,
+    .side = "Out",
+    .firstRowChar = '1',
+    .rows = 6,
+    .activeRows = 6,
+    .firstChannel = 2,
+    .scale = DelayUnits::OutputScale,
+    .guardedMirror = false,
+    .boxLefts = BoxLefts,
+    .pictureTops = PictureTops,
+    .rowCaptions = RowCaptions,
+    .gainLabelNames = GainLabels,
+    .lineLeft = 46,   // px
+    .lineWidth = 470, // px
+    .lineHeight = 29, // px
 };
 } // namespace
 

@@ -127,7 +127,7 @@ TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
     m().session().NetLink = std::make_unique<LNetProc>(m().session());
     ASSERT_TRUE(m().session().NetLink->Open());
     const BSTM request = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), 1);
-    m().SendCommand(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), 1, 1);
+    m().SendCommand(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), Send::AlwaysQueue, Send::WireFrame);
     m().session().Awaited = {Mcs::REPLY_PRESET_NAME,
                              0}; // as the parameter read waits for the first name
     ASSERT_EQ(peerRead(request.size()), request) << "the link worker writes through the socket";
