@@ -80,8 +80,9 @@ protected:
         sim_.clearLog();
     }
 
-    // Lets late duplicates arrive and be handled.
-    void settle() { QTest::qWait(300); }
+    // Lets duplicate and stray replies arrive and be handled: the simulator writes them
+    // before it reads the next level poll.
+    void settle() { ASSERT_TRUE(waitPollRoundTrips()); }
 
     bool chainEnded() {
         return editor().AckAction == TfmMain::AckNone && !fmProcess->isVisible() &&
