@@ -81,8 +81,14 @@ protected:
     }
 
     // Lets duplicate and stray replies arrive and be handled: the simulator writes them
-    // before it reads the next level poll.
-    void settle() { ASSERT_TRUE(waitPollRoundTrips()); }
+    // before it reads the next level poll. Once the link is closed its worker has ended,
+    // so all it passed on is already queued.
+    void settle() {
+        if (editor().ComLink)
+            ASSERT_TRUE(waitPollRoundTrips());
+        else
+            QCoreApplication::sendPostedEvents();
+    }
 
     bool chainEnded() {
         return editor().AckAction == TfmMain::AckNone && !fmProcess->isVisible() &&
