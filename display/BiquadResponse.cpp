@@ -2,8 +2,13 @@
 // floating-point traps, so a comparison may be evaluated on every lane. Products are
 // never fused into multiply-adds: at low frequencies the sums b0 + b1·cos w + b2·cos 2w
 // cancel almost completely, and a fused rounding there would move the result away
-// from the plain formula's by up to 1e-6 dB.
+// from the plain formula's by up to 1e-6 dB. Clang has no per-file optimize pragma; it
+// is told the contraction rule alone.
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#else
 #pragma GCC optimize("no-trapping-math", "fp-contract=off")
+#endif
 
 #include "display/BiquadResponse.h"
 

@@ -1,22 +1,44 @@
 #pragma once
-// The environment tests install: modal dialogs and message boxes are recorded instead of
-// run, the PC's address is 127.0.0.1, TCP connections are let through to 127.x.x.x only
-// (any other target is refused and recorded, so no test can reach beyond this machine), and
-// the HID controller is the simulator's, with no device attached unless a test plugs one in.
-// Fixtures derive from it for what they do differently.
+// The one environment every test installs. By default: modal dialogs and message boxes are
+// recorded instead of run, the PC's address is 127.0.0.1, TCP connections are let through
+// to 127.x.x.x only (any other target is refused and recorded, so no test can reach beyond
+// this machine), the system lists no serial port, the file choosers answer with the paths a
+// test sets (empty: cancelled), timers keep their length, and the HID controller is the
+// simulator's, with no device attached unless a test plugs one in. A test changes what it
+// needs through the options below instead of deriving an environment of its own.
 #include "platform/Environment.h"
 #include "tests/sim/SimHidBackend.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class RecordingEnvironment : public Environment {
 public:
+    // What runModal does with a dialog once its objectName is recorded.
+    enum class Modal {
+        Record, // returns 0 at once; the dialog is never shown
+        Show,   // shows it without blocking and returns 0, so the test's event loop drives
+                // it; the information dialog's text is recorded with the messages
+        Script, // shows it, runs `script` on it, rejects it if still open, returns its result
+    };
+
+    // ---- options
     QString local = "127.0.0.1";
     std::vector<QString> own{"127.0.0.1"};
+    std::vector<SerialPortInfo> ports; // the serial ports the system lists
+    Modal modal = Modal::Record;
+    std::function<void(QDialog&)> script; // acts on a dialog run with Modal::Script
+    std::function<int(int)> scale;        // a timer interval as the program uses it; unset: as is
+    bool realMessageBoxes = false; // message boxes are also shown, modal, as the program does
+    bool realFileDialogs = false;  // the program's own file choosers instead of the paths below
+    QString nextOpenFile, nextSaveFile; // what the file choosers return; empty is a cancel
+
+    // ---- what happened
     std::vector<QString> connects;        // every address a TCP connection was asked for
     std::vector<QString> refusedConnects; // those outside 127.x.x.x
     std::vector<QString> modals;          // objectName of every dialog run modally, in order
@@ -24,6 +46,8 @@ public:
     SimHidBackend hidDevices;
 
     HidBackend& hid() override { return hidDevices; }
+    int scaleMs(int ms) const override { return scale ? scale(ms) : ms; }
+    std::vector<SerialPortInfo> serialPorts() const override { return ports; }
 
     QString localAddress() const override { return local; }
     std::vector<QString> ownAddresses() const override { return own; }
@@ -37,9 +61,32 @@ public:
     }
     int runModal(QDialog& dialog) override {
         modals.push_back(dialog.objectName());
+        switch (modal) {
+        case Modal::Record:
+            return 0;
+        case Modal::Show:
+            if (auto* text = dialog.findChild<QLabel*>("lbMessage");
+                text && dialog.objectName() == "fmInformation")
+                messages.push_back(text->text());
+            dialog.show();
+            return 0;
+        case Modal::Script:
+            dialog.setResult(0);
+            dialog.show();
+            if (script) script(dialog);
+            if (dialog.isVisible()) dialog.reject();
+            return dialog.result();
+        }
         return 0;
     }
-    void showMessage(QWidget*, const QString&, const QString& text) override {
+    void showMessage(QWidget* parent, const QString& title, const QString& text) override {
         messages.push_back(text);
+        if (realMessageBoxes) Environment::showMessage(parent, title, text);
+    }
+    QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter) override {
+        return realFileDialogs ? Environment::chooseOpenFile(parent, title, filter) : nextOpenFile;
+    }
+    QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter) override {
+        return realFileDialogs ? Environment::chooseSaveFile(parent, title, filter) : nextSaveFile;
     }
 };

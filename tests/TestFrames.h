@@ -9,11 +9,6 @@
 #include <cstdint>
 #include <string>
 
-// Bytes as upper-case hex pairs separated by blanks.
-inline std::string hex(const BSTM& bytes) {
-    return HexBytes(bytes);
-}
-
 // A frame as the editor sends it (unit id in byte 3).
 inline BSTM request(std::uint8_t unit, std::uint8_t code, BSTM payload = {}) {
     LCmd cmd(unit, code);

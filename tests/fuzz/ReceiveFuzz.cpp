@@ -1,7 +1,12 @@
-// The receive path: any byte stream from the processor, cut into frames by the frame
-// assembler and handed to the main window's reply handling, in whatever state a chain left
-// the window. Input: a start-state byte, a parameter byte for that state, a byte choosing
-// the assembler's mode and the chunk size, then the received bytes.
+// The receive path: any byte stream from the processor, in whatever state a chain left the
+// main window. Input: a start-state byte, a parameter byte for that state, a byte choosing
+// the assembler's mode and the chunk size, then the received bytes. Two variants, chosen by
+// the top bit of the start-state byte:
+//   clear: a frame assembler of the chosen mode cuts the stream into frames, each handed
+//          straight to the main window's reply handling;
+//   set:   the chain runs over a real Ethernet link (short reply time-out) and the stream
+//          goes in chunks through the link's OnReceived, so its inbox cap, worker, frame
+//          assembly, awaited-reply and re-send rules and mailbox handle it first.
 //
 // Nothing may crash, read out of bounds or leave the assembler holding more than a frame;
 // once the stream is handled and the link closes, no chain may be left half-run.
@@ -12,7 +17,8 @@
 #include "device/links/FrameAssembler.h"
 #include "device/links/LinkCodes.h"
 #include "dialogs/TfmProcess.h"
-#include "tests/fuzz/support/FuzzEnvironment.h"
+#include "tests/RecordingEnvironment.h"
+#include "tests/TestFrames.h"
 #include "tests/fuzz/support/FuzzHarness.h"
 #include "tests/fuzz/support/ReceiveStates.h"
 
@@ -26,6 +32,8 @@
 namespace {
 
 constexpr std::uint8_t StoredName[Preset::NameSize + 1] = "FUZZ PRESET   ";
+constexpr int LinkTimeoutMs = 2;  // the link variant's reply time-out: re-sends within an input
+constexpr int SettleLimitMs = 50; // the longest an input waits for the link to settle
 
 // A unit file holding the presets the parameter's bits choose, written by the model's own
 // writer, and a preset file of the current image.
@@ -43,7 +51,7 @@ std::string presetFile(TfmMain& m) {
 }
 
 void enterState(TfmMain& m, int state, std::uint8_t param) {
-    FuzzEnvironment& env = FuzzHarness::environment();
+    RecordingEnvironment& env = FuzzHarness::environment();
     m.session().Online = state == Offline || state == Connecting ? 0 : 1;
     m.session().Connected = m.session().Online;
     switch (state) {
@@ -61,17 +69,16 @@ void enterState(TfmMain& m, int state, std::uint8_t param) {
         m.UploadUnit();
         break;
     case DownloadRunning:
-        env.openPath = QString::fromStdString(unitFileFor(m, param));
+        env.nextOpenFile = QString::fromStdString(unitFileFor(m, param));
         m.DownloadClick();
         break;
     case PresetStreamRunning:
-        env.openPath = QString::fromStdString(presetFile(m));
+        env.nextOpenFile = QString::fromStdString(presetFile(m));
         m.OpenClick();
         break;
     case UnlockPromptPending:
-        m.session().OnLinkFrame(FuzzHarness::reply(std::uint8_t(m.session().DeviceId),
-                                                   Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}),
-                                0);
+        FuzzHarness::handleFrame(
+            reply(std::uint8_t(m.session().DeviceId), Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
         break;
     case RereadRunning:
         m.ReloadParameters();
@@ -79,6 +86,38 @@ void enterState(TfmMain& m, int state, std::uint8_t param) {
     default:
         break;
     }
+}
+
+// The stream through a frame assembler of the chosen mode, each frame straight to the
+// reply handling.
+void receiveDirect(TfmMain& m, std::span<const std::uint8_t> stream, std::uint8_t modeByte) {
+    const auto mode = static_cast<FrameAssembler::Mode>(modeByte % 3);
+    const std::size_t chunk = std::size_t(modeByte / 3) % 64 + 1;
+    FrameAssembler assembler(mode);
+    for (std::size_t at = 0; at < stream.size(); at += chunk) {
+        const auto piece = stream.subspan(at, std::min(chunk, stream.size() - at));
+        for (const BSTM& frame : assembler.push(piece)) {
+            FuzzHarness::require(frame.size() <= std::size_t(LinkLimits::MaxFrameBytes) ||
+                                     mode == FrameAssembler::Mode::Raw64,
+                                 "the assembler delivered an over-long frame");
+            if (mode == FrameAssembler::Mode::Serial)
+                m.session().LogComRead(frame.data(), int(frame.size()));
+            FuzzHarness::handleFrame(frame);
+        }
+        FuzzHarness::require(assembler.buffered() <= std::size_t(LinkLimits::MaxFrameBytes),
+                             "the assembler holds more than one frame");
+    }
+}
+
+// The stream in chunks into the open link, then until the link has handled it.
+void receiveThroughLink(LNetProc& link, std::span<const std::uint8_t> stream,
+                        std::uint8_t chunkByte) {
+    const std::size_t chunk = std::size_t(chunkByte) * 4 + 1; // 1 .. 1021 bytes
+    for (std::size_t at = 0; at < stream.size(); at += chunk) {
+        const auto piece = stream.subspan(at, std::min(chunk, stream.size() - at));
+        link.OnReceived(piece.data(), int(piece.size()));
+    }
+    FuzzHarness::settleLink(SettleLimitMs);
 }
 
 } // namespace
@@ -92,24 +131,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 3) return 0;
     TfmMain& m = FuzzHarness::mainWindow();
     FuzzHarness::resetMain();
-    enterState(m, data[0] % StateCount, data[1]);
+    const bool throughLink = data[0] & 0x80;
+    if (throughLink) FuzzHarness::openLink(LinkTimeoutMs);
+    enterState(m, (data[0] & 0x7F) % StateCount, data[1]);
 
-    const auto mode = static_cast<FrameAssembler::Mode>(data[2] % 3);
-    const std::size_t chunk = std::size_t(data[2] / 3) % 64 + 1;
-    FrameAssembler assembler(mode);
     const std::span<const std::uint8_t> stream(data + 3, size - 3);
-    for (std::size_t at = 0; at < stream.size(); at += chunk) {
-        const auto piece = stream.subspan(at, std::min(chunk, stream.size() - at));
-        for (const BSTM& frame : assembler.push(piece)) {
-            FuzzHarness::require(frame.size() <= std::size_t(LinkLimits::MaxFrameBytes) ||
-                                     mode == FrameAssembler::Mode::Raw64,
-                                 "the assembler delivered an over-long frame");
-            if (mode == FrameAssembler::Mode::Serial)
-                m.session().LogComRead(frame.data(), int(frame.size()));
-            m.session().OnLinkFrame(frame, 0);
-        }
-        FuzzHarness::require(assembler.buffered() <= std::size_t(LinkLimits::MaxFrameBytes),
-                             "the assembler holds more than one frame");
+    if (throughLink) {
+        // The start state may have ended the link already.
+        if (LNetProc* link = FuzzHarness::netLink()) receiveThroughLink(*link, stream, data[2]);
+        FuzzHarness::closeLink(); // joins the worker: no thread outlives the input
+    } else {
+        receiveDirect(m, stream, data[2]);
     }
     // The timers a reply may have started run their step once.
     if (m.session().tmUnlockPrompt->isActive()) m.session().tmUnlockPromptTimer();

@@ -80,8 +80,15 @@ protected:
         sim_.clearLog();
     }
 
-    // Lets late duplicates arrive and be handled.
-    void settle() { QTest::qWait(300); }
+    // Lets duplicate and stray replies arrive and be handled: the simulator writes them
+    // before it reads the next level poll. Once the link is closed its worker has ended,
+    // so all it passed on is already queued.
+    void settle() {
+        if (editor().session().ComLink)
+            ASSERT_TRUE(waitPollRoundTrips());
+        else
+            QCoreApplication::sendPostedEvents();
+    }
 
     bool chainEnded() {
         return editor().session().AckAction == DeviceSession::AckNone && !fmProcess->isVisible() &&

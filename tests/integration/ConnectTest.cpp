@@ -5,9 +5,11 @@
 
 #include <QLabel>
 
+using ConnectTest = EditorFixture;
+
 // The editor finds the simulator on its start-up scan, runs the handshake and reads the
 // processor's whole state into its model.
-TEST_F(EditorFixture, StartUpScanConnectsAndReadsTheWholeImage) {
+TEST_F(ConnectTest, StartUpScanConnectsAndReadsTheWholeImage) {
     PresetImage image = FactoryPresetBlock();
     image[Preset::GainOffset(3)] = 200; // something the factory image does not hold
     image[Preset::TestMode] = 2;
@@ -29,7 +31,7 @@ TEST_F(EditorFixture, StartUpScanConnectsAndReadsTheWholeImage) {
 }
 
 // A processor of another model or version is refused and its link closed.
-TEST_F(EditorFixture, HandshakeRefusesWrongModelAndVersion) {
+TEST_F(ConnectTest, HandshakeRefusesWrongModelAndVersion) {
     const struct {
         const char* text;
         const char* message;
@@ -54,7 +56,7 @@ TEST_F(EditorFixture, HandshakeRefusesWrongModelAndVersion) {
 }
 
 // "ZX417 V010" followed by more characters is accepted.
-TEST_F(EditorFixture, HandshakeAcceptsLongerIdentityText) {
+TEST_F(ConnectTest, HandshakeAcceptsLongerIdentityText) {
     SimFaults faults;
     faults.identifyText = "ZX417 V010 build 7";
     sim_.setFaults(faults);

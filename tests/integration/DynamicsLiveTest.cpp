@@ -12,7 +12,9 @@
 #include "platform/TrackBar.h"
 #include "platform/UpDown.h"
 
-TEST_F(EditorFixture, DynamicsWindowsFollowAndEditTheProcessor) {
+using DynamicsLiveTest = EditorFixture;
+
+TEST_F(DynamicsLiveTest, DynamicsWindowsFollowAndEditTheProcessor) {
     CompressorRecord comp;
     comp.threshold = 120; // -30 dB
     comp.ratio = 9;
@@ -51,7 +53,7 @@ TEST_F(EditorFixture, DynamicsWindowsFollowAndEditTheProcessor) {
 // Typed ratios are read as the table's own numbers: "1.7" once read as 1.7000000000000002
 // and selected "2.0". In every compressor window, opened from its COMP block, each table
 // value typed back in selects itself, and so do the other spellings of one.
-TEST_F(EditorFixture, EveryTableRatioTypedBackSelectsItselfInEveryCompressorWindow) {
+TEST_F(DynamicsLiveTest, EveryTableRatioTypedBackSelectsItselfInEveryCompressorWindow) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     struct Typed {
@@ -100,7 +102,7 @@ TEST_F(EditorFixture, EveryTableRatioTypedBackSelectsItselfInEveryCompressorWind
 
 // Link masks that give Out2 no group (Out1 = 0b101, Out2 = 0, Out3 = 0b100): a delay typed
 // for Out2 moves Out2 alone, and the model and the processor change Out2's delay alone.
-TEST_F(EditorFixture, OutputDelayWithMasksThatGiveNoGroupChangesThatOutputOnly) {
+TEST_F(DynamicsLiveTest, OutputDelayWithMasksThatGiveNoGroupChangesThatOutputOnly) {
     {
         PresetImage image = sim_.currentImage();
         WriteWord(image.data(), Preset::LinkMaskOffset(2), 0b101);
@@ -134,6 +136,7 @@ TEST_F(EditorFixture, OutputDelayWithMasksThatGiveNoGroupChangesThatOutputOnly) 
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return ReadWord(sim_.currentImage().data(), Preset::DelayOffset(3)) == 300; },
         5000));
-    QTest::qWait(100); // any further delay frame would have followed at once
+    // Any further delay frame would have been sent at once, before the next level polls.
+    ASSERT_TRUE(waitPollRoundTrips());
     EXPECT_EQ(sim_.requestCount(Mcs::DELAY), 1) << "one frame, for Out2";
 }

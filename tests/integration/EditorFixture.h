@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
+#include "device/McsCodes.h"
 #include "device/links/NetDiscovery.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetwork.h"
@@ -23,43 +24,24 @@
 #include <memory>
 #include <vector>
 
-// Inside the tests' private network namespace the PC's address is 127.0.0.1, so discovery
-// goes to 127.0.0.255. TCP connections are let through to 127.x.x.x only; any other target
-// is refused and recorded, so no test can reach beyond this machine.
-class TestEnvironment : public RecordingEnvironment {
-public:
-    std::vector<SerialPortInfo> ports;
-    QString nextOpenFile, nextSaveFile;
-    int divisor = 10; // long waits run this many times faster
-
-    // Long waits (watchdogs, transfer time-outs) shrink; nothing shrinks below 1 s or its own
-    // length, so a reply time-out still holds on a loaded machine under a sanitizer.
-    int scaleMs(int ms) const override { return std::max(ms / divisor, std::min(ms, 1000)); }
-    std::vector<SerialPortInfo> serialPorts() const override { return ports; }
-    // Modal dialogs are shown without blocking, so the test's event loop drives them; the
-    // information dialog's text is recorded with the messages.
-    int runModal(QDialog& dialog) override {
-        RecordingEnvironment::runModal(dialog);
-        if (auto* text = dialog.findChild<QLabel*>("lbMessage");
-            text && dialog.objectName() == "fmInformation")
-            messages.push_back(text->text());
-        dialog.show();
-        return 0;
-    }
-    QString chooseOpenFile(QWidget*, const QString&, const QString&) override {
-        return nextOpenFile;
-    }
-    QString chooseSaveFile(QWidget*, const QString&, const QString&) override {
-        return nextSaveFile;
-    }
-};
+// The recording environment as the whole editor runs on it: inside the tests' private
+// network namespace the PC's address is 127.0.0.1, so discovery goes to 127.0.0.255; modal
+// dialogs are shown without blocking, so the test's event loop drives them. Long waits
+// (watchdogs, transfer time-outs) run ten times faster; nothing shrinks below 1 s or its own
+// length, so a reply time-out still holds on a loaded machine under a sanitizer.
+inline std::unique_ptr<RecordingEnvironment> editorEnvironment() {
+    auto env = std::make_unique<RecordingEnvironment>();
+    env->modal = RecordingEnvironment::Modal::Show;
+    env->scale = [](int ms) { return std::max(ms / 10, std::min(ms, 1000)); };
+    return env;
+}
 
 class EditorFixture : public ::testing::Test {
 protected:
     static constexpr const char* UnservedDeviceIp = "127.0.0.9";
 
     void SetUp() override {
-        auto env = std::make_unique<TestEnvironment>();
+        auto env = editorEnvironment();
         env_ = env.get();
         Environment::set(std::move(env));
         ASSERT_TRUE(pty_.start());
@@ -97,6 +79,11 @@ protected:
 
     TfmMain& editor() { return *main_; }
 
+    // Waits until the start-up scan has tried every link and found no processor.
+    bool waitScanFoundNothing(int ms = 10000) {
+        return QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, ms);
+    }
+
     // Waits until the open link has no frame in flight and none queued, twice in a row with
     // the main thread's events handled in between, so that a reply on its way has been
     // handled too. True at once without an open link; false after ms.
@@ -117,8 +104,19 @@ protected:
             ms);
     }
 
+    // Waits until the level meters have been polled `polls` more times and the link is idle.
+    // The link and the simulator keep order, so whatever the simulator wrote before it read
+    // those polls (late or duplicate replies, a frame sent by mistake) has been handled by
+    // then. Needs the meter poll running.
+    bool waitPollRoundTrips(int polls = 2, int ms = 10000) {
+        const int before = sim_.requestCount(Mcs::MCS_GET_LEVELS);
+        return QTest::qWaitFor(
+                   [&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= before + polls; }, ms) &&
+               waitLinkIdle(ms);
+    }
+
     SimProcessor sim_;
     SimPtyServer pty_{sim_};
-    TestEnvironment* env_ = nullptr;
+    RecordingEnvironment* env_ = nullptr;
     std::unique_ptr<TfmMain> main_;
 };

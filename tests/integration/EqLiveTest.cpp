@@ -15,7 +15,7 @@
 
 #include <QComboBox>
 
-class EqLive : public EditorFixture {
+class EqLiveTest : public EditorFixture {
 protected:
     // The processor's bands of a channel equal the model's, bypass bits included.
     bool processorHoldsModelBands(int ch, int bands) {
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(EqLive, BandEditsAndTheResetReachTheProcessor) {
+TEST_F(EqLiveTest, BandEditsAndTheResetReachTheProcessor) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     ASSERT_NE(fmPeqOut3, nullptr);
@@ -67,7 +67,7 @@ TEST_F(EqLive, BandEditsAndTheResetReachTheProcessor) {
 
 // A commit made while the link still waits on a PEQ frame for another band must not replace
 // that frame: two bands edited within one round trip both reach the processor.
-TEST_F(EqLive, TwoBandsEditedWithinOneRoundTripBothArrive) {
+TEST_F(EqLiveTest, TwoBandsEditedWithinOneRoundTripBothArrive) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     SimFaults slow;
@@ -94,7 +94,7 @@ TEST_F(EqLive, TwoBandsEditedWithinOneRoundTripBothArrive) {
 
 // A band drag, a crossover type and the whole-EQ bypass in the Out1 and InA windows reach
 // the processor's image.
-TEST_F(EqLive, DragsCrossoversAndTheWholeEqBypassReachTheProcessor) {
+TEST_F(EqLiveTest, DragsCrossoversAndTheWholeEqBypassReachTheProcessor) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     for (EqEditorWindow* w :

@@ -15,7 +15,9 @@ int threadCount() {
 }
 } // namespace
 
-TEST_F(EditorFixture, ExitOkWithALinkSaysGoodbyeAndStopsTheWorker) {
+using ExitTest = EditorFixture;
+
+TEST_F(ExitTest, ExitOkWithALinkSaysGoodbyeAndStopsTheWorker) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     ASSERT_TRUE(editor().session().ComLink);

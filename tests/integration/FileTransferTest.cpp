@@ -102,7 +102,7 @@ TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
 TEST_F(FileTransferTest, PresetFileOpenedOfflineChangesOnlyTheModel) {
     env_->ports.clear(); // no processor to find
     startEditor();
-    QTest::qWait(100);
+    ASSERT_TRUE(waitScanFoundNothing());
     ASSERT_EQ(editor().session().Online, 0);
     const PresetImage img = editedImage(5, "Offline");
     ASSERT_TRUE(writeFile(dir_.filePath("a.prs"), presetFileBytes(img)));
@@ -161,7 +161,9 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
         SCOPED_TRACE(c.name);
         const QString path = dir_.filePath(c.unit ? "t.unt" : "t.prs");
         QFile::remove(path);
-        if (!c.bytes.empty()) ASSERT_TRUE(writeFile(path, c.bytes));
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(writeFile(path, c.bytes));
+        }
         env_->messages.clear();
         env_->nextOpenFile = path;
         if (c.unit)
@@ -189,7 +191,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
 TEST_F(FileTransferTest, DownloadNeedsAConnection) {
     env_->ports.clear();
     startEditor();
-    QTest::qWait(100);
+    ASSERT_TRUE(waitScanFoundNothing());
     ASSERT_TRUE(writeFile(dir_.filePath("u.unt"),
                           unitFileBytes({{1, FactoryPresetBlock()}}, DeviceInfoBlock{})));
     env_->nextOpenFile = dir_.filePath("u.unt");

@@ -13,8 +13,10 @@ bool factoryImage(const LUnitControl& m) {
 }
 } // namespace
 
+using LinkFaultTest = EditorFixture;
+
 // Noise on the line does not keep the editor from connecting and reading everything.
-TEST_F(EditorFixture, GarbageBetweenFramesIsSkipped) {
+TEST_F(LinkFaultTest, GarbageBetweenFramesIsSkipped) {
     const struct {
         const char* name;
         BSTM garbage;
@@ -38,7 +40,7 @@ TEST_F(EditorFixture, GarbageBetweenFramesIsSkipped) {
 }
 
 // A processor that never answers ends the scan with "No Device found." and no open link.
-TEST_F(EditorFixture, SilentProcessorEndsTheScan) {
+TEST_F(LinkFaultTest, SilentProcessorEndsTheScan) {
     SimFaults faults;
     faults.dropAll = true;
     sim_.setFaults(faults);
@@ -52,7 +54,7 @@ TEST_F(EditorFixture, SilentProcessorEndsTheScan) {
 }
 
 // Replies of another unit id are dropped: nothing reaches the model and the attempt ends.
-TEST_F(EditorFixture, ForeignUnitIdIsIgnored) {
+TEST_F(LinkFaultTest, ForeignUnitIdIsIgnored) {
     SimFaults faults;
     faults.replyUnitId = 2;
     sim_.setFaults(faults);
@@ -66,7 +68,7 @@ TEST_F(EditorFixture, ForeignUnitIdIsIgnored) {
 }
 
 // Duplicated replies neither hang nor crash the editor, and its queue stays bounded.
-TEST_F(EditorFixture, DuplicatedRepliesDoNotHang) {
+TEST_F(LinkFaultTest, DuplicatedRepliesDoNotHang) {
     SimFaults faults;
     faults.duplicate = true;
     sim_.setFaults(faults);
@@ -80,7 +82,7 @@ TEST_F(EditorFixture, DuplicatedRepliesDoNotHang) {
 }
 
 // The port vanishing while online closes the link and shows the scan dialog again.
-TEST_F(EditorFixture, PortDisappearingEndsTheConnection) {
+TEST_F(LinkFaultTest, PortDisappearingEndsTheConnection) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     pty_.stop();
@@ -95,7 +97,7 @@ TEST_F(EditorFixture, PortDisappearingEndsTheConnection) {
 
 // Setter frames reach the processor in the order they were made; a waiting frame of the
 // same code and channel is replaced, other channels are not.
-TEST_F(EditorFixture, SetterFramesReachTheProcessorInOrder) {
+TEST_F(LinkFaultTest, SetterFramesReachTheProcessorInOrder) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     editor().session().tmInLevelDet->stop();

@@ -16,9 +16,11 @@ std::uint16_t wordAt(const PresetImage& image, int offset) {
 
 } // namespace
 
+using LinkSelectionLiveTest = EditorFixture;
+
 // Out2 and Out3 follow Out1: they take Out1's settings on the processor, which holds the
 // new masks, and the editor's re-read brings both into its model and the dialog's grid.
-TEST_F(EditorFixture, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack) {
+TEST_F(LinkSelectionLiveTest, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack) {
     PresetImage image = sim_.currentImage();
     WriteWord(image.data(), Preset::DelayOffset(2), Out1Delay);
     sim_.setCurrentImage(image);
@@ -66,7 +68,7 @@ TEST_F(EditorFixture, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack) {
 
 // Offline, making Out2 (leader of Out3) follow Out1 once copied Out1 into Out2's whole old
 // group and overwrote Out3. The processor copies into Out2 alone; so does the model now.
-TEST_F(EditorFixture, OfflineLinkCopyGoesToTheNewMemberOnly) {
+TEST_F(LinkSelectionLiveTest, OfflineLinkCopyGoesToTheNewMemberOnly) {
     env_->ports.clear();
     startEditor();
     ASSERT_EQ(editor().session().Online, 0);

@@ -19,10 +19,10 @@ namespace {
 constexpr const char* SimAddress = "127.0.0.2";
 constexpr int ConnectWaitMs = 20000;
 
-class NetEditorFixture : public ::testing::Test {
+class NetLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto env = std::make_unique<TestEnvironment>();
+        auto env = editorEnvironment();
         env_ = env.get();
         Environment::set(std::move(env));
         ASSERT_TRUE(tcp_.start(SimAddress, NetDiscovery::DevicePort)) << tcp_.errorString();
@@ -62,13 +62,13 @@ protected:
     SimProcessor sim_;
     SimTcpServer tcp_{sim_};
     SimUdpResponder udp_{sim_};
-    TestEnvironment* env_ = nullptr;
+    RecordingEnvironment* env_ = nullptr;
     std::unique_ptr<TfmMain> main_;
 };
 
 } // namespace
 
-TEST_F(NetEditorFixture, DiscoveryThenFirstScanConnectsOverTcpAndReadsEverything) {
+TEST_F(NetLinkTest, DiscoveryThenFirstScanConnectsOverTcpAndReadsEverything) {
     PresetImage image = FactoryPresetBlock();
     image[Preset::GainOffset(5)] = 77;
     sim_.setCurrentImage(image);
@@ -95,7 +95,7 @@ TEST_F(NetEditorFixture, DiscoveryThenFirstScanConnectsOverTcpAndReadsEverything
         [&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= levels + 3; }, 5000));
 }
 
-TEST_F(NetEditorFixture, LowestAnsweringAddressIsUsed) {
+TEST_F(NetLinkTest, LowestAnsweringAddressIsUsed) {
     udp_.stop();
     ASSERT_TRUE(udp_.start({"127.0.0.3", SimAddress}, "127.0.0.255")) << udp_.errorString();
     startEditor(2);
@@ -105,7 +105,7 @@ TEST_F(NetEditorFixture, LowestAnsweringAddressIsUsed) {
     EXPECT_TRUE(waitConnectedAndRead());
 }
 
-TEST_F(NetEditorFixture, AnswersWhileLinkedChangeNothing) {
+TEST_F(NetLinkTest, AnswersWhileLinkedChangeNothing) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     std::vector<QString> lines;
@@ -130,7 +130,7 @@ TEST_F(NetEditorFixture, AnswersWhileLinkedChangeNothing) {
 
 // Pulling the connection down: the editor gives up through its time-outs, shows the link
 // broken and stays usable; a later Online click finds the processor again.
-TEST_F(NetEditorFixture, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
+TEST_F(NetLinkTest, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     tcp_.stop();
@@ -151,7 +151,7 @@ TEST_F(NetEditorFixture, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
 
 // Nobody takes the TCP connection: the Ethernet attempt ends with its watchdog, and with
 // no serial port listed the scan is over.
-TEST_F(NetEditorFixture, UnansweredConnectionEndsTheScan) {
+TEST_F(NetLinkTest, UnansweredConnectionEndsTheScan) {
     tcp_.stop();
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; },

@@ -27,9 +27,11 @@ bool contains(const std::vector<QString>& v, const QString& s) {
 
 } // namespace
 
+using PanelDialogsTest = EditorFixture;
+
 // A locked processor asks for the password while connecting; a wrong one says so, the right
 // one lets the read go on.
-TEST_F(EditorFixture, LockedProcessorPromptsForThePassword) {
+TEST_F(PanelDialogsTest, LockedProcessorPromptsForThePassword) {
     sim_.setLock(true, "K9Q2");
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor([this] { return fmLockPassWord->isVisible(); }, 20000));
@@ -54,7 +56,7 @@ TEST_F(EditorFixture, LockedProcessorPromptsForThePassword) {
 }
 
 // Cancelling the prompt drops the connection.
-TEST_F(EditorFixture, CancelledPasswordPromptDropsTheConnection) {
+TEST_F(PanelDialogsTest, CancelledPasswordPromptDropsTheConnection) {
     sim_.setLock(true, "3719");
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor([this] { return fmLockPassWord->isVisible(); }, 20000));
@@ -64,7 +66,7 @@ TEST_F(EditorFixture, CancelledPasswordPromptDropsTheConnection) {
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 0);
 }
 
-TEST_F(EditorFixture, SettingTheLockOfflineSaysConnectFirst) {
+TEST_F(PanelDialogsTest, SettingTheLockOfflineSaysConnectFirst) {
     env_->ports.clear();
     startEditor();
     ASSERT_EQ(editor().session().Online, 0);
@@ -79,7 +81,7 @@ TEST_F(EditorFixture, SettingTheLockOfflineSaysConnectFirst) {
 // Setting the lock online locks the processor with the new code and drops the connection.
 // (The processor does not answer the lock frame, so the disconnect queued behind it may
 // not get out before the link closes.)
-TEST_F(EditorFixture, SettingTheLockLocksTheProcessorAndDropsTheConnection) {
+TEST_F(PanelDialogsTest, SettingTheLockLocksTheProcessorAndDropsTheConnection) {
     QTemporaryDir settingsDir; // the user's own settings stay out of the test
     ASSERT_TRUE(settingsDir.isValid());
     for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
@@ -96,7 +98,7 @@ TEST_F(EditorFixture, SettingTheLockLocksTheProcessorAndDropsTheConnection) {
     EXPECT_EQ(sim_.password(), "AB12");
 }
 
-TEST_F(EditorFixture, RenamingAChannelReachesTheProcessor) {
+TEST_F(PanelDialogsTest, RenamingAChannelReachesTheProcessor) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     fmChannelName->SetChannel(4);
@@ -116,7 +118,7 @@ TEST_F(EditorFixture, RenamingAChannelReachesTheProcessor) {
 }
 
 // Copying online asks the processor to copy, then reads everything back.
-TEST_F(EditorFixture, CopyingAChannelOnlineCopiesOnTheProcessorAndRereads) {
+TEST_F(PanelDialogsTest, CopyingAChannelOnlineCopiesOnTheProcessorAndRereads) {
     PresetImage image = FactoryPresetBlock();
     image[Preset::GainOffset(3)] = 123; // Out2's gain word, unlike Out5's
     image[Preset::GainOffset(3) + 1] = 0;
@@ -142,7 +144,7 @@ TEST_F(EditorFixture, CopyingAChannelOnlineCopiesOnTheProcessorAndRereads) {
     EXPECT_TRUE(fmCopy->isVisible());
 }
 
-TEST_F(EditorFixture, ChoosingATestSignalSendsTheWorkMode) {
+TEST_F(PanelDialogsTest, ChoosingATestSignalSendsTheWorkMode) {
     PresetImage image = FactoryPresetBlock();
     image[Preset::TestMode] = 3;
     image[Preset::SineIndex] = 17;
@@ -164,7 +166,7 @@ TEST_F(EditorFixture, ChoosingATestSignalSendsTheWorkMode) {
 // The lock-status reply answered twice (the link re-sent the request after a time-out): the
 // second answer, arriving while the prompt was open, re-armed the prompt over itself. It
 // changes nothing now; the right password then lets the read go on.
-TEST_F(EditorFixture, SecondLockStatusReplyDoesNotReopenThePrompt) {
+TEST_F(PanelDialogsTest, SecondLockStatusReplyDoesNotReopenThePrompt) {
     sim_.setLock(true, "K9Q2");
     SimFaults faults;
     faults.duplicateReplyCodes = {Mcs::REPLY_LOCK_STATUS};
@@ -191,7 +193,7 @@ TEST_F(EditorFixture, SecondLockStatusReplyDoesNotReopenThePrompt) {
 // The test-signal indicator of the main window (it was never built): choosing a generator
 // in the dialog opened from Setting shows the lamp and the generator's name in the block
 // diagram; the analog input hides both again.
-TEST_F(EditorFixture, ChosenTestSignalShowsInTheMainWindow) {
+TEST_F(PanelDialogsTest, ChosenTestSignalShowsInTheMainWindow) {
     env_->ports.clear();
     startEditor();
     ASSERT_TRUE(

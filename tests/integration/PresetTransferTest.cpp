@@ -21,7 +21,7 @@ using namespace transfer;
 
 namespace {
 
-class TransferTest : public EditorFixture {
+class PresetTransferTest : public EditorFixture {
 protected:
     // Stops the meters, lets the link fall idle and empties the simulator's log.
     void quiet(SimProcessor& sim) {
@@ -53,7 +53,7 @@ protected:
 
 } // namespace
 
-TEST_F(TransferTest, ConnectReadsTheImagePresetFlagsAndNames) {
+TEST_F(PresetTransferTest, ConnectReadsTheImagePresetFlagsAndNames) {
     storeTwoPresets(sim_);
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
@@ -72,7 +72,7 @@ TEST_F(TransferTest, ConnectReadsTheImagePresetFlagsAndNames) {
     EXPECT_EQ(editor().label("lbPstName")->text(), "Live          ");
 }
 
-TEST_F(TransferTest, StoreThroughTheDialogsThenRecallRoundTrips) {
+TEST_F(PresetTransferTest, StoreThroughTheDialogsThenRecallRoundTrips) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     LUnitControl& m = *editor().Model;
@@ -130,7 +130,7 @@ TEST_F(TransferTest, StoreThroughTheDialogsThenRecallRoundTrips) {
     EXPECT_EQ(fmProcess->ProgressBar->position(), 13);
 }
 
-TEST_F(TransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
+TEST_F(PresetTransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     storeTwoPresets(sim_);
@@ -202,9 +202,10 @@ TEST_F(TransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     for (int n = 1; n <= 30; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(fresh.isPresetUsed(n), n == 2 || n == 7);
-        if (n == 2 || n == 7)
+        if (n == 2 || n == 7) {
             EXPECT_TRUE(sameBytes(fresh.presetImage(n), sim_.presetImage(n), 0, 600))
                 << "every stored byte";
+        }
     }
     const auto freshInfo = fresh.deviceInfo();
     EXPECT_TRUE(std::equal(freshInfo.begin() + 1, freshInfo.end(), processorInfo.begin() + 1))

@@ -19,8 +19,10 @@ TEST(ScanPortOrderTest, PortsSortByTheirNumberAndKeepTheOrderOfEqualNumbers) {
     EXPECT_EQ(names, (std::vector<QString>{"ttyUSB1", "ttyS1", "ttyS2", "ttyS10"}));
 }
 
+using ScanTest = EditorFixture;
+
 // Offline sends MCS_DISCONNECT, and the link closes a moment later.
-TEST_F(EditorFixture, OfflineClickDisconnects) {
+TEST_F(ScanTest, OfflineClickDisconnects) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     EXPECT_EQ(editor().button("rzbMenuLink")->caption(), "Online");
@@ -38,7 +40,7 @@ TEST_F(EditorFixture, OfflineClickDisconnects) {
 
 // A port that cannot be opened shows "Link Broken"; its watchdog moves the scan on to the
 // next port, which answers.
-TEST_F(EditorFixture, WatchdogMovesOnFromAPortThatCannotBeOpened) {
+TEST_F(ScanTest, WatchdogMovesOnFromAPortThatCannotBeOpened) {
     env_->ports.insert(env_->ports.begin(), SerialPortInfo{"ttyS0", "/nonexistent/ttyS0"});
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
@@ -49,7 +51,7 @@ TEST_F(EditorFixture, WatchdogMovesOnFromAPortThatCannotBeOpened) {
 }
 
 // The scan label names each port it tries, as the processor's program spells it.
-TEST_F(EditorFixture, ScanLabelNamesThePort) {
+TEST_F(ScanTest, ScanLabelNamesThePort) {
     SimFaults faults;
     faults.dropAll = true;
     sim_.setFaults(faults);
@@ -61,7 +63,7 @@ TEST_F(EditorFixture, ScanLabelNamesThePort) {
 }
 
 // Without a processor the editor falls into demo mode and edits its own model.
-TEST_F(EditorFixture, DemoModeWithoutAProcessor) {
+TEST_F(ScanTest, DemoModeWithoutAProcessor) {
     env_->ports.clear();
     startEditor();
     ASSERT_TRUE(
@@ -78,7 +80,7 @@ TEST_F(EditorFixture, DemoModeWithoutAProcessor) {
 
 // A review found the Online/Offline button greyed out for good after the scan dialog was
 // closed with its close box while it scanned. Closing ends the scan as Demo does.
-TEST_F(EditorFixture, ClosingTheScanDialogWhileScanningEndsTheScan) {
+TEST_F(ScanTest, ClosingTheScanDialogWhileScanningEndsTheScan) {
     SimFaults faults;
     faults.dropAll = true;
     sim_.setFaults(faults);

@@ -19,8 +19,10 @@ int gainWordAt(const PresetImage& image, int ch) {
 
 } // namespace
 
+using StripsLiveTest = EditorFixture;
+
 // A fader move and a typed value each send CM_MCS_GAIN with the word p + 280.
-TEST_F(EditorFixture, StripEditsReachTheProcessor) {
+TEST_F(StripsLiveTest, StripEditsReachTheProcessor) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     sim_.clearLog();
@@ -45,7 +47,7 @@ TEST_F(EditorFixture, StripEditsReachTheProcessor) {
 }
 
 // Out3 follows Out2: both strips move, the processor hears only about the edited channel.
-TEST_F(EditorFixture, LinkedStripsFollowAndOnlyTheEditedChannelIsSent) {
+TEST_F(StripsLiveTest, LinkedStripsFollowAndOnlyTheEditedChannelIsSent) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     editor().SetLinkMask(3, 0x06);
@@ -71,7 +73,7 @@ TEST_F(EditorFixture, LinkedStripsFollowAndOnlyTheEditedChannelIsSent) {
 
 // The simulator's fixed levels show on the bars; its moving levels keep the bars moving;
 // closing the link blanks every meter.
-TEST_F(EditorFixture, MetersShowTheProcessorsLevels) {
+TEST_F(StripsLiveTest, MetersShowTheProcessorsLevels) {
     SimLevels levels;
     levels.dB = {-28, -60, -28, -2, -54, -40, -10, -70};
     levels.limitMask = 0x01; // Out1 limiting, but its ratio is 1.0
@@ -100,7 +102,7 @@ TEST_F(EditorFixture, MetersShowTheProcessorsLevels) {
         EXPECT_EQ(editor().limitLamp(ch)->position(), 0) << ch;
 }
 
-TEST_F(EditorFixture, MetersMoveWithTheProcessorsLevels) {
+TEST_F(StripsLiveTest, MetersMoveWithTheProcessorsLevels) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     std::set<int> seen;

@@ -14,28 +14,17 @@
 #include <memory>
 #include <vector>
 
-class FormsEnvironment : public RecordingEnvironment {
-public:
-    // Message boxes are recorded; with realMessageBoxes they are also shown, as the program
-    // shows them (modal, until someone closes them).
-    bool realMessageBoxes = false;
-    // With realFileDialogs the file choosers are the program's own (modal); else cancelled.
-    bool realFileDialogs = false;
-
-    int scaleMs(int ms) const override { return ms <= 1 ? ms : std::max(1, ms / 10); }
-    void showMessage(QWidget* parent, const QString& title, const QString& text) override {
-        RecordingEnvironment::showMessage(parent, title, text);
-        if (realMessageBoxes) Environment::showMessage(parent, title, text);
-    }
-    QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter) override {
-        return realFileDialogs ? Environment::chooseOpenFile(parent, title, filter) : QString();
-    }
-};
+// The recording environment with every timer ten times shorter (the splash time-out too).
+inline std::unique_ptr<RecordingEnvironment> formsEnvironment() {
+    auto env = std::make_unique<RecordingEnvironment>();
+    env->scale = [](int ms) { return ms <= 1 ? ms : std::max(1, ms / 10); };
+    return env;
+}
 
 class FormsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto env = std::make_unique<FormsEnvironment>();
+        auto env = formsEnvironment();
         env_ = env.get();
         Environment::set(std::move(env));
         main_ = CreateForms();
@@ -50,7 +39,7 @@ protected:
     // Chooses a language as the user does, through its menu item.
     void choose(const char* languageItem) { m().menuItem(languageItem)->trigger(); }
 
-    FormsEnvironment* env_ = nullptr;
+    RecordingEnvironment* env_ = nullptr;
     std::unique_ptr<TfmMain> main_;
 };
 

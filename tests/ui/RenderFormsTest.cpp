@@ -17,10 +17,23 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
 namespace {
+
+// Waits until an EQ window's curve timers have run, so its plot shows the current state.
+bool waitCurvesDrawn(QWidget& w) {
+    QCoreApplication::processEvents();
+    return QTest::qWaitFor(
+        [&] {
+            for (const char* name : {"tmMouseEqCurve", "tmHpLpCurve"})
+                if (auto* t = w.findChild<QTimer*>(name); t && t->isActive()) return false;
+            return true;
+        },
+        5000);
+}
 
 constexpr int TitleHeight = 24; // px, the drawn caption strip
 
@@ -191,13 +204,13 @@ TEST_F(FormsFixture, RenderEqWindowsWithBands) {
             auto* w = m().findChild<QWidget*>(name);
             ASSERT_NE(w, nullptr);
             w->show();
-            QCoreApplication::processEvents();
-            QTest::qWait(5); // the pending redraws
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            ASSERT_TRUE(waitCurvesDrawn(*w));
             const QImage magnitude = framedShot(*w);
             auto* phase = w->findChild<QRadioButton*>("rbShowPhase");
             ASSERT_NE(phase, nullptr);
             QTest::mouseClick(phase, Qt::LeftButton);
-            QTest::qWait(5);
+            ASSERT_TRUE(waitCurvesDrawn(*w));
             const QImage phaseShot = framedShot(*w);
             QTest::mouseClick(w->findChild<QRadioButton*>("rbShowGain"), Qt::LeftButton);
             w->hide();

@@ -5,9 +5,10 @@
 #include "device/LCmd.h"
 #include "device/LUnitControl.h"
 #include "tests/EnsureIsolated.h"
-#include "tests/fuzz/support/FuzzEnvironment.h"
+#include "tests/RecordingEnvironment.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace FuzzHarness {
 namespace {
@@ -25,7 +27,7 @@ int appArgc = 1;
 char appName[] = "zx417-fuzz";
 char* appArgv[] = {appName, nullptr};
 
-FuzzEnvironment* env = nullptr;
+RecordingEnvironment* env = nullptr;
 // Never destroyed: libFuzzer ends the process with exit(), and the forms' registry, a
 // static of its own, may be gone by then.
 TfmMain* main = nullptr;
@@ -45,7 +47,7 @@ void start(int* argc, char*** argv, bool mainWindow) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(appArgc, appArgv); // lives as long as the process
     std::setlocale(LC_NUMERIC, "C");
-    auto recording = std::make_unique<FuzzEnvironment>();
+    auto recording = std::make_unique<RecordingEnvironment>();
     env = recording.get();
     Environment::set(std::move(recording));
     scratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zx417-fuzz-XXXXXX");
@@ -59,7 +61,7 @@ TfmMain& mainWindow() {
     return *main;
 }
 
-FuzzEnvironment& environment() {
+RecordingEnvironment& environment() {
     return *env;
 }
 
@@ -80,19 +82,46 @@ void resetMain() {
     QCoreApplication::processEvents();
     for (QTimer* t : m.findChildren<QTimer*>())
         t->stop();
-    env->openPath.clear();
+    env->nextOpenFile.clear();
     env->modals.clear();
     env->messages.clear();
     env->connects.clear();
     env->refusedConnects.clear();
 }
 
-LNetProc& openLink() {
+LNetProc& openLink(int timeoutMs) {
     TfmMain& m = *main;
-    m.session().NetLink = std::make_unique<LNetProc>(m);
+    m.session().NetLink = std::make_unique<LNetProc>(m.session());
     require(m.session().NetLink->Open(), "cannot open the Ethernet link");
     m.session().SetLinkPollPause(1);
+    if (timeoutMs > 0) m.session().SetLinkTimeout(timeoutMs);
     return *m.session().NetLink;
+}
+
+LNetProc* netLink() {
+    return main->session().NetLink.get();
+}
+
+void handleFrame(const BSTM& frame) {
+    main->session().OnLinkFrame(frame, 0);
+}
+
+void settleLink(int limitMs) {
+    // The worker takes received bytes and posts frames on its own thread; three idle looks
+    // in a row, with the main thread's events handled and a short pause between them, let
+    // a frame on its way in arrive first.
+    const TfmMain& m = *main;
+    const auto idle = [&] {
+        return !m.session().NetLink || !m.session().NetLink->IsOpen() ||
+               (!m.session().NetLink->IsBusy() && m.session().NetLink->QueuedFrames() == 0);
+    };
+    QDeadlineTimer deadline(limitMs);
+    int idleLooks = 0;
+    while (idleLooks < 3 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        idleLooks = idle() ? idleLooks + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
 }
 
 FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> bytes,
@@ -103,7 +132,7 @@ FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> by
     m.session().Connected = 1;
     LNetProc& link = openLink();
     FileRun run{link, snapshot()};
-    env->openPath = QString::fromStdString(writeScratchFile(name, bytes));
+    env->nextOpenFile = QString::fromStdString(writeScratchFile(name, bytes));
     (m.*click)();
     return run;
 }
@@ -131,14 +160,6 @@ void require(bool ok, const std::string& what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
     std::fflush(stderr);
     std::abort();
-}
-
-BSTM reply(std::uint8_t unit, std::uint8_t code, const BSTM& payload) {
-    LCmd frame{unit, code};
-    frame.GetPayload() = payload;
-    BSTM wire = LCmd::BuildFrame(frame, 1);
-    wire[2] = wire[3];
-    return wire;
 }
 
 std::string writeScratchFile(const std::string& name, std::span<const std::uint8_t> bytes) {

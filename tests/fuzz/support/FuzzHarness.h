@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class FuzzEnvironment;
+class RecordingEnvironment;
 class QString;
 class TfmMain;
 
@@ -25,7 +25,7 @@ namespace FuzzHarness {
 void start(int* argc, char*** argv, bool mainWindow);
 
 TfmMain& mainWindow();
-FuzzEnvironment& environment();
+RecordingEnvironment& environment();
 
 // Returns the main window to an idle, offline state with no link and no chain running, and
 // forgets what the environment recorded.
@@ -33,8 +33,16 @@ void resetMain();
 
 // Opens an Ethernet link on the main window whose frames go nowhere (no connection is
 // made), so a target can see whether anything was handed to the link; closeLink ends it.
-LNetProc& openLink();
+// A timeoutMs above 0 replaces the reply time-out, so the time-out and re-send rules can
+// act within one input.
+LNetProc& openLink(int timeoutMs = 0);
 void closeLink();
+// The main window's Ethernet link, or nullptr.
+LNetProc* netLink();
+
+// Hands one received frame straight to the main window's reply handling, as a link's
+// mailbox does; the one place the targets reach that handler.
+void handleFrame(const BSTM& frame);
 
 // What a refused file must leave alone: the model's current image and information block,
 // and the main window's unit image and its information block.
@@ -63,8 +71,10 @@ bool shownModal(const QString& objectName);
 // Prints what and aborts when ok is false.
 void require(bool ok, const std::string& what);
 
-// A reply frame of the processor: its unit id in byte 2, as the processor sends it.
-BSTM reply(std::uint8_t unit, std::uint8_t code, const BSTM& payload);
+// Runs the main thread's events until the link has handed over what it was given and has
+// no frame in flight or queued, or it closed, or limitMs passed. The worker runs on its own
+// thread, so what it reached by then may vary a little from run to run.
+void settleLink(int limitMs);
 
 // Writes bytes to a file of the process's own scratch folder and returns its path.
 std::string writeScratchFile(const std::string& name, std::span<const std::uint8_t> bytes);

@@ -131,8 +131,11 @@ TEST_F(MainWindowShellTest, FixedBorderCentredOnTheScreen) {
     EXPECT_LE(std::abs(m().frameGeometry().center().x() - area.center().x()), 2)
         << "centred across the screen";
     EXPECT_GE(m().frameGeometry().top(), area.top()) << "the title bar stays on the screen";
-    if (m().frameGeometry().height() <= area.height())
-        EXPECT_LE(std::abs(m().frameGeometry().center().y() - area.center().y()), 2);
+    // The offscreen screen (800 x 800) holds the window's height, so centring is checkable
+    // in both directions; a smaller screen fails here rather than skipping the check.
+    ASSERT_LE(m().frameGeometry().height(), area.height()) << "the test screen is too small";
+    EXPECT_LE(std::abs(m().frameGeometry().center().y() - area.center().y()), 2)
+        << "centred down the screen";
 
     // The exit confirmation, opened by the close box, is centred too, as is the About box.
     m().close();
@@ -149,7 +152,9 @@ TEST_F(MainWindowShellTest, FixedBorderCentredOnTheScreen) {
 TEST_F(MainWindowShellTest, ProtocolTimersArePrecise) {
     int timers = 0;
     // The main window owns every form, so this walks the scan dialog's timers too.
-    for (QTimer* t : m().findChildren<QTimer*>()) {
+    QList<QTimer*> all = m().findChildren<QTimer*>();
+    all += m().session().findChildren<QTimer*>(); // the level poll and the unlock prompt
+    for (QTimer* t : all) {
         if (t->objectName().isEmpty()) continue; // Qt's own, inside its widgets
         SCOPED_TRACE(t->objectName().toStdString());
         EXPECT_EQ(t->timerType(), Qt::PreciseTimer);
@@ -157,4 +162,37 @@ TEST_F(MainWindowShellTest, ProtocolTimersArePrecise) {
     }
     EXPECT_GE(timers, 20) << "the main window's and the scan dialog's timers at least";
     EXPECT_EQ(fmNetwork->findChild<QTimer*>("tmWatchDog")->timerType(), Qt::PreciseTimer);
+
+    // Each keeps its own interval (as the test's timer scale shortens it).
+    const struct {
+        QObject* owner;
+        const char* timer;
+        int ms;
+    } intervals[] = {
+        {&m(), "tmMatrixDraw", 100},
+        {&m(), "tmSplashOff", 10},
+        {&m(), "tmStartConnect", 300},
+        {&m().session(), "tmInLevelDet", 300},
+        {&m(), "tmDisconnect", 300},
+        {&m(), "tmLinkBroken", 300},
+        {&m(), "tmComScan", 1},
+        {&m().session(), "tmUnlockPrompt", 1000},
+        {&m(), "tmProcessShow", 100},
+        {&m(), "tmUpload", 300},
+        {&m(), "tmOpenDoc", 10},
+        {&m(), "tmLight", 1000},
+        {&m(), "tmMatrix", 100},
+        {fmNetwork, "tmRunUsbConnect", 100},
+        {fmNetwork, "tmRunNetConnect", 100},
+        {fmNetwork, "tmRunComConnect", 100},
+        {fmNetwork, "tmWatchDog", 10000},
+        {fmNetwork, "tmConnect", 100},
+        {fmNetwork, "tmLinkBroken", 100},
+    };
+    for (const auto& c : intervals) {
+        SCOPED_TRACE(c.timer);
+        auto* t = c.owner->findChild<QTimer*>(c.timer, Qt::FindDirectChildrenOnly);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->interval(), Environment::get().scaleMs(c.ms)) << "designed " << c.ms << " ms";
+    }
 }

@@ -6,6 +6,7 @@
 #include "device/Constants.h"
 #include "dialogs/PanelLock.h"
 #include "dialogs/TfmExit.h"
+#include "dialogs/TfmNetwork.h"
 #include "editors/dynamics/CompWindow.h"
 #include "editors/eq/EqWindow.h"
 
@@ -137,8 +138,8 @@ TEST(StartupGuardTest, FailureDuringFormCreationIsShownAndEndsInOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto env = std::make_unique<FormsEnvironment>();
-        FormsEnvironment* recorded = env.get();
+        auto env = formsEnvironment();
+        RecordingEnvironment* recorded = env.get();
         Environment::set(std::move(env));
         const int rc = RunEditor([&] {
             auto main = CreateForms();
@@ -153,4 +154,27 @@ TEST(StartupGuardTest, FailureDuringFormCreationIsShownAndEndsInOrder) {
         EXPECT_EQ(fmExit, nullptr);
         Environment::set(nullptr);
     }
+}
+
+// A form whose constructor throws while the forms are created: the guard shows the message,
+// the forms made so far go, and the program ends with 0. The scan dialog asks the
+// environment for its 10 s watchdog interval in its constructor; that is where this throws.
+TEST(StartupGuardTest, FormConstructorThrowingDuringStartUpIsShownAndEndsInOrder) {
+    constexpr int ScanWatchDogMs = 10000;
+    auto env = formsEnvironment();
+    RecordingEnvironment* recorded = env.get();
+    env->scale = [](int ms) {
+        if (ms == ScanWatchDogMs) throw std::runtime_error("Cannot create the scan dialog");
+        return ms <= 1 ? ms : std::max(1, ms / 10);
+    };
+    Environment::set(std::move(env));
+    const int rc = RunEditor([] { return CreateForms(); });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(recorded->messages, std::vector<QString>{"Cannot create the scan dialog"});
+    EXPECT_TRUE(startupEvents().contains("fmMain")) << "start-up had begun";
+    EXPECT_FALSE(startupEvents().contains("fmNetwork")) << "the scan dialog was never made";
+    EXPECT_EQ(fmMain, nullptr) << "the forms are gone";
+    EXPECT_EQ(fmExit, nullptr);
+    EXPECT_EQ(fmNetwork, nullptr);
+    Environment::set(nullptr);
 }

@@ -6,6 +6,8 @@
 #include "device/McsCommands.h"
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
+#include "tests/RecordingEnvironment.h"
+#include "tests/TestFrames.h"
 #include "tests/sim/SimHidBackend.h"
 #include "tests/sim/SimProcessor.h"
 
@@ -23,26 +25,8 @@ constexpr std::uint16_t ProcessorVendor = 0x0168;
 constexpr std::uint16_t ProcessorProduct = 0x0821;
 constexpr int NoLinkTimeoutMs = 60000; // keeps an unanswered link from giving up mid-test
 
-class UsbEnvironment : public Environment {
-public:
-    SimHidBackend hidDevices;
-    std::vector<QString> messages;
-    std::vector<QString> modals;
-    HidBackend& hid() override { return hidDevices; }
-    std::vector<SerialPortInfo> serialPorts() const override { return {}; }
-    int runModal(QDialog& d) override {
-        modals.push_back(d.objectName());
-        return 0;
-    }
-    void showMessage(QWidget*, const QString&, const QString& text) override {
-        messages.push_back(text);
-    }
-};
-
 BSTM connectReply(std::uint8_t unit) {
-    BSTM w = LCmd::BuildFrame(CM_MCS_CMD(unit, Mcs::MCS_CONNECT), 1);
-    w[2] = w[3]; // a reply carries its unit id in byte 2
-    return w;
+    return reply(unit, Mcs::MCS_CONNECT);
 }
 
 std::vector<std::uint8_t> report64(const BSTM& frame) {
@@ -54,7 +38,7 @@ std::vector<std::uint8_t> report64(const BSTM& frame) {
 class UsbLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto env = std::make_unique<UsbEnvironment>();
+        auto env = std::make_unique<RecordingEnvironment>();
         env_ = env.get();
         Environment::set(std::move(env));
     }
@@ -94,7 +78,7 @@ protected:
     QString status() { return m().label("lbStatus")->text(); }
     TfmMain& m() { return *main_; }
 
-    UsbEnvironment* env_ = nullptr;
+    RecordingEnvironment* env_ = nullptr;
     std::unique_ptr<TfmMain> main_;
     std::vector<QString> lines;
     QString writeLine; // the connect frame's line
@@ -259,8 +243,8 @@ TEST_F(UsbLinkTest, InputReportListsOnlyTheBytesOfItsFrame) {
 TEST_F(UsbLinkTest, ReportsWithoutALinkAreDropped) {
     const auto device = plug();
     start();
-    env_->hidDevices.deliver(device, report64(connectReply(1)));
-    QTest::qWait(20);
+    env_->hidDevices.deliver(device, report64(connectReply(1))); // handled at once
+    QCoreApplication::processEvents();
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(m().session().Online, 0);
 }

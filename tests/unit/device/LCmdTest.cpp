@@ -8,10 +8,6 @@
 
 namespace {
 
-std::string hex(const BSTM& b) {
-    return HexBytes(b);
-}
-
 BSTM bytes(std::initializer_list<int> v) {
     BSTM b;
     for (int x : v)
@@ -71,7 +67,7 @@ TEST(LCmdTest, FramesMatchGoldenBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(hex(LCmd::BuildFrame(c.frame, 1)), c.wire);
+        EXPECT_EQ(hexFromBytes(LCmd::BuildFrame(c.frame, 1)), c.wire);
     }
     // Download: block before preset, no count byte, the longest frame the editor sends.
     const BSTM dl = LCmd::BuildFrame(CM_MCS_DOWNLOAD(1, 29, 11, 50, block.data()), 1);
@@ -86,7 +82,7 @@ TEST(LCmdTest, FramesMatchGoldenBytes) {
 
 TEST(LCmdTest, BuildModesAndChecksum) {
     const CM_MCS_GAIN gain(1, 2, 280);
-    EXPECT_EQ(hex(LCmd::BuildFrame(gain, 0)), "02 18 01");
+    EXPECT_EQ(hexFromBytes(LCmd::BuildFrame(gain, 0)), "02 18 01");
     EXPECT_TRUE(LCmd::BuildFrame(gain, 2).empty());
     EXPECT_EQ(LCmd::BuildFrame(LCmd(), 1).size(), 9u) << "empty payload: LEN 1, 9 bytes";
     for (const LCmd& f : {LCmd(CM_MCS_GAIN(1, 2, 280)), LCmd(CM_MCS_COMP(3, 4, {}))}) {

@@ -150,9 +150,6 @@ TEST_F(FileTest, RefusedPresetFilesChangeNothingAndSendNothing) {
     editEverything(model, sink);
     BSTM good = model.SerializePreset();
     good.insert(good.end(), {0x0D, 0x0A});
-    const auto poke = [](int imageOffset, std::uint8_t v) {
-        return [=](BSTM& f) { f[prsOffset(imageOffset)] = v; };
-    };
     struct Case {
         const char* name;
         std::function<void(BSTM&)> damage;

@@ -23,7 +23,7 @@ public:
         sent.push_back({frame.GetCommand(), Hex(LCmd::BuildFrame(frame, mode)), queueFlag, mode});
     }
 
-    static std::string Hex(const BSTM& b) { return HexBytes(b); }
+    static std::string Hex(const BSTM& b) { return hexFromBytes(b); }
 
     bool bulk = false;
     std::uint8_t deviceId = 1;

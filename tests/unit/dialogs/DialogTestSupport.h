@@ -18,29 +18,14 @@ struct MainGuard {
     ~MainGuard() { fmMain = nullptr; }
 };
 
-// Runs modal dialogs by a script: shows the dialog, lets the script act on it, and returns
-// the dialog's result instead of entering a nested event loop.
-class ScriptedEnvironment : public RecordingEnvironment {
-public:
-    std::function<void(QDialog&)> script;
-    int modalRuns = 0;
-
-    int runModal(QDialog& dialog) override {
-        ++modalRuns;
-        modals.push_back(dialog.objectName());
-        dialog.setResult(0);
-        dialog.show();
-        if (script) script(dialog);
-        if (dialog.isVisible()) dialog.reject();
-        return dialog.result();
-    }
-};
-
-// Installs a ScriptedEnvironment for the life of the guard.
+// Installs a recording environment that runs modal dialogs by a script (shows the dialog,
+// lets the script act on it, and returns the dialog's result instead of entering a nested
+// event loop) for the life of the guard.
 struct EnvironmentGuard {
-    ScriptedEnvironment* env;
+    RecordingEnvironment* env;
     EnvironmentGuard() {
-        auto e = std::make_unique<ScriptedEnvironment>();
+        auto e = std::make_unique<RecordingEnvironment>();
+        e->modal = RecordingEnvironment::Modal::Script;
         env = e.get();
         Environment::set(std::move(e));
     }

@@ -172,7 +172,9 @@ TEST_F(LockDialogsTest, UnansweredPasswordTimesOutOnThe31stPollAndCancels) {
     EXPECT_TRUE(main_->tmDisconnect->isActive());
 
     d.SetReplyState(1); // a verdict after the time-out finds the dialog cancelled
-    QTest::qWait(30);
+    // Only the dialog's timers could act on it: once both are stopped, nothing more comes.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !d.tmCheck->isActive() && !d.tmCmd->isActive(); }, 5000));
     EXPECT_TRUE(sentWith(Mcs::MCS_GET_PRESET_FLAGS).empty());
 }
 

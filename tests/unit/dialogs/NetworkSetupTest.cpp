@@ -110,7 +110,7 @@ TEST_F(NetworkSetupTest, SetAppliesTheTypedIdAndAddress) {
     EXPECT_EQ(main().session().DeviceIp, NetDiscovery::valueOf("192.168.0.50"));
     EXPECT_EQ(main().session().ClientSocketAddress(), "192.168.0.50");
     EXPECT_EQ(d_.DeviceIpText(), "192.168.0.50");
-    EXPECT_EQ(env_.env->modalRuns, 0) << "no message";
+    EXPECT_TRUE(env_.env->modals.empty()) << "no message";
     EXPECT_FALSE(d_.isVisible());
 }
 
@@ -120,12 +120,12 @@ TEST_F(NetworkSetupTest, OutOfRangeIdIsReportedAndTheAddressStillApplied) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         d_.show();
-        env_.env->modalRuns = 0;
+        env_.env->modals.clear();
         info_.lbMessage->clear();
         d_.edIp4->setText("99");
         d_.edId->setText(c.typed);
         d_.bnSetClick();
-        EXPECT_EQ(env_.env->modalRuns, 1);
+        EXPECT_EQ(env_.env->modals.size(), 1u);
         EXPECT_EQ(info_.lbMessage->text(), "ID Setting Error");
         EXPECT_EQ(d_.edId->text(), "12");
         EXPECT_EQ(main().session().DeviceId, 12);

@@ -12,28 +12,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-class PanelEnvironment : public Environment {
-public:
-    std::vector<QString> modals;
-    std::vector<QString> messages;
-    int scaleMs(int ms) const override { return ms <= 100 ? std::max(1, ms / 10) : ms; }
-    int runModal(QDialog& dialog) override {
-        modals.push_back(dialog.objectName());
-        if (auto* text = dialog.findChild<QLabel*>("lbMessage")) messages.push_back(text->text());
-        dialog.show();
-        return 0;
-    }
-    void showMessage(QWidget*, const QString&, const QString& text) override {
-        messages.push_back(text);
-    }
-};
-
 // The recording main window as fmMain (no start-up scan), the environment above, an
 // information dialog, and user settings kept in a directory of the test's own.
 class PanelDialogsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto env = std::make_unique<PanelEnvironment>();
+        auto env = std::make_unique<RecordingEnvironment>();
+        env->modal = RecordingEnvironment::Modal::Show;
+        env->scale = [](int ms) { return ms <= 100 ? std::max(1, ms / 10) : ms; };
         env_ = env.get();
         Environment::set(std::move(env));
         ASSERT_TRUE(settingsDir_.isValid());
@@ -57,7 +43,7 @@ protected:
         return main_->sentWith(code);
     }
 
-    PanelEnvironment* env_ = nullptr;
+    RecordingEnvironment* env_ = nullptr;
     QTemporaryDir settingsDir_;
     std::unique_ptr<RecordingMain> main_;
     std::unique_ptr<TfmInformation> info_;

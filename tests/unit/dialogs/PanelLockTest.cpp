@@ -86,7 +86,9 @@ TEST(PanelLockTest, CodeBoxTakesPrintableAsciiInUpperCase) {
         QString text = c.typed;
         int pos = 0;
         EXPECT_EQ(validator.validate(text, pos), c.state);
-        if (c.state == QValidator::Acceptable) EXPECT_EQ(text, c.shown);
+        if (c.state == QValidator::Acceptable) {
+            EXPECT_EQ(text, c.shown);
+        }
     }
 }
 

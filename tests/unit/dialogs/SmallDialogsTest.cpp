@@ -95,7 +95,7 @@ TEST(SmallDialogsTest, InformationShowsTheCallersTextAndOkCloses) {
         EXPECT_FALSE(dlg.isVisible()) << "OK closes the window";
     };
     const int result = info.showMessage("You Must Connect First !!");
-    EXPECT_EQ(envGuard.env->modalRuns, 1);
+    EXPECT_EQ(envGuard.env->modals.size(), 1u);
     EXPECT_EQ(seenText, "You Must Connect First !!");
     EXPECT_EQ(seenTitle, fmMain->Translate("SID_INFO_TITLE"));
     EXPECT_EQ(result, QDialog::Accepted);

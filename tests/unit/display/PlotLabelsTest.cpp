@@ -67,7 +67,9 @@ TEST(PlotLabels, DecadeGridLinesAreFlaggedForTheAxisColour) {
         const double hz = PlotGrid::frequencyAt(l.position);
         const bool isDecade = std::fabs(std::log10(hz) - std::round(std::log10(hz))) < 1e-9;
         // i = 10 duplicates the next decade's i = 1, drawn later in the axis colour.
-        if (l.decade) EXPECT_TRUE(isDecade) << hz;
+        if (l.decade) {
+            EXPECT_TRUE(isDecade) << hz;
+        }
         if (l.decade && l.position >= visibleMin && l.position <= visibleMax) ++decadesInView;
     }
     EXPECT_EQ(decadesInView, 3); // 100 Hz, 1 kHz, 10 kHz; 10 Hz lies left of the view

@@ -138,18 +138,52 @@ TEST_F(PlotOverlays, BandFillIsTranslucentAndDoesNotThickenWithCopies) {
     EXPECT_EQ(plot->ComposedPlotPage().pixel(x, inside) | 0xFF000000u, rgb(PlotColors::Black));
 }
 
+// Non-finite values are left out of the fill: the finite stretches are drawn as for a clean
+// curve, and no left-out point reaches beyond the curve's own range (an infinity drawn
+// as a clamped pixel would spike to the plot's edge). Too many values are cut to what
+// the fill holds; no values draw nothing.
 TEST_F(PlotOverlays, BandFillWithNonFiniteValuesDrawsWithoutThem) {
-    auto values = bell(12.0);
-    for (int i = 2500; i < 2750; ++i)
-        values[i] = std::numeric_limits<double>::quiet_NaN();
-    values[100] = std::numeric_limits<double>::infinity();
-    plot->DrawParam(1, 12.0, x1k, 1000.0f, 1.0, PlotColors::Yellow);
-    plot->DrawCurveFill(1, values.data(), int(values.size()));
-    plot->SetCurveDisplay(true);
-    render(*plot);
-    plot->DrawCurveFill(2, values.data(), 100000); // more than the fill holds: cut to 4096
-    plot->DrawCurveFill(2, nullptr, 10);
-    render(*plot);
+    const auto clean = bell(12.0); // 0 dB on the flanks, 12 dB at index 2625
+    auto broken = clean;
+    for (int i = 2500; i <= 2540; ++i) // the left flank, from 1.8 dB to 7.3 dB
+        broken[i] = std::numeric_limits<double>::quiet_NaN();
+    broken[2720] = std::numeric_limits<double>::infinity(); // the right flank, near 6.4 dB
+    broken[100] = -std::numeric_limits<double>::infinity();
+    const auto filled = [&](const std::vector<double>& values) {
+        auto p = editorPlot();
+        render(*p);
+        p->DrawParam(0, 12.0, x1k, 1000.0f, 1.0, PlotColors::Yellow);
+        p->DrawCurveFill(0, values.data(), int(values.size()));
+        return p->ComposedPlotPage();
+    };
+    const QImage cleanPage = filled(clean), page = filled(broken);
+
+    const int peakX = static_cast<int>(plot->ScreenX(2625.0));
+    const int insideY = static_cast<int>(plot->ScreenY(9.5));
+    EXPECT_NE(page.pixel(peakX, insideY) | 0xFF000000u, rgb(PlotColors::Black))
+        << "the stretch between the left-out points is filled";
+    EXPECT_EQ(page.pixel(peakX, insideY), cleanPage.pixel(peakX, insideY));
+    const int top = static_cast<int>(plot->ScreenY(13.0)),
+              foot = static_cast<int>(plot->ScreenY(-1.0));
+    ASSERT_LT(top, foot);
+    int outside = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        if (y >= top && y <= foot) continue;
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) != cleanPage.pixel(x, y)) ++outside;
+    }
+    EXPECT_EQ(outside, 0) << "pixels beyond the curve's range differ from the clean fill's";
+
+    // 100000 values from a buffer of 4096: only the first 4096 are read (ASan watches).
+    auto cut = editorPlot(), exact = editorPlot();
+    render(*cut);
+    render(*exact);
+    cut->DrawCurveFill(0, clean.data(), 100000);
+    exact->DrawCurveFill(0, clean.data(), int(clean.size()));
+    EXPECT_EQ(cut->ComposedPlotPage(), exact->ComposedPlotPage());
+    const QImage before = plot->ComposedPlotPage();
+    plot->DrawCurveFill(0, nullptr, 10);
+    EXPECT_EQ(plot->ComposedPlotPage(), before) << "no values draw nothing";
 }
 
 TEST_F(PlotOverlays, FreeTextIsDrawnAndAnEmptyTextRemovesIt) {

@@ -40,7 +40,9 @@ TEST(EditCommitFilterTest, FocusLossCommitsUnlessToAnotherWindowOrPopup) {
         EditCommitFilter::install(&edit, [&](EditCommitFilter::Reason r) { seen.push_back(r); });
         loseFocus(&edit, c.reason);
         ASSERT_EQ(seen.size(), c.commits ? 1u : 0u);
-        if (c.commits) EXPECT_EQ(seen[0], EditCommitFilter::Reason::FocusOut);
+        if (c.commits) {
+            EXPECT_EQ(seen[0], EditCommitFilter::Reason::FocusOut);
+        }
     }
 }
 

@@ -98,12 +98,16 @@ TEST_F(ClientSocketTest, WritesFromAnotherThreadWhileTheMainThreadCloses) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == TcpClientSocket::State::Connected; },
                                 WaitMs));
     std::atomic<bool> stop{false};
+    std::atomic<int> writes{0};
     std::thread writer([&] {
         const std::uint8_t frame[9] = {0x10, 0x02, 0, 1, 1, 0x12, 0x10, 0x03, 0x13};
-        while (!stop)
+        while (!stop) {
             socket.sendBuf(frame, 9);
+            ++writes;
+        }
     });
-    QTest::qWait(5);
+    // The close lands while the writer is busy.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return writes >= 10; }, WaitMs));
     socket.close();
     stop = true;
     writer.join();

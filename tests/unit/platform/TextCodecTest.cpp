@@ -1,5 +1,6 @@
 #include "platform/TextCodec.h"
 #include "tests/CommaLocale.h"
+#include "tests/TestHex.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,9 @@ using namespace TextCodec;
 
 namespace {
 
-std::string hex(const std::string& s) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : s) {
-        std::snprintf(buf, sizeof buf, "%02X ", c);
-        out += buf;
-    }
-    if (!out.empty()) out.pop_back();
-    return out;
+// The bytes of an encoded string as hex pairs.
+std::string hexFromString(const std::string& s) {
+    return hexFromBytes({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
 }
 
 template <std::size_t N> std::string str(const std::array<std::uint8_t, N>& a) {
@@ -48,7 +43,7 @@ TEST(TextCodecTest, WideToAnsiEncodesGbk) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(hex(WideToAnsi(c.text)), c.bytes);
+        EXPECT_EQ(hexFromString(WideToAnsi(c.text)), c.bytes);
     }
 }
 
@@ -108,8 +103,8 @@ TEST(TextCodecTest, FixedWidthNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(hex(str(channelNameBytes(c.text))), c.channel);
-        EXPECT_EQ(hex(str(presetNameBytes(c.text))), c.preset);
+        EXPECT_EQ(hexFromString(str(channelNameBytes(c.text))), c.channel);
+        EXPECT_EQ(hexFromString(str(presetNameBytes(c.text))), c.preset);
     }
 }
 
@@ -176,7 +171,7 @@ TEST(TextCodecTest, Passwords) {
             EXPECT_FALSE(p.has_value());
         } else {
             ASSERT_TRUE(p.has_value());
-            EXPECT_EQ(hex(str(*p)), c.bytes);
+            EXPECT_EQ(hexFromString(str(*p)), c.bytes);
         }
     }
 }
@@ -186,6 +181,6 @@ TEST(TextCodecTest, SameBytesUnderACommaLocale) {
     CommaLocale locale;
     ASSERT_TRUE(locale.active()) << "cannot test under a comma-decimal locale: "
                                  << locale.problem();
-    EXPECT_EQ(hex(WideToAnsi(QStringLiteral("A输出1"))), "41 CA E4 B3 F6 31");
+    EXPECT_EQ(hexFromString(WideToAnsi(QStringLiteral("A输出1"))), "41 CA E4 B3 F6 31");
     EXPECT_EQ(AnsiToWide("\xD6\xD0\xCE\xC4"), Chinese);
 }

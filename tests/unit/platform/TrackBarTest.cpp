@@ -45,7 +45,9 @@ TEST(TrackBarTest, SetPositionFiresByTheClampRule) {
         bar.setPosition(c.request);
         EXPECT_EQ(bar.position(), c.expectedPosition);
         ASSERT_EQ(spy.count(), c.expectedSignals);
-        if (c.expectedSignals > 0) EXPECT_EQ(spy.first().at(0).toInt(), c.expectedPosition);
+        if (c.expectedSignals > 0) {
+            EXPECT_EQ(spy.first().at(0).toInt(), c.expectedPosition);
+        }
     }
 }
 

@@ -107,7 +107,7 @@ TEST(SimFaultsTest, ChangesReplyBytes) {
         p.setFaults(c.faults);
         const std::vector<SimOutput> out = p.handleFrame(frameOf(cmd(Mcs::MCS_IDENTIFY)));
         ASSERT_EQ(out.size(), 1u);
-        EXPECT_EQ(hex(out[0].bytes), c.bytes);
+        EXPECT_EQ(hexFromBytes(out[0].bytes), c.bytes);
         EXPECT_EQ(out[0].delayMs, c.delayMs);
     }
 }

@@ -77,7 +77,7 @@ TEST(SimProcessorTest, AnswersRequestsAsTheProcessor) {
         ASSERT_EQ(r.size(), 1u);
         EXPECT_EQ(r[0].GetUnitId(), 1);
         EXPECT_EQ(r[0].GetCommand(), c.code);
-        EXPECT_EQ(hex(r[0].GetPayload()), hex(c.payload));
+        EXPECT_EQ(hexFromBytes(r[0].GetPayload()), hexFromBytes(c.payload));
     }
 }
 
@@ -124,9 +124,9 @@ TEST(SimProcessorTest, LeavesSomeRequestsUnanswered) {
 
 // Replies carry the unit id in byte 2 and a checksum over all bytes before it.
 TEST(SimProcessorTest, ReplyFrameLayout) {
-    EXPECT_EQ(hex(SimProcessor::buildReply(1, Mcs::REPLY_CONNECT, {})),
+    EXPECT_EQ(hexFromBytes(SimProcessor::buildReply(1, Mcs::REPLY_CONNECT, {})),
               "10 02 01 00 01 10 10 03 11");
-    EXPECT_EQ(hex(SimProcessor::buildReply(7, Mcs::REPLY_PRESET_NUMBER, {5})),
+    EXPECT_EQ(hexFromBytes(SimProcessor::buildReply(7, Mcs::REPLY_PRESET_NUMBER, {5})),
               "10 02 07 00 02 14 05 10 03 15");
 }
 
@@ -166,8 +166,8 @@ TEST(SimProcessorTest, ParameterBlocksReassembleTheImage) {
     });
     ASSERT_EQ(packets.size(), 650u);
     const PresetImage img = p.currentImage();
-    EXPECT_EQ(hex(BSTM(packets.begin(), packets.begin() + Preset::Size)),
-              hex(BSTM(img.begin(), img.end())));
+    EXPECT_EQ(hexFromBytes(BSTM(packets.begin(), packets.begin() + Preset::Size)),
+              hexFromBytes(BSTM(img.begin(), img.end())));
     EXPECT_EQ(ReadWord(packets.data(), Preset::OutputEqBypass), 0x20);
     EXPECT_EQ(BSTM(packets.begin() + Preset::Size, packets.end()), BSTM(40, 0))
         << "block 12 pads with 0";
@@ -191,8 +191,9 @@ TEST(SimProcessorTest, StoreAndRecallPresets) {
     EXPECT_EQ(flags[0].GetPayload(), want);
     const std::vector<LCmd> names = ask(p, cmd(Mcs::MCS_GET_PRESET_NAME, 4));
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(hex(names[0].GetPayload()),
-              hex(BSTM{4, 'L', 'i', 'v', 'e', ' ', 'S', 'h', 'o', 'w', ' ', ' ', ' ', ' ', ' '}));
+    EXPECT_EQ(hexFromBytes(names[0].GetPayload()),
+              hexFromBytes(
+                  BSTM{4, 'L', 'i', 'v', 'e', ' ', 'S', 'h', 'o', 'w', ' ', ' ', ' ', ' ', ' '}));
 
     ask(p, cmd(Mcs::MCS_RECALL_PRESET, 0));
     EXPECT_EQ(p.currentImage(), FactoryPresetBlock());
@@ -230,7 +231,7 @@ TEST(SimProcessorTest, SelectedPresetReadsBackInTwelveBlocks) {
         got.insert(got.end(), r[0].GetPayload().begin() + 1, r[0].GetPayload().end());
     }
     img[0] = 0xFF;
-    EXPECT_EQ(hex(got), hex(BSTM(img.begin(), img.begin() + 600)));
+    EXPECT_EQ(hexFromBytes(got), hexFromBytes(BSTM(img.begin(), img.begin() + 600)));
 }
 
 TEST(SimProcessorTest, DownloadWritesStoredPresets) {
@@ -326,7 +327,7 @@ TEST(SimProcessorTest, PinnedLevelsAreReportedAsSet) {
     for (int i = 0; i < 2; ++i) {
         const std::vector<LCmd> r = ask(p, cmd(Mcs::MCS_GET_LEVELS));
         ASSERT_EQ(r.size(), 1u);
-        EXPECT_EQ(hex(r[0].GetPayload()), "C4 CA E4 FE FF 00 F6 EC 21");
+        EXPECT_EQ(hexFromBytes(r[0].GetPayload()), "C4 CA E4 FE FF 00 F6 EC 21");
     }
 }
 
@@ -339,7 +340,7 @@ TEST(SimProcessorTest, LogRecordsRequests) {
     const std::vector<SimLogEntry> log = p.log();
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[2].code, Mcs::GAIN);
-    EXPECT_EQ(hex(log[2].payload), "03 19 01");
+    EXPECT_EQ(hexFromBytes(log[2].payload), "03 19 01");
     p.clearLog();
     EXPECT_EQ(p.requestCount(Mcs::GAIN), 0);
 }

@@ -12,10 +12,6 @@
 
 namespace simtest {
 
-inline std::string hex(const BSTM& b) {
-    return HexBytes(b);
-}
-
 inline BSTM frameOf(const LCmd& c) {
     return LCmd::BuildFrame(c, 1);
 }

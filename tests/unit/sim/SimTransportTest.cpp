@@ -74,8 +74,8 @@ TEST_P(SimTransportTest, FullParameterReadGivesTheFactoryImage) {
     });
     ASSERT_EQ(packets.size(), 650u) << "a block was missing or out of order";
     const PresetImage& factory = FactoryPresetBlock();
-    EXPECT_EQ(hex(BSTM(packets.begin(), packets.begin() + Preset::Size)),
-              hex(BSTM(factory.begin(), factory.end())));
+    EXPECT_EQ(hexFromBytes(BSTM(packets.begin(), packets.begin() + Preset::Size)),
+              hexFromBytes(BSTM(factory.begin(), factory.end())));
 }
 
 TEST_P(SimTransportTest, SetterOverTheLinkChangesTheImage) {

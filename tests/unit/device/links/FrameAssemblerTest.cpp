@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using linktest::hex;
-using linktest::toHex;
+using linktest::bytesFromHex;
+using linktest::hexFromBytes;
 using Mode = FrameAssembler::Mode;
 
 namespace {
@@ -23,7 +23,7 @@ std::string repeat(const std::string& s, int n) {
 
 // A frame of LEN len (len - 1 payload bytes of 0x55).
 std::string frameOfLen(int len) {
-    BSTM f = hex("10 02 01 00");
+    BSTM f = bytesFromHex("10 02 01 00");
     f.push_back(std::uint8_t(len));
     f.push_back(0x40);
     for (int i = 1; i < len; ++i)
@@ -31,7 +31,7 @@ std::string frameOfLen(int len) {
     f.push_back(0x10);
     f.push_back(0x03);
     f.push_back(0x00);
-    return toHex(f);
+    return hexFromBytes(f);
 }
 
 struct AssemblerCase {
@@ -46,11 +46,11 @@ struct AssemblerCase {
 
 TEST(FrameAssemblerTest, CutsStreamsIntoFrames) {
     const std::string fiveLevels = repeat(Levels, 5);
-    const BSTM sixth = hex(Levels);
-    const std::string head = toHex(BSTM(sixth.begin(), sixth.begin() + 10));
-    const std::string tail = toHex(BSTM(sixth.begin() + 10, sixth.end()));
-    const BSTM hundred = hex(fiveLevels + " " + head);
-    const std::string firstRaw = toHex(BSTM(hundred.begin(), hundred.begin() + 64));
+    const BSTM sixth = bytesFromHex(Levels);
+    const std::string head = hexFromBytes(BSTM(sixth.begin(), sixth.begin() + 10));
+    const std::string tail = hexFromBytes(BSTM(sixth.begin() + 10, sixth.end()));
+    const BSTM hundred = bytesFromHex(fiveLevels + " " + head);
+    const std::string firstRaw = hexFromBytes(BSTM(hundred.begin(), hundred.begin() + 64));
 
     const AssemblerCase cases[] = {
         {"one frame", Mode::Serial, {Ack}, {Ack}, 0},
@@ -133,13 +133,13 @@ TEST(FrameAssemblerTest, CutsStreamsIntoFrames) {
         FrameAssembler a(c.mode);
         std::vector<std::string> got;
         for (const auto& chunk : c.chunks) {
-            const BSTM bytes = hex(chunk);
+            const BSTM bytes = bytesFromHex(chunk);
             for (const BSTM& f : a.push(bytes))
-                got.push_back(toHex(f));
+                got.push_back(hexFromBytes(f));
         }
         std::vector<std::string> want;
         for (const auto& f : c.frames)
-            want.push_back(toHex(hex(f)));
+            want.push_back(hexFromBytes(bytesFromHex(f)));
         EXPECT_EQ(got, want);
         EXPECT_EQ(a.buffered(), c.leftOver);
     }
@@ -150,7 +150,7 @@ TEST(FrameAssemblerTest, NeverHoldsMoreThanTheLongestFrame) {
     std::size_t most = 0;
     // Starts with every possible length byte, each followed by filler.
     for (int len = 0; len < 256; ++len) {
-        BSTM bytes = hex("10 02 01 00");
+        BSTM bytes = bytesFromHex("10 02 01 00");
         bytes.push_back(std::uint8_t(len));
         bytes.insert(bytes.end(), 40, 0x10);
         for (std::uint8_t b : bytes) {
@@ -163,10 +163,10 @@ TEST(FrameAssemblerTest, NeverHoldsMoreThanTheLongestFrame) {
 
 TEST(FrameAssemblerTest, ModeChangeDropsAPartialFrame) {
     FrameAssembler a(Mode::Raw64);
-    a.push(hex("AA BB CC"));
+    a.push(bytesFromHex("AA BB CC"));
     a.setMode(Mode::Packet);
     EXPECT_EQ(a.buffered(), 0u);
-    const auto frames = a.push(hex(Ack));
+    const auto frames = a.push(bytesFromHex(Ack));
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(toHex(frames[0]), Ack);
+    EXPECT_EQ(hexFromBytes(frames[0]), Ack);
 }

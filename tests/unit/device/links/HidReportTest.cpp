@@ -37,7 +37,7 @@ TEST(HidReportTest, OutputReportsCarryOneWholeFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto frame = bytesOf(c.frame);
-        EXPECT_EQ(HexBytes(HidReport::outputReport(frame, c.reportLength)), c.report);
+        EXPECT_EQ(hexFromBytes(HidReport::outputReport(frame, c.reportLength)), c.report);
     }
 }
 

@@ -108,7 +108,7 @@ TEST_F(LinkProcessorTest, ReceivedBatchesAreAssembledInOrder) {
     link->SendFrame(request(1, Mcs::MCS_POLL), true);
     ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
     const BSTM levels = reply(1, Mcs::REPLY_LEVELS, BSTM(9, 0x10));
-    BSTM stream = hex("AA BB");
+    BSTM stream = bytesFromHex("AA BB");
     const BSTM a = ack();
     stream.insert(stream.end(), a.begin(), a.end());
     stream.insert(stream.end(), levels.begin(), levels.end());
@@ -148,7 +148,8 @@ TEST_F(LinkProcessorTest, ClosedLinkDropsFramesAndBytes) {
     EXPECT_FALSE(link->IsOpen());
     link->SendFrame(request(1, Mcs::MCS_POLL), false);
     answer(ack());
-    QTest::qWait(20);
+    // Close() joined the worker, so anything it posted is queued by now.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(owner.writeCount(), 0u);
     EXPECT_TRUE(owner.frames.empty());
     EXPECT_TRUE(owner.notices.empty()) << "a worker that ends in time posts nothing";
@@ -176,7 +177,7 @@ TEST(LinkIdlePollTest, IdleLinkSendsPollForItsUnitAndSetsTheTimeout) {
     };
     ASSERT_TRUE(link.Open());
     ASSERT_TRUE(waitFor([&] { return owner.writeCount() >= 2; }));
-    EXPECT_EQ(toHex(owner.writes()[0]), "10 02 00 01 01 12 10 03 13");
+    EXPECT_EQ(hexFromBytes(owner.writes()[0]), "10 02 00 01 01 12 10 03 13");
     EXPECT_EQ(link.Timeout(), 5000);
     link.SetUnitId(7);
     const BSTM poll7 = request(7, Mcs::MCS_POLL);
@@ -277,7 +278,8 @@ TEST_F(LinkProcessorTest, DeletingTheLinkInsideANestedLoopOfTheHandlerIsSafe) {
     answer(two);
     ASSERT_TRUE(waitFor([&] { return handlerReturned; }));
     EXPECT_EQ(link, nullptr);
-    QTest::qWait(20);
+    // The destructor joined the worker, so anything it posted is queued by now.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(owner.frames.size(), 1u);
     EXPECT_EQ(owner.writeCount(), 1u);
 }

@@ -27,26 +27,9 @@
 
 namespace linktest {
 
-// "10 02 00 01" -> bytes.
-inline BSTM hex(const std::string& text) {
-    BSTM out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        out.push_back(std::uint8_t(std::stoul(text.substr(i, 2), nullptr, 16)));
-        i += 2;
-    }
-    return out;
-}
-
-inline std::string toHex(const BSTM& bytes) {
-    return ::hex(bytes);
-}
-
 using ::ack;
+using ::bytesFromHex;
+using ::hexFromBytes;
 using ::reply;
 using ::request;
 

@@ -81,9 +81,9 @@ TEST(SendQueueTest, ReplacementRule) {
         }
         std::vector<std::string> got, want;
         for (const BSTM& f : q.frames())
-            got.push_back(linktest::toHex(f));
+            got.push_back(linktest::hexFromBytes(f));
         for (const auto& h : c.queued)
-            want.push_back(linktest::toHex(h.frame));
+            want.push_back(linktest::hexFromBytes(h.frame));
         EXPECT_EQ(got, want);
         EXPECT_TRUE(q.busy());
     }

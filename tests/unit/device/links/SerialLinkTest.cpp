@@ -91,7 +91,7 @@ TEST_F(SerialLinkTest, IdlePollGoesOutOnTheWire) {
     peer.start(true);
     link->SetPollPause(0);
     ASSERT_TRUE(waitFor([&] { return peer.receivedCount() >= 1; }));
-    EXPECT_EQ(toHex(peer.received()[0]), "10 02 00 01 01 12 10 03 13");
+    EXPECT_EQ(hexFromBytes(peer.received()[0]), "10 02 00 01 01 12 10 03 13");
     EXPECT_EQ(link->Timeout(), 2000);
 }
 
@@ -127,7 +127,8 @@ TEST_F(SerialLinkTest, ClosingFromANestedLoopInsideTheHandlerEndsTheWorker) {
     };
     link->SendFrame(request(1, Mcs::MCS_CONNECT), true);
     ASSERT_TRUE(waitFor([&] { return closedInside; }));
-    QTest::qWait(20);
+    // Close() joined the worker, so anything it posted is queued by now.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(owner.frames.size(), 1u);
     EXPECT_EQ(peer.receivedCount(), 1u);
     EXPECT_TRUE(owner.notices.empty());

@@ -224,11 +224,12 @@ TEST(CrossoverTest, PlanPlacesSectionsAndPicksTheTotalsSection) {
         SCOPED_TRACE("type " + std::to_string(c.type) + (c.hp ? " high-pass" : " low-pass"));
         const Crossover::Plan plan = Crossover::planOf(c.type, c.hp);
         EXPECT_EQ(plan.kind, c.kind);
-        if (c.kind == PlanKind::Cascade)
+        if (c.kind == PlanKind::Cascade) {
             for (int i = 0; i < 5; ++i)
                 EXPECT_EQ(plan.sections[static_cast<std::size_t>(i)],
                           c.sections[static_cast<std::size_t>(i)])
                     << "section " << i + 1;
+        }
         EXPECT_EQ(plan.total, c.total);
     }
 }

@@ -54,19 +54,6 @@ std::vector<Peq> peqFrames(const RecordingSink& sink) {
     return out;
 }
 
-// Runs a modal dialog by a script instead of a nested event loop.
-class ScriptEnvironment : public RecordingEnvironment {
-public:
-    std::function<void(QDialog&)> script;
-    int runModal(QDialog& dialog) override {
-        RecordingEnvironment::runModal(dialog);
-        dialog.show();
-        if (script) script(dialog);
-        if (dialog.isVisible()) dialog.reject();
-        return dialog.result();
-    }
-};
-
 void clickUpArrow(QWidget& w, const char* spin) {
     QTest::mouseClick(child<UpDown>(w, spin), Qt::LeftButton, {}, QPoint(8, 3));
 }
@@ -261,7 +248,8 @@ TEST_F(EqBandEditing, TheMouseWheelChangesNoList) {
 // The reset, from its button through the dialog's OK: per band from the last to the first,
 // an always-queued factory frame and then the commit's coalescing one; band 1 selected after.
 TEST_F(EqBandEditing, ResetSendsEveryBandTwiceLastBandFirst) {
-    auto env = std::make_unique<ScriptEnvironment>();
+    auto env = std::make_unique<RecordingEnvironment>();
+    env->modal = RecordingEnvironment::Modal::Script;
     env->script = [](QDialog& d) {
         QTest::mouseClick(child<BitmapButton>(d, "btnOK"), Qt::LeftButton);
     };

@@ -46,7 +46,9 @@ TEST(EqEntryTest, FrequencyTexts) {
         SCOPED_TRACE(c.typed);
         const auto code = readFrequency(c.typed);
         ASSERT_EQ(code, c.code);
-        if (code) EXPECT_EQ(shownFor(*code), c.shown);
+        if (code) {
+            EXPECT_EQ(shownFor(*code), c.shown);
+        }
     }
 }
 
@@ -94,7 +96,9 @@ TEST(EqEntryTest, QTexts) {
         SCOPED_TRACE(c.typed);
         const auto code = readQ(c.typed);
         ASSERT_EQ(code, c.code);
-        if (code) EXPECT_EQ(qText(*code), c.shown);
+        if (code) {
+            EXPECT_EQ(qText(*code), c.shown);
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,6 +28,18 @@
 #include <sstream>
 
 namespace {
+
+// Waits until an EQ window's curve timers have run, so its plot shows the current state.
+bool waitCurvesDrawn(QWidget& w) {
+    QCoreApplication::processEvents();
+    return QTest::qWaitFor(
+        [&] {
+            for (const char* name : {"tmMouseEqCurve", "tmHpLpCurve"})
+                if (auto* t = w.findChild<QTimer*>(name); t && t->isActive()) return false;
+            return true;
+        },
+        5000);
+}
 
 // A frame as the link was handed it: its code, payload bytes and queue flag.
 struct Frame {
@@ -337,14 +350,14 @@ TEST_F(EqPlotAndCrossover, WholeEqBypassOfTheLinkGroup) {
 // The banner is gone again once the EQ is active, also after later paints.
 TEST_F(EqPlotAndCrossover, BannerFollowsTheBypass) {
     auto w = shown<TfmPeqInA>();
-    QTest::qWait(5);
+    ASSERT_TRUE(waitCurvesDrawn(*w));
     const QImage before = w->fftDraw()->grab().toImage();
     auto* button = child<BitmapButton>(*w, "vrbEqBypass");
     QTest::mouseClick(button, Qt::LeftButton);
-    QTest::qWait(5);
+    ASSERT_TRUE(waitCurvesDrawn(*w));
     EXPECT_NE(w->fftDraw()->grab().toImage(), before) << "BYPASS shows";
     QTest::mouseClick(button, Qt::LeftButton);
-    QTest::qWait(5);
+    ASSERT_TRUE(waitCurvesDrawn(*w));
     w->fftDraw()->repaint();
     EXPECT_EQ(w->fftDraw()->grab().toImage(), before);
 }
@@ -353,7 +366,7 @@ TEST_F(EqPlotAndCrossover, BannerFollowsTheBypass) {
 TEST_F(EqPlotAndCrossover, ParameterDisplayToggles) {
     auto w = shown<TfmPeqOut6>();
     auto* button = child<BitmapButton>(*w, "vrbEqShowAll");
-    QTest::qWait(5);
+    ASSERT_TRUE(waitCurvesDrawn(*w));
     const QImage off = w->fftDraw()->grab().toImage();
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(button->isDown());

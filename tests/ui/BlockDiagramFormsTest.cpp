@@ -18,7 +18,7 @@
 
 namespace {
 
-class DiagramFixture : public FormsFixture {
+class BlockDiagramFormsTest : public FormsFixture {
 protected:
     void SetUp() override {
         FormsFixture::SetUp();
@@ -59,7 +59,7 @@ protected:
 
 } // namespace
 
-TEST_F(DiagramFixture, EachBlockOpensItsWindow) {
+TEST_F(BlockDiagramFormsTest, EachBlockOpensItsWindow) {
     const struct {
         const char* label;
         const char* window;
@@ -84,7 +84,7 @@ TEST_F(DiagramFixture, EachBlockOpensItsWindow) {
     }
 }
 
-TEST_F(DiagramFixture, MatrixCaptionAndRowsOutsideLabelsDoNothing) {
+TEST_F(BlockDiagramFormsTest, MatrixCaptionAndRowsOutsideLabelsDoNothing) {
     clickLabel("lbMatrix");
     QTest::mouseClick(m().findChild<QWidget*>("plMatrixOut2"), Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseClick(m().findChild<QWidget*>("plMatrixInA"), Qt::LeftButton, {}, QPoint(70, 2));
@@ -94,7 +94,7 @@ TEST_F(DiagramFixture, MatrixCaptionAndRowsOutsideLabelsDoNothing) {
     EXPECT_FALSE(m().tmLight->isActive());
 }
 
-TEST_F(DiagramFixture, StripJumpLightsTheStripAndFocusesItsFader) {
+TEST_F(BlockDiagramFormsTest, StripJumpLightsTheStripAndFocusesItsFader) {
     const struct {
         const char* label;
         int ch;
@@ -124,7 +124,7 @@ TEST_F(DiagramFixture, StripJumpLightsTheStripAndFocusesItsFader) {
 
 // A second jump before the timer fires does not restart it, and the restore puts back every
 // strip still lit, not only the latest one.
-TEST_F(DiagramFixture, RestoreAfterTwoJumpsPutsBackEveryStrip) {
+TEST_F(BlockDiagramFormsTest, RestoreAfterTwoJumpsPutsBackEveryStrip) {
     clickLabel("lbMatrixGainInA");
     clickLabel("lbMatrixMuteOut2");
     EXPECT_TRUE(isLit(0));
@@ -136,7 +136,7 @@ TEST_F(DiagramFixture, RestoreAfterTwoJumpsPutsBackEveryStrip) {
     EXPECT_TRUE(isNormal(3));
 }
 
-TEST_F(DiagramFixture, NameLabelOpensTheDialogWithTheLabelsCaption) {
+TEST_F(BlockDiagramFormsTest, NameLabelOpensTheDialogWithTheLabelsCaption) {
     const struct {
         const char* label;
         int ch;
@@ -159,7 +159,7 @@ TEST_F(DiagramFixture, NameLabelOpensTheDialogWithTheLabelsCaption) {
     }
 }
 
-TEST_F(DiagramFixture, NamesFollowTheModelOnRefresh) {
+TEST_F(BlockDiagramFormsTest, NamesFollowTheModelOnRefresh) {
     const struct {
         int ch;
         std::vector<std::uint8_t> bytes;
@@ -179,7 +179,7 @@ TEST_F(DiagramFixture, NamesFollowTheModelOnRefresh) {
     }
 }
 
-TEST_F(DiagramFixture, SetChannelNameShowsAndStoresPaddedBytes) {
+TEST_F(BlockDiagramFormsTest, SetChannelNameShowsAndStoresPaddedBytes) {
     const std::uint8_t shortName[3] = {'V', 'o', 'x'};
     m().SetChannelName(5, shortName);
     EXPECT_EQ(m().label("lbMatrixChNameOut4")->text(), "Vox");
@@ -194,7 +194,7 @@ TEST_F(DiagramFixture, SetChannelNameShowsAndStoresPaddedBytes) {
 
 // Every control the language switch captions exists on the window, and the diagram's
 // labels take the texts of the current language.
-TEST_F(DiagramFixture, CaptionsFollowTheLanguage) {
+TEST_F(BlockDiagramFormsTest, CaptionsFollowTheLanguage) {
     for (const CaptionRule& rule : MainCaptions::rules()) {
         SCOPED_TRACE(rule.control.toStdString());
         EXPECT_TRUE(m().menuItem(rule.control) || m().button(rule.control) ||
@@ -234,7 +234,7 @@ TEST_F(DiagramFixture, CaptionsFollowTheLanguage) {
 
 // The lit picture shows on screen behind the strip's controls, and the restore takes it away.
 // The lit window is saved to <build>/screens for a look by eye.
-TEST_F(DiagramFixture, LitStripShowsOnScreen) {
+TEST_F(BlockDiagramFormsTest, LitStripShowsOnScreen) {
     QWidget* strip = m().findChild<QWidget*>("rzgGainOut2");
     ASSERT_NE(strip, nullptr);
     const QPoint empty(strip->width() - 12,

@@ -21,8 +21,10 @@ QString frameLine(const char* prefix, const LCmd& frame) {
 }
 } // namespace
 
+using TrafficMonitorLiveTest = EditorFixture;
+
 // The serial traffic shows on the monitor while it is visible, and only then.
-TEST_F(EditorFixture, SerialTrafficLinesOnlyWhileTheMonitorIsVisible) {
+TEST_F(TrafficMonitorLiveTest, SerialTrafficLinesOnlyWhileTheMonitorIsVisible) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     ASSERT_TRUE(fmHidData);
@@ -61,7 +63,7 @@ TEST_F(EditorFixture, SerialTrafficLinesOnlyWhileTheMonitorIsVisible) {
 
 // The ID set in the ID/IP dialog goes into every frame of the next connection, so a
 // processor with that ID is found and read.
-TEST_F(EditorFixture, IdSetThroughTheDialogAddressesTheProcessor) {
+TEST_F(TrafficMonitorLiveTest, IdSetThroughTheDialogAddressesTheProcessor) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     editor().rzbMenuLinkClick(); // Offline

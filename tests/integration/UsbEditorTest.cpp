@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint16_t ProcessorVendor = 0x0168;
 constexpr std::uint16_t ProcessorProduct = 0x0821;
 
-class UsbEditorFixture : public EditorFixture {
+class UsbEditorTest : public EditorFixture {
 protected:
     void SetUp() override {
         EditorFixture::SetUp();
@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(UsbEditorFixture, StartUpScanTriesUsbConnectsAndReadsTheWholeImage) {
+TEST_F(UsbEditorTest, StartUpScanTriesUsbConnectsAndReadsTheWholeImage) {
     PresetImage image = FactoryPresetBlock();
     image[Preset::GainOffset(5)] = 123; // something the factory image does not hold
     sim_.setCurrentImage(image);
@@ -69,7 +69,7 @@ TEST_F(UsbEditorFixture, StartUpScanTriesUsbConnectsAndReadsTheWholeImage) {
     }
 }
 
-TEST_F(UsbEditorFixture, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
+TEST_F(UsbEditorTest, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     env_->modals.clear();
@@ -98,7 +98,7 @@ TEST_F(UsbEditorFixture, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
     EXPECT_TRUE(waitConnectedAndRead());
 }
 
-TEST_F(UsbEditorFixture, UnplugWhileReadingEndsTheChainCleanly) {
+TEST_F(UsbEditorTest, UnplugWhileReadingEndsTheChainCleanly) {
     SimFaults faults;
     faults.delayMs = 5; // the read takes long enough to be cut in half
     sim_.setFaults(faults);
@@ -112,8 +112,10 @@ TEST_F(UsbEditorFixture, UnplugWhileReadingEndsTheChainCleanly) {
     EXPECT_FALSE(fmProcess->isVisible()) << "the progress window closes with the chain";
 }
 
+using UsbScanTest = EditorFixture;
+
 // A held HID device that answers nothing: the scan moves on to the serial port (2/2).
-TEST_F(EditorFixture, SilentUsbDeviceThenSerialPort) {
+TEST_F(UsbScanTest, SilentUsbDeviceThenSerialPort) {
     env_->hidDevices.plug(ProcessorVendor, ProcessorProduct, nullptr);
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Scan USB"; }, 5000));
@@ -127,7 +129,7 @@ TEST_F(EditorFixture, SilentUsbDeviceThenSerialPort) {
 // A review found a processor the user may not open (no udev rule) listed, skipped, and the
 // scan saying only "No Device found.". The scan says why; once it may be opened, a new scan
 // finds it.
-TEST_F(UsbEditorFixture, ProcessorThatCannotBeOpenedIsNamedWithTheReason) {
+TEST_F(UsbEditorTest, ProcessorThatCannotBeOpenedIsNamedWithTheReason) {
     device_->refuseOpen("Permission denied");
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -149,7 +151,7 @@ TEST_F(UsbEditorFixture, ProcessorThatCannotBeOpenedIsNamedWithTheReason) {
 
 // Over USB the lock frame reached the monitor with the code in clear; its code bytes and
 // checksum show as "** " as on the other links.
-TEST_F(UsbEditorFixture, LockCodeWrittenOverUsbShowsMaskedInTheMonitor) {
+TEST_F(UsbEditorTest, LockCodeWrittenOverUsbShowsMaskedInTheMonitor) {
     QTemporaryDir settingsDir; // the default code comes from settings the test controls
     ASSERT_TRUE(settingsDir.isValid());
     for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
