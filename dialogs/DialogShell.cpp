@@ -1,6 +1,7 @@
 #include "dialogs/DialogShell.h"
 
 #include "dialogs/DialogArt.h"
+#include "dialogs/DialogKeys.h"
 #include "platform/BitmapButton.h"
 #include "platform/WindowPlacement.h"
 
@@ -15,6 +16,7 @@ DialogShell::DialogShell(const char* objectName, QSize clientSize, const char* c
     setFixedSize(clientSize);
     setWindowTitle(ControlCaptions::textOf(captionKey));
     setStyleSheet("QLabel, QRadioButton, QCheckBox, QGroupBox { color: white; }");
+    DialogKeys::attach(*this);
 }
 
 void DialogShell::FormShow() {

@@ -1,5 +1,7 @@
 #include "dialogs/Rs232HelpWindow.h"
 
+#include "platform/WindowPlacement.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -166,6 +168,12 @@ int Rs232HelpWindow::horizontalPosition() const {
 void Rs232HelpWindow::done(int result) {
     FormClose();
     QDialog::done(result);
+}
+
+void Rs232HelpWindow::showEvent(QShowEvent* event) {
+    // Centred on the screen each time, at the size the last close left it.
+    WindowPlacement::CentreOnScreen(*this);
+    QDialog::showEvent(event);
 }
 
 void Rs232HelpWindow::resizeEvent(QResizeEvent* event) {

@@ -4,6 +4,7 @@
 #include "device/McsCommands.h"
 #include "device/WindowServices.h"
 #include "dialogs/DialogArt.h"
+#include "dialogs/DialogKeys.h"
 #include "dialogs/DialogText.h"
 #include "platform/BitmapButton.h"
 #include "platform/WindowPlacement.h"
@@ -22,6 +23,7 @@ const QRect BadgeRect(18, 34, 44, 44);
 TfmExit::TfmExit(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("fmExit");
+    DialogKeys::attach(*this);
     setFixedSize(FormWidth, FormHeight);
 
     lbExit = new QLabel(this);

@@ -1,6 +1,7 @@
 #include "dialogs/TfmInformation.h"
 
 #include "dialogs/DialogArt.h"
+#include "dialogs/DialogKeys.h"
 #include "dialogs/DialogText.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
@@ -20,6 +21,7 @@ const QRect BadgeRect(18, 34, 44, 44);
 TfmInformation::TfmInformation(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("fmInformation");
+    DialogKeys::attach(*this);
     setFixedSize(FormWidth, FormHeight);
 
     lbMessage = new QLabel(this);

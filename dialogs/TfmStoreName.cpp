@@ -1,6 +1,7 @@
 #include "dialogs/TfmStoreName.h"
 
 #include "device/WindowServices.h"
+#include "dialogs/DialogKeys.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/TfmRecallPreset.h"
 #include "dialogs/TfmStorePreset.h"
@@ -21,6 +22,7 @@ constexpr int FormHeight = 130; // px
 TfmStoreName::TfmStoreName(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("fmStoreName");
+    DialogKeys::attach(*this);
     setFixedSize(FormWidth, FormHeight);
 
     lTitle = new QLabel(this);

@@ -14,7 +14,9 @@ constexpr int PressShift = 1;   // px the caption moves while the button looks p
 
 BitmapButton::BitmapButton(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the button; a mouse click leaves the focus where it is, so an edit box
+    // keeps its focus (and takes no value) when a button beside it is clicked.
+    setFocusPolicy(Qt::TabFocus);
     QFont f = font();
     f.setBold(true);
     setFont(f);
