@@ -53,6 +53,7 @@ private:
     void scrollBy(Qt::Orientation orientation, int delta);
 
     QWidget* content_;
+    QWidget* sectionBar_;
     std::array<QLabel*, PictureCount> pictures_{};
     int wheelRemainder_ = 0;
 };
