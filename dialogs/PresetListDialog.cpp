@@ -1,5 +1,6 @@
 #include "dialogs/PresetListDialog.h"
 
+#include "dialogs/DialogKeys.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/TfmStoreName.h"
 #include "platform/BitmapButton.h"
@@ -28,6 +29,7 @@ PresetListDialog::PresetListDialog(QWidget* parent, const char* name, int rows, 
       services_(services), names_(std::size_t(rows), std::string(DefaultName)),
       firstNumber_(firstNumber), titleKey_(titleKey) {
     setObjectName(name);
+    DialogKeys::attach(*this);
     setFixedSize(FormWidth, FormHeight);
 
     lPresetSelect = new QLabel(this);

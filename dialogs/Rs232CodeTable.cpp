@@ -189,8 +189,11 @@ QString hexLine(std::span<const std::uint8_t> bytes) {
 QString helpHtml(Language language) {
     const bool zh = language == Language::Chinese;
     const Texts& t = zh ? Chinese : English;
+    // Collapsed solid borders: the default outset style draws each cell's edge in a light and
+    // a dark tone, so every boundary between two rows showed as a double rule.
     const QString tableStart = "<table width=\"100%\" border=\"1\" cellspacing=\"0\" "
-                               "cellpadding=\"3\" style=\"border-color:#8090a0\">";
+                               "cellpadding=\"3\" style=\"border-color:#8090a0; "
+                               "border-style:solid; border-collapse:collapse\">";
     const QString head = "<tr style=\"background-color:#34506e; color:white\">";
 
     QString html = "<html><body style=\"color:#10202c\">";

@@ -1,8 +1,9 @@
 #include "dialogs/Rs232HelpWindow.h"
 
+#include "platform/WindowPlacement.h"
+
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -12,26 +13,28 @@
 #include <algorithm>
 
 namespace {
-constexpr int NarrowWidth = 750;   // px: below it the text stays at the left margin
-constexpr int LeftMargin = 50;     // px
-constexpr int TextTop = 24;        // px
-constexpr int TextHeight = 1400;   // px, at least
-constexpr int PictureTop = 72;     // px
-constexpr int PictureHeight = 144; // px
-constexpr int PicturePitch = 145;  // px between picture tops
-constexpr int MovingPictures = 8;  // pictures 1..8 follow the text; 9 and 10 keep left 50
-constexpr int KeyStep = 30;        // px per arrow key
-constexpr int WheelStep = 30;      // px per wheel notch
-constexpr int WheelNotch = 120;    // angle delta of one notch
+constexpr int NarrowWidth = 750;            // px: below it the text stays at the left margin
+constexpr int LeftMargin = 50;              // px
+constexpr int TextTop = 24;                 // px
+constexpr int TextHeight = 1400;            // px, at least
+constexpr int PictureTop = 72;              // px
+constexpr int PicturePitch = 145;           // px between picture tops
+constexpr int PictureHeight = PicturePitch; // px: the panels touch, one pale band
+constexpr int BarWidth = 4;                 // px, the section bar along the text's left edge
+constexpr int MovingPictures = 8;           // pictures 1..8 follow the text; 9 and 10 keep left 50
+constexpr int KeyStep = 30;                 // px per arrow key
+constexpr int WheelStep = 30;               // px per wheel notch
+constexpr int WheelNotch = 120;             // angle delta of one notch
 
-// A pale panel behind a stretch of the text, with an accent stripe at its left edge.
-QPixmap drawPicture(int index) {
+const QColor PanelColour(242, 246, 250);
+const QColor BarColour(52, 80, 110);
+
+// A pale panel behind a stretch of the text. The panels are stacked edge to edge under
+// tables whose rows fall anywhere, so a panel draws no edge of its own: an edge would cross
+// a table as a second rule and cut the section bar.
+QPixmap drawPicture() {
     QPixmap pm(Rs232HelpWindow::ContentWidth, PictureHeight);
-    pm.fill(index % 2 == 0 ? QColor(244, 247, 251) : QColor(236, 242, 248));
-    QPainter p(&pm);
-    p.fillRect(0, 0, 4, PictureHeight, QColor(52, 80, 110));
-    p.setPen(QColor(200, 212, 224));
-    p.drawRect(0, 0, pm.width() - 1, pm.height() - 1);
+    pm.fill(PanelColour);
     return pm;
 }
 } // namespace
@@ -63,10 +66,19 @@ Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QStrin
     for (int i = 0; i < PictureCount; ++i) {
         auto* pic = new QLabel(content_);
         pic->setObjectName(QString("AdvOfficeImage%1").arg(i + 1));
-        pic->setPixmap(drawPicture(i));
+        pic->setPixmap(drawPicture());
         pic->setGeometry(LeftMargin, PictureTop + i * PicturePitch, ContentWidth, PictureHeight);
         pictures_[i] = pic;
     }
+
+    // One bar over all the panels, so it follows the text unbroken.
+    sectionBar_ = new QWidget(content_);
+    sectionBar_->setObjectName("sectionBar");
+    sectionBar_->setAutoFillBackground(true);
+    QPalette barPalette = sectionBar_->palette();
+    barPalette.setColor(QPalette::Window, BarColour);
+    sectionBar_->setPalette(barPalette);
+    sectionBar_->setGeometry(LeftMargin, PictureTop, BarWidth, PictureCount * PicturePitch);
 
     RTFLabel = new QLabel(content_);
     RTFLabel->setObjectName("RTFLabel");
@@ -102,6 +114,7 @@ void Rs232HelpWindow::FormResize() {
     RTFLabel->move(x, RTFLabel->y());
     for (int i = 0; i < MovingPictures; ++i)
         pictures_[i]->move(x, pictures_[i]->y());
+    sectionBar_->move(x, sectionBar_->y());
     int right = 0;
     int bottom = 0;
     for (QWidget* w : content_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -166,6 +179,12 @@ int Rs232HelpWindow::horizontalPosition() const {
 void Rs232HelpWindow::done(int result) {
     FormClose();
     QDialog::done(result);
+}
+
+void Rs232HelpWindow::showEvent(QShowEvent* event) {
+    // Centred on the screen each time, at the size the last close left it.
+    WindowPlacement::CentreOnScreen(*this);
+    QDialog::showEvent(event);
 }
 
 void Rs232HelpWindow::resizeEvent(QResizeEvent* event) {

@@ -44,6 +44,7 @@ public:
     void done(int result) override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +53,7 @@ private:
     void scrollBy(Qt::Orientation orientation, int delta);
 
     QWidget* content_;
+    QWidget* sectionBar_;
     std::array<QLabel*, PictureCount> pictures_{};
     int wheelRemainder_ = 0;
 };

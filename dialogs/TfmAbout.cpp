@@ -2,6 +2,7 @@
 
 #include "device/Constants.h"
 #include "dialogs/DialogArt.h"
+#include "dialogs/DialogKeys.h"
 #include "platform/BitmapButton.h"
 #include "platform/WindowPlacement.h"
 
@@ -20,6 +21,7 @@ TfmAbout::TfmAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName("fmAbout");
+    DialogKeys::attach(*this);
     setFixedSize(FormWidth, FormHeight);
     setWindowTitle("About");
 

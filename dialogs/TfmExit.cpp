@@ -3,6 +3,7 @@
 #include "device/McsCodes.h"
 #include "device/McsCommands.h"
 #include "dialogs/DialogArt.h"
+#include "dialogs/DialogKeys.h"
 #include "dialogs/DialogText.h"
 #include "platform/BitmapButton.h"
 #include "platform/WindowPlacement.h"
@@ -22,6 +23,7 @@ TfmExit::TfmExit(DialogServices& services, CommandSink& sink, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       services_(services), sink_(sink) {
     setObjectName("fmExit");
+    DialogKeys::attach(*this);
     setFixedSize(FormWidth, FormHeight);
 
     lbExit = new QLabel(this);

@@ -1,6 +1,7 @@
 #include "dialogs/TfmInformation.h"
 
 #include "dialogs/DialogArt.h"
+#include "dialogs/DialogKeys.h"
 #include "dialogs/DialogText.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
@@ -21,6 +22,7 @@ TfmInformation::TfmInformation(DialogServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       services_(services) {
     setObjectName("fmInformation");
+    DialogKeys::attach(*this);
     setFixedSize(FormWidth, FormHeight);
 
     lbMessage = new QLabel(this);

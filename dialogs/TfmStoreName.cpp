@@ -1,5 +1,6 @@
 #include "dialogs/TfmStoreName.h"
 
+#include "dialogs/DialogKeys.h"
 #include "dialogs/DialogText.h"
 #include "dialogs/TfmRecallPreset.h"
 #include "dialogs/TfmStorePreset.h"
@@ -21,6 +22,7 @@ TfmStoreName::TfmStoreName(DialogServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       services_(services) {
     setObjectName("fmStoreName");
+    DialogKeys::attach(*this);
     setFixedSize(FormWidth, FormHeight);
 
     lTitle = new QLabel(this);

@@ -7,14 +7,58 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
-constexpr int CornerRadius = 4; // px
-constexpr int PressShift = 1;   // px the caption moves while the button looks pressed
+constexpr int CornerRadius = 4;           // px
+constexpr int PressShift = 1;             // px the caption moves while the button looks pressed
+constexpr double MinContrast = 4.5;       // WCAG ratio for a caption, and between up and down
+constexpr int DisabledGreyMax = 88;       // grey level of a disabled face at most, so that
+const QColor DisabledText(214, 214, 214); // its caption still reads (about 5:1)
+const QColor DarkText(16, 16, 16);
+
+double luminance(const QColor& c) {
+    auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor blend(const QColor& from, const QColor& to, double share) {
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * share),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * share),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * share));
+}
+
+// The face of a button that stays down: its down colour, lit (or, beside a light up face,
+// deepened) until down and up tell apart at a glance. A user found checked and unchecked
+// toggles one shade of blue apart.
+QColor stayDownFace(const QColor& down, const QColor& up) {
+    const QColor towards = luminance(up) > 0.3 ? QColor(Qt::black) : QColor(Qt::white);
+    QColor c = down;
+    for (int i = 0; i < 20 && contrast(c, up) < MinContrast; ++i)
+        c = blend(c, towards, 0.1);
+    return c;
+}
+
+// The caption colour on a face: the button's own where it reads, else dark or white.
+QColor captionOn(const QColor& face, const QColor& wanted) {
+    if (contrast(wanted, face) >= MinContrast) return wanted;
+    return contrast(DarkText, face) >= contrast(Qt::white, face) ? DarkText : QColor(Qt::white);
+}
 } // namespace
 
 BitmapButton::BitmapButton(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the button; a mouse click leaves the focus where it is, so an edit box
+    // keeps its focus (and takes no value) when a button beside it is clicked.
+    setFocusPolicy(Qt::TabFocus);
     QFont f = font();
     f.setBold(true);
     setFont(f);
@@ -104,16 +148,21 @@ void BitmapButton::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool pressed = looksPressed();
 
-    QColor base = pressed ? downFace_ : face_;
+    QColor base = down_ ? stayDownFace(downFace_, face_) : pressed ? downFace_ : face_;
     if (!isEnabled()) {
-        const int g = qGray(base.rgb());
-        base = QColor(g, g, g).lighter(130);
+        const int g = std::min(qGray(face_.rgb()), DisabledGreyMax);
+        base = QColor(g, g, g);
     } else if (hot_ && !pressed) {
         base = base.lighter(125);
     }
 
     QLinearGradient grad(r.topLeft(), r.bottomLeft());
-    if (pressed) {
+    if (down_ && isEnabled()) {
+        // Lit: a gentle sink, so the face keeps its colour behind the caption.
+        grad.setColorAt(0.0, base.darker(112));
+        grad.setColorAt(0.5, base);
+        grad.setColorAt(1.0, base.lighter(104));
+    } else if (pressed) {
         grad.setColorAt(0.0, base.darker(140));
         grad.setColorAt(1.0, base.lighter(110));
     } else {
@@ -133,7 +182,7 @@ void BitmapButton::paintEvent(QPaintEvent*) {
                    QPointF(r.right() - CornerRadius, r.top() + 1.5));
     }
 
-    QColor textColor = isEnabled() ? textColor_ : QColor(110, 110, 110);
+    const QColor textColor = isEnabled() ? captionOn(base, textColor_) : DisabledText;
     p.setPen(textColor);
     p.setFont(font());
     const QRect textRect = pressed ? rect().translated(PressShift, PressShift) : rect();

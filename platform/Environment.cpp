@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QNetworkInterface>
 
@@ -23,6 +25,8 @@
 #include <chrono>
 
 namespace {
+constexpr int TitleBarExtras = 120; // px a title bar spends on its icon, buttons and margins
+
 std::unique_ptr<Environment>& current() {
     static std::unique_ptr<Environment> env = std::make_unique<Environment>();
     return env;
@@ -122,6 +126,16 @@ void Environment::showMessage(QWidget* parent, const QString& title, const QStri
     // The box's own sheet wins over an inherited one: it keeps the standard text colour.
     const QColor standard = QApplication::palette(&box).color(QPalette::WindowText);
     box.setStyleSheet(QString("QLabel, QCheckBox { color: %1; }").arg(standard.name()));
+    // The box sizes itself to its text; a short text under a longer title ("Password
+    // Error!!" under "UnLock Setting") left the title cut. A strut across the box keeps room
+    // for the title beside the title bar's icon and buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int titleRoom = QFontMetrics(titleFont).horizontalAdvance(title) + TitleBarExtras;
+        grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
 }
 

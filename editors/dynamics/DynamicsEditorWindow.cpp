@@ -33,6 +33,7 @@ constexpr unsigned MeterLit = 14274337; // cyan
 constexpr unsigned MeterUnlit = 2827551;
 constexpr unsigned LampLit = 33023; // orange
 constexpr unsigned HeadColor = 2763828;
+const QColor HeadPlate(218, 224, 232); // light silver, behind the dark heading
 constexpr unsigned ThresholdBoxColor = 2367769;
 constexpr unsigned ThresholdTextColor = 10394264;
 constexpr unsigned CurveColor = 8940800;
@@ -96,7 +97,10 @@ DynamicsEditorWindow::DynamicsEditorWindow(const char* objectName, const char* c
     headFont.setPixelSize(16);
     headFont.setBold(true);
     head->setFont(headFont);
-    head->setStyleSheet(QString("color: %1;").arg(bgr(HeadColor).name()));
+    // The heading keeps its dark artwork colour; our window face is dark too, so the heading
+    // sits on a light plate of its own.
+    head->setStyleSheet(QString("color: %1; background: %2; padding-left: 4px;")
+                            .arg(bgr(HeadColor).name(), HeadPlate.name()));
     makeLabel(this, "lbHeadSeries", "MV27TL", QRect(60, -120, 100, 22));
     if (look.headUnit)
         makeLabel(this, "lbHeadUnit", "", QRect(60, ClientHeight + 20, 100, 22))->hide();

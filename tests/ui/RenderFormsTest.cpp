@@ -2,6 +2,7 @@
 // caption drawn above it, for a look by eye.
 #include "tests/ui/FormsTestSupport.h"
 
+#include "app/BlockDiagram.h"
 #include "device/LUnitControl.h"
 #include "dialogs/TfmLockPassWord.h"
 #include "platform/BitmapButton.h"
@@ -16,6 +17,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -75,6 +78,25 @@ double contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The strongest contrast of any pixel in `area` of `image` against `background`: the ink of a
+// text or mark drawn there (its antialiased edges only lower the figure).
+double inkContrast(const QImage& image, const QRect& area, const QColor& background) {
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrast(image.pixelColor(x, y), background));
+    return best;
+}
+
+// A picture button's face beside its caption: just inside the border, on the middle row
+// where the caption sits (small buttons have their caption almost edge to edge).
+QColor faceOf(const QImage& button) {
+    return button.pixelColor(2, button.height() / 2);
+}
+QRect captionArea(const QImage& button) {
+    return QRect(4, 5, button.width() - 8, button.height() - 10);
+}
+
 } // namespace
 
 // The message boxes the dialogs raise, as the user sees them: a review found white text on
@@ -100,13 +122,18 @@ TEST_F(FormsFixture, RenderMessageBoxesRaisedFromDialogs) {
 
         QString seen;
         double ratio = 0.0;
-        QTimer watcher; // the box is modal: it is looked at and closed from its own loop
+        int titleRoom = 0; // px the box is wider than its title
+        QTimer watcher;    // the box is modal: it is looked at and closed from its own loop
         watcher.setInterval(10);
         QObject::connect(&watcher, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             watcher.stop();
             seen = box->text();
+            QFont titleFont = box->font();
+            titleFont.setBold(true);
+            titleRoom =
+                box->width() - QFontMetrics(titleFont).horizontalAdvance(box->windowTitle());
             const auto* label = box->findChild<QLabel*>("qt_msgbox_label");
             if (label)
                 ratio = contrast(label->palette().color(label->foregroundRole()),
@@ -119,6 +146,9 @@ TEST_F(FormsFixture, RenderMessageBoxesRaisedFromDialogs) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
         EXPECT_EQ(seen, c.text);
         EXPECT_GE(ratio, 4.5) << "the box's text reads against its face";
+        // A title bar spends about 100 px on its icon and buttons; a narrower box cut the title.
+        EXPECT_GE(titleRoom, 100) << "the title has room in the title bar";
+        RecordProperty(std::string(c.file) + "-title-room", titleRoom);
         prompt.hide();
     }
 }
@@ -221,5 +251,104 @@ TEST_F(FormsFixture, RenderEqWindowsWithBands) {
             EXPECT_TRUE(phaseShot.save(
                 QString("%1/%2-bands-phase-%3.png").arg(dir, name, language.language)));
         }
+    }
+}
+
+// Marks and texts that a user could not read, each measured on the render as the user sees
+// it: the ink against what lies behind it, at least 4.5:1. The test-signal radio's dot was
+// light grey on white; the dynamics windows' dark heading sat on dark blue; link selection's
+// disabled captions were grey on grey; checked and unchecked source buttons differed by one
+// shade of blue.
+TEST_F(FormsFixture, StatesAndHeadingsReadOnTheRender) {
+    const QString dir = QCoreApplication::applicationDirPath() + "/screens";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    auto shown = [this](const char* name) {
+        auto* w = m().findChild<QWidget*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    };
+    struct Figure {
+        std::string what;
+        double ratio;
+    };
+    std::vector<Figure> figures;
+
+    // The selected radio of the test-signal dialog: its dot against the circle's face.
+    {
+        QWidget* dialog = shown("fmTest");
+        auto* radio = dialog->findChild<QRadioButton*>("rbPinkNoise");
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        const QRect mark =
+            radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, mark.center());
+        ASSERT_TRUE(radio->isChecked());
+        const QImage image = radio->grab().toImage();
+        const QPoint centre = mark.center();
+        const QColor face = image.pixelColor(centre + QPoint(mark.width() * 3 / 8, 0));
+        figures.push_back({"test-signal dot", contrast(image.pixelColor(centre), face)});
+        framedShot(*dialog).save(dir + "/readability-fmTest.png");
+        dialog->hide();
+    }
+    // The heading of the gate and compressor windows against what is behind it.
+    for (const char* name : {"fmGateInA", "fmCompOut1"}) {
+        QWidget* window = shown(name);
+        auto* head = window->findChild<QLabel*>("lbHeadProcessor");
+        ASSERT_NE(head, nullptr);
+        const QImage image = window->grab(head->geometry()).toImage();
+        figures.push_back({std::string(name) + " heading",
+                           inkContrast(image, image.rect(), image.pixelColor(1, 1))});
+        window->hide();
+    }
+    // Link selection: Out2 follows Out1, so Out2's column is disabled below it.
+    {
+        QWidget* dialog = shown("fmLinkSel");
+        QTest::mouseClick(dialog->findChild<BitmapButton*>("rzb2LinkOut1"), Qt::LeftButton);
+        auto* disabled = dialog->findChild<BitmapButton*>("rzb3LinkOut2");
+        ASSERT_NE(disabled, nullptr);
+        ASSERT_FALSE(disabled->isEnabled());
+        const QImage image = disabled->grab().toImage();
+        figures.push_back({"link selection disabled caption",
+                           inkContrast(image, captionArea(image), faceOf(image))});
+        framedShot(*dialog).save(dir + "/readability-fmLinkSel.png");
+        dialog->hide();
+    }
+    // Source toggles, checked and unchecked: the faces apart, and each caption on its face.
+    const struct {
+        const char* window;
+        QString checked;
+        QString unchecked;
+    } toggles[] = {
+        {"fmMatrix", "rzbAMatrixOut1", "rzbBMatrixOut1"},
+        {"fmMain", BlockDiagram::sourceButton(BlockDiagram::SourceBitInA, 2),
+         BlockDiagram::sourceButton(BlockDiagram::SourceBitInB, 2)},
+    };
+    for (const auto& t : toggles) {
+        QWidget* window = t.window == std::string("fmMain") ? main_.get() : shown(t.window);
+        window->show();
+        QCoreApplication::processEvents();
+        auto* on = window->findChild<BitmapButton*>(t.checked);
+        auto* off = window->findChild<BitmapButton*>(t.unchecked);
+        ASSERT_TRUE(on && off);
+        ASSERT_TRUE(on->isDown());
+        ASSERT_FALSE(off->isDown());
+        const QImage onImage = on->grab().toImage();
+        const QImage offImage = off->grab().toImage();
+        const std::string w = t.window;
+        figures.push_back(
+            {w + " checked vs unchecked face", contrast(faceOf(onImage), faceOf(offImage))});
+        figures.push_back(
+            {w + " checked caption", inkContrast(onImage, captionArea(onImage), faceOf(onImage))});
+        figures.push_back({w + " unchecked caption",
+                           inkContrast(offImage, captionArea(offImage), faceOf(offImage))});
+        window->hide();
+    }
+
+    ASSERT_EQ(figures.size(), 10u);
+    for (const Figure& f : figures) {
+        RecordProperty(f.what, QString::number(f.ratio, 'f', 2).toStdString());
+        EXPECT_GE(f.ratio, 4.5) << f.what;
     }
 }

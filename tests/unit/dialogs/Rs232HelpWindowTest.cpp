@@ -2,12 +2,16 @@
 #include "dialogs/TfmRs232CodeEnglish.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -136,4 +140,91 @@ TEST(Rs232HelpWindowTest, CloseRestoresTheNormalSize) {
     w.reject();
     w.show();
     EXPECT_EQ(w.size(), QSize(755, 666));
+}
+
+// The help window opens centred on the screen like the other windows, wherever it was left.
+TEST(Rs232HelpWindowTest, OpensCentredOnTheScreen) {
+    TfmRs232CodeEnglish w;
+    for (const QPoint left : {QPoint(0, 0), QPoint(37, 15)}) {
+        SCOPED_TRACE(left.x());
+        w.move(left);
+        w.show();
+        QApplication::processEvents();
+        const QRect area = w.screen()->availableGeometry();
+        const QRect frame = w.frameGeometry();
+        EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1);
+        if (frame.height() <= area.height())
+            EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1);
+        else
+            EXPECT_EQ(frame.top(), area.top()) << "the title bar stays on the screen";
+        w.close();
+    }
+}
+
+namespace {
+
+struct ColourRun {
+    int top;
+    int length;
+    QRgb colour;
+};
+
+// The runs of equal colour down one pixel column of an image, from y0 to y1 (exclusive).
+std::vector<ColourRun> columnRuns(const QImage& image, int x, int y0, int y1) {
+    std::vector<ColourRun> runs;
+    for (int y = y0; y < y1; ++y) {
+        const QRgb c = image.pixel(x, y);
+        if (runs.empty() || runs.back().colour != c)
+            runs.push_back({y, 1, c});
+        else
+            ++runs.back().length;
+    }
+    return runs;
+}
+
+} // namespace
+
+// A user saw double rules between some rows of the code tables and breaks in the section bar
+// beside them. On the rendered text: every rule is one pixel, never beside another thin line,
+// and the bar runs unbroken over all ten panels.
+TEST(Rs232HelpWindowTest, RulesAndTheSectionBarAreDrawnOncePerBoundary) {
+    constexpr int ThinRun = 4; // px: shorter runs are lines, longer ones fills and panels
+    TfmRs232Code zh;
+    TfmRs232CodeEnglish en;
+    for (Rs232HelpWindow* w :
+         {static_cast<Rs232HelpWindow*>(&zh), static_cast<Rs232HelpWindow*>(&en)}) {
+        for (const int width : {755, 1000}) {
+            SCOPED_TRACE(w->objectName().toStdString() + " " + std::to_string(width));
+            w->show();
+            resizeShown(*w, width, 666);
+            const QImage page = w->scrollArea->widget()->grab().toImage();
+
+            // Just inside the tables' right border (the text's right margin is 10 px, the
+            // border 1 px, then the cell padding): only the row rules and headers cross it.
+            const int ruleX = w->RTFLabel->x() + Rs232HelpWindow::ContentWidth - 10 - 4;
+            const auto runs = columnRuns(page, ruleX, 0, page.height());
+            // Fills (page, panels, headers) have long runs; a thin run of another colour is a line.
+            std::set<QRgb> fills;
+            for (const ColourRun& r : runs)
+                if (r.length >= ThinRun) fills.insert(r.colour);
+            int rules = 0;
+            int lastRuleEnd = -ThinRun;
+            for (const ColourRun& r : runs) {
+                if (r.length >= ThinRun || fills.count(r.colour)) continue;
+                ++rules;
+                EXPECT_EQ(r.length, 1) << "a rule two pixels thick at y " << r.top;
+                EXPECT_GE(r.top - lastRuleEnd, ThinRun) << "a double rule at y " << r.top;
+                lastRuleEnd = r.top + r.length;
+            }
+            EXPECT_GE(rules, 50) << "the column crosses both tables' rows";
+
+            QLabel* first = w->AdvOfficeImage(1);
+            QLabel* last = w->AdvOfficeImage(Rs232HelpWindow::PictureCount);
+            const auto bar =
+                columnRuns(page, first->x() + 1, first->y(), last->geometry().bottom() + 1);
+            ASSERT_FALSE(bar.empty());
+            EXPECT_EQ(bar.size(), 1u) << "the section bar breaks at y " << bar.back().top;
+            EXPECT_LT(qGray(bar.front().colour), 128) << "the bar is drawn";
+        }
+    }
 }

@@ -1,0 +1,184 @@
+// The keyboard in the house dialogs, on the forms as start-up builds them: Tab reaches the
+// picture buttons and shows it, Space presses the focused one, Enter the focused or default
+// button, Escape the cancel button. A user found no button reachable from the keyboard and
+// Enter doing nothing in About, the message boxes and the channel-name list.
+#include "tests/ui/FormsTestSupport.h"
+
+#include "dialogs/DialogKeys.h"
+#include "platform/BitmapButton.h"
+#include "platform/EditBox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The clicks of a set of buttons, by button name in the order pressed per button.
+class ClickSpies {
+public:
+    explicit ClickSpies(const QList<BitmapButton*>& buttons) {
+        for (BitmapButton* b : buttons)
+            spies_.push_back(
+                {b->objectName(), std::make_unique<QSignalSpy>(b, &BitmapButton::clicked)});
+    }
+    QStringList pressed() const {
+        QStringList names;
+        for (const auto& [name, spy] : spies_)
+            for (int i = 0; i < spy->count(); ++i)
+                names << name;
+        return names;
+    }
+
+private:
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> spies_;
+};
+
+class DialogKeysTest : public FormsFixture {
+protected:
+    QDialog& open(const char* name) {
+        auto* d = m().findChild<QDialog*>(name);
+        EXPECT_NE(d, nullptr) << name;
+        // The start-up splash would keep the activation.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != d && w->isVisible()) w->hide();
+        d->show();
+        d->activateWindow();
+        QApplication::setActiveWindow(d); // offscreen, a window shown again is not activated
+        EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; })) << name;
+        return *d;
+    }
+    static BitmapButton* button(QDialog& d, const char* name) {
+        return name ? d.findChild<BitmapButton*>(name) : nullptr;
+    }
+    // A key as the user types it: to the focused control, from where it travels up.
+    static void type(QDialog& d, Qt::Key key) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::keyClick(target && target->window() == &d ? target : &d, key);
+    }
+    // Tabs until the button has the focus; false when the chain never reaches it.
+    static bool tabTo(QDialog& d, BitmapButton* b) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != b; ++i)
+            type(d, Qt::Key_Tab);
+        return QApplication::focusWidget() == b;
+    }
+};
+
+} // namespace
+
+// Enter and Escape press the dialog's own buttons; a dialog without a default takes Enter
+// for nothing and stays open.
+TEST_F(DialogKeysTest, EnterPressesTheDefaultAndEscapeTheCancelButton) {
+    const struct {
+        const char* dialog;
+        const char* focus; // the control the key is typed in; null: as the dialog shows
+        Qt::Key key;
+        const char* pressed; // the button the key must press; null: none
+        bool closes;
+    } cases[] = {
+        {"fmAbout", nullptr, Qt::Key_Return, "btnOK", true},
+        {"fmInformation", nullptr, Qt::Key_Return, "btnOK", true},
+        {"fmInformation", nullptr, Qt::Key_Enter, "btnOK", true},
+        {"fmExit", nullptr, Qt::Key_Escape, "btnCancel", true},
+        {"fmPeqRst", nullptr, Qt::Key_Escape, "btnCancel", true},
+        {"fmChNameList", "edMatrixChNameOut3", Qt::Key_Return, "btnOK", true},
+        {"fmChNameList", nullptr, Qt::Key_Escape, "btnCancel", true},
+        {"fmTest", "cbSineFreq", Qt::Key_Return, "bnExit", true},
+        {"fmTest", nullptr, Qt::Key_Escape, "bnExit", true},
+        {"fmCopy", "cbInSource", Qt::Key_Return, nullptr, false},
+        {"fmCopy", nullptr, Qt::Key_Escape, "bnExit", true},
+        {"fmLinkSel", nullptr, Qt::Key_Escape, "bnExit", true},
+        {"fmNetworkSetup", nullptr, Qt::Key_Escape, "bnExit", true},
+        {"fmLockSetup", nullptr, Qt::Key_Escape, "btnExit", true},
+        {"fmChannelName", nullptr, Qt::Key_Escape, "bnCancel", true},
+        {"fmStoreName", nullptr, Qt::Key_Escape, "bnCancel", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " key " + std::to_string(c.key));
+        QDialog& d = open(c.dialog);
+        if (c.focus) {
+            auto* w = d.findChild<QWidget*>(c.focus);
+            ASSERT_NE(w, nullptr);
+            w->setFocus(Qt::OtherFocusReason);
+        }
+        ClickSpies spies(d.findChildren<BitmapButton*>());
+        type(d, c.key);
+        const QStringList pressed = spies.pressed();
+        EXPECT_EQ(pressed, c.pressed ? QStringList{c.pressed} : QStringList{});
+        EXPECT_EQ(d.isVisible(), !c.closes);
+        d.hide();
+    }
+}
+
+// An edit box that clicks OK on Enter itself keeps doing so, and the key presses OK once only.
+TEST_F(DialogKeysTest, EnterInABoxThatClicksOkRunsOkOnce) {
+    const struct {
+        const char* dialog;
+        const char* message; // what OK shows offline; null: nothing
+    } cases[] = {{"fmChannelName", nullptr}, {"fmLockSetup", "You Must Connect First !!"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        env_->messages.clear();
+        env_->modals.clear();
+        QDialog& d = open(c.dialog);
+        auto* box = d.findChild<EditBox*>("edName");
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), box) << "the box has the focus on show";
+        QSignalSpy accepted(&d, &QDialog::accepted);
+        type(d, Qt::Key_Return);
+        EXPECT_EQ(accepted.count(), 1) << "OK ran once";
+        EXPECT_FALSE(d.isVisible());
+        if (c.message) {
+            ASSERT_EQ(env_->modals.size(), 1u) << "one message, not two";
+            EXPECT_EQ(env_->modals[0], "fmInformation");
+        }
+    }
+}
+
+// Tab reaches the buttons and draws a focus frame on the focused one; Space presses it and
+// Enter presses the focused button, not the default one.
+TEST_F(DialogKeysTest, TabReachesButtonsWhichShowFocusAndTakeSpaceAndEnter) {
+    const struct {
+        const char* dialog;
+        const char* button;
+        Qt::Key key;
+    } cases[] = {
+        {"fmExit", "btnCancel", Qt::Key_Space},    {"fmExit", "btnCancel", Qt::Key_Return},
+        {"fmInformation", "btnOK", Qt::Key_Space}, {"fmChNameList", "btnCancel", Qt::Key_Space},
+        {"fmPeqRst", "btnCancel", Qt::Key_Return}, {"fmAbout", "btnOK", Qt::Key_Space},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.button + " key " + std::to_string(c.key));
+        QDialog& d = open(c.dialog);
+        BitmapButton* b = button(d, c.button);
+        ASSERT_NE(b, nullptr);
+        b->clearFocus(); // a dialog's only button may have it from the show
+        const QImage unfocused = b->grab().toImage();
+        ASSERT_TRUE(tabTo(d, b)) << "Tab reaches the button";
+        EXPECT_NE(b->grab().toImage(), unfocused) << "the focused button looks focused";
+        ClickSpies spies(d.findChildren<BitmapButton*>());
+        type(d, c.key);
+        EXPECT_EQ(spies.pressed(), QStringList{c.button}) << "the focused button alone";
+        EXPECT_FALSE(d.isVisible());
+    }
+}
+
+// Every house dialog with picture buttons has its row, and the row's buttons exist.
+TEST_F(DialogKeysTest, EveryDialogWithPictureButtonsHasItsKeys) {
+    int dialogs = 0;
+    for (QDialog* d : m().findChildren<QDialog*>()) {
+        if (d->findChildren<BitmapButton*>().isEmpty()) continue;
+        SCOPED_TRACE(d->objectName().toStdString());
+        if (d->objectName() == "fmHidData") continue; // a monitor: no OK, no Cancel
+        ++dialogs;
+        const DialogKeys::Buttons* row = DialogKeys::buttonsOf(d->objectName());
+        ASSERT_NE(row, nullptr);
+        for (const char* name : {row->defaultButton, row->cancelButton}) {
+            if (name) {
+                EXPECT_NE(button(*d, name), nullptr) << name;
+            }
+        }
+    }
+    EXPECT_GE(dialogs, 15);
+}
