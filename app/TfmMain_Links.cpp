@@ -124,10 +124,12 @@ void TfmMain::tmLinkBrokenTimer() {
 }
 
 void TfmMain::OnLinkBroken() {
+    // Asked before the link closes: what it still held is lost with it.
+    const bool changesLost = session_->ChangesUndelivered();
     CloseLink();
     if (!fmNetwork) return;
     fmNetwork->SetScanPosition(0);
-    fmNetwork->LinkBroken();
+    fmNetwork->LinkBroken(changesLost);
     Environment::get().runModal(*fmNetwork);
 }
 

@@ -46,6 +46,38 @@ constexpr std::uint8_t CHANNEL_NAME = 61;          // channel, 8 name bytes; ACK
 constexpr std::uint8_t GATE = 62;                  // channel + GateRecord; ACK
 constexpr std::uint8_t MCS_GET_LEVELS = 64;        // no payload; reply 64
 
+// True for a request that changes what the processor holds (a parameter, a stored preset, a
+// name, the lock); false for the handshake, the polls and the reads.
+constexpr bool ChangesProcessor(std::uint8_t code) {
+    switch (code) {
+    case WRITE_EEPROM:
+    case MCS_RECALL_PRESET:
+    case MCS_STORE_PRESET:
+    case MCS_DOWNLOAD_START:
+    case DOWNLOAD:
+    case PRESETNAME:
+    case MCS_COPY_CHANNEL:
+    case SET_LOCK:
+    case COMP:
+    case LOW_PASS:
+    case HIGH_PASS:
+    case PEQ:
+    case GAIN:
+    case MUTE:
+    case POLARITY:
+    case DELAY:
+    case WORK_MODE:
+    case MATRIX:
+    case MCS_LINK_MASK:
+    case MCS_EQ_BYPASS:
+    case CHANNEL_NAME:
+    case GATE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---- processor to PC ---------------------------------------------------------------
 constexpr std::uint8_t MCS_ACK = 1;              // acknowledgement, payload unused
 constexpr std::uint8_t REPLY_SYNC = 15;          // payload unused

@@ -191,8 +191,9 @@ void TfmNetwork::ConnectResult(std::uint8_t result) {
     tmConnect->start();
 }
 
-void TfmNetwork::LinkBroken() {
+void TfmNetwork::LinkBroken(bool changesLost) {
     LastResult = 0;
+    changesLost_ = changesLost;
     tmLinkBroken->start();
     owner_.CloseProgressWindow();
 }
@@ -225,7 +226,10 @@ void TfmNetwork::tmConnectTimer() {
 void TfmNetwork::tmLinkBrokenTimer() {
     tmLinkBroken->stop();
     setButtonsEnabled(true);
-    lblScan->setText(DialogText(texts_, "SID_LINK_BROKEN"));
+    QString text = DialogText(texts_, "SID_LINK_BROKEN");
+    if (changesLost_) text += "\n" + DialogText(texts_, "SID_CHANGES_LOST");
+    changesLost_ = false;
+    lblScan->setText(text);
     lblDeviceID->clear();
 }
 

@@ -31,7 +31,9 @@ public:
     void StartScan();
     void ScanDevices();
     void ConnectResult(std::uint8_t result);
-    void LinkBroken();
+    // Shows "Link Broken" shortly; with changesLost, also that the last changes did not
+    // reach the processor.
+    void LinkBroken(bool changesLost = false);
     bool WasConnected() const { return LastResult != 0; }
     void SetScanPosition(int position);
     void ApplyLanguage();
@@ -71,6 +73,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool changesLost_ = false; // the link that broke still held changes
     int stepCount() const;
     void setButtonsEnabled(bool enabled);
     void showStep(int step);

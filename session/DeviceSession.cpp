@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 constexpr int LevelPollMs = 300;
 constexpr int UnlockPromptDelayMs = 1000;
@@ -45,7 +47,17 @@ std::uint64_t DeviceSession::activeGeneration() const {
 
 void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
     const BSTM bytes = LCmd::BuildFrame(frame, mode);
-    if (LinkProcessor* link = activeLink()) link->SendFrame(bytes, queueFlag != 0);
+    LinkProcessor* link = activeLink();
+    if (!link) return;
+    if (frame.GetCommand() == Mcs::MCS_DISCONNECT) disconnectSent_ = true;
+    link->SendFrame(bytes, queueFlag != 0);
+}
+
+bool DeviceSession::ChangesUndelivered() const {
+    const LinkProcessor* link = activeLink();
+    if (!link) return false;
+    const std::vector<std::uint8_t> codes = link->UnansweredCodes();
+    return std::any_of(codes.begin(), codes.end(), Mcs::ChangesProcessor);
 }
 
 void DeviceSession::SetLinkTimeout(int ms) {

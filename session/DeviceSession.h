@@ -86,6 +86,13 @@ public:
     void CloseLinkProcessors();
     // Closes every open link processor, letting a queued MCS_DISCONNECT reach the wire first.
     void CloseAllLinks();
+    // The link's connection closed or its device failed: the link ends at once, through the
+    // same path as a link that stopped answering (nothing happens while a disconnect the
+    // editor asked for is on its way).
+    void EndLinkAtOnce();
+    // True when the open link holds a change (a parameter, a preset, a name) that was not
+    // answered: queued, or written without its acknowledgement.
+    bool ChangesUndelivered() const;
     // Drops the link a scan is trying; how many were dropped.
     int DropScanLinks();
     bool HasOpenLink() const { return ComLink || UsbLink || NetLink; }
@@ -312,6 +319,7 @@ private:
     // duplicate of that reply finds it false.
     bool awaitingLockStatus_ = false; // [chain]
     bool progressShown_ = false;      // a chain's progress window was started [chain]
+    bool disconnectSent_ = false;     // MCS_DISCONNECT went to the open link
 
 public:
     // ---- touched by link worker threads ----------------------------------------------------

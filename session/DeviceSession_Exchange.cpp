@@ -91,7 +91,21 @@ void DeviceSession::OnLinkNotify(int code, int, std::uint64_t generation) {
         CloseLinkProcessors();
         emit connectResult(0);
     }
+    if (code == LinkNotify::LINK_PORT_ERROR || code == LinkNotify::LINK_WAIT_FAILED) {
+        EndLinkAtOnce();
+        return;
+    }
     if (Online == 1) emit linkBroken();
+}
+
+void DeviceSession::EndLinkAtOnce() {
+    if (!HasOpenLink() || disconnectSent_) return;
+    if (Connecting == 1) {
+        CloseLinkProcessors();
+        emit connectResult(0);
+    } else if (Online == 1) {
+        emit linkBroken();
+    }
 }
 
 void DeviceSession::OnConnectReply() {

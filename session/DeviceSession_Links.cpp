@@ -20,6 +20,7 @@ template <class Link, class OpenFn>
 bool DeviceSession::openLink(std::unique_ptr<Link>& slot, OpenFn&& open, int timeoutMs,
                              int retries) {
     Online = 0;
+    disconnectSent_ = false;
     slot.reset();
     slot = std::make_unique<Link>(*this);
     if (!open(*slot)) {

@@ -71,7 +71,12 @@ void DeviceSession::NetWrite(const std::uint8_t* frame, int n) {
 void DeviceSession::ClientSocketRead() {
     std::uint8_t buffer[NetReadMax];
     const int r = ClientSocket->receiveBuf(buffer, NetReadMax);
-    if (r <= 0) return; // nothing there, or the connection ended
+    if (r <= 0) {
+        // The processor closed the connection (or it failed, which closes the socket): the
+        // link ends now rather than after its re-sends. Nothing is shown for the socket.
+        if (NetLink && !ClientSocket->isActive()) EndLinkAtOnce();
+        return;
+    }
     if (NetLink)
         AddTrafficLine(TrafficLine::format("NET R ", buffer, TrafficLine::framedCount(buffer, r)));
     if (NetLink && r > ShortReadBytes) {

@@ -142,4 +142,6 @@ void DeviceSession::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId
 
 void DeviceSession::HidCtlDeviceDataError(const HidDeviceInfo&, int errorCode) {
     emit messageRequested("READ ERROR: " + QString::fromLocal8Bit(std::strerror(errorCode)));
+    // A device that cannot be read ends its link now rather than after the re-sends.
+    if (UsbLink) EndLinkAtOnce();
 }

@@ -204,6 +204,18 @@ std::size_t LinkProcessor::QueuedFrames() const {
     return queue_.size();
 }
 
+std::vector<std::uint8_t> LinkProcessor::UnansweredCodes() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::uint8_t> codes;
+    auto codeOf = [&](const BSTM& frame) {
+        if (frame.size() > std::size_t(Mcs::CodeOffset)) codes.push_back(frame[Mcs::CodeOffset]);
+    };
+    if (queue_.busy()) codeOf(sendBuffer_);
+    for (const BSTM& frame : queue_.frames())
+        codeOf(frame);
+    return codes;
+}
+
 int LinkProcessor::Timeout() const {
     std::lock_guard lock(mutex_);
     return timeoutMs_;

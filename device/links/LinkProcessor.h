@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 template <class T> class CoalescingQueue;
 class LinkOwner;
@@ -64,6 +65,9 @@ public:
     bool IsOpen() const;
     bool IsBusy() const;
     std::size_t QueuedFrames() const;
+    // The command codes of the frame in flight (written, its reply not yet handled) and of
+    // the frames waiting behind it, in that order.
+    std::vector<std::uint8_t> UnansweredCodes() const;
     int Timeout() const;
     int MaxResends() const;
     std::uint8_t UnitId() const;

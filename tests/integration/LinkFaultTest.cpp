@@ -2,6 +2,7 @@
 
 #include "device/McsCodes.h"
 #include "dialogs/TfmProcess.h"
+#include "platform/EditBox.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -93,6 +94,41 @@ TEST_F(LinkFaultTest, PortDisappearingEndsTheConnection) {
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "");
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 20000));
     EXPECT_TRUE(fmNetwork->isVisible());
+}
+
+// A processor that goes silent ends the link by its time-outs; when the link still held a change
+// (queued, or written without its acknowledgement), the link-broken text says that the last
+// changes did not reach the processor. A link that only polled says "Link Broken" alone.
+TEST_F(LinkFaultTest, SilentProcessorTellsWhetherChangesWereLost) {
+    const struct {
+        const char* name;
+        bool typeGain;
+        const char* expected;
+    } cases[] = {
+        {"a typed gain", true, "Link Broken\nThe last changes did not reach the processor."},
+        {"polls only", false, "Link Broken"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim_.setFaults({});
+        startEditor();
+        ASSERT_TRUE(waitConnectedAndRead());
+        SimFaults faults;
+        faults.dropAll = true;
+        sim_.setFaults(faults);
+        if (c.typeGain) {
+            EditBox* edit = editor().gainEdit(2); // Out1
+            edit->clear();
+            QTest::keyClicks(edit, "-10");
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_EQ(edit->text(), "-10.0dB") << "the strip shows the typed value";
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 20000));
+        EXPECT_EQ(fmNetwork->lblScan->text(), c.expected);
+        EXPECT_FALSE(editor().session().ComLink);
+        main_.reset();
+    }
 }
 
 // Setter frames reach the processor in the order they were made; a waiting frame of the

@@ -149,6 +149,21 @@ TEST_F(NetLinkTest, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => IP : 127.0.0.2");
 }
 
+// The processor closing the connection ends the link at once, not after its re-sends: with a
+// reply time-out of a minute only the closed connection can end it within the wait.
+TEST_F(NetLinkTest, ClosedConnectionEndsTheLinkAtOnce) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    editor().session().SetLinkTimeout(60000);
+    editor().session().SetLinkRetries(5);
+    tcp_.stop();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().NetLink; }, 10000))
+        << "the link waited for its time-outs";
+    EXPECT_EQ(editor().session().Online, 0);
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
+    EXPECT_TRUE(env_->messages.empty()) << "socket errors are not shown";
+}
+
 // Nobody takes the TCP connection: the Ethernet attempt ends with its watchdog, and with
 // no serial port listed the scan is over.
 TEST_F(NetLinkTest, UnansweredConnectionEndsTheScan) {

@@ -166,6 +166,8 @@ const GoldenText Golden[] = {
     {"SID_UPLOAD_PARAMETER", "Upload parameters now , please wait...", "上传参数中 , 请稍候..."},
     {"SID_NO_DEVICE", "No Device found.", "未发现USB硬件，确认进入演示模式。"},
     {"SID_LINK_BROKEN", "Link Broken", "软件已断开连机"},
+    {"SID_CHANGES_LOST", "The last changes did not reach the processor.",
+     "最后的修改未能送达处理器。"},
     {"SID_INFO_TITLE", "Information", "讯息"},
     {"SID_INFO_CON_FIRST", "You Must Connect First !!", "请先连接机台 !!"},
     {"SID_INFO_NO_SAVE_EXIST", "No Saving Preset Exist !!", "无预设可上传 !!"},
