@@ -33,8 +33,6 @@ struct EqWindowSpec {
     const char* captionKey; // the caption's text key
     const char* suffix;     // appended to the caption
     int clientHeight;       // px; every window is EqClientWidth wide
-    // The main window's service that marks the windows of the channel's link group.
-    void (EditorServices::*markLinked)(std::uint8_t channel);
     // Showing the window applies the current language; the others keep their layout texts
     // until the first language switch.
     bool showAppliesLanguage;
@@ -57,7 +55,6 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .captionKey = "SID_IN_PEQ",
      .suffix = " : InA",
      .clientHeight = 519,
-     .markLinked = &EditorServices::MarkLinkedPeqIn,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
     {.objectName = "fmPeqInB",
@@ -65,7 +62,6 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .captionKey = "SID_IN_PEQ",
      .suffix = " : InB",
      .clientHeight = 519,
-     .markLinked = &EditorServices::MarkLinkedPeqIn,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
     {.objectName = "fmPeqOut1",
@@ -73,7 +69,6 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .captionKey = "SID_OUT_PEQ",
      .suffix = " : Out1",
      .clientHeight = 520,
-     .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = false,
      .commitSumInChannelColour = true},
     {.objectName = "fmPeqOut2",
@@ -81,7 +76,6 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .captionKey = "SID_OUT_PEQ",
      .suffix = " : Out2",
      .clientHeight = 520,
-     .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = false,
      .commitSumInChannelColour = true},
     {.objectName = "fmPeqOut3",
@@ -89,7 +83,6 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .captionKey = "SID_OUT_PEQ",
      .suffix = " : Out3",
      .clientHeight = 520,
-     .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
     {.objectName = "fmPeqOut4",
@@ -97,7 +90,6 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .captionKey = "SID_OUT_PEQ",
      .suffix = " : Out4",
      .clientHeight = 520,
-     .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = false,
      .commitSumInChannelColour = true},
     {.objectName = "fmPeqOut5",
@@ -105,7 +97,6 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .captionKey = "SID_OUT_PEQ",
      .suffix = " : Out5",
      .clientHeight = 520,
-     .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
     {.objectName = "fmPeqOut6",
@@ -113,7 +104,6 @@ constexpr std::array<EqWindowSpec, 8> EqWindowTable{{
      .captionKey = "SID_OUT_PEQ",
      .suffix = " : Out6",
      .clientHeight = 520,
-     .markLinked = &EditorServices::MarkLinkedPeqOut,
      .showAppliesLanguage = true,
      .commitSumInChannelColour = false},
 }};

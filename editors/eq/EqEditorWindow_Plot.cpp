@@ -2,6 +2,7 @@
 // band drags), the magnitude/phase view, the parameter display and the whole-EQ bypass.
 #include "editors/eq/EqEditorWindow.h"
 
+#include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
 #include "device/McsCommands.h"
@@ -30,8 +31,13 @@ constexpr double ViewYMax = 18.0, ViewYMin = -18.0;
 
 } // namespace
 
+// Marks the EQ windows of the channel's link group, on the channel's side.
 void EqEditorWindow::markLinked() {
-    (services_.*family_.markLinked)(static_cast<std::uint8_t>(Channel));
+    const auto ch = static_cast<std::uint8_t>(Channel);
+    if (ChannelLayout::isInput(Channel))
+        services_.MarkLinkedPeqIn(ch);
+    else
+        services_.MarkLinkedPeqOut(ch);
 }
 
 // ---- the mouse on the plot ----
