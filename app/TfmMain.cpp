@@ -7,6 +7,10 @@
 #include "device/Constants.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
+#include "editors/dynamics/CompWindow.h"
+#include "editors/dynamics/GateWindow.h"
+#include "editors/dynamics/TfmOutDelay.h"
+#include "editors/eq/EqWindow.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
 #include "platform/OneShotTimer.h"
@@ -359,4 +363,15 @@ void TfmMain::closeEvent(QCloseEvent* event) {
     session_->CloseAllLinks();
     event->accept();
     QApplication::quit();
+}
+
+void TfmMain::ApplyLanguageToEditors() {
+    // Only the editors that exist: none while the main window itself is being created.
+    EditorWindow* const editors[] = {
+        fmGateInA,  fmGateInB,  fmCompOut1, fmCompOut2, fmCompOut3, fmCompOut4,
+        fmCompOut5, fmCompOut6, fmOutDelay, fmPeqInA,   fmPeqInB,   fmPeqOut1,
+        fmPeqOut2,  fmPeqOut3,  fmPeqOut4,  fmPeqOut5,  fmPeqOut6,
+    };
+    for (EditorWindow* editor : editors)
+        if (editor) editor->ApplyLanguage();
 }

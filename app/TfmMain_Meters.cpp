@@ -9,8 +9,15 @@
 #include "editors/dynamics/GateWindow.h"
 #include "editors/dynamics/TfmMatrix.h"
 #include "platform/LevelBar.h"
-
 #include <QWidget>
+
+void TfmMain::StopMeters() {
+    session_->StopMeters();
+}
+
+void TfmMain::StartMeters() {
+    session_->StartMeters();
+}
 
 void TfmMain::OnLevelsReply(const BSTM& payload) {
     const std::optional<LevelMeters::LevelReading> reading = LevelMeters::decodeLevels(payload);

@@ -2,14 +2,12 @@
 // a model read, a chain's progress, a text) and hands the windows' requests over to it.
 #include "app/TfmMain.h"
 #include "device/Constants.h"
-#include "device/LUnitControl.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmLockPassWord.h"
 #include "dialogs/TfmNetwork.h"
 #include "dialogs/TfmProcess.h"
 #include "platform/Environment.h"
 #include "platform/LevelProgressBar.h"
-
 #include <QLabel>
 #include <QTimer>
 
@@ -90,8 +88,6 @@ void TfmMain::connectSession() {
     s->UnlockPromptOpen = [] { return fmLockPassWord && fmLockPassWord->isVisible(); };
 }
 
-// ---- requests handed to the session ---------------------------------------------------------
-
 void TfmMain::SendCommand(const LCmd& frame, int queueFlag, int mode) {
     session_->SendCommand(frame, queueFlag, mode);
 }
@@ -132,15 +128,10 @@ void TfmMain::UploadUnit() {
     session_->UploadUnit();
 }
 
-void TfmMain::StopMeters() {
-    session_->StopMeters();
+void TfmMain::ShowUnlockPrompt() {
+    session_->UnlockPromptShown();
+    if (fmLockPassWord) Environment::get().runModal(*fmLockPassWord);
 }
-
-void TfmMain::StartMeters() {
-    session_->StartMeters();
-}
-
-// ---- what a chain shows ------------------------------------------------------------------------
 
 void TfmMain::showInformation(const QString& key) {
     if (fmInformation) fmInformation->showMessage(Translate(key));

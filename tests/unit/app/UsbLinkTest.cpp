@@ -297,14 +297,16 @@ TEST_F(UsbLinkTest, UnplugWithoutLinkOnlyLetsTheDeviceGo) {
     EXPECT_FALSE(m().tmLinkBroken->isActive());
 }
 
-TEST_F(UsbLinkTest, ReadErrorShowsTheSystemMessageAndKeepsTheLink) {
+// A device that cannot be read shows the system's words and ends its link at once, not after
+// the re-sends; the device itself stays held.
+TEST_F(UsbLinkTest, ReadErrorShowsTheSystemMessageAndEndsTheLinkAtOnce) {
     const auto device = plug();
     start();
     openQuietLink();
     env_->hidDevices.failRead(device, EIO);
     ASSERT_EQ(env_->messages.size(), 1u);
     EXPECT_EQ(env_->messages[0], "READ ERROR: " + QString::fromLocal8Bit(std::strerror(EIO)));
-    EXPECT_TRUE(m().session().UsbLink);
+    EXPECT_FALSE(m().session().UsbLink);
     EXPECT_TRUE(heldIs(device));
 }
 

@@ -1,20 +1,21 @@
-// The main window's ties to the other forms: the editors' language pass and the menu items
-// and buttons that open dialogs.
+// The menu items and buttons that open a dialog, and the close box that asks first.
 #include "app/TfmMain.h"
+#include "dialogs/TfmAbout.h"
 #include "dialogs/TfmChNameList.h"
 #include "dialogs/TfmCopy.h"
+#include "dialogs/TfmExit.h"
 #include "dialogs/TfmLockSetup.h"
 #include "dialogs/TfmNetworkSetup.h"
+#include "dialogs/TfmRecallPreset.h"
+#include "dialogs/TfmRs232Code.h"
+#include "dialogs/TfmRs232CodeEnglish.h"
+#include "dialogs/TfmStorePreset.h"
 #include "dialogs/TfmTest.h"
-#include "editors/dynamics/CompWindow.h"
-#include "editors/dynamics/GateWindow.h"
 #include "editors/dynamics/TfmLinkSel.h"
-#include "editors/dynamics/TfmOutDelay.h"
-#include "editors/eq/EqWindow.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
-
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -24,15 +25,24 @@ void runModal(QDialog* dialog) {
 }
 } // namespace
 
-void TfmMain::ApplyLanguageToEditors() {
-    // Only the editors that exist: none while the main window itself is being created.
-    EditorWindow* const editors[] = {
-        fmGateInA,  fmGateInB,  fmCompOut1, fmCompOut2, fmCompOut3, fmCompOut4,
-        fmCompOut5, fmCompOut6, fmOutDelay, fmPeqInA,   fmPeqInB,   fmPeqOut1,
-        fmPeqOut2,  fmPeqOut3,  fmPeqOut4,  fmPeqOut5,  fmPeqOut6,
-    };
-    for (EditorWindow* editor : editors)
-        if (editor) editor->ApplyLanguage();
+void TfmMain::FormClose() {
+    if (ExitConfirmed == 1 || !fmExit) return;
+    fmExit->show();
+    fmExit->raise();
+    fmExit->activateWindow();
+}
+
+void TfmMain::ExitClick() {
+    if (fmExit) Environment::get().runModal(*fmExit);
+}
+
+void TfmMain::AboutClick() {
+    if (fmAbout) Environment::get().runModal(*fmAbout);
+}
+
+void TfmMain::Rs232CodeClick() {
+    QDialog* help = Language == "English" ? static_cast<QDialog*>(fmRs232CodeEnglish) : fmRs232Code;
+    if (help) Environment::get().runModal(*help);
 }
 
 void TfmMain::NetworkSetupClick() {
@@ -51,21 +61,39 @@ void TfmMain::NetworkSetupClick() {
 void TfmMain::ChNameListClick() {
     runModal(fmChNameList);
 }
+
 void TfmMain::TestToneClick() {
     runModal(fmTest);
 }
+
 void TfmMain::LockClick() {
     runModal(fmLockSetup);
 }
+
 void TfmMain::LinkClick() {
     runModal(fmLinkSel);
 }
+
 void TfmMain::CopyClick() {
     runModal(fmCopy);
 }
+
 void TfmMain::rzbLinkClick() {
     runModal(fmLinkSel);
 }
+
 void TfmMain::rzbCopyClick() {
     runModal(fmCopy);
+}
+
+void TfmMain::rzbStoreClick() {
+    if (!fmStorePreset) return;
+    fmStorePreset->lPresetSelect->setText("Store Preset");
+    Environment::get().runModal(*fmStorePreset);
+}
+
+void TfmMain::rzbRecallClick() {
+    if (!fmRecallPreset) return;
+    fmRecallPreset->lPresetSelect->setText("Recall Preset");
+    Environment::get().runModal(*fmRecallPreset);
 }
