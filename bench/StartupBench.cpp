@@ -34,7 +34,8 @@
 namespace {
 
 constexpr const char* ChildFlag = "--startup-child";
-constexpr int ExposeWaitMs = 10; // one wait for the window system while the window maps
+constexpr int ExposeWaitMs = 10;                   // one wait for the window system
+constexpr long long ExposeLimitNs = 10000000000LL; // 10 s: the window never mapped
 
 struct ChildReport {
     long long shownNs = 0; // CLOCK_MONOTONIC when the main window was shown and painted
@@ -62,13 +63,19 @@ long long residentKb() {
 }
 
 // Child mode: start as the program starts and report through the file descriptor given.
+// The program's timers (the first connect attempt, the splash) are held back while the
+// window maps and paints: they would open the connect dialogs before the report.
 [[noreturn]] void runChild(int argc, char** argv, int reportFd) {
     EditorApplication app(argc, argv);
     std::unique_ptr<TfmMain> main = CreateForms();
     main->show();
-    while (!main->windowHandle() || !main->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, ExposeWaitMs);
-    QCoreApplication::processEvents(); // the first paint
+    constexpr auto flags = QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeUserInputEvents;
+    const long long deadline = monotonicNs() + ExposeLimitNs;
+    while (!main->windowHandle() || !main->windowHandle()->isExposed()) {
+        if (monotonicNs() > deadline) _exit(2);
+        QCoreApplication::processEvents(flags, ExposeWaitMs);
+    }
+    QCoreApplication::processEvents(flags); // the first paint
     const ChildReport report{monotonicNs(), residentKb()};
     const bool written = write(reportFd, &report, sizeof report) == sizeof report;
     // The rest of the program's life (connecting, closing) is not measured.
