@@ -1,14 +1,31 @@
 // The traffic monitor's cost per line as it fills up to its 100,000-line cap: the monitor
 // is shown, lines arrive a few per turn of the event loop as a link makes them, and each
-// turn adds them, selects the newest and repaints. Goal: under 50 us per line, flat.
+// turn adds them, selects the newest and, once per display frame, paints. Goal: under 50 us
+// per line with its paint, flat. "paints" counts the list's paints per second of the run, so
+// the figure shows that the paints are in it.
 #include "dialogs/TfmHidData.h"
+#include "dialogs/TrafficLineView.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <benchmark/benchmark.h>
 
 namespace {
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
 
 const QString SampleLine = "COM R 10 02 01 00 40 44 10 03 00 00 00 00 00 00 00 00 00 00 ";
 
@@ -41,16 +58,19 @@ BENCHMARK(BM_TrafficMonitorAddLine)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
-// A whole turn of the event loop: the lines added and the list repainted once.
+// Whole turns of the event loop as fast as they come: the lines added, and the list painted
+// once per display frame.
 void BM_TrafficMonitorTurnWithPaint(benchmark::State& state) {
     const int perTurn = int(state.range(1));
     TfmHidData monitor;
     fill(monitor, int(state.range(0)));
+    PaintCounter counter(monitor.hbHidData->viewport());
     for (auto _ : state) {
         addLines(monitor, perTurn);
         QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * perTurn);
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TrafficMonitorTurnWithPaint)
     ->ArgsProduct({{0, 100000}, {1, 20}})

@@ -7,23 +7,34 @@
 #include <algorithm>
 
 namespace {
-constexpr int RowPadding = 2; // px above and below a row's text
-constexpr int TextMargin = 4; // px left and right of a row's text
+constexpr int RowPadding = 2;     // px above and below a row's text
+constexpr int TextMargin = 4;     // px left and right of a row's text
+constexpr int FramePeriodMs = 16; // one display frame at 60 Hz
 } // namespace
 
 TrafficLineView::TrafficLineView(QWidget* parent) : QAbstractItemView(parent) {
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollMode(ScrollPerPixel);
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setInterval(FramePeriodMs);
+    connect(&frameTimer_, &QTimer::timeout, this, &TrafficLineView::showFrame);
 }
 
 void TrafficLineView::setModel(QAbstractItemModel* model) {
     if (this->model()) this->model()->disconnect(this);
     QAbstractItemView::setModel(model);
     contentWidth_ = 0;
+    pendingTop_.reset();
     if (!model) return;
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { rowsChanged(); });
+    // Removed rows move every row after them: all are painted again.
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        allRowsChanged_ = true;
+        rowsChanged();
+    });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         contentWidth_ = 0;
+        pendingTop_.reset();
+        allRowsChanged_ = true;
         rowsChanged();
     });
 }
@@ -46,10 +57,18 @@ QRect TrafficLineView::visualRect(const QModelIndex& index) const {
                  std::max(viewport()->width(), contentWidth_), rowHeight());
 }
 
+// The top row as the next frame shows it.
+int TrafficLineView::topRow() const {
+    if (!pendingTop_) return verticalScrollBar()->value();
+    return std::clamp(*pendingTop_, 0, std::max(0, rows() - visibleRows()));
+}
+
+// The scroll itself waits for the next frame, so a row added and selected on every turn
+// of the event loop moves the list once per frame.
 void TrafficLineView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (!index.isValid()) return;
     const int row = index.row();
-    const int first = verticalScrollBar()->value();
+    const int first = topRow();
     const int shown = visibleRows();
     int top = first;
     switch (hint) {
@@ -69,7 +88,8 @@ void TrafficLineView::scrollTo(const QModelIndex& index, ScrollHint hint) {
             top = row - shown + 1;
         break;
     }
-    verticalScrollBar()->setValue(top);
+    pendingTop_ = top;
+    scheduleFrame();
 }
 
 QModelIndex TrafficLineView::indexAt(const QPoint& point) const {
@@ -168,8 +188,9 @@ void TrafficLineView::updateGeometries() {
     QAbstractItemView::updateGeometries();
 }
 
-void TrafficLineView::scrollContentsBy(int, int) {
-    viewport()->update();
+// The rows on screen move with the scroll; only the rows scrolled into view are painted.
+void TrafficLineView::scrollContentsBy(int dx, int dy) {
+    viewport()->scroll(dx, dy * rowHeight());
 }
 
 void TrafficLineView::rowsInserted(const QModelIndex& parent, int start, int end) {
@@ -180,10 +201,74 @@ void TrafficLineView::rowsInserted(const QModelIndex& parent, int start, int end
         contentWidth_ = std::max(contentWidth_, fm.horizontalAdvance(text) + 2 * TextMargin);
     }
     QAbstractItemView::rowsInserted(parent, start, end);
+    markRowsChanged(start, end);
     rowsChanged();
 }
 
+// As QAbstractItemView::currentChanged for rows that are never edited, but the two rows
+// are painted and the current row scrolled into view with the next frame. A hidden view
+// paints nothing; the base class then scrolls to the current row when it is shown.
+void TrafficLineView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (!isVisible()) {
+        QAbstractItemView::currentChanged(current, previous);
+        return;
+    }
+    if (previous.isValid()) markRowsChanged(previous.row(), previous.row());
+    if (!current.isValid()) return;
+    markRowsChanged(current.row(), current.row());
+    if (hasAutoScroll()) scrollTo(current);
+}
+
+void TrafficLineView::selectionChanged(const QItemSelection& selected,
+                                       const QItemSelection& deselected) {
+    for (const QItemSelection* s : {&selected, &deselected})
+        for (const QItemSelectionRange& range : *s)
+            markRowsChanged(range.top(), range.bottom());
+}
+
+// A scroll by the user wins over a scroll to a row still waiting for its frame.
+void TrafficLineView::verticalScrollbarAction(int action) {
+    pendingTop_.reset();
+    QAbstractItemView::verticalScrollbarAction(action);
+}
+
 void TrafficLineView::rowsChanged() {
-    updateGeometries();
-    viewport()->update();
+    geometryChanged_ = true;
+    scheduleFrame();
+}
+
+void TrafficLineView::markRowsChanged(int first, int last) {
+    changedFirst_ = changedFirst_ < 0 ? first : std::min(changedFirst_, first);
+    changedLast_ = std::max(changedLast_, last);
+    scheduleFrame();
+}
+
+void TrafficLineView::scheduleFrame() {
+    if (!frameTimer_.isActive()) frameTimer_.start();
+}
+
+// One frame: the scroll bars, the scroll (which moves the rows on screen and paints those
+// it brings into view), then the changed rows that are in view.
+void TrafficLineView::showFrame() {
+    if (geometryChanged_) {
+        geometryChanged_ = false;
+        updateGeometries();
+    }
+    if (pendingTop_) {
+        const int top = *pendingTop_;
+        pendingTop_.reset();
+        verticalScrollBar()->setValue(top);
+    }
+    if (allRowsChanged_) {
+        viewport()->update();
+    } else if (changedFirst_ >= 0) {
+        const int first = std::max(changedFirst_, verticalScrollBar()->value());
+        const int last = std::min(changedLast_, verticalScrollBar()->value() + visibleRows());
+        if (first <= last)
+            viewport()->update(QRect(0, (first - verticalScrollBar()->value()) * rowHeight(),
+                                     viewport()->width(), (last - first + 1) * rowHeight()));
+    }
+    allRowsChanged_ = false;
+    changedFirst_ = -1;
+    changedLast_ = -1;
 }

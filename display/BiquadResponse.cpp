@@ -172,3 +172,148 @@ ZX_VECTOR_CLONES void biquadPhase(const Biquad& f, double* out) {
             out[i] = -std::atan(num / den) * PhaseScale;
     }
 }
+
+namespace {
+
+// The cascades' products stay usable far beyond any section this program designs; a
+// product outside this range would cost the result its precision.
+constexpr double CascadeSmallest = 1e-200;
+constexpr double CascadeLargest = 1e200;
+constexpr int BlockPoints = 512; // points whose products wait in L1 for their logarithm
+
+// The loops of the cascades for a fixed number of sections, so each point's products stay
+// in registers and the grid is read once per point. Each section's terms are summed as in
+// biquadMagnitude and biquadPhase, so the cascade rounds as its sections do.
+template <int Count>
+[[gnu::always_inline]] inline bool cascadeMagnitudeOf(const Biquad* f, double* out) {
+    const ResponseGrid& g = ResponseGrid::instance();
+    Biquad s[Count > 0 ? Count : 1];
+    for (int k = 0; k < Count; ++k)
+        s[k] = f[k];
+    constexpr double dbPerNeper = 10.0 / std::numbers::ln10;
+    double unusual = 0.0; // set to 1 by a point the product cannot take
+    for (int base = 0; base < N; base += BlockPoints) {
+        const double* c1 = g.cos1.data() + base;
+        const double* s1 = g.sin1.data() + base;
+        const double* c2 = g.cos2.data() + base;
+        const double* s2 = g.sin2.data() + base;
+        double* o = out + base;
+        double powerA[BlockPoints]; // the products of |A|²; out takes those of |B|²
+        for (int i = 0; i < BlockPoints; ++i) {
+            double b = 1.0;
+            double a = 1.0;
+#pragma GCC unroll 8
+            for (int k = 0; k < Count; ++k) {
+                const double reA = (s[k].a0 + s[k].a1 * c1[i]) + s[k].a2 * c2[i];
+                const double imA = s[k].a1 * s1[i] + s[k].a2 * s2[i];
+                const double reB = (s[k].b0 + s[k].b1 * c1[i]) + s[k].b2 * c2[i];
+                const double imB = s[k].b1 * s1[i] + s[k].b2 * s2[i];
+                b *= reB * reB + imB * imB;
+                a *= reA * reA + imA * imA;
+            }
+            o[i] = b;
+            powerA[i] = a;
+        }
+        for (int i = 0; i < BlockPoints; ++i) {
+            const double b = o[i];
+            const double a = powerA[i];
+            const double x = b / a;
+            const bool usable = b >= CascadeSmallest && b <= CascadeLargest &&
+                                a >= CascadeSmallest && a <= CascadeLargest;
+            unusual = usable ? unusual : 1.0;
+            o[i] = lnNormal(x) * dbPerNeper;
+        }
+    }
+    return unusual == 0.0;
+}
+
+template <int Count>
+[[gnu::always_inline]] inline bool cascadePhaseOf(const Biquad* f, bool lagging, double* out) {
+    const ResponseGrid& g = ResponseGrid::instance();
+    Biquad s[Count > 0 ? Count : 1];
+    for (int k = 0; k < Count; ++k)
+        s[k] = f[k];
+    const double halfTurn = lagging ? -PhaseRange : PhaseRange;
+    double unusual = 0.0; // set to 1 by a point the product cannot take
+    for (int base = 0; base < N; base += BlockPoints) {
+        const double* c1 = g.cos1.data() + base;
+        const double* s1 = g.sin1.data() + base;
+        const double* c2 = g.cos2.data() + base;
+        const double* s2 = g.sin2.data() + base;
+        double* o = out + base;
+        double imaginary[BlockPoints]; // of the product; out takes its real part
+        double turns[BlockPoints];     // crossings of the imaginary axis
+        for (int i = 0; i < BlockPoints; ++i) {
+            double re = 1.0;
+            double im = 0.0;
+            double t = 0.0;
+#pragma GCC unroll 8
+            for (int k = 0; k < Count; ++k) {
+                const double reA = (s[k].a0 + s[k].a1 * c1[i]) + s[k].a2 * c2[i];
+                const double imA = s[k].a1 * s1[i] + s[k].a2 * s2[i];
+                const double reB = (s[k].b0 + s[k].b1 * c1[i]) + s[k].b2 * c2[i];
+                const double imB = s[k].b1 * s1[i] + s[k].b2 * s2[i];
+                // B·conj(A): the section's response scaled by |A|², so of the same phase.
+                const double reH = reA * reB + imA * imB;
+                const double imH = reA * imB - imA * reB;
+                const double r = re * reH - im * imH;
+                im = re * imH + im * reH;
+                // A section turns the product by less than a half turn, so a change of
+                // the real part's sign is one crossing of the imaginary axis.
+                t += (re < 0.0) != (r < 0.0) ? 1.0 : 0.0;
+                re = r;
+            }
+            o[i] = re;
+            imaginary[i] = im;
+            turns[i] = t;
+        }
+        for (int i = 0; i < BlockPoints; ++i) {
+            const double re = o[i];
+            const double im = imaginary[i];
+            const double size = std::fabs(re) + std::fabs(im);
+            unusual = (size >= CascadeSmallest && size <= CascadeLargest) ? unusual : 1.0;
+            o[i] = atanRatio(im, re) * PhaseScale + turns[i] * halfTurn;
+        }
+    }
+    return unusual == 0.0;
+}
+
+} // namespace
+
+ZX_VECTOR_CLONES bool cascadeMagnitude(const Biquad* f, int count, double* out) {
+    switch (count) {
+    case 0:
+        return cascadeMagnitudeOf<0>(f, out);
+    case 1:
+        return cascadeMagnitudeOf<1>(f, out);
+    case 2:
+        return cascadeMagnitudeOf<2>(f, out);
+    case 3:
+        return cascadeMagnitudeOf<3>(f, out);
+    case 4:
+        return cascadeMagnitudeOf<4>(f, out);
+    case 5:
+        return cascadeMagnitudeOf<5>(f, out);
+    default:
+        return false;
+    }
+}
+
+ZX_VECTOR_CLONES bool cascadePhase(const Biquad* f, int count, bool lagging, double* out) {
+    switch (count) {
+    case 0:
+        return cascadePhaseOf<0>(f, lagging, out);
+    case 1:
+        return cascadePhaseOf<1>(f, lagging, out);
+    case 2:
+        return cascadePhaseOf<2>(f, lagging, out);
+    case 3:
+        return cascadePhaseOf<3>(f, lagging, out);
+    case 4:
+        return cascadePhaseOf<4>(f, lagging, out);
+    case 5:
+        return cascadePhaseOf<5>(f, lagging, out);
+    default:
+        return false;
+    }
+}

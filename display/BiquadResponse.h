@@ -26,3 +26,20 @@ void biquadMagnitude(const Biquad& f, double* out);
 // Phase −atan(Im(A·conj B) / Re(A·conj B)) × PhaseScale at every grid point, in units
 // of 10 degrees, principal value (−9 to +9), before any per-type correction.
 void biquadPhase(const Biquad& f, double* out);
+
+// The magnitude of the cascade of count sections (0 to MaxCascadeSections) in dB: per
+// point the products of the sections' |B|² and |A|² and one logarithm of their ratio. The
+// result equals the sum of the sections' biquadMagnitude values to rounding (about 1e-13
+// dB). False, with out unspecified, for more sections or when a point's products leave
+// 1e±200; the caller then evaluates the sections one by one.
+constexpr int MaxCascadeSections = 5;
+bool cascadeMagnitude(const Biquad* f, int count, double* out);
+
+// The phase of the cascade, in units of 10 degrees, from the product of the sections'
+// complex responses and one arctangent. A lagging cascade (low-pass sections) has each
+// section's phase in (−180°, 0], a leading one (high-pass sections) in [0, 180°), as
+// FilterCurve places them; the result is their sum, unwrapped beyond ±180°: each time the
+// running product turns across the imaginary axis adds a half turn. Equal to the sum of
+// the sections' corrected phases to rounding. False, with out unspecified, for more than
+// MaxCascadeSections sections or when the product at a point leaves 1e±200.
+bool cascadePhase(const Biquad* f, int count, bool lagging, double* out);

@@ -1,10 +1,12 @@
 #include "editors/eq/Crossover.h"
 
+#include "display/BiquadResponse.h"
 #include "display/Converters.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <span>
 
 namespace Crossover {
 
@@ -51,6 +53,27 @@ void setFlat(FilterCurve& c) {
     c.CoefA = 0.0f;
     c.CoefB = 0.0f;
     c.Response.fill(0.0);
+}
+
+// A section's parameters, as SetFilterCoef stores them, without its response.
+void setParameters(FilterCurve& c, double cornerHz, const Section& sec) {
+    c.Gain = SectionGainDb;
+    c.Freq = cornerHz;
+    c.Q = SectionQ;
+    c.Type = sec.type;
+    c.CoefA = sec.coefA;
+    c.CoefB = sec.coefB;
+}
+
+// The cascade section by section: each section's response evaluated on its own and the
+// responses added point by point, in the order of the sections.
+void sumSections(std::span<FilterCurve* const> sections, double* out) {
+    std::fill(out, out + ResponseGridSize::Points, 0.0);
+    for (FilterCurve* c : sections) {
+        c->ComputeResponse();
+        for (int j = 0; j < ResponseGridSize::Points; ++j)
+            out[j] += c->Response[static_cast<std::size_t>(j)];
+    }
 }
 
 } // namespace
@@ -119,61 +142,32 @@ int computeSide(Plot& plot, bool hp, int typeIndex, double cornerHz, int baseCur
                             plan.total.coefB);
         return t;
     }
-    // Only the active sections enter the sum: a flat one adds 0 at every point. A section
-    // equal to the one before it (the doubled sections of a Linkwitz-Riley row) takes that
-    // one's design and response instead of computing them again.
-    std::array<const double*, SectionCount> parts{};
-    int active = 0;
-    const FilterCurve* previous = nullptr;
+    // Each work section takes its section's design; the cascade is then evaluated as one
+    // response, which costs about what one section alone costs. The sections' own
+    // responses are evaluated and summed only where the cascade cannot be evaluated.
+    std::array<Biquad, SectionCount> designs{};
+    std::array<FilterCurve*, SectionCount> active{};
+    int activeCount = 0;
+    int designed = 0;
     for (int i = 0; i < SectionCount; ++i) {
         const Section& sec = plan.sections[static_cast<std::size_t>(i)];
         FilterCurve& c = *plot.Curve[static_cast<std::size_t>(baseCurve + WorkSectionOffset + i)];
         if (!sec.active()) {
             setFlat(c);
-            previous = nullptr;
             continue;
         }
-        if (previous && i > 0 && sec == plan.sections[static_cast<std::size_t>(i - 1)] &&
-            previous->PhaseMode == c.PhaseMode)
-            c = *previous;
-        else
-            c.SetFilterCoef(SectionGainDb, cornerHz, SectionQ, sec.type, sec.coefA, sec.coefB);
-        previous = &c;
-        parts[static_cast<std::size_t>(active++)] = c.Response.data();
+        setParameters(c, cornerHz, sec);
+        active[static_cast<std::size_t>(activeCount++)] = &c;
+        // A section that cannot be designed is flat: it adds nothing.
+        if (c.Design(designs[static_cast<std::size_t>(designed)])) ++designed;
     }
-    // The total's own response is replaced by the sum at once, so only its parameters
-    // (shown by the marker and the parameter box) are set here.
-    total.Gain = SectionGainDb;
-    total.Freq = cornerHz;
-    total.Q = SectionQ;
-    total.Type = plan.total.type;
-    total.CoefA = plan.total.coefA;
-    total.CoefB = plan.total.coefB;
+    // The total's own response is replaced by the cascade, so only its parameters (shown
+    // by the marker and the parameter box) are set here.
+    setParameters(total, cornerHz, plan.total);
     double* out = total.Response.data();
-    switch (active) { // the sections added in their order 1 to 5, as one sum per point
-    case 0:
-        std::fill(out, out + ResponseGridSize::Points, 0.0);
-        break;
-    case 1:
-        std::copy(parts[0], parts[0] + ResponseGridSize::Points, out);
-        break;
-    case 2:
-        for (int j = 0; j < ResponseGridSize::Points; ++j)
-            out[j] = parts[0][j] + parts[1][j];
-        break;
-    case 3:
-        for (int j = 0; j < ResponseGridSize::Points; ++j)
-            out[j] = (parts[0][j] + parts[1][j]) + parts[2][j];
-        break;
-    case 4:
-        for (int j = 0; j < ResponseGridSize::Points; ++j)
-            out[j] = ((parts[0][j] + parts[1][j]) + parts[2][j]) + parts[3][j];
-        break;
-    default:
-        for (int j = 0; j < ResponseGridSize::Points; ++j)
-            out[j] = (((parts[0][j] + parts[1][j]) + parts[2][j]) + parts[3][j]) + parts[4][j];
-        break;
-    }
+    const bool done = total.PhaseMode == 0 ? cascadeMagnitude(designs.data(), designed, out)
+                                           : cascadePhase(designs.data(), designed, !hp, out);
+    if (!done) sumSections({active.data(), static_cast<std::size_t>(activeCount)}, out);
     return t;
 }
 

@@ -5,9 +5,12 @@
 //
 // A side's total is the cascade of up to five prototype sections normalised to the
 // corner frequency. Butterworth and Bessel totals are -3.01 dB at the corner,
-// Linkwitz-Riley totals (two identical Butterworth sets) -6.02 dB. The cascade is
-// computed in the plot's five work sections, which both sides share, and summed point
-// by point into the side's total (dB in magnitude mode, phase units in phase mode).
+// Linkwitz-Riley totals (two identical Butterworth sets) -6.02 dB. The sections are set
+// in the plot's five work sections, which both sides share, and the total is their sum
+// point by point (dB in magnitude mode, phase units in phase mode). The sum is evaluated
+// as one cascade (one logarithm or arctangent of the product of the sections' responses
+// per point) rather than section by section: the same curve to rounding, a quarter of
+// the work for an 8th-order side.
 //
 // Everything here is free of widgets: the window's CalcHpLpCurve, DrawHpCurve and
 // DrawLpCurve call these functions with the window's Plot.
@@ -119,9 +122,11 @@ int totalCurveOf(bool isHighPass, int baseCurve = Plot::HighPassTotal);
 // Computes one side into plot: sets the work sections baseCurve + 3 .. + 7 as planOf
 // says (Cascade only), sets the total at cornerHz with gain 0, Q 0.05 and the plan's
 // total section, and for a cascade replaces the total's response by the point-by-point
-// sum of the five work sections. Responses are in the plot's current mode. Draws
-// nothing; returns the total's curve index, or -1 (nothing done) for a baseCurve whose
-// sections would lie outside the plot's curves.
+// sum of the five work sections' responses. A work section gets its section's
+// parameters; an unused one is flat with a flat response, a used one's response is left
+// unevaluated (the sum is evaluated as one cascade). Responses are in the plot's current
+// mode. Draws nothing; returns the total's curve index, or -1 (nothing done) for a
+// baseCurve whose sections would lie outside the plot's curves.
 int computeSide(Plot& plot, bool isHighPass, int typeIndex, double cornerHz,
                 int baseCurve = Plot::HighPassTotal);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -370,9 +371,9 @@ TEST(CrossoverTest, ComputingOneSideLeavesTheOtherTotalUnchanged) {
     EXPECT_EQ(std::vector<double>(response(plot, 11), response(plot, 11) + 4096), lp);
 }
 
-// Every work section holds its own section's response, computed on its own, in both views:
-// the doubled sections of a Linkwitz-Riley type included.
-TEST(CrossoverTest, EveryWorkSectionHoldsItsSectionsResponse) {
+// Every work section holds its own section's parameters in both views, the doubled sections
+// of a Linkwitz-Riley type included: the handles and the parameter box read them.
+TEST(CrossoverTest, EveryWorkSectionHoldsItsSectionsParameters) {
     for (std::uint8_t mode : {0, 1}) {
         Plot plot(nullptr);
         plot.SetPhaseMode(mode);
@@ -384,16 +385,68 @@ TEST(CrossoverTest, EveryWorkSectionHoldsItsSectionsResponse) {
                 const Crossover::Plan plan = Crossover::planOf(type, hp);
                 for (int i = 0; i < 5; ++i) {
                     const Section& sec = plan.sections[static_cast<std::size_t>(i)];
-                    if (!sec.active()) continue;
-                    FilterCurve alone;
-                    alone.PhaseMode = mode;
-                    alone.SetFilterCoef(0.0, 1234.5, 0.05, sec.type, sec.coefA, sec.coefB);
                     const FilterCurve& c = *plot.Curve[static_cast<std::size_t>(13 + i)];
                     EXPECT_EQ(c.Type, sec.type) << "section " << i + 1;
-                    EXPECT_EQ(c.Response, alone.Response) << "section " << i + 1;
+                    EXPECT_EQ(c.CoefA, sec.coefA) << "section " << i + 1;
+                    EXPECT_EQ(c.CoefB, sec.coefB) << "section " << i + 1;
+                    EXPECT_EQ(c.Freq, sec.active() ? 1234.5 : 1000.0) << "section " << i + 1;
+                    EXPECT_EQ(c.Gain, 0.0) << "section " << i + 1;
+                    EXPECT_EQ(c.Q, 0.05) << "section " << i + 1;
                 }
             }
         }
+    }
+}
+
+// The total is evaluated as one cascade; it must stay the sum of its sections' responses,
+// each evaluated on its own as a FilterCurve evaluates it, within 1e-9 dB and 1e-9 degrees
+// at every grid point: every type, both sides, both views, corners across the whole range
+// (where a section's phase comes close to 0 or 180 degrees at the grid's ends).
+TEST(CrossoverTest, TotalEqualsItsSectionsEvaluatedOneByOne) {
+    constexpr double MaxDb = 1e-9;
+    constexpr double MaxPhaseUnits = 1e-10; // 1e-9 degrees in units of 10 degrees
+    const double corners[] = {Converters::CodeToFreq(0),  61.3, 1000.0, 1015.7, 7777.0,
+                              Converters::CodeToFreq(300)};
+    for (std::uint8_t mode : {0, 1}) {
+        Plot plot(nullptr);
+        plot.SetPhaseMode(mode);
+        for (int type = 0; type < Crossover::TypeCount; ++type)
+            for (bool hp : {true, false})
+                for (double corner : corners) {
+                    SCOPED_TRACE(std::string(XoverTypeNames[static_cast<std::size_t>(type)]) +
+                                 (hp ? " high-pass at " : " low-pass at ") +
+                                 std::to_string(corner) + (mode ? " phase" : " mag"));
+                    const int total = Crossover::computeSide(plot, hp, type, corner);
+                    const Crossover::Plan plan = Crossover::planOf(type, hp);
+                    std::vector<double> sum(4096, 0.0);
+                    if (plan.kind == PlanKind::Cascade) {
+                        for (const Section& sec : plan.sections) {
+                            if (!sec.active()) continue;
+                            FilterCurve alone;
+                            alone.PhaseMode = mode;
+                            alone.SetFilterCoef(0.0, corner, 0.05, sec.type, sec.coefA, sec.coefB);
+                            for (std::size_t i = 0; i < sum.size(); ++i)
+                                sum[i] += alone.Response[i];
+                        }
+                    } else {
+                        FilterCurve alone;
+                        alone.PhaseMode = mode;
+                        alone.SetFilterCoef(0.0, corner, 0.05, plan.total.type, plan.total.coefA,
+                                            plan.total.coefB);
+                        sum.assign(alone.Response.begin(), alone.Response.end());
+                    }
+                    const double* r = response(plot, total);
+                    int off = 0;
+                    double worst = 0.0;
+                    for (int i = 0; i < 4096; ++i) {
+                        const double d = std::abs(r[i] - sum[static_cast<std::size_t>(i)]);
+                        worst = std::max(worst, d);
+                        if (!(d <= (mode ? MaxPhaseUnits : MaxDb)) && off++ < 3)
+                            ADD_FAILURE() << "point " << i << ": " << r[i] << " against "
+                                          << sum[static_cast<std::size_t>(i)];
+                    }
+                    EXPECT_EQ(off, 0) << "points off; largest difference " << worst;
+                }
     }
 }
 
