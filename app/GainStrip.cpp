@@ -119,9 +119,7 @@ std::optional<int> typedGainChange(std::string_view text, int currentPosition) {
 }
 
 QString channelControlName(const QString& base, int ch) {
-    if (ch < ChannelLayout::FirstOutput)
-        return base + QStringLiteral("In") + QChar(char16_t('A' + ch));
-    return base + QStringLiteral("Out") + QChar(char16_t('1' + ch - ChannelLayout::FirstOutput));
+    return base + ChannelLayout::channelName(ch);
 }
 
 } // namespace GainStrip

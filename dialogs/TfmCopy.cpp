@@ -1,6 +1,6 @@
 #include "dialogs/TfmCopy.h"
-#include "device/ChannelLayout.h"
 
+#include "device/ChannelLayout.h"
 #include "platform/BitmapButton.h"
 
 #include <QComboBox>
@@ -51,8 +51,10 @@ TfmCopy::TfmCopy(EditorServices& services, QWidget* parent)
       services_(services) {
     gbIn = copyGroup(this, "gbIn", " In ", 10);
     gbOut = copyGroup(this, "gbOut", " Out ", 110);
-    const QStringList inputs{"InA", "InB"};
-    const QStringList outputs{"Out1", "Out2", "Out3", "Out4", "Out5", "Out6"};
+    QStringList inputs;
+    QStringList outputs;
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
+        (ChannelLayout::isInput(ch) ? inputs : outputs) << ChannelLayout::channelName(ch);
     cbInSource = channelList(gbIn, "cbInSource", inputs, 0, 20);
     cbInDestination = channelList(gbIn, "cbInDestination", inputs, 1, 172);
     cbOutSource = channelList(gbOut, "cbOutSource", outputs, 0, 20);
