@@ -11,8 +11,8 @@ constexpr int AlwaysQueue = 1;    // always appended to the send queue
 constexpr int WireFrame = 1;      // the whole wire frame (LCmd::BuildFrame mode 1)
 } // namespace Send
 
-// Where the model's setters hand their frames: the main window's exchange in the program,
-// a recording fake in tests.
+// Where the model's setters hand their frames: the device session in the program, a
+// recording fake in tests.
 class CommandSink {
 public:
     virtual ~CommandSink() = default;

@@ -4,8 +4,8 @@
 #include <functional>
 
 // A transport that writes through a function and receives nothing by itself: the USB
-// and Ethernet links write through the main window (HID report, TCP socket), and the
-// main window hands what it receives to the processor's OnReceived.
+// and Ethernet links write through the device session (HID report, TCP socket), and the
+// session hands what it receives to the processor's OnReceived.
 class CallbackTransport : public LinkTransport {
 public:
     using Writer = std::function<void(const std::uint8_t*, int)>;

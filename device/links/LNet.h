@@ -1,7 +1,7 @@
 #pragma once
 #include "device/links/LinkProcessor.h"
 
-// The Ethernet link: frames written into the TCP connection by the main window
+// The Ethernet link: frames written into the TCP connection by the device session
 // (LinkOwner::NetWrite, on the worker thread); bytes read from it handed back through
 // OnReceived.
 class LNet : public LinkProcessor {

@@ -1,7 +1,7 @@
 #pragma once
 #include "device/links/LNet.h"
 
-// The Ethernet link processor the main window creates (TfmMain::NetLink).
+// The Ethernet link processor the device session creates (DeviceSession::NetLink).
 class LNetProc final : public LNet {
 public:
     explicit LNetProc(LinkOwner& owner) : LNet(owner) {}

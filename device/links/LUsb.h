@@ -1,7 +1,7 @@
 #pragma once
 #include "device/links/LinkProcessor.h"
 
-// The USB link: frames written as HID output reports by the main window
+// The USB link: frames written as HID output reports by the device session
 // (LinkOwner::UsbWriteReport, on the worker thread); input reports handed back through
 // OnReceived.
 class LUsb : public LinkProcessor {

@@ -1,7 +1,7 @@
 #pragma once
 #include "device/links/LUsb.h"
 
-// The USB link processor the main window creates (TfmMain::UsbLink).
+// The USB link processor the device session creates (DeviceSession::UsbLink).
 class LUsbProc final : public LUsb {
 public:
     explicit LUsbProc(LinkOwner& owner) : LUsb(owner) {}

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// What a link processor needs from the window that opened it (the main window in the
+// What a link processor needs from the object that opened it (the device session in the
 // program, a recording fake in tests).
 //
 // Every call except the two writers comes on the main thread, from the processor's

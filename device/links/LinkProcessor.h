@@ -80,7 +80,7 @@ protected:
     // Starts the worker over an opened transport, and the idle timer. Fails when this
     // processor was opened before or the thread cannot start; a processor opens once.
     bool openTransport(std::unique_ptr<LinkTransport> transport);
-    // USB and Ethernet: bytes the main window received; the worker assembles them. A
+    // USB and Ethernet: bytes the device session received; the worker assembles them. A
     // second batch arriving before the worker took the first is kept behind it.
     void OnReceived(const std::uint8_t* bytes, int length);
 
