@@ -184,6 +184,16 @@ constexpr int BlockPoints = 512; // points whose products wait in L1 for their l
 // The loops of the cascades for a fixed number of sections, so each point's products stay
 // in registers and the grid is read once per point. Each section's terms are summed as in
 // biquadMagnitude and biquadPhase, so the cascade rounds as its sections do.
+// One section's denominator A and numerator B at a grid point, as the loops above write them.
+struct SectionParts {
+    double reA, imA, reB, imB;
+};
+[[gnu::always_inline]] inline SectionParts sectionAt(const Biquad& f, double c1, double s1,
+                                                     double c2, double s2) {
+    return {(f.a0 + f.a1 * c1) + f.a2 * c2, f.a1 * s1 + f.a2 * s2, (f.b0 + f.b1 * c1) + f.b2 * c2,
+            f.b1 * s1 + f.b2 * s2};
+}
+
 template <int Count>
 [[gnu::always_inline]] inline bool cascadeMagnitudeOf(const Biquad* f, double* out) {
     const ResponseGrid& g = ResponseGrid::instance();
@@ -204,10 +214,7 @@ template <int Count>
             double a = 1.0;
 #pragma GCC unroll 8
             for (int k = 0; k < Count; ++k) {
-                const double reA = (s[k].a0 + s[k].a1 * c1[i]) + s[k].a2 * c2[i];
-                const double imA = s[k].a1 * s1[i] + s[k].a2 * s2[i];
-                const double reB = (s[k].b0 + s[k].b1 * c1[i]) + s[k].b2 * c2[i];
-                const double imB = s[k].b1 * s1[i] + s[k].b2 * s2[i];
+                const auto [reA, imA, reB, imB] = sectionAt(s[k], c1[i], s1[i], c2[i], s2[i]);
                 b *= reB * reB + imB * imB;
                 a *= reA * reA + imA * imA;
             }
@@ -249,10 +256,7 @@ template <int Count>
             double t = 0.0;
 #pragma GCC unroll 8
             for (int k = 0; k < Count; ++k) {
-                const double reA = (s[k].a0 + s[k].a1 * c1[i]) + s[k].a2 * c2[i];
-                const double imA = s[k].a1 * s1[i] + s[k].a2 * s2[i];
-                const double reB = (s[k].b0 + s[k].b1 * c1[i]) + s[k].b2 * c2[i];
-                const double imB = s[k].b1 * s1[i] + s[k].b2 * s2[i];
+                const auto [reA, imA, reB, imB] = sectionAt(s[k], c1[i], s1[i], c2[i], s2[i]);
                 // B·conj(A): the section's response scaled by |A|², so of the same phase.
                 const double reH = reA * reB + imA * imB;
                 const double imH = reA * imB - imA * reB;
