@@ -110,7 +110,7 @@ public:
     // The sink the windows hand frames to is the session's.
     void SendCommand(const LCmd& frame, int queueFlag, int mode);
     bool IsBulkUpdate() const { return BulkUpdate != 0; }
-    std::uint8_t GetDeviceId() const;
+    std::uint8_t GetDeviceId() const override;
     bool IsOnline() const override;
     std::uint32_t GetDeviceIp() const override;
     void SetBulkUpdate(int flag) { BulkUpdate = flag != 0 ? 1 : 0; }
