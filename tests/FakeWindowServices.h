@@ -50,7 +50,10 @@ public:
     void SetExitConfirmed(int confirmed) override { note("SetExitConfirmed", confirmed); }
     void CloseMainWindow() override { note("CloseMainWindow"); }
     void SetTrafficMonitorVisible(bool visible) override { trafficMonitorVisible = visible; }
-    void StorePreset(int slot, const std::uint8_t*) override { note("StorePreset", slot); }
+    void StorePreset(int slot, const std::uint8_t* name14) override {
+        note("StorePreset", slot);
+        storedPresetNames.emplace_back(name14, name14 + 14);
+    }
     void RecallPreset(int preset) override { note("RecallPreset", preset); }
     void ShowTestSignal() override { note("ShowTestSignal"); }
     const std::uint8_t* GetChannelName(int ch) const override { return model->GetChannelName(ch); }
@@ -78,4 +81,5 @@ public:
     std::uint32_t deviceIp = 0;
     bool trafficMonitorVisible = false;
     std::vector<std::string> calls;
+    std::vector<std::string> storedPresetNames; // the 14 name bytes of each StorePreset
 };

@@ -1,5 +1,5 @@
-// The panel-lock dialogs against a recording main window: what they send, in which order,
-// and how the password prompt follows the processor's verdict.
+// The panel-lock dialogs on the window services fake: what they send, in which order, what
+// they ask of the services, and how the password prompt follows the processor's verdict.
 #include "PanelDialogsSupport.h"
 
 #include "device/McsCodes.h"
@@ -10,21 +10,25 @@
 
 #include <QTest>
 
-namespace {
+#include <string>
+#include <vector>
 
-using Sent = RecordingMain::Sent;
+namespace {
 
 void typeCode(EditBox* box, const QString& text) {
     box->clear();
     QTest::keyClicks(box, text);
 }
 
-class LockDialogsTest : public PanelDialogsFixture {};
+class LockDialogsTest : public PanelDialogsFakeFixture {
+protected:
+    using Calls = std::vector<std::string>;
+};
 
 } // namespace
 
 TEST_F(LockDialogsTest, SetupOffersTheCodeFromTheUserSettings) {
-    TfmLockSetup d{*main_, main_->session()};
+    TfmLockSetup d{services_, services_.sink};
     d.show();
     EXPECT_EQ(d.edName->text(), "3719") << "without a setting";
     EXPECT_EQ(d.edName->selectedText(), "3719");
@@ -41,37 +45,38 @@ TEST_F(LockDialogsTest, SetupOffersTheCodeFromTheUserSettings) {
 }
 
 TEST_F(LockDialogsTest, SetupSendsTheCodeUpperCaseThenDisconnectsAndCloses) {
-    main_->session().Online = 1;
-    TfmLockSetup d{*main_, main_->session()};
+    services_.online = true;
+    TfmLockSetup d{services_, services_.sink};
     d.show();
     typeCode(d.edName, "ab1z");
     EXPECT_EQ(d.edName->text(), "AB1Z");
     QTest::keyClick(d.edName, Qt::Key_Return);
 
-    ASSERT_EQ(main_->sent.size(), 2u);
-    EXPECT_EQ(main_->sent[0].command, Mcs::SET_LOCK);
-    EXPECT_EQ(main_->sent[0].payload, (BSTM{'A', 'B', '1', 'Z'}));
-    EXPECT_EQ(main_->sent[0].queueFlag, 1);
-    EXPECT_EQ(main_->sent[1].command, Mcs::MCS_DISCONNECT);
-    EXPECT_EQ(main_->sent[1].queueFlag, 1);
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_EQ(sent()[0].code, Mcs::SET_LOCK);
+    EXPECT_EQ(sent()[0].wire, "10 02 00 01 05 2F 41 42 31 5A 10 03 42");
+    EXPECT_EQ(sent()[0].queueFlag, 1);
+    EXPECT_EQ(sent()[1].code, Mcs::MCS_DISCONNECT);
+    EXPECT_EQ(sent()[1].queueFlag, 1);
     EXPECT_TRUE(d.isVisible()) << "the dialog closes after its own timer";
-    EXPECT_FALSE(main_->tmDisconnect->isActive());
+    EXPECT_TRUE(services_.calls.empty()) << "no disconnect asked for yet";
 
     d.RzBmpButton1Click(); // a second OK while the lock is on its way sends nothing more
-    EXPECT_EQ(main_->sent.size(), 2u);
+    EXPECT_EQ(sent().size(), 2u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 2000));
-    EXPECT_TRUE(main_->tmDisconnect->isActive()) << "the link closes after the disconnect timer";
+    EXPECT_EQ(services_.calls, Calls{"StartDisconnect"})
+        << "the link closes after the disconnect timer";
 }
 
 TEST_F(LockDialogsTest, SetupRefusesACodeThatIsNotFourCharacters) {
-    main_->session().Online = 1;
-    TfmLockSetup d{*main_, main_->session()};
+    services_.online = true;
+    TfmLockSetup d{services_, services_.sink};
     d.show();
     for (const char* code : {"", "A", "12 "}) {
         SCOPED_TRACE(code);
         typeCode(d.edName, code);
         d.RzBmpButton1Click();
-        EXPECT_TRUE(main_->sent.empty());
+        EXPECT_TRUE(sent().empty());
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.edName->selectedText(), d.edName->text())
             << "the box is selected for another try";
@@ -79,38 +84,38 @@ TEST_F(LockDialogsTest, SetupRefusesACodeThatIsNotFourCharacters) {
 }
 
 TEST_F(LockDialogsTest, SetupOfflineSaysConnectFirstAndSendsNothing) {
-    TfmLockSetup d{*main_, main_->session()};
+    TfmLockSetup d{services_, services_.sink};
     d.show();
     d.RzBmpButton1Click();
-    EXPECT_TRUE(main_->sent.empty());
+    EXPECT_TRUE(sent().empty());
     ASSERT_EQ(env_->messages.size(), 1u);
     EXPECT_EQ(env_->messages[0], "You Must Connect First !!");
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(d.tmClose->isActive());
-    EXPECT_FALSE(main_->tmDisconnect->isActive());
+    EXPECT_TRUE(services_.calls.empty()) << "no disconnect";
 }
 
 TEST_F(LockDialogsTest, SetupCancelSendsNothing) {
-    main_->session().Online = 1;
-    TfmLockSetup d{*main_, main_->session()};
+    services_.online = true;
+    TfmLockSetup d{services_, services_.sink};
     d.show();
     QTest::mouseClick(d.btnExit, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(d.isVisible());
-    EXPECT_TRUE(main_->sent.empty());
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(LockDialogsTest, RightPasswordContinuesWithOneFlagsRequest) {
-    TfmLockPassWord d{*main_, main_->session()};
+    TfmLockPassWord d{services_, services_.sink};
     d.show();
     EXPECT_EQ(d.edName->text(), "****");
     EXPECT_EQ(d.edName->selectedText(), "****");
     typeCode(d.edName, "x9y8");
     QTest::keyClick(d.edName, Qt::Key_Enter);
 
-    ASSERT_EQ(main_->sent.size(), 1u);
-    EXPECT_EQ(main_->sent[0].command, Mcs::PASS_SUBMIT);
-    EXPECT_EQ(main_->sent[0].payload, (BSTM{0, 'X', '9', 'Y', '8'}));
-    EXPECT_EQ(main_->sent[0].queueFlag, 1);
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].code, Mcs::PASS_SUBMIT);
+    EXPECT_EQ(sent()[0].wire, "10 02 00 01 06 2D 00 58 39 59 38 10 03 2B");
+    EXPECT_EQ(sent()[0].queueFlag, 1);
     EXPECT_EQ(d.ReplyState, 255);
     EXPECT_TRUE(d.tmCheck->isActive());
 
@@ -120,12 +125,12 @@ TEST_F(LockDialogsTest, RightPasswordContinuesWithOneFlagsRequest) {
     ASSERT_EQ(flags.size(), 1u);
     EXPECT_EQ(flags[0].queueFlag, 0);
     EXPECT_TRUE(sentWith(Mcs::MCS_DISCONNECT).empty());
-    EXPECT_FALSE(main_->tmDisconnect->isActive());
+    EXPECT_TRUE(services_.calls.empty()) << "no disconnect";
     EXPECT_TRUE(env_->messages.empty());
 }
 
 TEST_F(LockDialogsTest, WrongPasswordSaysSoAndAllowsAnotherTry) {
-    TfmLockPassWord d{*main_, main_->session()};
+    TfmLockPassWord d{services_, services_.sink};
     d.show();
     typeCode(d.edName, "1111");
     d.RzBmpButton1Click();
@@ -147,11 +152,11 @@ TEST_F(LockDialogsTest, WrongPasswordSaysSoAndAllowsAnotherTry) {
 }
 
 TEST_F(LockDialogsTest, ShortPasswordIsRefusedUnsent) {
-    TfmLockPassWord d{*main_, main_->session()};
+    TfmLockPassWord d{services_, services_.sink};
     d.show();
     typeCode(d.edName, "12");
     d.RzBmpButton1Click();
-    EXPECT_TRUE(main_->sent.empty());
+    EXPECT_TRUE(sent().empty());
     ASSERT_EQ(env_->messages.size(), 1u);
     EXPECT_EQ(env_->messages[0], "Password Error!!");
     EXPECT_EQ(d.edName->text(), "****");
@@ -159,7 +164,7 @@ TEST_F(LockDialogsTest, ShortPasswordIsRefusedUnsent) {
 }
 
 TEST_F(LockDialogsTest, UnansweredPasswordTimesOutOnThe31stPollAndCancels) {
-    TfmLockPassWord d{*main_, main_->session()};
+    TfmLockPassWord d{services_, services_.sink};
     d.show();
     d.RzBmpButton1Click(); // "****" is a code of four printable characters
     ASSERT_TRUE(QTest::qWaitFor([&] { return !d.isVisible(); }, 5000));
@@ -169,7 +174,7 @@ TEST_F(LockDialogsTest, UnansweredPasswordTimesOutOnThe31stPollAndCancels) {
     const auto disconnects = sentWith(Mcs::MCS_DISCONNECT);
     ASSERT_EQ(disconnects.size(), 1u);
     EXPECT_EQ(disconnects[0].queueFlag, 1);
-    EXPECT_TRUE(main_->tmDisconnect->isActive());
+    EXPECT_EQ(services_.calls, Calls{"StartDisconnect"});
 
     d.SetReplyState(1); // a verdict after the time-out finds the dialog cancelled
     // Only the dialog's timers could act on it: once both are stopped, nothing more comes.
@@ -192,23 +197,23 @@ TEST_F(LockDialogsTest, CancelAndTheCloseBoxDropTheConnection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        main_->sent.clear();
-        main_->tmDisconnect->stop();
-        TfmLockPassWord d{*main_, main_->session()};
+        sent().clear();
+        services_.calls.clear();
+        TfmLockPassWord d{services_, services_.sink};
         d.show();
         d.RzBmpButton1Click();
         c.close(d);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(sentWith(Mcs::MCS_DISCONNECT).size(), 1u);
-        EXPECT_TRUE(main_->tmDisconnect->isActive());
+        EXPECT_EQ(services_.calls, Calls{"StartDisconnect"});
         EXPECT_FALSE(d.tmCheck->isActive());
     }
 }
 
 // A review found the code boxes showing the style's dots; each hidden character reads "*".
 TEST_F(LockDialogsTest, CodeBoxesShowEachCharacterAsAStar) {
-    TfmLockSetup setup{*main_, main_->session()};
-    TfmLockPassWord prompt{*main_, main_->session()};
+    TfmLockSetup setup{services_, services_.sink};
+    TfmLockPassWord prompt{services_, services_.sink};
     for (QDialog* d : std::initializer_list<QDialog*>{&setup, &prompt}) {
         SCOPED_TRACE(d->objectName().toStdString());
         d->show();

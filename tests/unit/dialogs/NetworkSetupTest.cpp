@@ -2,6 +2,7 @@
 #include "device/links/NetDiscovery.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetworkSetup.h"
+#include "tests/FakeWindowServices.h"
 #include "tests/unit/dialogs/DialogTestSupport.h"
 
 #include <QGroupBox>
@@ -13,13 +14,15 @@
 
 namespace {
 
-class NetworkSetupTest : public ::testing::Test {
+// The dialog (as fmNetworkSetup) and an information dialog on the services a host hands them,
+// with the device at 10.0.200.7, id 12.
+template <class Host> class NetworkSetupFixture : protected Host, public ::testing::Test {
 protected:
     void SetUp() override {
         fmInformation = &info_;
         fmNetworkSetup = &d_;
-        main().session().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
-        main().SetDeviceId(12);
+        Host::services().SetDeviceIp(NetDiscovery::valueOf("10.0.200.7"));
+        Host::services().SetDeviceId(12);
         d_.show();
         d_.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d_));
@@ -29,7 +32,6 @@ protected:
         fmInformation = nullptr;
     }
 
-    RecordingMain& main() { return *guard_.main; }
     QLineEdit* box(const char* name) { return d_.findChild<QLineEdit*>(name); }
 
     void typeInto(QLineEdit* edit, const QString& text) {
@@ -39,11 +41,28 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    MainGuard guard_;
     EnvironmentGuard env_;
-    TfmInformation info_{*guard_.main};
-    TfmNetworkSetup d_{*guard_.main};
+    TfmInformation info_{Host::services()};
+    TfmNetworkSetup d_{Host::services()};
 };
+
+struct FakeHost {
+    DialogServices& services() { return services_; }
+    FakeWindowServices services_;
+};
+
+struct MainHost {
+    DialogServices& services() { return *guard_.main; }
+    RecordingMain& main() { return *guard_.main; }
+    MainGuard guard_;
+};
+
+// The dialog on the window services fake.
+class NetworkSetupTest : public NetworkSetupFixture<FakeHost> {};
+
+// The dialog on a recording main window: what the main window makes of the applied values,
+// and its own showing of the address.
+class NetworkSetupMainTest : public NetworkSetupFixture<MainHost> {};
 
 enum class Commit { Enter, Leave };
 
@@ -79,8 +98,8 @@ TEST_F(NetworkSetupTest, TypedValuesAreClampedOnEnterAndOnLeaving) {
         EXPECT_EQ(edit->text(), c.shown);
         EXPECT_TRUE(d_.isVisible()) << "Enter neither applies nor closes";
     }
-    EXPECT_EQ(main().session().DeviceId, 12) << "clamping applies nothing";
-    EXPECT_EQ(main().session().DeviceIp, NetDiscovery::valueOf("10.0.200.7"));
+    EXPECT_EQ(services_.GetDeviceId(), 12) << "clamping applies nothing";
+    EXPECT_EQ(services_.deviceIp, NetDiscovery::valueOf("10.0.200.7"));
 }
 
 TEST_F(NetworkSetupTest, ClickingABoxSelectsItsWholeText) {
@@ -98,7 +117,7 @@ TEST_F(NetworkSetupTest, ClickingABoxSelectsItsWholeText) {
     }
 }
 
-TEST_F(NetworkSetupTest, SetAppliesTheTypedIdAndAddress) {
+TEST_F(NetworkSetupMainTest, SetAppliesTheTypedIdAndAddress) {
     const char* octets[] = {"192", "168", "0", "50"};
     const char* names[] = {"edIp1", "edIp2", "edIp3", "edIp4"};
     for (int i = 0; i < 4; ++i)
@@ -128,10 +147,10 @@ TEST_F(NetworkSetupTest, OutOfRangeIdIsReportedAndTheAddressStillApplied) {
         EXPECT_EQ(env_.env->modals.size(), 1u);
         EXPECT_EQ(info_.lbMessage->text(), "ID Setting Error");
         EXPECT_EQ(d_.edId->text(), "12");
-        EXPECT_EQ(main().session().DeviceId, 12);
-        EXPECT_EQ(main().session().DeviceIp, NetDiscovery::valueOf("10.0.200.99"));
+        EXPECT_EQ(services_.GetDeviceId(), 12);
+        EXPECT_EQ(services_.deviceIp, NetDiscovery::valueOf("10.0.200.99"));
         EXPECT_FALSE(d_.isVisible());
-        main().session().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
+        services_.deviceIp = NetDiscovery::valueOf("10.0.200.7");
     }
 }
 
@@ -148,8 +167,8 @@ TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
     d_.edIp1->setText("1");
     d_.edId->setText("30");
     d_.bnSetClick();
-    EXPECT_EQ(main().session().DeviceId, 30);
-    EXPECT_EQ(main().session().DeviceIp, NetDiscovery::valueOf("10.0.200.7"))
+    EXPECT_EQ(services_.GetDeviceId(), 30);
+    EXPECT_EQ(services_.deviceIp, NetDiscovery::valueOf("10.0.200.7"))
         << "the typed address is not applied";
 
     d_.show();
@@ -163,7 +182,7 @@ TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
 
 // The boxes follow the device address while the dialog is open (discovery, address list);
 // the ID box keeps what it holds until a button refreshes it.
-TEST_F(NetworkSetupTest, OpenDialogFollowsTheDeviceAddress) {
+TEST_F(NetworkSetupMainTest, OpenDialogFollowsTheDeviceAddress) {
     d_.edId->setText("44");
     main().session().DeviceIp = NetDiscovery::valueOf("172.16.5.9");
     main().ShowCurrentIp();

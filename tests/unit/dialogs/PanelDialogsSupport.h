@@ -1,10 +1,12 @@
 #pragma once
-// A recording main window and an environment that shows modal dialogs without blocking,
-// records message boxes and runs the dialogs' 100 ms timers ten times faster (longer
-// timers, such as the main window's disconnect timer, keep their length).
+// An environment that shows modal dialogs without blocking, records message boxes and runs
+// the dialogs' 100 ms timers ten times faster (longer timers, such as the main window's
+// disconnect timer, keep their length), with an information dialog on either the window
+// services fake or a recording main window.
 #include "DialogTestSupport.h"
 
 #include "dialogs/TfmInformation.h"
+#include "tests/FakeWindowServices.h"
 
 #include <QLabel>
 #include <QSettings>
@@ -12,9 +14,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-// The recording main window as fmMain (no start-up scan), the environment above, an
-// information dialog, and user settings kept in a directory of the test's own.
-class PanelDialogsFixture : public ::testing::Test {
+#include <vector>
+
+// The environment above, and user settings kept in a directory of the test's own.
+class PanelEnvironmentFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         auto env = std::make_unique<RecordingEnvironment>();
@@ -25,6 +28,45 @@ protected:
         ASSERT_TRUE(settingsDir_.isValid());
         for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(QSettings::NativeFormat, scope, settingsDir_.path());
+    }
+    void TearDown() override { Environment::set(nullptr); }
+
+    RecordingEnvironment* env_ = nullptr;
+    QTemporaryDir settingsDir_;
+};
+
+// The window services fake and an information dialog on it (fmInformation): a dialog under
+// test is built on services_ and services_.sink.
+class PanelDialogsFakeFixture : public PanelEnvironmentFixture {
+protected:
+    void SetUp() override {
+        PanelEnvironmentFixture::SetUp();
+        info_ = std::make_unique<TfmInformation>(services_);
+        fmInformation = info_.get();
+    }
+    void TearDown() override {
+        fmInformation = nullptr;
+        info_.reset();
+        PanelEnvironmentFixture::TearDown();
+    }
+    std::vector<RecordingSink::Sent>& sent() { return services_.sink.sent; }
+    // The frames sent with this command code.
+    std::vector<RecordingSink::Sent> sentWith(std::uint8_t code) const {
+        std::vector<RecordingSink::Sent> out;
+        for (const auto& s : services_.sink.sent)
+            if (s.code == code) out.push_back(s);
+        return out;
+    }
+
+    FakeWindowServices services_;
+    std::unique_ptr<TfmInformation> info_;
+};
+
+// The recording main window as fmMain (no start-up scan) and an information dialog on it.
+class PanelDialogsFixture : public PanelEnvironmentFixture {
+protected:
+    void SetUp() override {
+        PanelEnvironmentFixture::SetUp();
         main_ = std::make_unique<RecordingMain>();
         main_->tmStartConnect->stop();
         fmMain = main_.get();
@@ -36,15 +78,13 @@ protected:
         info_.reset();
         fmMain = nullptr;
         main_.reset();
-        Environment::set(nullptr);
+        PanelEnvironmentFixture::TearDown();
     }
     // The frames sent with this command code.
     std::vector<RecordingMain::Sent> sentWith(std::uint8_t code) const {
         return main_->sentWith(code);
     }
 
-    RecordingEnvironment* env_ = nullptr;
-    QTemporaryDir settingsDir_;
     std::unique_ptr<RecordingMain> main_;
     std::unique_ptr<TfmInformation> info_;
 };

@@ -1,5 +1,7 @@
 // The preset store and recall lists and the name dialog: row texts, the name field, the
-// dialog's modes and what OK and Cancel do, with a main window that records its frames.
+// dialog's modes and what OK and Cancel ask of the services, on the window services fake; and
+// on a main window that records its frames, what the main window's store and recall make of
+// them.
 #include "DialogTestSupport.h"
 
 #include "device/LUnitControl.h"
@@ -10,6 +12,7 @@
 #include "dialogs/TfmStorePreset.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
+#include "tests/FakeWindowServices.h"
 #include "tests/unit/device/RecordingSink.h"
 
 #include <QHeaderView>
@@ -18,11 +21,17 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
-// The three dialogs as globals over a recording main window.
-class PresetDialogsTest : public ::testing::Test {
+// The three dialogs as globals over the services a host hands them.
+template <class Host> class PresetDialogsFixture : protected Host, public ::testing::Test {
 protected:
+    PresetDialogsFixture()
+        : store_{Host::services()}, recall_{Host::services()}, name_{new TfmStoreName(
+                                                                   Host::services())} {}
     void SetUp() override {
         fmStorePreset = &store_;
         fmRecallPreset = &recall_;
@@ -43,18 +52,36 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
+    static std::string bytes(const char* text) { return std::string(text); }
+
+    TfmStorePreset store_;
+    TfmRecallPreset recall_;
+    TfmStoreName* name_;
+};
+
+struct FakeHost {
+    DialogServices& services() { return services_; }
+    EnvironmentGuard env_;
+    FakeWindowServices services_;
+};
+
+struct MainHost {
+    DialogServices& services() { return *guard_.main; }
     std::vector<RecordingMain::Sent> sentWith(std::uint8_t code) const {
         return guard_.main->sentWith(code);
     }
-
-    static std::string bytes(const char* text) { return std::string(text); }
-
     EnvironmentGuard env_;
     MainGuard guard_;
-    TfmStorePreset store_{*guard_.main};
-    TfmRecallPreset recall_{*guard_.main};
-    TfmStoreName* name_ = new TfmStoreName(*guard_.main);
 };
+
+// The dialogs on the window services fake.
+class PresetDialogsTest : public PresetDialogsFixture<FakeHost> {
+protected:
+    using Calls = std::vector<std::string>;
+};
+
+// The dialogs on a recording main window, whose store and recall send, mark and show.
+class PresetDialogsMainTest : public PresetDialogsFixture<MainHost> {};
 
 } // namespace
 
@@ -168,7 +195,7 @@ TEST_F(PresetDialogsTest, StoreRowOpensTheNameDialogAboveTheList) {
     EXPECT_EQ(name_->edName->text(), "Default Preset");
 }
 
-TEST_F(PresetDialogsTest, RecallRowOneIsTheFactoryPresetAndOkRecallsIt) {
+TEST_F(PresetDialogsMainTest, RecallRowOneIsTheFactoryPresetAndOkRecallsIt) {
     guard_.main->session().Online = 1;
     recall_.show();
     pick(recall_, 1);
@@ -191,7 +218,7 @@ TEST_F(PresetDialogsTest, RecallRowOneIsTheFactoryPresetAndOkRecallsIt) {
     EXPECT_EQ(name_->Slot, 8);
 }
 
-TEST_F(PresetDialogsTest, TypedNameAndEnterStoresIntoBothLists) {
+TEST_F(PresetDialogsMainTest, TypedNameAndEnterStoresIntoBothLists) {
     guard_.main->session().Online = 1;
     store_.show();
     pick(store_, 3);
@@ -227,18 +254,17 @@ TEST_F(PresetDialogsTest, NamesAreCutToFourteenBytes) {
         {"odd cut", QString::fromUtf8("a中文中文中文中"),
          "a\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4 "},
     };
-    guard_.main->session().Online = 1;
+    services_.online = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        guard_.main->sent.clear();
+        services_.storedPresetNames.clear();
         store_.show();
         pick(store_, 1);
         name_->edName->selectAll();
         name_->edName->insert(c.typed); // typing, as far as the box takes it
         name_->btnOK->click();
-        const auto sent = sentWith(Mcs::PRESETNAME);
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(std::string(sent[0].payload.begin(), sent[0].payload.end()), c.stored);
+        ASSERT_EQ(services_.storedPresetNames.size(), 1u);
+        EXPECT_EQ(services_.storedPresetNames[0], c.stored) << "the name handed to the store";
         EXPECT_EQ(store_.NameBytes(0), c.stored);
     }
 }
@@ -257,7 +283,8 @@ TEST_F(PresetDialogsTest, CancelKeepsTheStoreListButClosesTheRecallList) {
     QTest::keyClick(name_, Qt::Key_Escape);
     EXPECT_FALSE(name_->isVisible());
     EXPECT_FALSE(recall_.isVisible());
-    EXPECT_TRUE(guard_.main->sent.empty());
+    EXPECT_TRUE(services_.calls.empty()) << "neither stored nor recalled";
+    EXPECT_TRUE(services_.sink.sent.empty());
 }
 
 TEST_F(PresetDialogsTest, ClosingTheListTakesTheNameDialogAlong) {
@@ -268,7 +295,7 @@ TEST_F(PresetDialogsTest, ClosingTheListTakesTheNameDialogAlong) {
     EXPECT_FALSE(name_->isVisible());
 }
 
-TEST_F(PresetDialogsTest, OfflineStoreRenamesTheRowsAndSendsNothing) {
+TEST_F(PresetDialogsMainTest, OfflineStoreRenamesTheRowsAndSendsNothing) {
     store_.show();
     pick(store_, 30);
     name_->edName->setText("Spare");
@@ -280,7 +307,7 @@ TEST_F(PresetDialogsTest, OfflineStoreRenamesTheRowsAndSendsNothing) {
     EXPECT_FALSE(store_.isVisible());
 }
 
-TEST_F(PresetDialogsTest, OfflineRecallSendsNothing) {
+TEST_F(PresetDialogsMainTest, OfflineRecallSendsNothing) {
     recall_.show();
     pick(recall_, 4);
     name_->btnOKClick();

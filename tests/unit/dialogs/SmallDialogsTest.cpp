@@ -10,6 +10,7 @@
 #include "dialogs/TfmProcess.h"
 #include "platform/BitmapButton.h"
 #include "platform/LevelProgressBar.h"
+#include "tests/FakeWindowServices.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -18,8 +19,12 @@
 
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace {
+
+using Calls = std::vector<std::string>;
 
 void press(BitmapButton* b) {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
@@ -29,10 +34,10 @@ void press(BitmapButton* b) {
 
 // Each window captions itself from the language table every time it is shown.
 TEST(SmallDialogsTest, CaptionsComeFromTheLanguageTableOnShow) {
-    MainGuard guard;
-    TfmInformation info{*guard.main};
-    TfmExit exit{*guard.main, guard.main->session()};
-    TfmProcess process{*guard.main};
+    FakeWindowServices services;
+    TfmInformation info{services};
+    TfmExit exit{services, services.sink};
+    TfmProcess process{services};
     info.show();
     exit.show();
     process.show();
@@ -45,7 +50,7 @@ TEST(SmallDialogsTest, CaptionsComeFromTheLanguageTableOnShow) {
     EXPECT_EQ(exit.btnCancel->caption(), "Cancel");
     EXPECT_EQ(process.windowTitle(), "Process");
     // And again in Chinese, shown anew.
-    fmMain->Language = LanguageName::ChineseGB;
+    services.language = LanguageName::ChineseGB;
     for (QWidget* w : std::initializer_list<QWidget*>{&info, &exit, &process}) {
         w->hide();
         w->show();
@@ -82,9 +87,9 @@ TEST(SmallDialogsTest, ControlsCarryTheirNames) {
 
 // The caller's text is shown as set, through the environment's modal runner, and OK closes.
 TEST(SmallDialogsTest, InformationShowsTheCallersTextAndOkCloses) {
-    MainGuard guard;
+    FakeWindowServices services;
     EnvironmentGuard envGuard;
-    TfmInformation info{*guard.main};
+    TfmInformation info{services};
     QString seenText;
     QString seenTitle;
     envGuard.env->script = [&](QDialog& d) {
@@ -97,7 +102,7 @@ TEST(SmallDialogsTest, InformationShowsTheCallersTextAndOkCloses) {
     const int result = info.showMessage("You Must Connect First !!");
     EXPECT_EQ(envGuard.env->modals.size(), 1u);
     EXPECT_EQ(seenText, "You Must Connect First !!");
-    EXPECT_EQ(seenTitle, fmMain->Translate("SID_INFO_TITLE"));
+    EXPECT_EQ(seenTitle, "Information");
     EXPECT_EQ(result, QDialog::Accepted);
 }
 
@@ -107,24 +112,19 @@ TEST(SmallDialogsTest, ExitAnswers) {
     struct Case {
         const char* name;
         int answer; // 0 OK, 1 Cancel, 2 Esc
-        int startFlag;
-        int expectedFlag;
+        Calls calls;
         bool frameSent;
-        bool mainOpen;
     };
     const Case cases[] = {
-        {"OK", 0, 0, 1, true, false},
-        {"Cancel", 1, 1, 0, false, true},
-        {"Esc", 2, 1, 0, false, true},
+        {"OK", 0, {"SetExitConfirmed 1", "CloseMainWindow"}, true},
+        {"Cancel", 1, {"SetExitConfirmed 0"}, false},
+        {"Esc", 2, {"SetExitConfirmed 0"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MainGuard guard;
-        RecordingMain& main = *guard.main;
-        main.session().DeviceId = 7;
-        main.ExitConfirmed = static_cast<std::uint8_t>(c.startFlag);
-        main.show();
-        TfmExit exit{*guard.main, guard.main->session()};
+        FakeWindowServices services;
+        services.sink.deviceId = 7;
+        TfmExit exit{services, services.sink};
         exit.show();
         if (c.answer == 0)
             press(exit.btnOK);
@@ -134,27 +134,26 @@ TEST(SmallDialogsTest, ExitAnswers) {
             QTest::keyClick(&exit, Qt::Key_Escape);
 
         EXPECT_FALSE(exit.isVisible());
-        EXPECT_EQ(main.ExitConfirmed, c.expectedFlag);
-        EXPECT_EQ(main.isVisible(), c.mainOpen);
-        ASSERT_EQ(main.sent.size(), c.frameSent ? 1u : 0u);
+        EXPECT_EQ(services.calls, c.calls);
+        ASSERT_EQ(services.sink.sent.size(), c.frameSent ? 1u : 0u);
         if (c.frameSent) {
-            EXPECT_EQ(main.sent[0].command, Mcs::MCS_DISCONNECT);
-            EXPECT_EQ(main.sent[0].unitId, 7);
-            EXPECT_TRUE(main.sent[0].payload.empty());
-            EXPECT_EQ(main.sent[0].queueFlag, 1);
-            EXPECT_EQ(main.sent[0].mode, 1);
+            EXPECT_EQ(services.sink.sent[0].code, Mcs::MCS_DISCONNECT);
+            EXPECT_EQ(services.sink.sent[0].wire, "10 02 00 07 01 11 10 03 16")
+                << "unit 7, no payload";
+            EXPECT_EQ(services.sink.sent[0].queueFlag, 1);
+            EXPECT_EQ(services.sink.sent[0].mode, 1);
         }
     }
 }
 
 // The exit box run modally (File/Exit) ends its modal run with the answer.
 TEST(SmallDialogsTest, ExitRunModallyReturnsTheAnswer) {
-    MainGuard guard;
+    FakeWindowServices services;
     EnvironmentGuard envGuard;
-    TfmExit exit{*guard.main, guard.main->session()};
+    TfmExit exit{services, services.sink};
     envGuard.env->script = [](QDialog& d) { press(static_cast<TfmExit&>(d).btnOK); };
     EXPECT_EQ(Environment::get().runModal(exit), QDialog::Accepted);
-    EXPECT_EQ(guard.main->ExitConfirmed, 1);
+    EXPECT_EQ(services.calls, (Calls{"SetExitConfirmed 1", "CloseMainWindow"}));
 }
 
 TEST(SmallDialogsTest, ExitWithoutMainWindowOnlyCloses) {

@@ -1,6 +1,7 @@
 #include "app/TfmMain.h"
 #include "dialogs/TfmHidData.h"
 #include "dialogs/TrafficLineView.h"
+#include "tests/FakeWindowServices.h"
 #include "tests/unit/dialogs/DialogTestSupport.h"
 
 #include <QAbstractItemModel>
@@ -11,13 +12,9 @@
 
 namespace {
 
-class TrafficMonitorTest : public ::testing::Test {
+// The monitor on the services a host hands it.
+template <class Host> class TrafficMonitorFixture : protected Host, public ::testing::Test {
 protected:
-    void SetUp() override {
-        main().session().TrafficSink = [this](const QString& line) { d_.AddLine(line); };
-    }
-
-    RecordingMain& main() { return *guard_.main; }
     // The list's lines once the lines added so far have reached it (a turn of the loop).
     QStringList lines() const {
         QCoreApplication::processEvents();
@@ -29,21 +26,43 @@ protected:
     }
     int currentRow() const { return d_.hbHidData->currentIndex().row(); }
 
+    TfmHidData d_{Host::services()};
+};
+
+struct FakeHost {
+    DialogServices& services() { return services_; }
+    FakeWindowServices services_;
+};
+
+struct MainHost {
+    DialogServices& services() { return *guard_.main; }
     MainGuard guard_;
-    TfmHidData d_{*guard_.main};
+};
+
+// The monitor on the window services fake; lines are added as the link's traffic sink adds
+// them.
+class TrafficMonitorTest : public TrafficMonitorFixture<FakeHost> {};
+
+// The monitor as the main window's traffic sink: which lines the link makes for it.
+class TrafficMonitorMainTest : public TrafficMonitorFixture<MainHost> {
+protected:
+    void SetUp() override {
+        main().session().TrafficSink = [this](const QString& line) { d_.AddLine(line); };
+    }
+    RecordingMain& main() { return *guard_.main; }
 };
 
 TEST_F(TrafficMonitorTest, ShowingAndHidingTellTheMainWindow) {
-    EXPECT_FALSE(main().session().TrafficMonitorVisible.load());
+    EXPECT_FALSE(services_.trafficMonitorVisible);
     d_.show();
-    EXPECT_TRUE(main().session().TrafficMonitorVisible.load());
+    EXPECT_TRUE(services_.trafficMonitorVisible);
     d_.close();
-    EXPECT_FALSE(main().session().TrafficMonitorVisible.load());
+    EXPECT_FALSE(services_.trafficMonitorVisible);
 }
 
 // Lines are added only while the monitor is visible, except those marked always (the
 // discovery replies).
-TEST_F(TrafficMonitorTest, LinesOnlyWhileVisibleExceptAlways) {
+TEST_F(TrafficMonitorMainTest, LinesOnlyWhileVisibleExceptAlways) {
     main().AddTrafficLine("NET R 01 ");
     main().AddTrafficLine("UDP R 02 ", true);
     EXPECT_EQ(lines(), QStringList{"UDP R 02 "});
@@ -55,7 +74,7 @@ TEST_F(TrafficMonitorTest, LinesOnlyWhileVisibleExceptAlways) {
     EXPECT_EQ(currentRow(), 1) << "the newest line is selected";
 }
 
-TEST_F(TrafficMonitorTest, SerialLinesNeedAnOpenSerialLink) {
+TEST_F(TrafficMonitorMainTest, SerialLinesNeedAnOpenSerialLink) {
     d_.show();
     const std::uint8_t frame[] = {0x10, 0x02, 0x00, 0x01, 0x01, 0x12, 0x10, 0x03, 0x13};
     main().session().LogComWrite(frame, 9);
@@ -66,10 +85,10 @@ TEST_F(TrafficMonitorTest, SerialLinesNeedAnOpenSerialLink) {
 TEST_F(TrafficMonitorTest, ClearEmptiesTheListAndNewLinesFollow) {
     d_.show();
     for (int i = 0; i < 3; ++i)
-        main().AddTrafficLine(QString("COM R %1 ").arg(i));
+        d_.AddLine(QString("COM R %1 ").arg(i));
     QTest::mouseClick(d_.bnClear, Qt::LeftButton);
     EXPECT_TRUE(lines().isEmpty());
-    main().AddTrafficLine("COM R 09 ");
+    d_.AddLine("COM R 09 ");
     EXPECT_EQ(lines(), QStringList{"COM R 09 "});
 }
 
@@ -95,7 +114,7 @@ TEST_F(TrafficMonitorTest, LinesOfOneTurnAreAddedAtOnce) {
     QAbstractItemModel* model = d_.hbHidData->model();
     QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
     for (int i = 0; i < 500; ++i)
-        main().AddTrafficLine(QString("COM R %1 ").arg(i));
+        d_.AddLine(QString("COM R %1 ").arg(i));
     EXPECT_EQ(inserted.count(), 0) << "nothing yet within the turn";
     const QStringList shown = lines();
     EXPECT_EQ(inserted.count(), 1);
