@@ -79,6 +79,14 @@ protected:
 
     TfmMain& editor() { return *main_; }
 
+    // The scan's watchdog is armed for every attempt and not stopped when the attempt
+    // succeeds; once it runs out it moves a scan on from "Link Broken" to its next step. A
+    // test that breaks the link and then reads the scan dialog waits for it first.
+    bool waitScanWatchdogDone(int ms = 20000) {
+        return QTest::qWaitFor(
+            [] { return !fmNetwork->findChild<QTimer*>("tmWatchDog")->isActive(); }, ms);
+    }
+
     // Waits until the start-up scan has tried every link and found no processor.
     bool waitScanFoundNothing(int ms = 10000) {
         return QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, ms);

@@ -86,6 +86,7 @@ TEST_F(LinkFaultTest, DuplicatedRepliesDoNotHang) {
 TEST_F(LinkFaultTest, PortDisappearingEndsTheConnection) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_TRUE(waitScanWatchdogDone());
     pty_.stop();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return !editor().session().ComLink && editor().session().Online == 0; }, 20000));
@@ -113,6 +114,7 @@ TEST_F(LinkFaultTest, SilentProcessorTellsWhetherChangesWereLost) {
         sim_.setFaults({});
         startEditor();
         ASSERT_TRUE(waitConnectedAndRead());
+        ASSERT_TRUE(waitScanWatchdogDone());
         SimFaults faults;
         faults.dropAll = true;
         sim_.setFaults(faults);

@@ -59,6 +59,13 @@ protected:
 
     TfmMain& editor() { return *main_; }
 
+    // The scan's watchdog outlives a successful attempt and then moves the scan on from "Link
+    // Broken"; a test that breaks the link and reads the scan dialog waits for it first.
+    bool waitScanWatchdogDone() {
+        return QTest::qWaitFor(
+            [] { return !fmNetwork->findChild<QTimer*>("tmWatchDog")->isActive(); }, 20000);
+    }
+
     SimProcessor sim_;
     SimTcpServer tcp_{sim_};
     SimUdpResponder udp_{sim_};
@@ -133,6 +140,7 @@ TEST_F(NetLinkTest, AnswersWhileLinkedChangeNothing) {
 TEST_F(NetLinkTest, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_TRUE(waitScanWatchdogDone());
     tcp_.stop();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return !editor().session().NetLink && editor().session().Connected == 0; },
@@ -154,6 +162,7 @@ TEST_F(NetLinkTest, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
 TEST_F(NetLinkTest, ClosedConnectionEndsTheLinkAtOnce) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_TRUE(waitScanWatchdogDone());
     editor().session().SetLinkTimeout(60000);
     editor().session().SetLinkRetries(5);
     tcp_.stop();
