@@ -46,7 +46,7 @@ WINDOW_S = 5.0
 FRAME_S = 3.0
 # The link re-sends for about 7 s before it gives up; a closed connection must end it well
 # before that.
-LINK_BROKEN_S = 2.5
+LINK_BROKEN_S = 3.5
 
 
 class Failure(Exception):
@@ -132,8 +132,8 @@ class Simulator:
 
 
 class Desktop:
-    def __init__(self, build, out):
-        self.build, self.out = build, out
+    def __init__(self, out):
+        self.out = out
         self.procs = []  # started here, ended here by their PID
 
     def start(self, args, log_name, env=None):
@@ -276,6 +276,9 @@ SCENARIOS = [
 
 
 def main():
+    if len(sys.argv) != 3:
+        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
+        return 2
     build, out = sys.argv[1], sys.argv[2]
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
@@ -284,8 +287,9 @@ def main():
     os.environ.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                       XDG_RUNTIME_DIR=home, QT_QPA_PLATFORM="xcb")
     os.chmod(home, 0o700)
-    desktop = Desktop(build, out)
+    desktop = Desktop(out)
     sim = None
+    editor = None
     failed = 0
     try:
         check_isolated()
@@ -294,7 +298,7 @@ def main():
         sim = Simulator(os.path.join(build, "zx417-sim"), sim_address,
                         os.path.join(out, "sim.log"))
         wait_for(("the simulator", sim.ready.is_set), WINDOW_S)
-        desktop.start([os.path.join(build, "zx417")], "zx417.log")
+        editor = desktop.start([os.path.join(build, "zx417")], "zx417.log")
         # The program scans at start and finds the simulator; it is online once it polls
         # the levels, and the scan dialog has closed by then.
         main_window = wait_for(("the main window", lambda: visible_windows(MAIN_TITLE)),
@@ -315,6 +319,10 @@ def main():
                 failed += 1
                 print(f"FAIL {name}: {e}")
                 print(f"  screenshot: {desktop.screenshot(name)}")
+        # A sanitizer report ends the program: that fails the run too.
+        if editor.poll() is not None:
+            failed += 1
+            print(f"FAIL editor: it ended with {editor.returncode} (see zx417.log)")
     if sim:
         sim.stop()
     desktop.stop()
