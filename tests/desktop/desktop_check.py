@@ -5,7 +5,7 @@ differ offscreen and without a window manager; these scenarios check them where 
 meet them:
   eq-keys     a click on Out1's PEQ block opens its EQ window, and the arrow keys pressed
               at once step the band; the simulator must receive those PEQ frames;
-  enter-about Help's About box closes on Enter;
+  enter-about the About box (the menu bar's last item) closes on Enter;
   link-closed the simulator stops: the scan dialog comes back at once, not after the
               link's re-sends.
 Runs only inside a private network namespace with loopback alone (tools/test starts it
@@ -134,6 +134,8 @@ class Simulator:
 class Desktop:
     def __init__(self, out):
         self.out = out
+        self.display = False  # our Xvfb is up; nothing here talks to another display
+        os.environ.pop("DISPLAY", None)
         self.procs = []  # started here, ended here by their PID
 
     def start(self, args, log_name, env=None):
@@ -155,12 +157,15 @@ class Desktop:
         if not number:
             raise Failure("Xvfb did not start (see xvfb.log)")
         os.environ["DISPLAY"] = ":" + number
+        self.display = True
         self.start(["openbox"], "openbox.log")
         wait_for(("the window manager", lambda: subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
             text=True).stdout.count("window id")), WINDOW_S)
 
     def screenshot(self, name):
+        if not self.display:
+            return "none (no display)"
         path = os.path.join(self.out, name + ".png")
         subprocess.run(["import", "-window", "root", path], capture_output=True)
         return path
@@ -218,7 +223,6 @@ def scenario_eq_keys(desktop, sim, main):
         if got != (band, want_gain, want_freq):
             raise Failure(f"{key}: band/gain/frequency {got}, expected "
                           f"{(band, want_gain, want_freq)}")
-    xdotool("key", "Escape")
     return f"PEQ frames for Out1 band {band}: gain {gain}, freq {freq + 1}, gain {gain - 1}, " \
            f"freq {freq}"
 
