@@ -72,8 +72,10 @@ def xdotool(*args):
 
 
 def visible_windows(title):
-    """Ids of the mapped windows whose title contains title."""
-    return [w for w in xdotool("search", "--onlyvisible", "--name", re.escape(title)).split()]
+    """Ids of the mapped windows whose title contains title, in its case (xdotool's search
+    ignores case, and the splash's title is the main window's in capitals)."""
+    found = xdotool("search", "--onlyvisible", "--name", re.escape(title)).split()
+    return [w for w in found if title in xdotool("getwindowname", w)]
 
 
 def window_geometry(window):
@@ -303,13 +305,13 @@ def main():
                         os.path.join(out, "sim.log"))
         wait_for(("the simulator", sim.ready.is_set), WINDOW_S)
         editor = desktop.start([os.path.join(build, "zx417")], "zx417.log")
-        # The program scans at start and finds the simulator; it is online once it polls
-        # the levels, and the scan dialog has closed by then.
-        main_window = wait_for(("the main window", lambda: visible_windows(MAIN_TITLE)),
-                               START_S)[0]
+        # First the splash, then the main window and over it the scan dialog, which finds
+        # the simulator and closes; the editor is online once it polls the levels.
         sim.next_frame(LEVELS_CODE, START_S)
         wait_for(("the scan dialog to close", lambda: not visible_windows(SCAN_TITLE)),
                  WINDOW_S)
+        main_window = wait_for(("the main window", lambda: visible_windows(MAIN_TITLE)),
+                               WINDOW_S)[0]
         print(f"desktop: editor at {local} online with the simulator at {sim_address}")
     except Failure as e:
         print(f"FAIL start: {e}")
