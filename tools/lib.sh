@@ -1,8 +1,11 @@
 # Shared by tools/run and tools/test: progress lines and the package install step.
 stage() { printf '== %s\n' "$*"; }
 
+# The last line runs the desktop check (tests/desktop): an X server, a window manager, input
+# as a user gives it, window properties and screenshots.
 ZX_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev libhidapi-dev libgtest-dev libgmock-dev
-libbenchmark-dev qt6-translations-l10n clang-format fonts-liberation fonts-wqy-microhei iproute2 util-linux locales"
+libbenchmark-dev qt6-translations-l10n clang-format fonts-liberation fonts-wqy-microhei iproute2 util-linux locales
+python3 xvfb openbox xdotool x11-utils imagemagick"
 
 # The fuzz build (tools/fuzz): clang and its sanitizer and libFuzzer runtimes.
 ZX_FUZZ_PACKAGES="clang libclang-rt-14-dev"

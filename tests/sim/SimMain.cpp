@@ -1,23 +1,27 @@
 // zx417-sim: the simulated ZX417 processor as a program, for trying the editor by hand.
 // Serves a pty (--pty prints the slave path to open as the serial port) and/or TCP on a
 // loopback address, optionally answering discovery there (--udp), until SIGINT or SIGTERM.
+// With --frames it prints each request frame it receives, for a driver that checks them.
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimPtyServer.h"
 #include "tests/sim/SimTcpServer.h"
 #include "tests/sim/SimUdpResponder.h"
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <pthread.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char* const Usage =
     "usage: zx417-sim [--pty] [--tcp ADDRESS [--udp]] [--port N] [--unit N] [--lock PASSWORD]\n"
+    "                 [--frames]\n"
     "                 [--drop-all] [--drop-nth N] [--drop-code CODE] [--delay MS] [--duplicate]\n"
     "                 [--garbage] [--wrong-unit N] [--identify TEXT] [--close-after N]\n"
     "  --pty            serve a pseudo-terminal and print its slave path\n"
@@ -26,6 +30,8 @@ const char* const Usage =
     "                   ADDRESS (an editor whose own address is 127.0.0.1 finds --tcp 127.0.0.2)\n"
     "  --unit N         the processor's unit id (default 1)\n"
     "  --lock PASSWORD  start with the panel locked by this 4-character password\n"
+    "  --frames         print each request frame received: frame UNIT CODE PAYLOAD (hex),\n"
+    "                   within 20 ms of its arrival\n"
     "  faults: drop all replies, the Nth reply or every reply with code CODE; delay replies;\n"
     "  write each reply twice; put junk bytes before replies; answer as unit N; answer the\n"
     "  identify request with TEXT; close a connection after N frames.\n";
@@ -37,6 +43,7 @@ struct Options {
     int port = SimTcpServer::DefaultPort;
     int unit = SimProcessor::DefaultUnitId;
     std::string lock;
+    bool frames = false;
     SimFaults faults;
 };
 
@@ -77,6 +84,8 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (a == "--lock" && next) {
             o.lock = next;
             ++i;
+        } else if (a == "--frames") {
+            o.frames = true;
         } else if (a == "--drop-all") {
             o.faults.dropAll = true;
         } else if (a == "--drop-nth") {
@@ -108,6 +117,21 @@ bool parse(int argc, char** argv, Options& o) {
         return false;
     }
     return true;
+}
+
+// Prints the log entries after the first `printed` ones, one line each, and returns how many
+// the log holds. A log that was cut at its size limit loses lines: meant for short runs.
+std::size_t printFrames(const SimProcessor& processor, std::size_t printed) {
+    const std::vector<SimLogEntry> log = processor.log();
+    for (std::size_t i = printed; i < log.size(); ++i) {
+        const SimLogEntry& e = log[i];
+        std::printf("frame %02x %02x ", unsigned(e.unitId), unsigned(e.code));
+        for (std::uint8_t b : e.payload)
+            std::printf("%02x", unsigned(b));
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+    return log.size();
 }
 
 } // namespace
@@ -158,8 +182,17 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
 
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
+    if (options.frames) {
+        // Wake every 20 ms to print what arrived, until a stop signal comes.
+        const timespec tick{0, 20'000'000};
+        std::size_t printed = 0;
+        while (sigtimedwait(&stopSignals, nullptr, &tick) < 0)
+            printed = printFrames(processor, printed);
+        printFrames(processor, printed);
+    } else {
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+    }
     if (udp) udp->stop();
     if (tcp) tcp->stop();
     if (pty) pty->stop();

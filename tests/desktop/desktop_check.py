@@ -1,0 +1,339 @@
+#!/usr/bin/python3
+"""The editor under a real desktop: Xvfb, the openbox window manager and the processor
+simulator, driven with xdotool as a user would. Keyboard focus and window activation
+differ offscreen and without a window manager; these scenarios check them where users
+meet them:
+  eq-keys     a click on Out1's PEQ block opens its EQ window, and the arrow keys pressed
+              at once step the band; the simulator must receive those PEQ frames;
+  enter-about the About box (the menu bar's last item) closes on Enter;
+  link-closed the simulator stops: the scan dialog comes back at once, not after the
+              link's re-sends.
+Runs only inside a private network namespace with loopback alone (tools/test starts it
+with unshare -rn). Prints PASS/FAIL per scenario; exits non-zero on any failure. On a
+failure it saves a screenshot into the output folder.
+
+usage: desktop_check.py BUILD_DIR OUT_DIR
+"""
+import os
+import queue
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import threading
+import time
+
+MAIN_TITLE = "ZX417 DSP Processor Editor"
+EQ_TITLE = "Parametric EQ"  # the Out1 window: "Parametric EQ & Crossover: Out1"
+ABOUT_TITLE = "About"
+SCAN_TITLE = "Connect"  # the scan dialog, at start and when a link breaks
+
+CLIENT_HEIGHT = 641  # the main window's client area below its menu bar (app/TfmMain.cpp)
+# Out1's PEQ block caption in the client area: the diagram group at (-20, 90), Out1's row at
+# (590, 30) in it, the PEQ caption at (71, 8) size 46x16 in the row (app/BlockDiagram.*).
+OUT1_PEQ_CENTRE = (-20 + 590 + 71 + 23, 90 + 30 + 8 + 8)
+
+PEQ_CODE = 51  # channel, band, gain word, frequency word, Q, type, bypass
+LEVELS_CODE = 64  # the meters' poll: sent only once the editor is online
+OUT1 = 2  # channel index of Out1
+MENU_HIGHLIGHT = bytes((48, 140, 198))  # the highlighted menu bar item's face (Qt's Fusion)
+
+# Bounds on the waits (each is polled; none is a sleep of its own).
+START_S = 30.0  # the sanitizer build starts slowly
+WINDOW_S = 5.0
+FRAME_S = 3.0
+# The link re-sends for about 7 s before it gives up; a closed connection must end it well
+# before that.
+LINK_BROKEN_S = 3.5
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, timeout, poll=0.02):
+    """Returns predicate's first true value within timeout seconds, else raises Failure."""
+    description, predicate = what
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= end:
+            raise Failure(f"{description} not within {timeout:g} s")
+        time.sleep(poll)
+
+
+def xdotool(*args):
+    r = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True)
+    return r.stdout.strip() if r.returncode == 0 else ""
+
+
+def visible_windows(title):
+    """Ids of the mapped windows whose title contains title, in its case (xdotool's search
+    ignores case, and the splash's title is the main window's in capitals)."""
+    found = xdotool("search", "--onlyvisible", "--name", re.escape(title)).split()
+    return [w for w in found if title in xdotool("getwindowname", w)]
+
+
+def window_geometry(window):
+    out = xdotool("getwindowgeometry", "--shell", window)
+    values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return int(values.get("WIDTH", 0)), int(values.get("HEIGHT", 0))
+
+
+class Simulator:
+    """zx417-sim --frames on a thread that collects the frames it prints."""
+
+    def __init__(self, program, address, log_path):
+        self.frames = queue.Queue()
+        self.log = open(log_path, "w")
+        self.proc = subprocess.Popen(
+            [program, "--tcp", address, "--udp", "--frames"],
+            stdout=subprocess.PIPE, stderr=self.log, text=True)
+        self.ready = threading.Event()
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.log.write(line)
+            parts = line.split()
+            if parts[:1] == ["udp"]:
+                self.ready.set()
+            if parts[:1] == ["frame"] and len(parts) >= 3:
+                payload = bytes.fromhex(parts[3]) if len(parts) > 3 else b""
+                self.frames.put((int(parts[2], 16), payload))
+        self.log.flush()
+
+    def next_frame(self, code, timeout):
+        """The next received frame with this code (earlier ones of other codes are dropped)."""
+        end = time.monotonic() + timeout
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise Failure(f"no frame with code {code} within {timeout:g} s")
+            try:
+                c, payload = self.frames.get(timeout=left)
+            except queue.Empty:
+                continue
+            if c == code:
+                return payload
+
+    def drain(self):
+        while not self.frames.empty():
+            self.frames.get_nowait()
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            self.proc.wait(timeout=10)
+        self.thread.join(timeout=5)
+
+
+class Desktop:
+    def __init__(self, out):
+        self.out = out
+        self.display = False  # our Xvfb is up; nothing here talks to another display
+        os.environ.pop("DISPLAY", None)
+        self.procs = []  # started here, ended here by their PID
+
+    def start(self, args, log_name, env=None):
+        log = open(os.path.join(self.out, log_name), "w")
+        p = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT, env=env)
+        self.procs.append(p)
+        return p
+
+    def start_display(self):
+        read_fd, write_fd = os.pipe()
+        log = open(os.path.join(self.out, "xvfb.log"), "w")
+        p = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp"], stdout=log, stderr=subprocess.STDOUT, pass_fds=(write_fd,))
+        self.procs.append(p)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as r:
+            number = r.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start (see xvfb.log)")
+        os.environ["DISPLAY"] = ":" + number
+        self.display = True
+        self.start(["openbox"], "openbox.log")
+        wait_for(("the window manager", lambda: subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+            text=True).stdout.count("window id")), WINDOW_S)
+
+    def screenshot(self, name):
+        if not self.display:
+            return "none (no display)"
+        path = os.path.join(self.out, name + ".png")
+        subprocess.run(["import", "-window", "root", path], capture_output=True)
+        return path
+
+    def stop(self):
+        for p in reversed(self.procs):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+
+
+def check_isolated():
+    """Only loopback may be here: nothing the editor or the simulator sends leaves the host."""
+    interfaces = sorted(name for _, name in socket.if_nameindex())
+    if interfaces != ["lo"]:
+        raise Failure(f"not in a private network namespace (interfaces: {interfaces})")
+
+
+def addresses():
+    """The editor's local address and the simulator's. With loopback alone the editor takes
+    the host name's address for discovery (design decision 17); the simulator serves the
+    next address of its /24, where the discovery broadcast to a.b.c.255 reaches it."""
+    local = socket.gethostbyname(socket.gethostname())
+    if not local.startswith("127."):
+        raise Failure(f"the host name resolves to {local}, outside loopback")
+    a, b, c, d = local.split(".")
+    return local, f"{a}.{b}.{c}.{3 if d == '2' else 2}"
+
+
+def scenario_eq_keys(desktop, sim, main):
+    sim.drain()
+    x, y = OUT1_PEQ_CENTRE
+    menu_height = window_geometry(main)[1] - CLIENT_HEIGHT
+    xdotool("mousemove", "--window", main, x, y + menu_height, "click", "1")
+    eq = wait_for(("Out1's EQ window", lambda: visible_windows(EQ_TITLE)), WINDOW_S)[0]
+    wait_for(("the EQ window to be active", lambda: xdotool("getactivewindow") == eq), WINDOW_S)
+
+    def press(key):
+        xdotool("key", key)
+        p = sim.next_frame(PEQ_CODE, FRAME_S)
+        if len(p) < 6 or p[0] != OUT1:
+            raise Failure(f"{key}: PEQ frame {p.hex()} is not for Out1")
+        return p[1], p[2] | p[3] << 8, p[4] | p[5] << 8  # band, gain, frequency
+
+    # Each key at once, each checked against the frame before it: Up raises the band's gain
+    # one step, Right its frequency, Down and Left take them back.
+    band, gain, freq = press("Up")
+    steps = [("Right", gain, freq + 1), ("Down", gain - 1, freq + 1), ("Left", gain - 1, freq)]
+    for key, want_gain, want_freq in steps:
+        got = press(key)
+        if got != (band, want_gain, want_freq):
+            raise Failure(f"{key}: band/gain/frequency {got}, expected "
+                          f"{(band, want_gain, want_freq)}")
+    return f"PEQ frames for Out1 band {band}: gain {gain}, freq {freq + 1}, gain {gain - 1}, " \
+           f"freq {freq}"
+
+
+def highlighted_span(window, y):
+    """The first and last x of the menu bar's highlight colour on row y of the window."""
+    width = window_geometry(window)[0]
+    ppm = subprocess.run(["import", "-window", window, "-crop", f"{width}x1+0+{y}", "+repage",
+                          "-depth", "8", "ppm:-"], capture_output=True).stdout
+    # P6 header: magic, width, height, maximum, each followed by one whitespace byte.
+    fields = ppm.split(maxsplit=4)
+    if len(fields) < 5 or fields[0] != b"P6":
+        return None
+    pixels = fields[4]
+    xs = [x for x in range(len(pixels) // 3) if pixels[3 * x:3 * x + 3] == MENU_HIGHLIGHT]
+    return (xs[0], xs[-1]) if xs else None
+
+
+def scenario_enter_about(desktop, sim, main):
+    # About is the last item of the menu bar, where it has no menu of its own: open the first
+    # menu with a click at the bar's left end, walk right to About with the keyboard, then
+    # click the highlighted item (Enter on the bar opens only menus).
+    middle = (window_geometry(main)[1] - CLIENT_HEIGHT) // 2
+    xdotool("mousemove", "--window", main, 12, middle, "click", "1")
+    xdotool("key", "Right", "Right", "Right", "Right")
+    left, right = wait_for(("About highlighted on the menu bar",
+                            lambda: highlighted_span(main, middle)), WINDOW_S)
+    if left < 100:
+        raise Failure(f"the highlight on the menu bar is at x {left}..{right}, not on About")
+    xdotool("mousemove", "--window", main, (left + right) // 2, middle, "click", "1")
+    about = wait_for(("the About box", lambda: visible_windows(ABOUT_TITLE)), WINDOW_S)[0]
+    wait_for(("the About box to be active", lambda: xdotool("getactivewindow") == about),
+             WINDOW_S)
+    xdotool("key", "Return")
+    wait_for(("the About box to close on Enter", lambda: not visible_windows(ABOUT_TITLE)),
+             WINDOW_S)
+    return "Enter closed the About box"
+
+
+def scenario_link_closed(desktop, sim, main):
+    if visible_windows(SCAN_TITLE):
+        raise Failure("the scan dialog is open before the link ends")
+    start = time.monotonic()
+    sim.stop()
+    wait_for(("the scan dialog (Link Broken)", lambda: visible_windows(SCAN_TITLE)),
+             LINK_BROKEN_S)
+    return f"the scan dialog showed {time.monotonic() - start:.2f} s after the simulator stopped"
+
+
+SCENARIOS = [
+    ("eq-keys", scenario_eq_keys),
+    ("enter-about", scenario_enter_about),
+    ("link-closed", scenario_link_closed),
+]
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__.strip().splitlines()[-1], file=sys.stderr)
+        return 2
+    build, out = sys.argv[1], sys.argv[2]
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    home = os.path.join(out, "home")  # fresh user settings
+    os.makedirs(home)
+    os.environ.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                      XDG_RUNTIME_DIR=home, QT_QPA_PLATFORM="xcb")
+    os.chmod(home, 0o700)
+    desktop = Desktop(out)
+    sim = None
+    editor = None
+    failed = 0
+    try:
+        check_isolated()
+        local, sim_address = addresses()
+        desktop.start_display()
+        sim = Simulator(os.path.join(build, "zx417-sim"), sim_address,
+                        os.path.join(out, "sim.log"))
+        wait_for(("the simulator", sim.ready.is_set), WINDOW_S)
+        editor = desktop.start([os.path.join(build, "zx417")], "zx417.log")
+        # First the splash, then the main window and over it the scan dialog, which finds
+        # the simulator and closes; the editor is online once it polls the levels.
+        sim.next_frame(LEVELS_CODE, START_S)
+        wait_for(("the scan dialog to close", lambda: not visible_windows(SCAN_TITLE)),
+                 WINDOW_S)
+        main_window = wait_for(("the main window", lambda: visible_windows(MAIN_TITLE)),
+                               WINDOW_S)[0]
+        print(f"desktop: editor at {local} online with the simulator at {sim_address}")
+    except Failure as e:
+        print(f"FAIL start: {e}")
+        print(f"  screenshot: {desktop.screenshot('start')}")
+        failed = 1
+    if not failed:
+        for name, run in SCENARIOS:
+            try:
+                print(f"PASS {name}: {run(desktop, sim, main_window)}")
+            except Failure as e:
+                failed += 1
+                print(f"FAIL {name}: {e}")
+                print(f"  screenshot: {desktop.screenshot(name)}")
+        # A sanitizer report ends the program: that fails the run too.
+        if editor.poll() is not None:
+            failed += 1
+            print(f"FAIL editor: it ended with {editor.returncode} (see zx417.log)")
+    if sim:
+        sim.stop()
+    desktop.stop()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
