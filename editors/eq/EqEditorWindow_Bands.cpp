@@ -146,7 +146,11 @@ void EqEditorWindow::peqPeqChange() {
     selector->setDown(true);
     peqPeq_->SetNowIndex(b);
 
-    drawBand({b, hz, db, q, type, bypass, family_.commitSumInChannelColour ? Channel : 0});
+    // Frequency and Q as the pending redraw carries them (single precision): the timer that
+    // follows every commit then finds the picture drawn and skips it, and the plot ends as
+    // the timer's redraw always left it.
+    drawBand({b, static_cast<float>(hz), db, static_cast<float>(q), type, bypass,
+              family_.commitSumInChannelColour ? Channel : 0});
     if (Updating == 1) return;
 
     model_.SetPeqBand(Channel, b, r, bypass ? 1 : 0);
