@@ -1,6 +1,9 @@
 // The program's start: the time from exec to the main window shown and painted, and the
 // resident memory (VmRSS) at that moment, with every form built as the program builds them.
 // Goals: 150 ms and 64 MB.
+//   BM_AllEditorsOpen: the resident memory after the start with all 8 EQ, 2 gate and 6
+//   compressor windows shown and painted (counter VmRSS_MB; the time is the whole run).
+//   Goal: 80 MB.
 //
 // Run it inside a private network namespace (the main window broadcasts discovery and tries
 // the default device address as it starts), from a Release build:
@@ -16,6 +19,9 @@
 // loading the program and its libraries is included. The child then ends at once.
 #include "app/Startup.h"
 #include "app/TfmMain.h"
+#include "editors/dynamics/CompWindow.h"
+#include "editors/dynamics/GateWindow.h"
+#include "editors/eq/EqWindow.h"
 
 #include <QCoreApplication>
 #include <QWindow>
@@ -30,10 +36,12 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr const char* ChildFlag = "--startup-child";
+constexpr const char* AllOpenFlag = "--all-editors-child";
 constexpr int ExposeWaitMs = 10;                   // one wait for the window system
 constexpr long long ExposeLimitNs = 10000000000LL; // 10 s: the window never mapped
 
@@ -65,7 +73,30 @@ long long residentKb() {
 // Child mode: start as the program starts and report through the file descriptor given.
 // The program's timers (the first connect attempt, the splash) are held back while the
 // window maps and paints: they would open the connect dialogs before the report.
-[[noreturn]] void runChild(int argc, char** argv, int reportFd) {
+bool exposed(QWidget& w) {
+    return w.windowHandle() && w.windowHandle()->isExposed();
+}
+
+// Shows the editor windows a user can have open at once and waits until each is exposed.
+void openAllEditors(long long deadline) {
+    std::vector<EditorWindow*> windows;
+    for (int ch = 0; ch < 8; ++ch) {
+        windows.push_back(EqWindowFor(ch));
+        if (ch < 2) windows.push_back(GateWindowFor(ch));
+        if (ch >= 2) windows.push_back(CompWindowFor(ch));
+    }
+    for (EditorWindow* w : windows)
+        if (w) w->Show();
+    constexpr auto flags = QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeUserInputEvents;
+    for (EditorWindow* w : windows)
+        while (w && !exposed(*w)) {
+            if (monotonicNs() > deadline) _exit(2);
+            QCoreApplication::processEvents(flags, ExposeWaitMs);
+        }
+    QCoreApplication::processEvents(flags); // their first paints
+}
+
+[[noreturn]] void runChild(int argc, char** argv, int reportFd, bool allEditors) {
     EditorApplication app(argc, argv);
     std::unique_ptr<TfmMain> main = CreateForms();
     main->show();
@@ -76,6 +107,7 @@ long long residentKb() {
         QCoreApplication::processEvents(flags, ExposeWaitMs);
     }
     QCoreApplication::processEvents(flags); // the first paint
+    if (allEditors) openAllEditors(deadline);
     const ChildReport report{monotonicNs(), residentKb()};
     const bool written = write(reportFd, &report, sizeof report) == sizeof report;
     // The rest of the program's life (connecting, closing) is not measured.
@@ -83,7 +115,7 @@ long long residentKb() {
 }
 
 // One start in a fresh process; false when the child failed.
-bool startOnce(ChildReport& report, long long& startNs) {
+bool startOnce(ChildReport& report, long long& startNs, const char* mode = ChildFlag) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     startNs = monotonicNs();
@@ -94,7 +126,7 @@ bool startOnce(ChildReport& report, long long& startNs) {
         const std::string fd = std::to_string(fds[1]);
         char self[] = "/proc/self/exe";
         char flag[64];
-        std::snprintf(flag, sizeof flag, "%s", ChildFlag);
+        std::snprintf(flag, sizeof flag, "%s", mode);
         char* args[] = {self, flag, const_cast<char*>(fd.c_str()), nullptr};
         execv(self, args);
         _exit(127);
@@ -127,13 +159,33 @@ BENCHMARK(BM_StartToMainWindowShown)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+void BM_AllEditorsOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        ChildReport report;
+        long long startNs = 0;
+        if (!startOnce(report, startNs, AllOpenFlag)) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        state.SetIterationTime(double(report.shownNs - startNs) * 1e-9);
+        state.counters["VmRSS_MB"] = double(report.rssKb) / 1024.0;
+    }
+}
+BENCHMARK(BM_AllEditorsOpen)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (argc == 3 && std::strcmp(argv[1], ChildFlag) == 0) {
+    if (argc == 3 &&
+        (std::strcmp(argv[1], ChildFlag) == 0 || std::strcmp(argv[1], AllOpenFlag) == 0)) {
         int childArgc = 1;
-        runChild(childArgc, argv, std::atoi(argv[2]));
+        runChild(childArgc, argv, std::atoi(argv[2]), std::strcmp(argv[1], AllOpenFlag) == 0);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

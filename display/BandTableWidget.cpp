@@ -45,7 +45,20 @@ void setTextKeepingCaret(QLineEdit* e, const std::string& text) {
 BandTableWidget::BandTableWidget(BandTableRules rules, QWidget* parent)
     : QGroupBox(parent), table_(std::move(rules)) {
     resize(table_.width(), table_.height());
-    for (const auto& c : table_.captions()) {
+    captionTexts_ = table_.captions();
+    table_.onRowShown = [this](int row) {
+        if (!widgetsBuilt_) return; // the build shows the table as it is then
+        if (row < 0)
+            showAll();
+        else
+            showRow(row);
+    };
+}
+
+void BandTableWidget::ensureWidgets() {
+    if (widgetsBuilt_) return;
+    widgetsBuilt_ = true;
+    for (const auto& c : captionTexts_) {
         auto* label = new QLabel(QString::fromStdString(c), this);
         label->setAlignment(Qt::AlignCenter);
         captions_.push_back(label);
@@ -53,13 +66,17 @@ BandTableWidget::BandTableWidget(BandTableRules rules, QWidget* parent)
     rows_.resize(static_cast<std::size_t>(table_.rowCount()));
     for (int r = 0; r < table_.rowCount(); ++r)
         buildRow(r);
-    table_.onRowShown = [this](int row) {
-        if (row < 0)
-            showAll();
-        else
-            showRow(row);
-    };
     showAll();
+}
+
+void BandTableWidget::setVisible(bool visible) {
+    if (visible) ensureWidgets();
+    QGroupBox::setVisible(visible);
+}
+
+void BandTableWidget::showEvent(QShowEvent* event) {
+    ensureWidgets(); // shown with its parent, without a call of its own
+    QGroupBox::showEvent(event);
 }
 
 BandTableWidget::~BandTableWidget() {
@@ -177,21 +194,27 @@ void BandTableWidget::showAll() {
         showRow(r);
 }
 
+// Handing out a control builds the widgets, which changes nothing the table holds.
+const BandTableWidget::RowWidgets& BandTableWidget::rowWidgets(int row) const {
+    const_cast<BandTableWidget*>(this)->ensureWidgets();
+    return rows_.at(static_cast<std::size_t>(row));
+}
+
 QLineEdit* BandTableWidget::frequencyEdit(int row) const {
-    return rows_.at(static_cast<std::size_t>(row)).frequency;
+    return rowWidgets(row).frequency;
 }
 QLineEdit* BandTableWidget::qEdit(int row) const {
-    return rows_.at(static_cast<std::size_t>(row)).q;
+    return rowWidgets(row).q;
 }
 QLineEdit* BandTableWidget::gainEdit(int row) const {
-    return rows_.at(static_cast<std::size_t>(row)).gain;
+    return rowWidgets(row).gain;
 }
 QComboBox* BandTableWidget::typeList(int row) const {
-    return rows_.at(static_cast<std::size_t>(row)).type;
+    return rowWidgets(row).type;
 }
 
 QWidget* BandTableWidget::bypassControl(int row) const {
-    const RowWidgets& w = rows_.at(static_cast<std::size_t>(row));
+    const RowWidgets& w = rowWidgets(row);
     return w.button ? static_cast<QWidget*>(w.button) : static_cast<QWidget*>(w.check);
 }
 

@@ -4,6 +4,9 @@
 // bypass buttons show a BandTable, and whose own input goes to it. The EQ editors
 // keep their tables hidden and use only the band operations and the change event;
 // everything they call is forwarded to the BandTable, which holds all behaviour.
+//
+// The rows' widgets (some 300 for the 50-row table) are built when the table is first shown
+// or first hands one of them out; a table that stays hidden never builds them.
 
 #include "display/BandTable.h"
 
@@ -87,13 +90,17 @@ public:
         table_.SetBypassBackColor(value);
     }
 
+    // The row's controls; the first call builds the table's widgets.
     QLineEdit* frequencyEdit(int row) const;
     QLineEdit* qEdit(int row) const;
     QLineEdit* gainEdit(int row) const;
     QComboBox* typeList(int row) const;
     QWidget* bypassControl(int row) const;
 
+    void setVisible(bool visible) override;
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,6 +119,9 @@ private:
         QSpinBox* gainSpin = nullptr;
     };
     void syncSize() { table_.setSize(width(), height()); }
+    // Builds the captions and rows once and shows the table in them.
+    void ensureWidgets();
+    const RowWidgets& rowWidgets(int row) const;
     void buildRow(int r);
     void showRow(int r);
     void showAll();
@@ -119,6 +129,8 @@ private:
     int rowOf(const QObject* control) const;
 
     BandTable table_;
+    std::vector<std::string> captionTexts_; // the captions as the table was created
+    bool widgetsBuilt_ = false;
     std::vector<QLabel*> captions_;
     std::vector<RowWidgets> rows_;
     ChangeHandler onChange_;

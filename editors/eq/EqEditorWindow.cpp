@@ -153,6 +153,27 @@ void EqEditorWindow::buildPlot() {
     rzgFft_->setAttribute(Qt::WA_StyledBackground);
     rzgFft_->setStyleSheet("#rzgFft { background: black; border: 1px solid #585858; }");
 
+    vrbEqShowAll_ = makeButton(rzgFft_, "vrbEqShowAll", QRect(8, 305, 150, 16));
+    vrbEqShowAll_->setGroupIndex(4);
+    vrbEqShowAll_->setAllowAllUp(true);
+    rbShowGain_ = new QRadioButton("Mag", rzgFft_);
+    rbShowGain_->setObjectName("rbShowGain");
+    rbShowGain_->setGeometry(430, 305, 70, 16);
+    rbShowGain_->setChecked(true);
+    rbShowGain_->setStyleSheet("color: yellow; font-weight: bold;");
+    rbShowPhase_ = new QRadioButton("Phase", rzgFft_);
+    rbShowPhase_->setObjectName("rbShowPhase");
+    rbShowPhase_->setGeometry(510, 305, 80, 16);
+    rbShowPhase_->setStyleSheet("color: silver; font-weight: bold;");
+    connect(rbShowGain_, &QRadioButton::clicked, this, &EqEditorWindow::rbShowGainClick);
+    connect(rbShowPhase_, &QRadioButton::clicked, this, &EqEditorWindow::rbShowPhaseClick);
+    connect(vrbEqShowAll_, &BitmapButton::clicked, this, &EqEditorWindow::vrbEqShowAllClick);
+}
+
+// The plot control and the curves, built at the first show: a window that stays hidden
+// keeps neither pages nor curve arrays.
+void EqEditorWindow::ensurePlot() {
+    if (CurvePlot) return;
     fftDraw_ = new LMyFFTDrawPhase(rzgFft_);
     fftDraw_->setObjectName("fftDraw");
     fftDraw_->setGeometry(PlotPlace);
@@ -182,21 +203,6 @@ void EqEditorWindow::buildPlot() {
     fftDraw_->SetAxisLabelFont(labels);
     fftDraw_->SetAutoRedraw(true);
 
-    vrbEqShowAll_ = makeButton(rzgFft_, "vrbEqShowAll", QRect(8, 305, 150, 16));
-    vrbEqShowAll_->setGroupIndex(4);
-    vrbEqShowAll_->setAllowAllUp(true);
-    rbShowGain_ = new QRadioButton("Mag", rzgFft_);
-    rbShowGain_->setObjectName("rbShowGain");
-    rbShowGain_->setGeometry(430, 305, 70, 16);
-    rbShowGain_->setChecked(true);
-    rbShowGain_->setStyleSheet("color: yellow; font-weight: bold;");
-    rbShowPhase_ = new QRadioButton("Phase", rzgFft_);
-    rbShowPhase_->setObjectName("rbShowPhase");
-    rbShowPhase_->setGeometry(510, 305, 80, 16);
-    rbShowPhase_->setStyleSheet("color: silver; font-weight: bold;");
-    connect(rbShowGain_, &QRadioButton::clicked, this, &EqEditorWindow::rbShowGainClick);
-    connect(rbShowPhase_, &QRadioButton::clicked, this, &EqEditorWindow::rbShowPhaseClick);
-    connect(vrbEqShowAll_, &BitmapButton::clicked, this, &EqEditorWindow::vrbEqShowAllClick);
     connect(fftDraw_, &LMyFFTDrawPhase::OnMouseDown, this,
             [this](TMouseButton b, TShiftState shift, int x, int y) {
                 fftDrawMouseDown(b, shift, x, y);
@@ -204,6 +210,13 @@ void EqEditorWindow::buildPlot() {
     connect(fftDraw_, &LMyFFTDrawPhase::OnMouseMove, this,
             [this](TShiftState shift, int x, int y) { fftDrawMouseMove(shift, x, y); });
     connect(fftDraw_, &LMyFFTDrawPhase::OnMouseUp, this, [this] { fftDrawMouseUp(); });
+    fftDraw_->SetParameterDisplay(vrbEqShowAll_->isDown());
+    fftDraw_->lower(); // under the view buttons, as if it had been built first
+    fftDraw_->show();
+    target_ = std::make_unique<PlotControlTarget>(*fftDraw_);
+    CurvePlot = std::make_unique<Plot>(target_.get());
+    CurvePlot->SetPhaseMode(static_cast<std::uint8_t>(viewMode_));
+    if (viewMode_ != 0) applyViewLook(viewMode_);
 }
 
 void EqEditorWindow::buildBandColumn() {
@@ -342,9 +355,6 @@ void EqEditorWindow::buildBandTable() {
 }
 
 void EqEditorWindow::FormCreate() {
-    target_ = std::make_unique<PlotControlTarget>(*fftDraw_);
-    CurvePlot = std::make_unique<Plot>(target_.get());
-    CurvePlot->SetPhaseMode(0);
     DragBlock = -1;
     Channel = family_.channel;
 }
@@ -352,6 +362,7 @@ void EqEditorWindow::FormCreate() {
 void EqEditorWindow::showEvent(QShowEvent* event) {
     // Only the windows whose show event is bound caption themselves on every showing.
     if (family_.showAppliesLanguage) FormShow();
+    if (plotStale_) refreshPlot();
     QWidget::showEvent(event);
 }
 
@@ -373,6 +384,13 @@ void EqEditorWindow::ApplyLanguage() {
 
 void EqEditorWindow::LoadFromModel(LUnitControl* m) {
     if (!m) return;
+    // A hidden window fills its controls only; its show draws the plot from them.
+    if (!isVisible()) plotStale_ = true;
+    const bool draw = plotLive();
+    if (draw) {
+        forgetBandDraw();
+        ++plotDraws_.whole;
+    }
     Updating = 1;
     peqPeq_->SetNowIndex(0);
     for (int b = 0; b < family_.bands(); ++b) {
@@ -381,13 +399,15 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
         const double db = (r.gain - GainCodeZero) * 0.1;
         peqPeq_->SetEqParamValue(b, hz, r.q, db, r.type, m->IsPeqBandBypassed(Channel, b));
     }
-    DrawBypassBanner((model_.GetEqBypassMask(Channel) >> family_.bypassBit()) & 1);
-    fftDraw_->repaint();
+    if (draw) {
+        DrawBypassBanner((model_.GetEqBypassMask(Channel) >> family_.bypassBit()) & 1);
+        fftDraw_->repaint();
+    }
 
     const CrossoverRecord x = m->GetCrossover(Channel);
     const double hpHz = freqValueOfCode(x.hpFreq);
     const int hpType = x.hpType <= XoverTypeMax ? x.hpType : 0; // a wild byte shows as bypass
-    CalcHpLpCurve(true, hpType, hpHz, Plot::HighPassTotal);
+    if (draw) CalcHpLpCurve(true, hpType, hpHz, Plot::HighPassTotal);
     edLowFrequency_->setText(QString::fromStdString(EqEntry::frequencyText(hpHz)));
     {
         const QSignalBlocker quiet(cbLowType_);
@@ -396,7 +416,7 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
     udUpFrequency_->setPosition(x.lpFreq);
     const double lpHz = freqValueOfCode(x.lpFreq);
     const int lpType = x.lpType <= XoverTypeMax ? x.lpType : 0;
-    CalcHpLpCurve(false, lpType, lpHz, Plot::HighPassTotal);
+    if (draw) CalcHpLpCurve(false, lpType, lpHz, Plot::HighPassTotal);
     edUpFrequency_->setText(QString::fromStdString(EqEntry::frequencyText(lpHz)));
     {
         const QSignalBlocker quiet(cbUpType_);
@@ -404,13 +424,42 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
     }
     Updating = 0;
 
-    CurvePlot->ShowBandCurve(Plot::LowPassTotal, Plot::LowPassTotal, 0, 0, true);
-    CurvePlot->ShowBandCurve(Plot::HighPassTotal, Plot::HighPassTotal, 0, 0, true);
-    DrawBandCurves();
+    if (draw) {
+        CurvePlot->ShowBandCurve(Plot::LowPassTotal, Plot::LowPassTotal, 0, 0, true);
+        CurvePlot->ShowBandCurve(Plot::HighPassTotal, Plot::HighPassTotal, 0, 0, true);
+        DrawBandCurves();
+    }
     rzbEq_.front()->click();
 }
 
+// As a load draws the plot, from the band table, the crossover in the model and the band
+// selected now; the controls stay as they are.
+void EqEditorWindow::refreshPlot() {
+    ensurePlot();
+    plotStale_ = false;
+    forgetBandDraw();
+    ++plotDraws_.whole;
+    DrawBypassBanner((model_.GetEqBypassMask(Channel) >> family_.bypassBit()) & 1);
+    const CrossoverRecord x = model_.GetCrossover(Channel);
+    CalcHpLpCurve(true, x.hpType <= XoverTypeMax ? x.hpType : 0, freqValueOfCode(x.hpFreq),
+                  Plot::HighPassTotal);
+    CalcHpLpCurve(false, x.lpType <= XoverTypeMax ? x.lpType : 0, freqValueOfCode(x.lpFreq),
+                  Plot::HighPassTotal);
+    CurvePlot->ShowBandCurve(Plot::LowPassTotal, Plot::LowPassTotal, 0, 0, true);
+    CurvePlot->ShowBandCurve(Plot::HighPassTotal, Plot::HighPassTotal, 0, 0, true);
+    DrawBandCurves();
+    const int b = std::clamp(peqPeq_->GetNowIndex(), 0, family_.bands() - 1);
+    const double db = peqPeq_->GetGainValue(b);
+    CurvePlot->DrawBandMarker(b, static_cast<float>(db), 1);
+    CurvePlot->ShowBandCurve(peqPeq_->GetTypeValue(b), b, static_cast<float>(db),
+                             static_cast<float>(peqPeq_->GetQValue(b)), true);
+    CurvePlot->DrawSumCurve(0);
+    fftDraw_->UpdateCurvePage();
+}
+
 void EqEditorWindow::DrawBypassBanner(bool bypassed) {
+    if (!plotLive()) return;
+    forgetBandDraw();
     fftDraw_->DrawTextA((fftDraw_->width() - BannerWidth) / 2,
                         (fftDraw_->height() - BannerHeight) / 2, BannerSize, PlotColors::ButtonFace,
                         "Times New Roman", bypassed ? "BYPASS" : "");

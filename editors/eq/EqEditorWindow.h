@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class BitmapButton;
@@ -119,7 +120,14 @@ constexpr const EqWindowSpec& eqWindowSpec(EqWindowId id) {
 // peqPeq, whose change event (peqPeqChange) applies the Q rule, redraws the band, stores it
 // in the model for the link group (which sends one frame for this channel) and marks the
 // linked windows. Redraws after an edit are deferred to one-shot 1 ms timers, which draw
-// once with the values written last.
+// once with the values written last; a band redraw whose inputs equal those of the last
+// one, with nothing else drawn since, is skipped.
+//
+// The window is built hidden at start-up and may stay hidden for the whole run, so it holds
+// no plot (neither the control with its pages nor the curves) until it is first shown. A
+// LoadFromModel while the window is hidden fills the controls only and marks the plot stale;
+// the next show computes and draws the plot from what the controls hold. Edits while the
+// plot is stale store and mark as always and leave the drawing to that show.
 class EqEditorWindow : public EditorWindow {
     Q_OBJECT
 public:
@@ -133,9 +141,10 @@ public:
     bool IsInput() const { return ChannelLayout::isInput(family_.channel); }
 
     // ---- the window (members in their documented order) ----
-    std::unique_ptr<Plot> CurvePlot; // curves 0..6 bands, 10/11 crossover totals, 12 sum
-    int DragBlock = 0;               // marker being dragged: -1 none; 0 until FormCreate
-    double PendGain = 0.0;           // the band waiting for tmMouseEqCurve
+    // Curves 0..6 bands, 10/11 crossover totals, 12 sum; null until the window is first shown.
+    std::unique_ptr<Plot> CurvePlot;
+    int DragBlock = 0;     // marker being dragged: -1 none; 0 until FormCreate
+    double PendGain = 0.0; // the band waiting for tmMouseEqCurve
     int PendType = 0;
     int PendBand = 0;
     float PendQ = 0.0f;
@@ -145,13 +154,15 @@ public:
     int PendXoverType = 0;     // its crossover type 0..20
     float PendXoverFreq = 0.f; // its frequency, apart from the band's
 
-    // Creates CurvePlot in the magnitude mode, DragBlock := -1, Channel := the family's.
+    // DragBlock := -1, Channel := the family's. The plot (CurvePlot, in the magnitude mode,
+    // and its control) is created when the window is first shown.
     void FormCreate();
     // The caption, the texts of the window's labels and buttons, and its band-type list
     // (the selected type survives the rebuilt list).
     void ApplyLanguage() override;
     // Fills the window from the model under Updating: bands, bypass banner, crossover,
-    // curves; ends with band 1 selected. Stores and sends nothing.
+    // curves; ends with band 1 selected. Stores and sends nothing. While the window is
+    // hidden only the controls are filled; the plot is drawn at the next show.
     void LoadFromModel(LUnitControl* model) override;
 
     // ---- bands ----
@@ -207,7 +218,15 @@ public:
     // that is always queued, then the commit's stored (coalescing) frame; selects band 1.
     virtual void ResetEq();
 
-    // The controls, for the main window and the tests.
+    // How often the plot was drawn: whole plots (a load or a show of a stale plot) and band
+    // redraws (a skipped one is not counted).
+    struct PlotDraws {
+        int whole = 0;
+        int band = 0;
+    };
+    const PlotDraws& PlotDrawCount() const { return plotDraws_; }
+
+    // The controls, for the main window and the tests; the plot is null until the first show.
     LMyFFTDrawPhase* fftDraw() const { return fftDraw_; }
     TMyPEQAllpass* peqPeq() const { return peqPeq_; }
     BitmapButton* bandSelector(int band) const;
@@ -218,7 +237,31 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The inputs of one band redraw; with the same inputs and nothing else drawn since, the
+    // plot would come out the same.
+    struct BandDraw {
+        int band;
+        double hz, db, q;
+        int type;
+        bool bypass;
+        int sumColour;
+        bool operator==(const BandDraw&) const = default;
+    };
+
     void buildPlot();
+    // Creates the plot control and the curves (once), in the view the radio buttons show.
+    void ensurePlot();
+    void applyViewLook(int mode);
+    // True when the plot exists and shows the controls' state: drawing goes on as it comes.
+    bool plotLive() const { return CurvePlot && !plotStale_; }
+    // The whole plot from the controls and the model: banner, crossover, bands, the selected
+    // band's highlight and the sum; run by the show of a stale plot.
+    void refreshPlot();
+    // The band redraw of a commit and of the pending-band timer; skipped when its inputs
+    // equal the last one's and nothing else was drawn since.
+    void drawBand(const BandDraw& d);
+    // Something other than a band redraw changed the plot: the next band redraw draws.
+    void forgetBandDraw() { lastBandDraw_.reset(); }
     void buildBandColumn();
     void buildCrossoverRow();
     void buildBandTable();
@@ -272,6 +315,11 @@ private:
     std::vector<BitmapButton*> rzbEq_;
     QTimer* tmMouseEqCurve_ = nullptr;
     QTimer* tmHpLpCurve_ = nullptr;
+
+    bool plotStale_ = true; // the plot does not show the controls' state (or does not exist)
+    int viewMode_ = 0;      // 0 magnitude, 1 phase: the view the radio buttons chose
+    std::optional<BandDraw> lastBandDraw_;
+    PlotDraws plotDraws_;
 
 private:
     CommandSink& sink_;

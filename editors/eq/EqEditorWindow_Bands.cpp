@@ -62,7 +62,7 @@ int EqEditorWindow::selectedBand() const {
 }
 
 void EqEditorWindow::setBandCurve(int band, double hz, double db, double q, int type, bool bypass) {
-    if (band < 0 || band >= Plot::HighPassTotal) return;
+    if (band < 0 || band >= Plot::HighPassTotal || !plotLive()) return;
     CurvePlot->Curve[static_cast<std::size_t>(band)]->SetFilter(
         bypass ? 0.0 : db, hz, q, bypass ? FilterType::Bypass : filterTypeOfEqType(type));
 }
@@ -77,6 +77,8 @@ void EqEditorWindow::rzbEq1Click(BitmapButton* sender) {
     peqPeq_->SetNowIndex(b);
     ShowBand(b, Converters::FreqToCode(hz), Converters::GainToCode(db), Converters::QToCode(q),
              type, peqPeq_->GetBypassValue(b));
+    if (!plotLive()) return;
+    forgetBandDraw();
     CurvePlot->DrawBandMarker(b, static_cast<float>(db), 1);
     CurvePlot->ShowBandCurve(type, b, static_cast<float>(db), static_cast<float>(q), true);
     CurvePlot->DrawSumCurve(0);
@@ -123,9 +125,9 @@ void EqEditorWindow::rzbBypassClick() {
 }
 
 void EqEditorWindow::peqPeqChange() {
-    // A drag commits by itself; a change while the window is still being built (no plot
-    // yet, DragBlock still 0) is no edit of the user's.
-    if (DragBlock != -1 || !CurvePlot) return;
+    // A drag commits by itself; a change while the window is still being built (DragBlock
+    // still 0) is no edit of the user's.
+    if (DragBlock != -1) return;
     const int b = peqPeq_->GetNowIndex();
     BitmapButton* selector = bandSelector(b);
     if (!selector) return;
@@ -144,11 +146,11 @@ void EqEditorWindow::peqPeqChange() {
     selector->setDown(true);
     peqPeq_->SetNowIndex(b);
 
-    setBandCurve(b, hz, db, q, type, bypass);
-    CurvePlot->DrawBandMarker(b, static_cast<float>(db), 1);
-    CurvePlot->ShowBandCurve(type, b, static_cast<float>(db), static_cast<float>(q), true);
-    CurvePlot->DrawSumCurve(family_.commitSumInChannelColour ? Channel : 0);
-    fftDraw_->UpdateCurvePage();
+    // Frequency and Q as the pending redraw carries them (single precision): the timer that
+    // follows every commit then finds the picture drawn and skips it, and the plot ends as
+    // the timer's redraw always left it.
+    drawBand({b, static_cast<float>(hz), db, static_cast<float>(q), type, bypass,
+              family_.commitSumInChannelColour ? Channel : 0});
     if (Updating == 1) return;
 
     model_.SetPeqBand(Channel, b, r, bypass ? 1 : 0);
@@ -170,14 +172,26 @@ void EqEditorWindow::QueueBandRedraw() {
 
 void EqEditorWindow::tmMouseEqCurveTimer() {
     tmMouseEqCurve_->stop();
-    setBandCurve(PendBand, PendFreq, PendGain, PendQ, PendType, PendBypass != 0);
-    CurvePlot->DrawBandMarker(PendBand, static_cast<float>(PendGain), 1);
-    CurvePlot->ShowBandCurve(PendType, PendBand, static_cast<float>(PendGain), PendQ, true);
-    CurvePlot->DrawSumCurve(0);
+    drawBand({PendBand, PendFreq, PendGain, PendQ, PendType, PendBypass != 0, 0});
+}
+
+// The band's curve, its marker and highlight, the sum in the given colour, the plot page.
+// The commit and the timer after it usually ask for the same picture: the second is skipped.
+void EqEditorWindow::drawBand(const BandDraw& d) {
+    if (!plotLive() || lastBandDraw_ == d) return;
+    ++plotDraws_.band;
+    setBandCurve(d.band, d.hz, d.db, d.q, d.type, d.bypass);
+    CurvePlot->DrawBandMarker(d.band, static_cast<float>(d.db), 1);
+    CurvePlot->ShowBandCurve(d.type, d.band, static_cast<float>(d.db), static_cast<float>(d.q),
+                             true);
+    CurvePlot->DrawSumCurve(d.sumColour);
     fftDraw_->UpdateCurvePage();
+    lastBandDraw_ = d;
 }
 
 void EqEditorWindow::DrawBandCurves() {
+    if (!plotLive()) return;
+    forgetBandDraw();
     for (int b = 0; b < peqPeq_->GetChannelNumber() && b < family_.bands(); ++b) {
         const double db = peqPeq_->GetGainValue(b);
         setBandCurve(b, peqPeq_->GetFreqValue(b), db, peqPeq_->GetQValue(b),
@@ -326,6 +340,8 @@ void EqEditorWindow::ResetEq() {
         const double hz = Converters::CodeToFreq(r.freq);
         const double db = Converters::CodeToGain(r.gain);
         peqPeq_->SetEqParamValue(f.band, hz, r.q, db, r.type, false);
+        if (!plotLive()) continue;
+        forgetBandDraw();
         setBandCurve(f.band, hz, db, qValueOfCode(r.q), r.type, false);
         CurvePlot->DrawBandMarker(f.band, static_cast<float>(db), 1);
     }

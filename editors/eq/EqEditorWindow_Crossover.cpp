@@ -47,10 +47,13 @@ void setSide(CrossoverRecord& r, bool isHighPass, int code, int type) {
 } // namespace
 
 void EqEditorWindow::CalcHpLpCurve(bool isHighPass, int type, double hz, int firstCurve) {
+    if (!plotLive()) return;
+    forgetBandDraw();
     Crossover::CalcHpLpCurve(*CurvePlot, isHighPass, type, hz, firstCurve);
 }
 
 void EqEditorWindow::drawSide(bool isHighPass) {
+    if (!plotLive()) return;
     const CrossoverRecord r = model_.GetCrossover(Channel);
     const float hz = static_cast<float>(Converters::CodeToFreq(sideCode(r, isHighPass)));
     CalcHpLpCurve(isHighPass, sideType(r, isHighPass), hz, Plot::HighPassTotal);
@@ -67,6 +70,8 @@ void EqEditorWindow::DrawLpCurve() {
 
 // The side's total becomes the highlighted curve, then the sum and the plot page.
 void EqEditorWindow::sideRedraw(bool isHighPass) {
+    if (!plotLive()) return;
+    forgetBandDraw();
     const int curve = isHighPass ? Plot::HighPassTotal : Plot::LowPassTotal;
     CurvePlot->ShowBandCurve(curve, curve, 0.0f, 0.0f, true);
     CurvePlot->DrawSumCurve(0);

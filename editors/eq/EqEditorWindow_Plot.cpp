@@ -147,26 +147,38 @@ bool EqEditorWindow::event(QEvent* event) {
 // ---- view, parameter display, whole-EQ bypass ----
 
 void EqEditorWindow::rbShowGainClick() {
-    if (CurvePlot->GetPhaseMode() == 1) showView(0);
+    if (viewMode_ == 1) showView(0);
 }
 
 void EqEditorWindow::rbShowPhaseClick() {
-    if (CurvePlot->GetPhaseMode() == 0) showView(1);
+    if (viewMode_ == 0) showView(1);
 }
 
-void EqEditorWindow::showView(int mode) {
-    CurvePlot->SetPhaseMode(static_cast<std::uint8_t>(mode));
-    (mode == 0 ? rbShowGain_ : rbShowPhase_)->setStyleSheet("color: yellow; font-weight: bold;");
-    (mode == 0 ? rbShowPhase_ : rbShowGain_)->setStyleSheet("color: silver; font-weight: bold;");
-    DrawBandCurves();
-    DrawLpCurve();
-    DrawHpCurve();
+// The view's grid and labels on the plot control.
+void EqEditorWindow::applyViewLook(int mode) {
     const ViewLook& look = mode == 0 ? MagnitudeView : PhaseView;
     fftDraw_->SetNumHorzGrid(look.horzGrid);
     fftDraw_->SetYLabel(QString::fromUtf8(look.yLabel));
     fftDraw_->SetYLabelScale(look.yLabelScale);
     fftDraw_->SetYMax(ViewYMax);
     fftDraw_->SetYMin(ViewYMin);
+}
+
+// Without a live plot only the buttons follow; the show of the plot draws the view.
+void EqEditorWindow::showView(int mode) {
+    viewMode_ = mode;
+    if (CurvePlot) CurvePlot->SetPhaseMode(static_cast<std::uint8_t>(mode));
+    (mode == 0 ? rbShowGain_ : rbShowPhase_)->setStyleSheet("color: yellow; font-weight: bold;");
+    (mode == 0 ? rbShowPhase_ : rbShowGain_)->setStyleSheet("color: silver; font-weight: bold;");
+    if (!plotLive()) {
+        if (CurvePlot) applyViewLook(mode);
+        return;
+    }
+    forgetBandDraw();
+    DrawBandCurves();
+    DrawLpCurve();
+    DrawHpCurve();
+    applyViewLook(mode);
     const int b = peqPeq_->GetNowIndex();
     CurvePlot->ShowBandCurve(peqPeq_->GetTypeValue(b), b,
                              static_cast<float>(peqPeq_->GetGainValue(b)),
@@ -176,6 +188,8 @@ void EqEditorWindow::showView(int mode) {
 }
 
 void EqEditorWindow::vrbEqShowAllClick() {
+    if (!fftDraw_) return; // the plot takes the button's state when it is built
+    forgetBandDraw();
     fftDraw_->SetParameterDisplay(vrbEqShowAll_->isDown());
     fftDraw_->update();
     rzgFft_->update();
@@ -193,7 +207,8 @@ void EqEditorWindow::vrbEqBypassClick() {
     mask = static_cast<std::uint16_t>(bypassed ? mask & ~(group | own) : mask | group | own);
     DrawBypassBanner(!bypassed);
     model_.SetEqBypassMask(Channel, mask);
-    fftDraw_->update(); // a full paint: the page is drawn again with the current text only
+    // A full paint: the page is drawn again with the current text only.
+    if (plotLive()) fftDraw_->update();
     markLinked();
     RefreshPending = 0;
     sink_.SendCommand(CM_MCS_CMD(sink_.GetDeviceId(), Mcs::MCS_EQ_BYPASS,

@@ -97,6 +97,7 @@ TEST_F(EqBandEditing, BuildingTheWindowsSendsNothing) {
     EXPECT_TRUE(services.calls.empty());
     for (EqEditorWindow* w : {(EqEditorWindow*)&all.inA, (EqEditorWindow*)&all.out6}) {
         EXPECT_EQ(w->DragBlock, -1);
+        w->show(); // the plot is built at the first show
         ASSERT_NE(w->CurvePlot, nullptr);
         EXPECT_EQ(w->CurvePlot->GetPhaseMode(), 0);
         EXPECT_EQ(w->findChild<BitmapButton*>(QString("rzbEq%1").arg(w->BandCount() + 1)), nullptr)
