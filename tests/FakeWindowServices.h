@@ -3,6 +3,7 @@
 #include "device/LUnitControl.h"
 #include "services/DialogServices.h"
 #include "services/EditorServices.h"
+#include "tests/TestHex.h"
 #include "tests/unit/device/RecordingSink.h"
 
 #include <algorithm>
@@ -82,4 +83,20 @@ public:
     bool trafficMonitorVisible = false;
     std::vector<std::string> calls;
     std::vector<std::string> storedPresetNames; // the 14 name bytes of each StorePreset
+
+    // The payloads of the recorded frames with this command code, in the order they were sent.
+    std::vector<BSTM> sentPayloads(std::uint8_t code) const {
+        std::vector<BSTM> out;
+        for (const auto& s : sink.sent)
+            if (s.code == code) out.push_back(payloadOf(s));
+        return out;
+    }
+    // A recorded frame's payload: the bytes between its command code and its closing 10 03
+    // (a frame sent in mode 0 is its payload alone).
+    static BSTM payloadOf(const RecordingSink::Sent& s) {
+        const std::vector<std::uint8_t> frame = bytesFromHex(s.wire);
+        if (s.mode == 0) return frame;
+        if (frame.size() < 9) return {};
+        return BSTM(frame.begin() + 6, frame.end() - 3);
+    }
 };

@@ -1,6 +1,7 @@
-// The compressor and gate windows against a recording main window: loading, bar moves,
-// spin presses and typed values store through the main window's setters, send one frame of
-// the whole record and mark the link group.
+// The compressor and gate windows. On the window services fake: their controls, what they
+// draw, and that refused or unchanged texts ask for nothing. On a recording main window: what
+// the main window's setters make of an edit (one frame of the whole record, stored into the
+// link group) and its marking of the group's windows, which their activation reloads.
 #include "tests/unit/dialogs/DialogTestSupport.h"
 
 #include "device/LUnitControl.h"
@@ -14,9 +15,13 @@
 #include "platform/TrackBar.h"
 #include "platform/UpDown.h"
 #include "platform/XYPlot.h"
+#include "tests/FakeWindowServices.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,8 +35,34 @@ BSTM gatePayload(int ch, const GateRecord& r) {
     return f.GetPayload();
 }
 
+// The windows' services, their model and the recorded frames on the window services fake.
+struct FakeHost {
+    EditorServices& services() { return services_; }
+    LUnitControl& model() { return *services_.model; }
+    void setBulk(bool on) { services_.sink.bulk = on; }
+    void clearSent() {
+        services_.sink.sent.clear();
+        services_.calls.clear();
+    }
+    // Nothing sent and no service asked for.
+    bool quiet() const { return services_.sink.sent.empty() && services_.calls.empty(); }
+    FakeWindowServices services_;
+};
+
+// The same on a recording main window.
+struct MainHost {
+    EditorServices& services() { return *guard.main; }
+    LUnitControl& model() { return *guard.main->Model; }
+    void setBulk(bool on) { guard.main->BulkUpdate = on ? 1 : 0; }
+    void clearSent() { guard.main->sent.clear(); }
+    bool quiet() const { return guard.main->sent.empty(); }
+    RecordingMain& m() { return *guard.main; }
+    std::vector<RecordingMain::Sent> framesOf(std::uint8_t code) { return m().sentWith(code); }
+    MainGuard guard;
+};
+
 // The eight windows as the main window finds them, for the marking services.
-class DynamicsFixture : public ::testing::Test {
+template <class Host> class DynamicsFixtureOn : protected Host, public ::testing::Test {
 protected:
     void SetUp() override {
         fmCompOut1 = &c1;
@@ -45,23 +76,21 @@ protected:
         fmGateInA = nullptr;
         fmGateInB = nullptr;
     }
-    RecordingMain& m() { return *guard.main; }
-    LUnitControl& model() { return *m().Model; }
-    std::vector<RecordingMain::Sent> framesOf(std::uint8_t code) { return m().sentWith(code); }
+    using Host::model;
     void storeQuietly(int ch, const CompressorRecord& r) {
-        m().BulkUpdate = 1;
+        this->setBulk(true);
         model().SetCompressor(ch, r);
-        m().BulkUpdate = 0;
+        this->setBulk(false);
     }
     void storeQuietly(int ch, const GateRecord& r) {
-        m().BulkUpdate = 1;
+        this->setBulk(true);
         model().SetGate(ch, r);
-        m().BulkUpdate = 0;
+        this->setBulk(false);
     }
     void loadUnderBulk(EditorWindow& w) {
-        m().BulkUpdate = 1;
-        w.LoadFromModel(m().Model);
-        m().BulkUpdate = 0;
+        this->setBulk(true);
+        w.LoadFromModel(&model());
+        this->setBulk(false);
     }
     static void type(DynamicsEditorWindow& w, int index, const char* text) {
         EditBox* box = w.box(index);
@@ -81,19 +110,24 @@ protected:
         }
     }
 
-    MainGuard guard;
-    TfmCompOut1 c1{*(*guard.main).Model, *guard.main};
-    TfmCompOut2 c2{*(*guard.main).Model, *guard.main};
-    TfmGateInA gA{*(*guard.main).Model, *guard.main};
-    TfmGateInB gB{*(*guard.main).Model, *guard.main};
+    TfmCompOut1 c1{model(), this->services()};
+    TfmCompOut2 c2{model(), this->services()};
+    TfmGateInA gA{model(), this->services()};
+    TfmGateInB gB{model(), this->services()};
 };
+
+// The windows on the window services fake.
+class DynamicsFixture : public DynamicsFixtureOn<FakeHost> {};
+
+// The windows on a recording main window: its setters and its marking of the link group.
+class DynamicsMainTest : public DynamicsFixtureOn<MainHost> {};
 
 using CP = CompEditorWindow::Param;
 using GP = GateEditorWindow::Param;
 
 } // namespace
 
-TEST_F(DynamicsFixture, CompressorLoadFillsControlsWithoutSendingAndMarksTheGroup) {
+TEST_F(DynamicsMainTest, CompressorLoadFillsControlsWithoutSendingAndMarksTheGroup) {
     CompressorRecord r;
     r.threshold = 120; // -30 dB
     r.knee = 12;
@@ -118,7 +152,7 @@ TEST_F(DynamicsFixture, CompressorLoadFillsControlsWithoutSendingAndMarksTheGrou
     EXPECT_EQ(model().GetCompressor(2), r) << "nothing stored";
 }
 
-TEST_F(DynamicsFixture, CompressorEditsSendTheWholeRecordAndMarkTheLinkGroup) {
+TEST_F(DynamicsMainTest, CompressorEditsSendTheWholeRecordAndMarkTheLinkGroup) {
     loadUnderBulk(c1);
     m().BulkUpdate = 1;
     model().SetLinkMask(2, 0b11); // Out1 leads Out2
@@ -186,21 +220,21 @@ TEST_F(DynamicsFixture, CompressorRefusedAndUnchangedTextsSendNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        m().sent.clear();
+        clearSent();
         type(c1, c.box, c.typed);
-        EXPECT_TRUE(m().sent.empty());
+        EXPECT_TRUE(quiet());
         EXPECT_EQ(text(c1, c.box), c.shown);
         EXPECT_EQ(c1.box(c.box)->cursorPosition(), text(c1, c.box).size()) << "caret at the end";
     }
-    m().sent.clear();
+    clearSent();
     type(c1, CP::Ratio, "15:3"); // passes the tests, is no number: kept as typed
-    EXPECT_TRUE(m().sent.empty());
+    EXPECT_TRUE(quiet());
     EXPECT_EQ(text(c1, CP::Ratio), "15:3");
 }
 
 // Found by fuzzing: "1.7" was read as 1.7000000000000002 and selected 2.0 : 1, so leaving
 // the box with its text unchanged moved the ratio and sent it.
-TEST_F(DynamicsFixture, EveryRatioTextSelectsItsOwnRatio) {
+TEST_F(DynamicsMainTest, EveryRatioTextSelectsItsOwnRatio) {
     loadUnderBulk(c1);
     for (int index = 0; index < DynamicsEntry::LimiterIndex; ++index) {
         const char* shown = DynamicsEntry::RatioText[std::size_t(index)];
@@ -217,7 +251,7 @@ TEST_F(DynamicsFixture, EveryRatioTextSelectsItsOwnRatio) {
     }
 }
 
-TEST_F(DynamicsFixture, SpinAtTheLimitSendsTheRecordAgainAndKeepsTheValue) {
+TEST_F(DynamicsMainTest, SpinAtTheLimitSendsTheRecordAgainAndKeepsTheValue) {
     CompressorRecord r;
     r.attack = 998;
     storeQuietly(2, r);
@@ -238,7 +272,7 @@ TEST_F(DynamicsFixture, SpinAtTheLimitSendsTheRecordAgainAndKeepsTheValue) {
     EXPECT_EQ(text(c1, CP::Attack), "50");
 }
 
-TEST_F(DynamicsFixture, ActivationReloadsLinkedEditsAndSendsOncePerChangedField) {
+TEST_F(DynamicsMainTest, ActivationReloadsLinkedEditsAndSendsOncePerChangedField) {
     m().BulkUpdate = 1;
     model().SetLinkMask(0, 0b11); // InA leads InB
     model().SetLinkMask(1, 0);
@@ -270,7 +304,7 @@ TEST_F(DynamicsFixture, ActivationReloadsLinkedEditsAndSendsOncePerChangedField)
     EXPECT_EQ(gA.RefreshPending, 0);
 }
 
-TEST_F(DynamicsFixture, GateFactoryLoadAndTypedValues) {
+TEST_F(DynamicsMainTest, GateFactoryLoadAndTypedValues) {
     loadUnderBulk(gA);
     EXPECT_EQ(text(gA, GP::Threshold), "-90.0dB");
     EXPECT_EQ(text(gA, GP::Attack), "  1");
@@ -318,7 +352,7 @@ TEST_F(DynamicsFixture, GateFactoryLoadAndTypedValues) {
     expectPoints(gA.plot(), 0, {{20, 20}, {0, 0}, {0, -100}});
 }
 
-TEST_F(DynamicsFixture, GateOutOfRangeWordsShowLimitedAndAreStoredOnActivation) {
+TEST_F(DynamicsMainTest, GateOutOfRangeWordsShowLimitedAndAreStoredOnActivation) {
     GateRecord r;
     r.threshold = 200;
     r.attack = 1200;
@@ -345,9 +379,9 @@ TEST_F(DynamicsFixture, TimeBoxesTakeDigitKeystrokesOnly) {
     hold->clear();
     QTest::keyClicks(hold, "1.5");
     EXPECT_EQ(hold->text(), "1.5") << "the hold box takes any keystroke";
-    m().sent.clear();
+    clearSent();
     QTest::keyClick(attack, Qt::Key_A); // no commit on other keys
-    EXPECT_TRUE(m().sent.empty());
+    EXPECT_TRUE(quiet());
 }
 
 TEST_F(DynamicsFixture, NoCopiesOfTheControlTable) {
@@ -376,10 +410,12 @@ TEST_F(DynamicsFixture, LeavingABoxCommitsAndRatioOrKneeRedrawTheCurve) {
     knee->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return knee->hasFocus(); }, 1000));
     knee->setText("4");
-    m().sent.clear();
+    clearSent();
     QTest::keyClick(knee, Qt::Key_Tab);
-    ASSERT_EQ(framesOf(Mcs::COMP).size(), 1u) << "leaving by Tab commits";
-    EXPECT_EQ(model().GetCompressor(2).knee, 4);
+    EXPECT_EQ(services_.calls,
+              (std::vector<std::string>{"SetCompParam 2 " + std::to_string(int(CP::Knee)) + " 4",
+                                        "MarkLinkedComp 2"}))
+        << "leaving by Tab commits";
     expectPoints(c1.plot(), 0, {{20, 20}, {-6, -6}, {-14, -14}, {-100, -100}});
     c1.spin(CP::Ratio)->stepUp(); // 1.1 : 1
     const auto expected = DynamicsCurve::compressorCurve(-20, 4, 1);

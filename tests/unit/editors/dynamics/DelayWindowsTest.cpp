@@ -1,7 +1,6 @@
 // The delay windows: typed values and slider moves store and send the delay word, link
 // groups follow at once, loading shows the model without sending, refused texts come back.
-#include "tests/unit/dialogs/DialogTestSupport.h"
-
+// Built on the window services fake: the windows store and send through the model alone.
 #include "app/LanguageTable.h"
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
@@ -9,6 +8,7 @@
 #include "editors/dynamics/TfmOutDelay.h"
 #include "platform/EditBox.h"
 #include "platform/TrackBar.h"
+#include "tests/FakeWindowServices.h"
 
 #include <QFocusEvent>
 #include <QLabel>
@@ -16,23 +16,26 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class DelayWindowsTest : public ::testing::Test {
 protected:
-    RecordingMain& m() { return *guard_.main; }
-    LUnitControl& model() { return *m().Model; }
+    LUnitControl& model() { return *services_.model; }
+    std::vector<RecordingSink::Sent>& sent() { return services_.sink.sent; }
 
     // Stores without sending, as a refresh does.
     void store(std::function<void()> change) {
-        m().BulkUpdate = 1;
+        services_.sink.bulk = true;
         change();
-        m().BulkUpdate = 0;
+        services_.sink.bulk = false;
     }
     std::vector<int> delayChannels() const {
         std::vector<int> channels;
-        for (const auto& s : guard_.main->sent)
-            if (s.command == Mcs::DELAY) channels.push_back(s.payload.at(0));
+        for (const BSTM& payload : services_.sentPayloads(Mcs::DELAY))
+            channels.push_back(payload.at(0));
         return channels;
     }
     static EditBox* edit(DelayEditorWindow& w, const char* prefix, int row) {
@@ -55,7 +58,7 @@ protected:
         QCoreApplication::sendEvent(box, &out);
     }
 
-    MainGuard guard_;
+    FakeWindowServices services_;
 };
 
 struct RowTexts {
@@ -75,8 +78,8 @@ void expectRow(DelayEditorWindow& w, int row, int position, const RowTexts& t) {
 } // namespace
 
 TEST_F(DelayWindowsTest, EveryRowHasItsNamedControls) {
-    TfmOutDelay out{*(m()).Model, m()};
-    TfmInDelay in{*(m()).Model, m()};
+    TfmOutDelay out{model(), services_};
+    TfmInDelay in{model(), services_};
     const char* prefixes[] = {"rzgGain",    "imDelaySlider", "edDelayMs",   "edDelayM",
                               "edDelayFt",  "lbDelayMs",     "lbDelayM",    "lbDelayFt",
                               "isDelay",    "imDelay",       "lbDelayShow", "lbFftDelayTime",
@@ -111,23 +114,24 @@ TEST_F(DelayWindowsTest, TypedValuesInEachUnitSendTheWord) {
         {"Out5 m above", "edDelayM", 4, "300", 32640, {"680.000", "233.580", "766.329"}},
         {"Out6 dB suffix", "edDelayMs", 5, "5dB", 240, {"5.000", "1.718", "5.635"}},
     };
-    TfmOutDelay out{*(m()).Model, m()};
+    TfmOutDelay out{model(), services_};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m().sent.clear();
+        sent().clear();
         type(edit(out, c.prefix, c.row), c.text);
         expectRow(out, c.row, c.position, c.shown);
-        ASSERT_EQ(m().sent.size(), 1u);
+        ASSERT_EQ(sent().size(), 1u);
         const int ch = c.row + 2;
-        EXPECT_EQ(m().sent[0].command, Mcs::DELAY);
-        EXPECT_EQ(m().sent[0].payload, (BSTM{std::uint8_t(ch), std::uint8_t(c.position & 0xFF),
-                                             std::uint8_t(c.position >> 8)}));
+        EXPECT_EQ(sent()[0].code, Mcs::DELAY);
+        EXPECT_EQ(FakeWindowServices::payloadOf(sent()[0]),
+                  (BSTM{std::uint8_t(ch), std::uint8_t(c.position & 0xFF),
+                        std::uint8_t(c.position >> 8)}));
         EXPECT_EQ(model().GetDelay(ch), c.position);
     }
 }
 
 TEST_F(DelayWindowsTest, EnterThenLeavingCommitsOnce) {
-    TfmOutDelay out{*(m()).Model, m()};
+    TfmOutDelay out{model(), services_};
     EditBox* ms = edit(out, "edDelayMs", 0);
     type(ms, "2.083");
     leave(ms);
@@ -140,10 +144,10 @@ TEST_F(DelayWindowsTest, EnterThenLeavingCommitsOnce) {
 }
 
 TEST_F(DelayWindowsTest, RefusedTextComesBackAndSendsNothing) {
-    TfmOutDelay out{*(m()).Model, m()};
+    TfmOutDelay out{model(), services_};
     EditBox* ms = edit(out, "edDelayMs", 0);
     type(ms, "2.083");
-    m().sent.clear();
+    sent().clear();
     const struct {
         const char* text;
         const char* shown; // what the box shows afterwards
@@ -157,7 +161,7 @@ TEST_F(DelayWindowsTest, RefusedTextComesBackAndSendsNothing) {
         EXPECT_EQ(ms->text(), c.shown);
         EXPECT_EQ(bar(out, 0)->position(), 100);
     }
-    EXPECT_TRUE(m().sent.empty());
+    EXPECT_TRUE(sent().empty());
     type(ms, "-4");
     EXPECT_EQ(bar(out, 0)->position(), 0);
     type(ms, "-4");
@@ -173,7 +177,7 @@ TEST_F(DelayWindowsTest, OutputGroupFollowsAtOnceEachMemberSendingOnce) {
         model().SetLinkMask(Out2, 0);
         model().SetLinkMask(Out3, 0);
     });
-    TfmOutDelay out{*(m()).Model, m()};
+    TfmOutDelay out{model(), services_};
     type(edit(out, "edDelayMs", 1), "2.083");
     EXPECT_EQ(delayChannels(), (std::vector<int>{Out2, Out1, Out3}));
     for (int row : {0, 1, 2}) {
@@ -182,7 +186,7 @@ TEST_F(DelayWindowsTest, OutputGroupFollowsAtOnceEachMemberSendingOnce) {
         EXPECT_EQ(model().GetDelay(row + 2), 100);
     }
     EXPECT_EQ(bar(out, 3)->position(), 0) << "Out4 is not in the group";
-    m().sent.clear();
+    sent().clear();
     bar(out, 0)->setPosition(500);
     EXPECT_EQ(delayChannels(), (std::vector<int>{Out1, Out2, Out3}));
     for (int row : {0, 1, 2})
@@ -195,7 +199,7 @@ TEST_F(DelayWindowsTest, AllSixLinkedEachSendOnce) {
         for (int ch = 3; ch < 8; ++ch)
             model().SetLinkMask(ch, 0);
     });
-    TfmOutDelay out{*(m()).Model, m()};
+    TfmOutDelay out{model(), services_};
     bar(out, 5)->setPosition(1234);
     EXPECT_EQ(delayChannels(), (std::vector<int>{7, 2, 3, 4, 5, 6}));
     for (int row = 0; row < 6; ++row)
@@ -210,7 +214,7 @@ TEST_F(DelayWindowsTest, OddMasksMoveNoOtherOutput) {
         model().SetLinkMask(3, 0);
         model().SetLinkMask(4, 0b100);
     });
-    TfmOutDelay out{*(m()).Model, m()};
+    TfmOutDelay out{model(), services_};
     bar(out, 1)->setPosition(300);
     EXPECT_EQ(delayChannels(), std::vector<int>{3});
     for (int row = 0; row < 6; ++row) {
@@ -228,8 +232,8 @@ TEST_F(DelayWindowsTest, LoadingShowsTheModelWithoutSending) {
         model().SetDelay(0, 200);
         model().SetDelay(1, 4464);
     });
-    TfmOutDelay out{*(m()).Model, m()};
-    TfmInDelay in{*(m()).Model, m()};
+    TfmOutDelay out{model(), services_};
+    TfmInDelay in{model(), services_};
     out.LoadFromModel(&model()); // no bulk update: loading writes and sends nothing
     expectRow(out, 0, 100, {"2.083", "0.716", "2.348"});
     expectRow(out, 3, 32640, {"680.000", "233.580", "766.329"});
@@ -237,12 +241,12 @@ TEST_F(DelayWindowsTest, LoadingShowsTheModelWithoutSending) {
     in.LoadFromModel(&model());
     expectRow(in, 0, 200, {"2.083", "0.716", "2.348"});
     EXPECT_EQ(bar(in, 1)->position(), 4464);
-    EXPECT_TRUE(m().sent.empty());
+    EXPECT_TRUE(sent().empty());
     store([&] { model().SetDelay(1, 65535); });
     in.LoadFromModel(&model());
     EXPECT_EQ(bar(in, 1)->position(), 65280);
     EXPECT_EQ(model().GetDelay(1), 65535) << "the input's word is kept";
-    EXPECT_TRUE(m().sent.empty());
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(DelayWindowsTest, LoadingALinkedGroupKeepsEveryStoredWord) {
@@ -255,8 +259,8 @@ TEST_F(DelayWindowsTest, LoadingALinkedGroupKeepsEveryStoredWord) {
     const int out2 = Preset::DelayOffset(3);
     image[out2] = 0x2C; // Out2 differs from its leader, as a read from the processor may give
     image[out2 + 1] = 0x01;
-    TfmOutDelay out{*(m()).Model, m()};
-    m().BulkUpdate = 1;
+    TfmOutDelay out{model(), services_};
+    services_.sink.bulk = true;
     for (int k = 0; k <= LUnitControl::LastParameterPacket; ++k) {
         BSTM p{std::uint8_t(k)};
         for (int j = 0; j < LUnitControl::PacketSize; ++j) {
@@ -265,20 +269,20 @@ TEST_F(DelayWindowsTest, LoadingALinkedGroupKeepsEveryStoredWord) {
         }
         model().ReceiveParameterPacket(p);
     }
-    m().BulkUpdate = 0;
+    services_.sink.bulk = false;
     out.LoadFromModel(&model());
     EXPECT_EQ(bar(out, 0)->position(), 100);
     EXPECT_EQ(bar(out, 1)->position(), 300);
     EXPECT_EQ(model().GetDelay(3), 300);
-    EXPECT_TRUE(m().sent.empty());
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(DelayWindowsTest, InputRowsSendOnceAndMirrorTheDisplay) {
-    TfmInDelay in{*(m()).Model, m()};
+    TfmInDelay in{model(), services_};
     type(edit(in, "edDelayMs", 0), "2.083");
     expectRow(in, 0, 200, {"2.083", "0.716", "2.348"});
-    ASSERT_EQ(m().sent.size(), 1u);
-    EXPECT_EQ(m().sent[0].payload, (BSTM{0, 0xC8, 0x00}));
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(FakeWindowServices::payloadOf(sent()[0]), (BSTM{0, 0xC8, 0x00}));
     type(edit(in, "edDelayMs", 1), "700");
     expectRow(in, 1, 65280, {"680.000", "233.580", "766.329"});
 
@@ -286,21 +290,21 @@ TEST_F(DelayWindowsTest, InputRowsSendOnceAndMirrorTheDisplay) {
         model().SetLinkMask(0, 0b11);
         model().SetLinkMask(1, 0);
     });
-    m().sent.clear();
+    sent().clear();
     type(edit(in, "edDelayMs", 1), "2.083"); // InB follows InA
     EXPECT_EQ(delayChannels(), std::vector<int>{1});
     expectRow(in, 0, 200, {"2.083", "0.716", "2.348"});
     expectRow(in, 1, 200, {"2.083", "0.716", "2.348"});
     EXPECT_EQ(model().GetDelay(0), 200);
 
-    m().sent.clear();
+    sent().clear();
     type(edit(in, "edDelayMs", 2), "5"); // row C has no channel
     EXPECT_EQ(edit(in, "edDelayMs", 2)->text(), "0.000");
-    EXPECT_TRUE(m().sent.empty());
+    EXPECT_TRUE(sent().empty());
 }
 
 TEST_F(DelayWindowsTest, DraggingTheDelayPictureSetsTheSlider) {
-    TfmOutDelay out{*(m()).Model, m()};
+    TfmOutDelay out{model(), services_};
     auto* line = out.findChild<QLabel*>("lbDelayLineOut1");
     auto* picture = out.findChild<QLabel*>("imDelayOut1");
     ASSERT_EQ(line->width(), 470);
@@ -336,8 +340,8 @@ TEST_F(DelayWindowsTest, DraggingTheDelayPictureSetsTheSlider) {
 }
 
 TEST_F(DelayWindowsTest, UnitLabelsFollowTheLanguage) {
-    TfmOutDelay out{*(m()).Model, m()};
-    m().Language = LanguageName::ChineseGB;
+    TfmOutDelay out{model(), services_};
+    services_.language = LanguageName::ChineseGB;
     out.ApplyLanguage();
     const auto& table = LanguageTable::builtIn(LanguageName::ChineseGB);
     for (int r = 0; r < 6; ++r) {

@@ -1,12 +1,14 @@
 // The link selection dialog driven as the user drives it: the grid's radio rows and the
-// columns they take away, Set writing masks and copies through the main window, Exit
-// showing the model's groups again.
+// columns they take away on the window services fake; Set writing masks and copies through
+// the main window, and Exit showing the model's groups again after the main window's refresh,
+// on a recording main window.
 #include "tests/unit/dialogs/DialogTestSupport.h"
 
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
 #include "editors/dynamics/TfmLinkSel.h"
 #include "platform/BitmapButton.h"
+#include "tests/FakeWindowServices.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -25,16 +27,17 @@ struct Frame {
     bool operator==(const Frame&) const = default;
 };
 
-class LinkSelDialogTest : public ::testing::Test {
+// The dialog (as fmLinkSel, where the main window's refresh shows the masks) on the services
+// and model a host hands it.
+template <class Host> class LinkSelFixture : protected Host, public ::testing::Test {
 protected:
     void SetUp() override {
-        fmLinkSel = &dialog_; // the main window's refresh shows the masks here
-        main().sent.clear();
+        fmLinkSel = &dialog_;
+        this->clearSent();
     }
     void TearDown() override { fmLinkSel = nullptr; }
 
-    RecordingMain& main() { return *guard_.main; }
-    LUnitControl& model() { return *main().Model; }
+    using Host::model;
     BitmapButton* cell(int member, int leader) { return dialog_.linkButton(member, leader); }
     void click(int member, int leader) {
         BitmapButton* b = cell(member, leader);
@@ -51,17 +54,50 @@ protected:
                 if (cell(m, l)->isDown()) r[std::size_t(m)] = l;
         return r;
     }
-    void storeMasks(const Masks& masks) {
-        main().BulkUpdate = 1;
-        for (int ch = 0; ch < 8; ++ch)
-            model().SetLinkMask(ch, masks[std::size_t(ch)]);
-        main().BulkUpdate = 0;
-    }
     Masks modelMasks() {
         Masks m{};
         for (int ch = 0; ch < 8; ++ch)
             m[std::size_t(ch)] = model().GetLinkMask(ch);
         return m;
+    }
+
+    EnvironmentGuard env_;
+    TfmLinkSel dialog_{model(), this->services()};
+};
+
+// The services fake, its model and its recorded frames.
+struct FakeHost {
+    EditorServices& services() { return services_; }
+    LUnitControl& model() { return *services_.model; }
+    void clearSent() {
+        services_.sink.sent.clear();
+        services_.calls.clear();
+    }
+    FakeWindowServices services_;
+};
+
+// A recording main window: its copy, mask writes, re-read and refresh.
+struct MainHost {
+    EditorServices& services() { return *guard_.main; }
+    LUnitControl& model() { return *guard_.main->Model; }
+    void clearSent() { guard_.main->sent.clear(); }
+    RecordingMain& main() { return *guard_.main; }
+    MainGuard guard_;
+};
+
+// The dialog on the window services fake.
+class LinkSelDialogTest : public LinkSelFixture<FakeHost> {};
+
+// The dialog on a recording main window: what the main window makes of Set (copies, mask
+// writes and the re-read, or the copy inside the model and the reload) and its refresh
+// showing the model's groups in the dialog.
+class LinkSelDialogMainTest : public LinkSelFixture<MainHost> {
+protected:
+    void storeMasks(const Masks& masks) {
+        main().BulkUpdate = 1;
+        for (int ch = 0; ch < 8; ++ch)
+            model().SetLinkMask(ch, masks[std::size_t(ch)]);
+        main().BulkUpdate = 0;
     }
     std::vector<Frame> frames() {
         std::vector<Frame> f;
@@ -73,10 +109,6 @@ protected:
         dialog_.show();
         main().sent.clear();
     }
-
-    EnvironmentGuard env_;
-    MainGuard guard_;
-    TfmLinkSel dialog_{*(*guard_.main).Model, *guard_.main};
 };
 
 } // namespace
@@ -131,7 +163,7 @@ TEST_F(LinkSelDialogTest, AFollowerTakesItsColumnAwayFromLaterRows) {
         EXPECT_TRUE(cell(r, 4)->isEnabled()) << "Out3's column is back " << r;
 }
 
-TEST_F(LinkSelDialogTest, SetOnlineCopiesWritesAndRereadsInOrder) {
+TEST_F(LinkSelDialogMainTest, SetOnlineCopiesWritesAndRereadsInOrder) {
     main().session().Online = 1;
     showDialog();
     click(3, 2); // Out2 follows Out1
@@ -151,7 +183,7 @@ TEST_F(LinkSelDialogTest, SetOnlineCopiesWritesAndRereadsInOrder) {
     EXPECT_FALSE(dialog_.isVisible());
 }
 
-TEST_F(LinkSelDialogTest, SetWithoutChangeDoesNothingButClose) {
+TEST_F(LinkSelDialogMainTest, SetWithoutChangeDoesNothingButClose) {
     main().session().Online = 1;
     storeMasks({3, 0, 1, 6, 0, 8, 48, 0});
     main().RefreshAll(main().Model);
@@ -163,7 +195,7 @@ TEST_F(LinkSelDialogTest, SetWithoutChangeDoesNothingButClose) {
     EXPECT_FALSE(dialog_.isVisible());
 }
 
-TEST_F(LinkSelDialogTest, SetOfflineCopiesInsideTheModelAndReloads) {
+TEST_F(LinkSelDialogMainTest, SetOfflineCopiesInsideTheModelAndReloads) {
     main().BulkUpdate = 1;
     model().SetDelay(2, 480); // Out1
     model().SetDelay(3, 0);
@@ -187,7 +219,7 @@ TEST_F(LinkSelDialogTest, SetOfflineCopiesInsideTheModelAndReloads) {
     EXPECT_FALSE(dialog_.isVisible());
 }
 
-TEST_F(LinkSelDialogTest, ExitShowsTheModelAgainOnlyAfterAChange) {
+TEST_F(LinkSelDialogMainTest, ExitShowsTheModelAgainOnlyAfterAChange) {
     storeMasks({1, 2, 7, 0, 0, 8, 16, 32});
     main().RefreshAll(main().Model);
     showDialog();
@@ -224,7 +256,7 @@ TEST_F(LinkSelDialogTest, ShowLinkMaskPressesTheLeadersColumnAndRunsTheRows) {
     dialog_.ShowLinkMask(-1, 0xFF);
 }
 
-TEST_F(LinkSelDialogTest, TheMainWindowsRefreshShowsTheModelsGroups) {
+TEST_F(LinkSelDialogMainTest, TheMainWindowsRefreshShowsTheModelsGroups) {
     const struct {
         const char* name;
         Masks masks;

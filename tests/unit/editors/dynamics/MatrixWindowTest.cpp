@@ -1,25 +1,25 @@
 // The matrix window: its toggles follow the model's matrix words, a click stores and sends
-// one output's word, and its meters follow the level reply.
-#include "tests/unit/dialogs/DialogTestSupport.h"
-
+// one output's word and asks for the diagram to be redrawn, and its meters follow the level
+// reply. Built on the window services fake.
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
 #include "editors/dynamics/TfmMatrix.h"
 #include "platform/BitmapButton.h"
 #include "platform/LevelBar.h"
+#include "tests/FakeWindowServices.h"
 
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class MatrixWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { main().sent.clear(); }
-
-    RecordingMain& main() { return *guard_.main; }
-    LUnitControl& model() { return *main().Model; }
+    LUnitControl& model() { return *services_.model; }
     BitmapButton* source(char ab, int n) {
         return matrix_.findChild<BitmapButton*>(QString("rzb%1MatrixOut%2").arg(ab).arg(n));
     }
@@ -27,14 +27,14 @@ protected:
         return matrix_.findChild<LevelBar*>(QString(prefix) + QString::number(n));
     }
     void storeWords(const std::array<std::uint16_t, 6>& words) {
-        main().BulkUpdate = 1;
+        services_.sink.bulk = true;
         for (int n = 1; n <= 6; ++n)
             model().SetMatrix(n + 1, words[std::size_t(n - 1)]);
-        main().BulkUpdate = 0;
+        services_.sink.bulk = false;
     }
 
-    MainGuard guard_;
-    TfmMatrix matrix_{*(*guard_.main).Model, *guard_.main};
+    FakeWindowServices services_;
+    TfmMatrix matrix_{*services_.model, services_};
 };
 
 } // namespace
@@ -60,7 +60,8 @@ TEST_F(MatrixWindowTest, ToggleButtonsFollowTheModelsWords) {
             EXPECT_EQ(source('B', n)->isDown(), bool(c.words[std::size_t(n - 1)] & 2));
         }
     }
-    EXPECT_TRUE(main().sent.empty()) << "loading sends nothing";
+    EXPECT_TRUE(services_.sink.sent.empty()) << "loading sends nothing";
+    EXPECT_TRUE(services_.calls.empty());
 }
 
 TEST_F(MatrixWindowTest, TheWindowStartsWithTheFactoryWords) {
@@ -89,14 +90,17 @@ TEST_F(MatrixWindowTest, ClicksToggleOneBitAndSendTheOutputsWord) {
     matrix_.LoadFromModel(&model());
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
-        main().sent.clear();
+        services_.sink.sent.clear();
+        services_.calls.clear();
         QTest::mouseClick(source(s.button, s.output), Qt::LeftButton);
         const int channel = s.output + 1;
         EXPECT_EQ(model().GetMatrix(channel), s.word);
-        ASSERT_EQ(main().sent.size(), 1u);
-        EXPECT_EQ(main().sent[0].command, Mcs::MATRIX);
-        EXPECT_EQ(main().sent[0].payload, (BSTM{std::uint8_t(channel), s.word}));
-        EXPECT_EQ(main().sent[0].queueFlag, 0) << "a newer word may replace a waiting one";
+        ASSERT_EQ(services_.sink.sent.size(), 1u);
+        EXPECT_EQ(services_.sink.sent[0].code, Mcs::MATRIX);
+        EXPECT_EQ(FakeWindowServices::payloadOf(services_.sink.sent[0]),
+                  (BSTM{std::uint8_t(channel), s.word}));
+        EXPECT_EQ(services_.sink.sent[0].queueFlag, 0) << "a newer word may replace a waiting one";
+        EXPECT_EQ(services_.calls, std::vector<std::string>{"RedrawDiagram"});
     }
     for (int channel : {3, 4, 5, 6})
         EXPECT_EQ(model().GetMatrix(channel), channel % 2 == 1 ? 2 : 1) << "others kept";
