@@ -1,6 +1,7 @@
 // Renders every form, in each language, to <build>/screens/<form>-<language>.png with its
 // caption drawn above it, for a look by eye.
 #include "tests/ui/FormsTestSupport.h"
+#include "tests/unit/editors/eq/EqWindowControls.h"
 
 #include "app/BlockDiagram.h"
 #include "device/LUnitControl.h"
@@ -25,18 +26,6 @@
 #include <cmath>
 
 namespace {
-
-// Waits until an EQ window's curve timers have run, so its plot shows the current state.
-bool waitCurvesDrawn(QWidget& w) {
-    QCoreApplication::processEvents();
-    return QTest::qWaitFor(
-        [&] {
-            for (const char* name : {"tmMouseEqCurve", "tmHpLpCurve"})
-                if (auto* t = w.findChild<QTimer*>(name); t && t->isActive()) return false;
-            return true;
-        },
-        5000);
-}
 
 constexpr int TitleHeight = 24; // px, the drawn caption strip
 

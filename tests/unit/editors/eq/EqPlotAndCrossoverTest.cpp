@@ -29,18 +29,6 @@
 
 namespace {
 
-// Waits until an EQ window's curve timers have run, so its plot shows the current state.
-bool waitCurvesDrawn(QWidget& w) {
-    QCoreApplication::processEvents();
-    return QTest::qWaitFor(
-        [&] {
-            for (const char* name : {"tmMouseEqCurve", "tmHpLpCurve"})
-                if (auto* t = w.findChild<QTimer*>(name); t && t->isActive()) return false;
-            return true;
-        },
-        5000);
-}
-
 // A frame as the link was handed it: its code, payload bytes and queue flag.
 struct Frame {
     int code;

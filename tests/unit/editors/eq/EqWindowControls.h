@@ -1,8 +1,11 @@
 #pragma once
-// Finding an EQ window's controls by name and typing into its entry boxes, as the user does.
+// Finding an EQ window's controls by name, typing into its entry boxes as the user does, and
+// waiting for its curves.
 #include "platform/EditBox.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -18,4 +21,16 @@ inline void typeInto(QWidget& w, const char* box, const char* text) {
     e->setFocus();
     e->setText(text);
     QTest::keyClick(e, Qt::Key_Return);
+}
+
+// Waits until an EQ window's curve timers have run, so its plot shows the current state.
+inline bool waitCurvesDrawn(QWidget& w) {
+    QCoreApplication::processEvents();
+    return QTest::qWaitFor(
+        [&] {
+            for (const char* name : {"tmMouseEqCurve", "tmHpLpCurve"})
+                if (auto* t = w.findChild<QTimer*>(name); t && t->isActive()) return false;
+            return true;
+        },
+        5000);
 }
