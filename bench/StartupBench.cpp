@@ -139,17 +139,23 @@ bool startOnce(ChildReport& report, long long& startNs, const char* mode = Child
     return read_ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void BM_StartToMainWindowShown(benchmark::State& state) {
+// Each iteration starts the program once in the given mode and reports the time
+// to the main window shown and the memory then.
+void measureStarts(benchmark::State& state, const char* flag) {
     for (auto _ : state) {
         ChildReport report;
         long long startNs = 0;
-        if (!startOnce(report, startNs)) {
+        if (!startOnce(report, startNs, flag)) {
             state.SkipWithError("the program did not start");
             return;
         }
         state.SetIterationTime(double(report.shownNs - startNs) * 1e-9);
         state.counters["VmRSS_MB"] = double(report.rssKb) / 1024.0;
     }
+}
+
+void BM_StartToMainWindowShown(benchmark::State& state) {
+    measureStarts(state, ChildFlag);
 }
 // One start per repetition; the median of the repetitions is the figure.
 BENCHMARK(BM_StartToMainWindowShown)
@@ -160,16 +166,7 @@ BENCHMARK(BM_StartToMainWindowShown)
     ->Unit(benchmark::kMillisecond);
 
 void BM_AllEditorsOpen(benchmark::State& state) {
-    for (auto _ : state) {
-        ChildReport report;
-        long long startNs = 0;
-        if (!startOnce(report, startNs, AllOpenFlag)) {
-            state.SkipWithError("the program did not start");
-            return;
-        }
-        state.SetIterationTime(double(report.shownNs - startNs) * 1e-9);
-        state.counters["VmRSS_MB"] = double(report.rssKb) / 1024.0;
-    }
+    measureStarts(state, AllOpenFlag);
 }
 BENCHMARK(BM_AllEditorsOpen)
     ->Iterations(1)

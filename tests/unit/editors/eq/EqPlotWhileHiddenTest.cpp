@@ -18,16 +18,6 @@
 
 namespace {
 
-bool curveTimersIdle(QWidget& w) {
-    return QTest::qWaitFor(
-        [&] {
-            for (const char* name : {"tmMouseEqCurve", "tmHpLpCurve"})
-                if (auto* t = w.findChild<QTimer*>(name); t && t->isActive()) return false;
-            return true;
-        },
-        5000);
-}
-
 class EqPlotWhileHidden : public ::testing::Test {
 protected:
     // Stores a band and the crossover as a processor read would (nothing sent).
@@ -105,14 +95,14 @@ TEST_F(EqPlotWhileHidden, ARedrawWithTheLastInputsIsSkipped) {
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
             typeInto(*c.window, "edPeqGain", gains[i]);
-            ASSERT_TRUE(curveTimersIdle(*c.window));
+            ASSERT_TRUE(waitCurvesDrawn(*c.window));
             EXPECT_EQ(c.window->PlotDrawCount().band - draws, c.draws[i]);
             draws = c.window->PlotDrawCount().band;
         }
         // Something else drawn between the commit and the timer: the timer draws again.
         typeInto(*c.window, "edPeqGain", "+1.0");
         QTest::keyClick(child<QComboBox>(*c.window, "cbLowType"), Qt::Key_Down);
-        ASSERT_TRUE(curveTimersIdle(*c.window));
+        ASSERT_TRUE(waitCurvesDrawn(*c.window));
         EXPECT_EQ(c.window->PlotDrawCount().band - draws, 2);
         EXPECT_EQ(services.model->GetPeqBand(c.window->Channel, 0).gain, 130) << "+1.0 dB stored";
     }
