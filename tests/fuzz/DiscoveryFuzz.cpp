@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString lastLine;
     m.session().TrafficSink = [&lastLine](const QString& line) { lastLine = line; };
     const bool linkOpen = data[0] & 1;
-    if (linkOpen) m.session().NetLink = std::make_unique<LNetProc>(m); // held, never opened
+    if (linkOpen)
+        m.session().NetLink = std::make_unique<LNetProc>(m.session()); // held, never opened
 
     std::size_t at = 1;
     while (at + 5 <= size) {

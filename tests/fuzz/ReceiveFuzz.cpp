@@ -149,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A lost link ends every chain: nothing of one may be left behind.
     if (m.session().Online == 1) {
-        m.session().OnLinkNotify(LinkNotify::LINK_NO_REPLY);
+        const LinkProcessor* link = m.session().activeLink();
+        m.session().OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, link ? link->Generation() : 0);
         FuzzHarness::require(m.session().AckAction == DeviceSession::AckNone &&
                                  m.session().PresetFileSend == 0 && m.session().UploadSlot == 0 &&
                                  m.session().DownloadSlot == 0,
