@@ -31,7 +31,7 @@ void TfmMain::CloseLink() {
     session_->CloseLinkProcessors();
     if (!fmNetwork || !fmNetwork->WasConnected()) return;
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-    session_->Online = 0;
+    session_->GoOffline();
     RecheckHidDevice();
     menuItem("Connected")->setText(Translate("SID_CONNECT"));
     button("rzbMenuLink")->setCaption(Translate("SID_OFFLINE"));
@@ -39,7 +39,6 @@ void TfmMain::CloseLink() {
     EnableLinkButton();
     button("rzbMenuLink")->setDown(false);
     button("rzbIpScan")->setEnabled(true);
-    session_->Connected = 0;
     setEnabled(true);
     StopMeters();
     label("lbLinkPort")->clear();

@@ -3,7 +3,6 @@
 #include "app/TfmMain.h"
 #include "device/links/NetDiscovery.h"
 #include "dialogs/TfmNetworkSetup.h"
-#include "platform/TcpClientSocket.h"
 #include "session/TrafficLine.h"
 
 #include <QComboBox>
@@ -51,9 +50,7 @@ void TfmMain::IdUDPServerUDPRead(const QByteArray& data, const QString& sender) 
         }
         if (changed) {
             rzcIpAddress->setCurrentIndex(0);
-            s.DeviceIp = NetDiscovery::valueOf(rzcIpAddress->itemText(0));
-            s.ClientSocket->setAddress(NetDiscovery::dotted(s.DeviceIp));
-            s.ClientSocket->setPort(NetDiscovery::DevicePort);
+            s.UseDiscoveredAddress(NetDiscovery::valueOf(rzcIpAddress->itemText(0)));
             ShowCurrentIp();
         }
     }

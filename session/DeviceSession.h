@@ -93,6 +93,8 @@ public:
     // True when the open link holds a change (a parameter, a preset, a name) that was not
     // answered: queued, or written without its acknowledgement.
     bool ChangesUndelivered() const;
+    // The connected state ends (the link has been closed).
+    void GoOffline();
     // Drops the link a scan is trying; how many were dropped.
     int DropScanLinks();
     bool HasOpenLink() const { return ComLink || UsbLink || NetLink; }
@@ -230,6 +232,8 @@ public:
     void SendDiscovery();
     // Sets the device address and points the client socket at it.
     void SetDeviceIp(std::uint32_t value);
+    // A discovered processor's address becomes the device address, on the device port.
+    void UseDiscoveredAddress(std::uint32_t value);
     // True for a datagram sender that is one of the PC's own addresses.
     bool IsOwnAddress(const QString& sender) const;
 

@@ -82,6 +82,11 @@ void DeviceSession::CloseAllLinks() {
     CloseLinkProcessors();
 }
 
+void DeviceSession::GoOffline() {
+    Online = 0;
+    Connected = 0;
+}
+
 int DeviceSession::DropScanLinks() {
     const int dropped = int(bool(ComLink)) + int(bool(UsbLink)) + int(bool(NetLink));
     ComLink.reset();

@@ -102,6 +102,11 @@ void DeviceSession::SetDeviceIp(std::uint32_t value) {
     ClientSocket->setAddress(NetDiscovery::dotted(value));
 }
 
+void DeviceSession::UseDiscoveredAddress(std::uint32_t value) {
+    SetDeviceIp(value);
+    ClientSocket->setPort(NetDiscovery::DevicePort);
+}
+
 // ---- discovery -------------------------------------------------------------------------
 
 void DeviceSession::GetLocalAddress() {
