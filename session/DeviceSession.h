@@ -156,7 +156,7 @@ public:
 
     void StorePreset(int slot, const std::uint8_t* name14);
     void RecallPreset(int preset);
-    // Reads every stored preset for a unit file; false (with the reason shown) when it cannot.
+    // Reads every stored preset for a unit file; offline or with none stored, only says why.
     void UploadUnit();
     // Writes an opened unit file's stored presets to the processor.
     void DownloadUnit(const UnitFileImage& image);
@@ -296,8 +296,7 @@ signals:
     void levelsReceived(const BSTM& payload);
     // The poll stopped: the meters go out.
     void metersReset();
-    // The processor's HID device was taken or left: the status text to show (unplugged: the
-    // text to show when the held text is still shown).
+    // The session took the processor's HID device, or the held one was unplugged.
     void hidHeld();
     void hidUnplugged();
     // The Ethernet connection's progress, for the scan dialog.
