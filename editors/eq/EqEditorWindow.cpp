@@ -72,6 +72,11 @@ constexpr int SpinMin = -1000, SpinMax = 1000;
 constexpr int BannerWidth = 360, BannerHeight = 120; // px, the box the banner is centred by
 constexpr int BannerSize = 60;                       // pt
 
+// A crossover type byte past the last type (a wild byte) shows as bypass.
+int shownXoverType(int type) {
+    return type <= XoverTypeMax ? type : 0;
+}
+
 QLabel* makeLabel(QWidget* parent, const char* name, QRect place) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
@@ -386,11 +391,6 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
     if (!m) return;
     // A hidden window fills its controls only; its show draws the plot from them.
     if (!isVisible()) plotStale_ = true;
-    const bool draw = plotLive();
-    if (draw) {
-        forgetBandDraw();
-        ++plotDraws_.whole;
-    }
     Updating = 1;
     peqPeq_->SetNowIndex(0);
     for (int b = 0; b < family_.bands(); ++b) {
@@ -399,37 +399,39 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
         const double db = (r.gain - GainCodeZero) * 0.1;
         peqPeq_->SetEqParamValue(b, hz, r.q, db, r.type, m->IsPeqBandBypassed(Channel, b));
     }
-    if (draw) {
-        DrawBypassBanner((model_.GetEqBypassMask(Channel) >> family_.bypassBit()) & 1);
-        fftDraw_->repaint();
-    }
 
     const CrossoverRecord x = m->GetCrossover(Channel);
     const double hpHz = freqValueOfCode(x.hpFreq);
-    const int hpType = x.hpType <= XoverTypeMax ? x.hpType : 0; // a wild byte shows as bypass
-    if (draw) CalcHpLpCurve(true, hpType, hpHz, Plot::HighPassTotal);
     edLowFrequency_->setText(QString::fromStdString(EqEntry::frequencyText(hpHz)));
     {
         const QSignalBlocker quiet(cbLowType_);
-        cbLowType_->setCurrentIndex(hpType);
+        cbLowType_->setCurrentIndex(shownXoverType(x.hpType));
     }
     udUpFrequency_->setPosition(x.lpFreq);
     const double lpHz = freqValueOfCode(x.lpFreq);
-    const int lpType = x.lpType <= XoverTypeMax ? x.lpType : 0;
-    if (draw) CalcHpLpCurve(false, lpType, lpHz, Plot::HighPassTotal);
     edUpFrequency_->setText(QString::fromStdString(EqEntry::frequencyText(lpHz)));
     {
         const QSignalBlocker quiet(cbUpType_);
-        cbUpType_->setCurrentIndex(lpType);
+        cbUpType_->setCurrentIndex(shownXoverType(x.lpType));
     }
     Updating = 0;
 
-    if (draw) {
-        CurvePlot->ShowBandCurve(Plot::LowPassTotal, Plot::LowPassTotal, 0, 0, true);
-        CurvePlot->ShowBandCurve(Plot::HighPassTotal, Plot::HighPassTotal, 0, 0, true);
-        DrawBandCurves();
-    }
+    if (plotLive()) drawWholePlot(x);
     rzbEq_.front()->click();
+}
+
+// The plot as a load leaves it: the bypass banner, both crossover sides of x and the band
+// curves of the band table.
+void EqEditorWindow::drawWholePlot(const CrossoverRecord& x) {
+    forgetBandDraw();
+    ++plotDraws_.whole;
+    DrawBypassBanner((model_.GetEqBypassMask(Channel) >> family_.bypassBit()) & 1);
+    fftDraw_->repaint();
+    CalcHpLpCurve(true, shownXoverType(x.hpType), freqValueOfCode(x.hpFreq), Plot::HighPassTotal);
+    CalcHpLpCurve(false, shownXoverType(x.lpType), freqValueOfCode(x.lpFreq), Plot::HighPassTotal);
+    CurvePlot->ShowBandCurve(Plot::LowPassTotal, Plot::LowPassTotal, 0, 0, true);
+    CurvePlot->ShowBandCurve(Plot::HighPassTotal, Plot::HighPassTotal, 0, 0, true);
+    DrawBandCurves();
 }
 
 // As a load draws the plot, from the band table, the crossover in the model and the band
@@ -437,17 +439,7 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
 void EqEditorWindow::refreshPlot() {
     ensurePlot();
     plotStale_ = false;
-    forgetBandDraw();
-    ++plotDraws_.whole;
-    DrawBypassBanner((model_.GetEqBypassMask(Channel) >> family_.bypassBit()) & 1);
-    const CrossoverRecord x = model_.GetCrossover(Channel);
-    CalcHpLpCurve(true, x.hpType <= XoverTypeMax ? x.hpType : 0, freqValueOfCode(x.hpFreq),
-                  Plot::HighPassTotal);
-    CalcHpLpCurve(false, x.lpType <= XoverTypeMax ? x.lpType : 0, freqValueOfCode(x.lpFreq),
-                  Plot::HighPassTotal);
-    CurvePlot->ShowBandCurve(Plot::LowPassTotal, Plot::LowPassTotal, 0, 0, true);
-    CurvePlot->ShowBandCurve(Plot::HighPassTotal, Plot::HighPassTotal, 0, 0, true);
-    DrawBandCurves();
+    drawWholePlot(model_.GetCrossover(Channel));
     const int b = std::clamp(peqPeq_->GetNowIndex(), 0, family_.bands() - 1);
     const double db = peqPeq_->GetGainValue(b);
     CurvePlot->DrawBandMarker(b, static_cast<float>(db), 1);

@@ -257,6 +257,7 @@ private:
     // The whole plot from the controls and the model: banner, crossover, bands, the selected
     // band's highlight and the sum; run by the show of a stale plot.
     void refreshPlot();
+    void drawWholePlot(const CrossoverRecord& x);
     // The band redraw of a commit and of the pending-band timer; skipped when its inputs
     // equal the last one's and nothing else was drawn since.
     void drawBand(const BandDraw& d);
