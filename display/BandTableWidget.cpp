@@ -45,7 +45,6 @@ void setTextKeepingCaret(QLineEdit* e, const std::string& text) {
 BandTableWidget::BandTableWidget(BandTableRules rules, QWidget* parent)
     : QGroupBox(parent), table_(std::move(rules)) {
     resize(table_.width(), table_.height());
-    captionTexts_ = table_.captions();
     table_.onRowShown = [this](int row) {
         if (!widgetsBuilt_) return; // the build shows the table as it is then
         if (row < 0)
@@ -58,7 +57,7 @@ BandTableWidget::BandTableWidget(BandTableRules rules, QWidget* parent)
 void BandTableWidget::ensureWidgets() {
     if (widgetsBuilt_) return;
     widgetsBuilt_ = true;
-    for (const auto& c : captionTexts_) {
+    for (const auto& c : table_.captions()) {
         auto* label = new QLabel(QString::fromStdString(c), this);
         label->setAlignment(Qt::AlignCenter);
         captions_.push_back(label);

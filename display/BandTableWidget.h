@@ -129,7 +129,6 @@ private:
     int rowOf(const QObject* control) const;
 
     BandTable table_;
-    std::vector<std::string> captionTexts_; // the captions as the table was created
     bool widgetsBuilt_ = false;
     std::vector<QLabel*> captions_;
     std::vector<RowWidgets> rows_;
