@@ -1,5 +1,7 @@
 #include "dialogs/TrafficLineView.h"
 
+#include "platform/OneShotTimer.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -244,7 +246,7 @@ void TrafficLineView::markRowsChanged(int first, int last) {
 }
 
 void TrafficLineView::scheduleFrame() {
-    if (!frameTimer_.isActive()) frameTimer_.start();
+    EnableTimer(&frameTimer_);
 }
 
 // One frame: the scroll bars, the scroll (which moves the rows on screen and paints those

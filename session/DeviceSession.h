@@ -308,6 +308,7 @@ private:
     void request(const LCmd& frame, int code, int index);
     bool isAwaited(int code, int index) const;
     void finishDownload();
+    void endConnectAttempt();
     void startProgress(const QString& statusKey, int maximum);
     void closeProgress();
     void holdHidDevice(std::shared_ptr<HidDeviceHandle> device);

@@ -87,25 +87,26 @@ void DeviceSession::DispatchFrame(const BSTM& bytes) {
 void DeviceSession::OnLinkNotify(int code, int, std::uint64_t generation) {
     // A notice of a link that has since been closed is stale.
     if (generation != activeGeneration()) return;
-    if (code == LinkNotify::LINK_NO_REPLY && Connecting == 1) {
-        CloseLinkProcessors();
-        emit connectResult(0);
-    }
     if (code == LinkNotify::LINK_PORT_ERROR || code == LinkNotify::LINK_WAIT_FAILED) {
         EndLinkAtOnce();
         return;
     }
+    if (code == LinkNotify::LINK_NO_REPLY && Connecting == 1) endConnectAttempt();
     if (Online == 1) emit linkBroken();
 }
 
 void DeviceSession::EndLinkAtOnce() {
     if (!HasOpenLink() || disconnectSent_) return;
-    if (Connecting == 1) {
-        CloseLinkProcessors();
-        emit connectResult(0);
-    } else if (Online == 1) {
+    if (Connecting == 1)
+        endConnectAttempt();
+    else if (Online == 1)
         emit linkBroken();
-    }
+}
+
+// The attempt of a scan failed: its link closes and the scan goes on.
+void DeviceSession::endConnectAttempt() {
+    CloseLinkProcessors();
+    emit connectResult(0);
 }
 
 void DeviceSession::OnConnectReply() {
