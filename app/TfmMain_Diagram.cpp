@@ -212,7 +212,7 @@ void TfmMain::buildDiagram(QWidget* client) {
     // beneath the strip's controls.
     QSize stripInner;
     for (int ch = 0; ch < Channels; ++ch) {
-        auto* frame = findChild<QFrame*>(BD::stripFrame(ch));
+        auto* frame = findChild<QWidget*>(BD::stripFrame(ch));
         if (!frame) continue;
         stripInner = frame->size() - QSize(2, 2);
         if (ch == 0 || ch == BD::FirstOutput) {

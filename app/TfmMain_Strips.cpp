@@ -12,9 +12,11 @@
 #include "device/LinkGroups.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
+#include "platform/FramedPanel.h"
 #include "platform/LevelBar.h"
 #include "platform/TextCodec.h"
 #include "platform/TrackBar.h"
+#include "platform/WidgetColours.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -58,6 +60,7 @@ constexpr int MuteGroupBase = 20;  // + channel
 const QColor StripFace{63, 68, 70};
 const QColor StripEdge{22, 138, 190};
 const QColor StripText{214, 218, 224};
+constexpr int StripCorner = 4; // px
 const QColor PhaseDownFace{22, 138, 190};
 const QColor MuteDownFace{200, 40, 30};
 const QColor LampOffColor{70, 0, 0};
@@ -98,16 +101,13 @@ void TfmMain::buildStrips(QWidget* client) {
     QObject* context = stripsContext_.get();
     for (int ch = 0; ch < StripCount; ++ch) {
         const StripDef& def = Strips[ch];
-        auto* strip = new QFrame(client);
+        auto* strip = new FramedPanel(StripFace, StripEdge, StripCorner, client);
         strip->setObjectName(name("rzgGain", ch));
         strip->setGeometry(def.left, StripTop, StripWidth, StripHeight);
         QFont font(QStringLiteral("Tahoma"));
         font.setPixelSize(StripFontPx);
         strip->setFont(font);
-        strip->setStyleSheet(
-            QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 4px; }"
-                           " QLabel { color: %4; }")
-                .arg(strip->objectName(), StripFace.name(), StripEdge.name(), StripText.name()));
+        WidgetColours::setText(*strip, StripText);
 
         QLabel* title = makeLabel(strip, name("lbGain", ch), TitleRect, QLatin1String(def.title));
         QFont bold = title->font();

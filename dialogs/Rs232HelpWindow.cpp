@@ -4,7 +4,6 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -29,13 +28,15 @@ constexpr int WheelNotch = 120;             // angle delta of one notch
 const QColor PanelColour(242, 246, 250);
 const QColor BarColour(52, 80, 110);
 
-// A pale panel behind a stretch of the text. The panels are stacked edge to edge under
-// tables whose rows fall anywhere, so a panel draws no edge of its own: an edge would cross
-// a table as a second rule and cut the section bar.
-QPixmap drawPicture() {
-    QPixmap pm(Rs232HelpWindow::ContentWidth, PictureHeight);
-    pm.fill(PanelColour);
-    return pm;
+// A pale panel behind a stretch of the text, filled from the palette rather than held as a
+// picture: ten pictures of one colour would keep 3.6 MB for the whole run. The panels are
+// stacked edge to edge under tables whose rows fall anywhere, so a panel draws no edge of
+// its own: an edge would cross a table as a second rule and cut the section bar.
+void fillPanel(QWidget& panel, const QColor& colour) {
+    panel.setAutoFillBackground(true);
+    QPalette palette = panel.palette();
+    palette.setColor(QPalette::Window, colour);
+    panel.setPalette(palette);
 }
 } // namespace
 
@@ -58,15 +59,12 @@ Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QStrin
     layout->addWidget(scrollArea);
 
     content_ = new QWidget;
-    content_->setAutoFillBackground(true);
-    QPalette pal = content_->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    content_->setPalette(pal);
+    fillPanel(*content_, Qt::white);
 
     for (int i = 0; i < PictureCount; ++i) {
         auto* pic = new QLabel(content_);
         pic->setObjectName(QString("AdvOfficeImage%1").arg(i + 1));
-        pic->setPixmap(drawPicture());
+        fillPanel(*pic, PanelColour);
         pic->setGeometry(LeftMargin, PictureTop + i * PicturePitch, ContentWidth, PictureHeight);
         pictures_[i] = pic;
     }
@@ -74,10 +72,7 @@ Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QStrin
     // One bar over all the panels, so it follows the text unbroken.
     sectionBar_ = new QWidget(content_);
     sectionBar_->setObjectName("sectionBar");
-    sectionBar_->setAutoFillBackground(true);
-    QPalette barPalette = sectionBar_->palette();
-    barPalette.setColor(QPalette::Window, BarColour);
-    sectionBar_->setPalette(barPalette);
+    fillPanel(*sectionBar_, BarColour);
     sectionBar_->setGeometry(LeftMargin, PictureTop, BarWidth, PictureCount * PicturePitch);
 
     RTFLabel = new QLabel(content_);
@@ -87,8 +82,9 @@ Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QStrin
     RTFLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     RTFLabel->setContentsMargins(14, 0, 10, 0);
     RTFLabel->setText(Rs232CodeTable::helpHtml(language));
-    const int textHeight = std::max(TextHeight, RTFLabel->heightForWidth(ContentWidth));
-    RTFLabel->setGeometry(LeftMargin, TextTop, ContentWidth, textHeight);
+    // The text is laid out at the first show (fitTextHeight): laying out both languages'
+    // tables, and loading the Chinese font for them, would slow every start.
+    RTFLabel->setGeometry(LeftMargin, TextTop, ContentWidth, TextHeight);
     RTFLabel->raise();
 
     scrollArea->setWidget(content_);
@@ -181,7 +177,15 @@ void Rs232HelpWindow::done(int result) {
     QDialog::done(result);
 }
 
+void Rs232HelpWindow::fitTextHeight() {
+    if (textFitted_) return;
+    textFitted_ = true;
+    RTFLabel->resize(ContentWidth, std::max(TextHeight, RTFLabel->heightForWidth(ContentWidth)));
+    FormResize();
+}
+
 void Rs232HelpWindow::showEvent(QShowEvent* event) {
+    fitTextHeight();
     // Centred on the screen each time, at the size the last close left it.
     WindowPlacement::CentreOnScreen(*this);
     QDialog::showEvent(event);

@@ -51,9 +51,12 @@ protected:
 
 private:
     void scrollBy(Qt::Orientation orientation, int delta);
+    // Gives the text label the height of its text, once.
+    void fitTextHeight();
 
     QWidget* content_;
     QWidget* sectionBar_;
     std::array<QLabel*, PictureCount> pictures_{};
     int wheelRemainder_ = 0;
+    bool textFitted_ = false;
 };

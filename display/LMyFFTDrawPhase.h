@@ -391,5 +391,4 @@ private:
     FreeText freeText_;
     MarkerLine line_;
     QString canvasFamily_; // font family of the plot page's own texts (last free text font)
-    QImage outlineLayer_;  // scratch layer of the band fill's outline
 };

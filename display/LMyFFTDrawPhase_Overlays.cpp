@@ -28,8 +28,11 @@ const QColor FillColour(128, 128, 128, 30);  // translucent grey of the band fil
 // translucent pen is blended pixel by pixel and costs most of a millisecond for a curve
 // across the plot, so the outline is drawn opaque into a transparent layer and the layer is
 // blended once. Pixels where the outline crosses itself are blended once, not twice.
-void strokeTranslucent(QPainter& p, const QPainterPath& path, QImage& layer, QSize size) {
+// Every plot draws on the GUI thread and uses the layer only inside this call, so all plots
+// share one layer instead of keeping one each.
+void strokeTranslucent(QPainter& p, const QPainterPath& path, QSize size) {
     if (size.isEmpty()) return;
+    static QImage layer;
     if (layer.size() != size) layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     {
@@ -243,7 +246,7 @@ void LMyFFTDrawPhase::DrawCurveFill(int kind, const double* values, int n) {
     QPainterPath path = fillSpline(fillCopy_.data(), n);
     addClosingLines(path, box_.kind, box_.gain);
     QPainter p(&pg.image());
-    strokeTranslucent(p, path, outlineLayer_, pg.image().size());
+    strokeTranslucent(p, path, pg.image().size());
     p.fillPath(path, FillColour);
 }
 
@@ -252,7 +255,7 @@ void LMyFFTDrawPhase::CuveDisplayPaint(QPainter& p) {
     showParamOn(p, box_.kind, box_.gain, box_.x, box_.freq, box_.q, box_.color);
     QPainterPath path = fillSpline(fillCopy_.data(), FillPoints);
     // The outline without the closing lines.
-    strokeTranslucent(p, path, outlineLayer_, QSize(scale_.width, scale_.height));
+    strokeTranslucent(p, path, QSize(scale_.width, scale_.height));
     addClosingLines(path, box_.kind, box_.gain);
     p.fillPath(path, FillColour);
 }

@@ -1,6 +1,7 @@
 #include "editors/EditorWindow.h"
 
 #include "dialogs/DialogArt.h"
+#include "platform/WidgetColours.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -15,7 +16,8 @@ EditorWindow::EditorWindow(const char* objectName, QSize clientSize, const char*
     setObjectName(objectName);
     setFixedSize(clientSize);
     setWindowTitle(ControlCaptions::textOf(services_, captionKey) + QString::fromUtf8(suffix));
-    setStyleSheet("QLabel, QRadioButton, QCheckBox, QGroupBox { color: white; }");
+    WidgetColours::setText(*this, Qt::white);
+    WidgetColours::keepBoxWhenDisabled(*this);
 }
 
 void EditorWindow::Show() {

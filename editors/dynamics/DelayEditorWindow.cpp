@@ -3,6 +3,7 @@
 #include "device/LUnitControl.h"
 #include "platform/EditBox.h"
 #include "platform/TrackBar.h"
+#include "platform/WidgetColours.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -57,7 +58,7 @@ DelayEditorWindow::DelayEditorWindow(const DelayWindowSpec& family, LUnitControl
     auto* panel = new QWidget(this);
     panel->setObjectName(QString("plFftDelay") + family.side);
     panel->setGeometry(family.clientSize.width() + 10, 0, PanelWidth, PanelHeight);
-    panel->setStyleSheet("background: black;");
+    WidgetColours::setBackground(*panel, Qt::black);
     panel->setVisible(false);
     for (int r = 0; r < family.rows; ++r) {
         buildRow(r);
@@ -128,20 +129,20 @@ void DelayEditorWindow::buildLine(QWidget* panel, int r) {
     auto* picture = new QLabel(panel);
     picture->setObjectName(rowName("imDelay", r));
     picture->setGeometry(PictureLeft, top, PictureSize, PictureSize);
-    picture->setStyleSheet("background: gray;");
+    WidgetColours::setBackground(*picture, QColor("gray"));
     auto* show = new QLabel(QString(family_.side) + QChar(char(family_.firstRowChar + r)), panel);
     show->setObjectName(rowName("lbDelayShow", r));
     show->setGeometry(0, top, PictureLeft, PictureSize);
-    show->setStyleSheet(QString("color: %1;").arg(ShowColours[r % std::size(ShowColours)]));
+    WidgetColours::setText(*show, QColor(ShowColours[r % std::size(ShowColours)]));
     auto* time = new QLabel("0.00ms", panel);
     time->setObjectName(rowName("lbFftDelayTime", r));
-    time->setStyleSheet("color: white;");
+    WidgetColours::setText(*time, Qt::white);
     auto* line = new QLabel(panel);
     line->setObjectName(rowName("lbDelayLine", r));
     line->setProperty("tag", r);
     line->setGeometry(family_.lineLeft, top + (PictureSize - family_.lineHeight) / 2,
                       family_.lineWidth, family_.lineHeight);
-    line->setStyleSheet("color: green;");
+    WidgetColours::setText(*line, QColor("green"));
     line->setMouseTracking(true);
     line->installEventFilter(this);
 }

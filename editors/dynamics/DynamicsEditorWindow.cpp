@@ -3,6 +3,7 @@
 #include "platform/EditBox.h"
 #include "platform/LevelBar.h"
 #include "platform/TrackBar.h"
+#include "platform/WidgetColours.h"
 #include "platform/XYPlot.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ constexpr unsigned MeterUnlit = 2827551;
 constexpr unsigned LampLit = 33023; // orange
 constexpr unsigned HeadColor = 2763828;
 const QColor HeadPlate(218, 224, 232); // light silver, behind the dark heading
+constexpr int HeadIndent = 8;          // px, the heading's text from the plate's edge
 constexpr unsigned ThresholdBoxColor = 2367769;
 constexpr unsigned ThresholdTextColor = 10394264;
 constexpr unsigned CurveColor = 8940800;
@@ -99,8 +101,9 @@ DynamicsEditorWindow::DynamicsEditorWindow(const char* objectName, const char* c
     head->setFont(headFont);
     // The heading keeps its dark artwork colour; our window face is dark too, so the heading
     // sits on a light plate of its own.
-    head->setStyleSheet(QString("color: %1; background: %2; padding-left: 4px;")
-                            .arg(bgr(HeadColor).name(), HeadPlate.name()));
+    WidgetColours::setText(*head, bgr(HeadColor));
+    WidgetColours::setBackground(*head, HeadPlate);
+    head->setContentsMargins(HeadIndent, 0, 0, 0);
     makeLabel(this, "lbHeadSeries", "MV27TL", QRect(60, -120, 100, 22));
     if (look.headUnit)
         makeLabel(this, "lbHeadUnit", "", QRect(60, ClientHeight + 20, 100, 22))->hide();
@@ -128,8 +131,7 @@ void DynamicsEditorWindow::buildThreshold(QWidget* group, const Look& look) {
     auto* strip = new QWidget(group);
     strip->setObjectName("rzgThreshold");
     strip->setGeometry(100, 5, 89, 256);
-    strip->setStyleSheet("#rzgThreshold { background: #202020; }");
-    strip->setAttribute(Qt::WA_StyledBackground);
+    WidgetColours::setBackground(*strip, QColor(0x20, 0x20, 0x20));
 
     auto* box = new EditBox(strip);
     box->setObjectName(p.box);
@@ -139,8 +141,7 @@ void DynamicsEditorWindow::buildThreshold(QWidget* group, const Look& look) {
     box->setTextMargins(0, 0, 0, 0);
     fitThresholdFont(box);
     box->setText(p.designText);
-    box->setStyleSheet(QString("background: %1; color: %2;")
-                           .arg(bgr(ThresholdBoxColor).name(), bgr(ThresholdTextColor).name()));
+    WidgetColours::setEditColours(*box, bgr(ThresholdTextColor), bgr(ThresholdBoxColor));
     connect(box, &EditBox::committed, this, [this] { boxCommit(0); });
 
     auto* slider = new TrackBar(Qt::Vertical, strip);

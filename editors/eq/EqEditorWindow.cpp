@@ -9,6 +9,7 @@
 #include "editors/eq/Crossover.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
+#include "platform/FramedPanel.h"
 #include "platform/OneShotTimer.h"
 #include "platform/UpDown.h"
 
@@ -152,11 +153,9 @@ EqEditorWindow::~EqEditorWindow() = default;
 void EqEditorWindow::buildPlot() {
     lbFftParamIn_ = makeLabel(this, "lbFftParamIn", QRect(23, 80, 600, 18));
     lbFftParamIn_->setAlignment(Qt::AlignCenter);
-    rzgFft_ = new QWidget(this);
+    rzgFft_ = new FramedPanel(Qt::black, QColor(0x58, 0x58, 0x58), 0, this);
     rzgFft_->setObjectName("rzgFft");
     rzgFft_->setGeometry(PlotFrame);
-    rzgFft_->setAttribute(Qt::WA_StyledBackground);
-    rzgFft_->setStyleSheet("#rzgFft { background: black; border: 1px solid #585858; }");
 
     vrbEqShowAll_ = makeButton(rzgFft_, "vrbEqShowAll", QRect(8, 305, 150, 16));
     vrbEqShowAll_->setGroupIndex(4);
@@ -165,11 +164,15 @@ void EqEditorWindow::buildPlot() {
     rbShowGain_->setObjectName("rbShowGain");
     rbShowGain_->setGeometry(430, 305, 70, 16);
     rbShowGain_->setChecked(true);
-    rbShowGain_->setStyleSheet("color: yellow; font-weight: bold;");
     rbShowPhase_ = new QRadioButton("Phase", rzgFft_);
     rbShowPhase_->setObjectName("rbShowPhase");
     rbShowPhase_->setGeometry(510, 305, 80, 16);
-    rbShowPhase_->setStyleSheet("color: silver; font-weight: bold;");
+    for (QRadioButton* view : {rbShowGain_, rbShowPhase_}) {
+        QFont bold = view->font();
+        bold.setBold(true);
+        view->setFont(bold);
+    }
+    markView(0);
     connect(rbShowGain_, &QRadioButton::clicked, this, &EqEditorWindow::rbShowGainClick);
     connect(rbShowPhase_, &QRadioButton::clicked, this, &EqEditorWindow::rbShowPhaseClick);
     connect(vrbEqShowAll_, &BitmapButton::clicked, this, &EqEditorWindow::vrbEqShowAllClick);

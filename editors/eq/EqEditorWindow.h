@@ -283,6 +283,7 @@ private:
     void bandDrag(int band, double hz, double gain, int gainCode);
     void crossoverDrag(bool isHighPass, double hz);
     void showView(int mode);
+    void markView(int mode);
     void markLinked();
 
     const EqWindowSpec& family_;

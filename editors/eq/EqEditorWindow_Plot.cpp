@@ -12,6 +12,7 @@
 #include "editors/eq/PlotPointer.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
+#include "platform/WidgetColours.h"
 
 #include <QEvent>
 #include <QRadioButton>
@@ -164,12 +165,17 @@ void EqEditorWindow::applyViewLook(int mode) {
     fftDraw_->SetYMin(ViewYMin);
 }
 
+// The chosen view's button is yellow, the other silver.
+void EqEditorWindow::markView(int mode) {
+    WidgetColours::setForeground(*(mode == 0 ? rbShowGain_ : rbShowPhase_), Qt::yellow);
+    WidgetColours::setForeground(*(mode == 0 ? rbShowPhase_ : rbShowGain_), QColor("silver"));
+}
+
 // Without a live plot only the buttons follow; the show of the plot draws the view.
 void EqEditorWindow::showView(int mode) {
     viewMode_ = mode;
     if (CurvePlot) CurvePlot->SetPhaseMode(static_cast<std::uint8_t>(mode));
-    (mode == 0 ? rbShowGain_ : rbShowPhase_)->setStyleSheet("color: yellow; font-weight: bold;");
-    (mode == 0 ? rbShowPhase_ : rbShowGain_)->setStyleSheet("color: silver; font-weight: bold;");
+    markView(mode);
     if (!plotLive()) {
         if (CurvePlot) applyViewLook(mode);
         return;
