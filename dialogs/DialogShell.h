@@ -26,6 +26,7 @@ protected:
     BitmapButton* addButton(const char* name, const QRect& geometry, void (D::*handler)());
     BitmapButton* makeButton(const char* name, const QRect& geometry);
 
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include "dialogs/DialogArt.h"
 #include "dialogs/DialogKeys.h"
 #include "platform/BitmapButton.h"
+#include "platform/WidgetColours.h"
 #include "platform/WindowPlacement.h"
 
 #include <QLabel>
@@ -33,13 +34,13 @@ TfmAbout::TfmAbout(QWidget* parent)
     ProductName->setObjectName("ProductName");
     ProductName->setGeometry(24, 140, 383, 24);
     ProductName->setFont(f);
-    ProductName->setStyleSheet("color: white;");
+    WidgetColours::setText(*ProductName, Qt::white);
 
     Version = new QLabel(QString("Version : ") + VersionText, this);
     Version->setObjectName("Version");
     Version->setGeometry(24, 168, 383, 24);
     Version->setFont(f);
-    Version->setStyleSheet("color: white;");
+    WidgetColours::setText(*Version, Qt::white);
 
     btnOK = new BitmapButton("OK", this);
     btnOK->setObjectName("btnOK");

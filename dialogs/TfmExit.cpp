@@ -6,6 +6,7 @@
 #include "dialogs/DialogKeys.h"
 #include "dialogs/DialogText.h"
 #include "platform/BitmapButton.h"
+#include "platform/WidgetColours.h"
 #include "platform/WindowPlacement.h"
 
 #include <QLabel>
@@ -31,7 +32,7 @@ TfmExit::TfmExit(DialogServices& services, CommandSink& sink, QWidget* parent)
     lbExit->setGeometry(70, 16, 185, 92);
     lbExit->setAlignment(Qt::AlignCenter);
     lbExit->setWordWrap(true);
-    lbExit->setStyleSheet("color: white;");
+    WidgetColours::setText(*lbExit, Qt::white);
     QFont f("Times New Roman");
     f.setBold(true);
     f.setPixelSize(15);

@@ -5,6 +5,7 @@
 #include "dialogs/DialogText.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
+#include "platform/WidgetColours.h"
 #include "platform/WindowPlacement.h"
 
 #include <QLabel>
@@ -30,7 +31,7 @@ TfmInformation::TfmInformation(DialogServices& services, QWidget* parent)
     lbMessage->setGeometry(70, 16, 185, 92);
     lbMessage->setAlignment(Qt::AlignCenter);
     lbMessage->setWordWrap(true);
-    lbMessage->setStyleSheet("color: white;");
+    WidgetColours::setText(*lbMessage, Qt::white);
     QFont f("Times New Roman");
     f.setBold(true);
     f.setPixelSize(15);

@@ -4,6 +4,7 @@
 #include "device/LUnitControl.h"
 #include "editors/dynamics/LinkSelection.h"
 #include "platform/BitmapButton.h"
+#include "platform/WidgetColours.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -72,6 +73,7 @@ TfmLinkSel::TfmLinkSel(LUnitControl& model, EditorServices& services, QWidget* p
             auto* bar = new QFrame(grid);
             bar->setObjectName(QString("Shape%1").arg(++shape));
             bar->setFrameShape(QFrame::VLine);
+            WidgetColours::setText(*bar, Qt::black); // the line, not the dialog's white texts
             bar->setGeometry(col * ColumnPitch + ButtonWidth / 2, LabelHeight, 2,
                              RowsTop - LabelHeight);
         }
