@@ -178,6 +178,21 @@ TEST_F(FormsFixture, RenderEveryFormInEveryLanguage) {
     EXPECT_NE(mainShot[0], mainShot[1]) << "the main window looks different in Chinese";
 }
 
+// Every form is built at start and polished at once; a style sheet anywhere would have the
+// style-sheet style keep rules for each widget under it (about 7 kB each, 8 MB in all) and
+// took most of the start's time. The forms colour themselves through palettes.
+TEST_F(FormsFixture, NoFormIsStyledThroughAStyleSheet) {
+    QCoreApplication::processEvents(); // the polish of every form
+    int widgets = 0;
+    for (QWidget* w : QApplication::allWidgets()) {
+        ++widgets;
+        EXPECT_FALSE(w->testAttribute(Qt::WA_StyleSheet))
+            << w->metaObject()->className() << " " << w->objectName().toStdString() << " in "
+            << w->window()->objectName().toStdString();
+    }
+    EXPECT_GT(widgets, 1000) << "the forms are built";
+}
+
 // The eight EQ windows with bands and crossovers set, in magnitude and phase view, in each
 // language, to <build>/screens/<window>-bands-<view>-<language>.png.
 TEST_F(FormsFixture, RenderEqWindowsWithBands) {

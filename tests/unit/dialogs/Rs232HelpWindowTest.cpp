@@ -198,6 +198,9 @@ TEST(Rs232HelpWindowTest, RulesAndTheSectionBarAreDrawnOncePerBoundary) {
             w->show();
             resizeShown(*w, width, 666);
             const QImage page = w->scrollArea->widget()->grab().toImage();
+            EXPECT_GE(w->RTFLabel->height(),
+                      w->RTFLabel->heightForWidth(Rs232HelpWindow::ContentWidth))
+                << "the whole text shows";
 
             // Just inside the tables' right border (the text's right margin is 10 px, the
             // border 1 px, then the cell padding): only the row rules and headers cross it.
