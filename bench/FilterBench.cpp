@@ -69,10 +69,10 @@ static void BM_WholeEditor(benchmark::State& state) {
         } sides[] = {{Plot::HighPassTotal, FilterType::ProtoHighPass2, 80.0},
                      {Plot::LowPassTotal, FilterType::ProtoLowPass2, 12000.0}};
         for (const auto& s : sides) {
-            auto& total = plot.Curve[static_cast<std::size_t>(s.total)]->Response;
+            double* total = plot.Curve[static_cast<std::size_t>(s.total)]->Response.data();
             plot.Curve[14]->SetFilterCoef(0, s.freq, 0.05, s.type, 0.7654f, 0);
             plot.Curve[15]->SetFilterCoef(0, s.freq, 0.05, s.type, 1.8478f, 0);
-            for (std::size_t i = 0; i < total.size(); ++i)
+            for (std::size_t i = 0; i < ResponseBuffer::Points; ++i)
                 total[i] = plot.Curve[14]->Response[i] + plot.Curve[15]->Response[i];
         }
         plot.DrawSumCurve(0);

@@ -185,10 +185,11 @@ void FilterCurve::ComputeResponse() {
                    FilterCoefA[0], FilterCoefA[1], FilterCoefA[2]};
     if (PhaseMode == 0) {
         biquadMagnitude(f, Response.data());
-        return;
+    } else {
+        biquadPhase(f, Response.data());
+        correctPhase();
     }
-    biquadPhase(f, Response.data());
-    correctPhase();
+    Response.releaseIfFlat();
 }
 
 // The principal value of the arctangent lies in ±9 units; each type's phase is moved

@@ -5,6 +5,7 @@
 // on the 4096-point grid, as magnitude in dB or phase in units of 10 degrees.
 
 #include "display/BiquadResponse.h"
+#include "display/ResponseBuffer.h"
 #include "display/ResponseConstants.h"
 
 #include <array>
@@ -26,7 +27,8 @@ public:
     void SetFilterCoef(double gain, double freq, double q, int type, float coefA, float coefB);
 
     // Designs the coefficients and fills Response in the current PhaseMode. A section
-    // that cannot be designed (see ComputeCoefficients) gets a flat response.
+    // that cannot be designed (see ComputeCoefficients) gets a flat response. A flat
+    // response keeps no storage.
     void ComputeResponse();
 
     // Writes FilterCoefB and FilterCoefA for this section. False, writing nothing, for a
@@ -45,7 +47,7 @@ public:
     double Freq = 1000.0;
     double Gain = 0.0;
     double Q = 0.4;
-    std::array<double, ResponseGridSize::Points> Response{};
+    ResponseBuffer Response;
 
 private:
     void correctPhase();

@@ -1,6 +1,7 @@
 #include "display/Plot.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -26,10 +27,9 @@ void sumSections(const std::array<const double*, SummedSections>& sections, doub
 } // namespace
 
 Plot::Plot(ResponseTarget* target) : Target(target) {
-    for (auto& c : Curve) {
+    // Each section starts as a 0 dB high shelf at 1000 Hz, Q 0.4: flat.
+    for (auto& c : Curve)
         c = std::make_unique<FilterCurve>();
-        c->SetFilter(0.0, 1000.0, 0.4, FilterType::HighShelf);
-    }
 }
 
 Plot::~Plot() = default;
@@ -59,7 +59,7 @@ void Plot::ComputeSum() {
     double* sum = Curve[SumSection]->Response.data();
     std::array<const double*, SumSection> sections{};
     for (std::size_t s = 0; s < sections.size(); ++s)
-        sections[s] = Curve[s]->Response.data();
+        sections[s] = std::as_const(Curve[s]->Response).data(); // a flat one stays without storage
     sumSections(sections, sum);
     if (PhaseMode != 1) return;
     constexpr double full = 2.0 * PhaseRange;
