@@ -101,7 +101,8 @@ inline double atanRatio(double num, double den) {
 // the program as it loads.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) &&         \
     !defined(__SANITIZE_THREAD__)
-#define ZX_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#define ZX_VECTOR_CLONES                                                                           \
+    __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define ZX_VECTOR_CLONES
 #endif
@@ -194,6 +195,41 @@ struct SectionParts {
             f.b1 * s1 + f.b2 * s2};
 }
 
+// Natural logarithm of b / a for positive, normal, finite b and a, absolute error below
+// 1e-14, with one division where lnNormal(b / a) takes two. The mantissas mb, ma of b and a
+// lie in [1, 2); ma is doubled or halved so that their ratio lies in [√½, √2), and then
+// s = (mb − ma) / (mb + ma), whose numerator is exact. The series of lnNormal is summed in
+// pairs of terms (Estrin's scheme), which shortens the chain of dependent operations.
+[[gnu::always_inline]] inline double lnRatio(double b, double a) {
+    constexpr std::uint64_t mantissaMask = 0x000FFFFFFFFFFFFFull;
+    constexpr std::uint64_t one = 0x3FF0000000000000ull;
+    const auto bitsB = std::bit_cast<std::uint64_t>(b);
+    const auto bitsA = std::bit_cast<std::uint64_t>(a);
+    const double mb = std::bit_cast<double>((bitsB & mantissaMask) | one);
+    double ma = std::bit_cast<double>((bitsA & mantissaMask) | one);
+    // The biased exponents become doubles without an integer conversion, as in lnNormal.
+    double e = std::bit_cast<double>(0x4330000000000000ull | (bitsB >> 52)) -
+               std::bit_cast<double>(0x4330000000000000ull | (bitsA >> 52));
+    const bool high = mb >= ma * std::numbers::sqrt2;
+    const bool low = mb * std::numbers::sqrt2 < ma;
+    ma = high ? ma * 2.0 : ma;
+    ma = low ? ma * 0.5 : ma;
+    e = high ? e + 1.0 : e;
+    e = low ? e - 1.0 : e;
+    const double s = (mb - ma) / (mb + ma);
+    const double z = s * s;
+    const double z2 = z * z;
+    const double z4 = z2 * z2;
+    const double p01 = 1.0 + z * (1.0 / 3);
+    const double p23 = 1.0 / 5 + z * (1.0 / 7);
+    const double p45 = 1.0 / 9 + z * (1.0 / 11);
+    const double p67 = 1.0 / 13 + z * (1.0 / 15);
+    const double p = (p01 + z2 * p23) + z4 * (p45 + z2 * p67);
+    constexpr double ln2Hi = 6.93147180369123816490e-01;
+    constexpr double ln2Lo = 1.90821492927058770002e-10;
+    return e * ln2Hi + (e * ln2Lo + 2.0 * s * p);
+}
+
 template <int Count>
 [[gnu::always_inline]] inline bool cascadeMagnitudeOf(const Biquad* f, double* out) {
     const ResponseGrid& g = ResponseGrid::instance();
@@ -201,35 +237,26 @@ template <int Count>
     for (int k = 0; k < Count; ++k)
         s[k] = f[k];
     constexpr double dbPerNeper = 10.0 / std::numbers::ln10;
+    const double* c1 = g.cos1.data();
+    const double* s1 = g.sin1.data();
+    const double* c2 = g.cos2.data();
+    const double* s2 = g.sin2.data();
     double unusual = 0.0; // set to 1 by a point the product cannot take
-    for (int base = 0; base < N; base += BlockPoints) {
-        const double* c1 = g.cos1.data() + base;
-        const double* s1 = g.sin1.data() + base;
-        const double* c2 = g.cos2.data() + base;
-        const double* s2 = g.sin2.data() + base;
-        double* o = out + base;
-        double powerA[BlockPoints]; // the products of |A|²; out takes those of |B|²
-        for (int i = 0; i < BlockPoints; ++i) {
-            double b = 1.0;
-            double a = 1.0;
+    // One pass: the products of the sections' |B|² and |A|² stay in registers and the
+    // logarithm of their ratio is written at once.
+    for (int i = 0; i < N; ++i) {
+        double b = 1.0;
+        double a = 1.0;
 #pragma GCC unroll 8
-            for (int k = 0; k < Count; ++k) {
-                const auto [reA, imA, reB, imB] = sectionAt(s[k], c1[i], s1[i], c2[i], s2[i]);
-                b *= reB * reB + imB * imB;
-                a *= reA * reA + imA * imA;
-            }
-            o[i] = b;
-            powerA[i] = a;
+        for (int k = 0; k < Count; ++k) {
+            const auto [reA, imA, reB, imB] = sectionAt(s[k], c1[i], s1[i], c2[i], s2[i]);
+            b *= reB * reB + imB * imB;
+            a *= reA * reA + imA * imA;
         }
-        for (int i = 0; i < BlockPoints; ++i) {
-            const double b = o[i];
-            const double a = powerA[i];
-            const double x = b / a;
-            const bool usable = b >= CascadeSmallest && b <= CascadeLargest &&
-                                a >= CascadeSmallest && a <= CascadeLargest;
-            unusual = usable ? unusual : 1.0;
-            o[i] = lnNormal(x) * dbPerNeper;
-        }
+        const bool usable = b >= CascadeSmallest && b <= CascadeLargest && a >= CascadeSmallest &&
+                            a <= CascadeLargest;
+        unusual = usable ? unusual : 1.0;
+        out[i] = lnRatio(b, a) * dbPerNeper;
     }
     return unusual == 0.0;
 }
