@@ -14,11 +14,13 @@
 
 #include "display/ResponseGrid.h"
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -195,28 +197,10 @@ struct SectionParts {
             f.b1 * s1 + f.b2 * s2};
 }
 
-// Natural logarithm of b / a for positive, normal, finite b and a, absolute error below
-// 1e-14, with one division where lnNormal(b / a) takes two. The mantissas mb, ma of b and a
-// lie in [1, 2); ma is doubled or halved so that their ratio lies in [√½, √2), and then
-// s = (mb − ma) / (mb + ma), whose numerator is exact. The series of lnNormal is summed in
-// pairs of terms (Estrin's scheme), which shortens the chain of dependent operations.
-[[gnu::always_inline]] inline double lnRatio(double b, double a) {
-    constexpr std::uint64_t mantissaMask = 0x000FFFFFFFFFFFFFull;
-    constexpr std::uint64_t one = 0x3FF0000000000000ull;
-    const auto bitsB = std::bit_cast<std::uint64_t>(b);
-    const auto bitsA = std::bit_cast<std::uint64_t>(a);
-    const double mb = std::bit_cast<double>((bitsB & mantissaMask) | one);
-    double ma = std::bit_cast<double>((bitsA & mantissaMask) | one);
-    // The biased exponents become doubles without an integer conversion, as in lnNormal.
-    double e = std::bit_cast<double>(0x4330000000000000ull | (bitsB >> 52)) -
-               std::bit_cast<double>(0x4330000000000000ull | (bitsA >> 52));
-    const bool high = mb >= ma * std::numbers::sqrt2;
-    const bool low = mb * std::numbers::sqrt2 < ma;
-    ma = high ? ma * 2.0 : ma;
-    ma = low ? ma * 0.5 : ma;
-    e = high ? e + 1.0 : e;
-    e = low ? e - 1.0 : e;
-    const double s = (mb - ma) / (mb + ma);
+// 2·atanh(s) = ln((1 + s) / (1 − s)) for |s| ≤ 0.1716, absolute error below 1e-14: the
+// series of lnNormal, summed in pairs of terms (Estrin's scheme) for a shorter chain of
+// dependent operations.
+[[gnu::always_inline]] inline double lnSeries(double s) {
     const double z = s * s;
     const double z2 = z * z;
     const double z4 = z2 * z2;
@@ -224,11 +208,117 @@ struct SectionParts {
     const double p23 = 1.0 / 5 + z * (1.0 / 7);
     const double p45 = 1.0 / 9 + z * (1.0 / 11);
     const double p67 = 1.0 / 13 + z * (1.0 / 15);
-    const double p = (p01 + z2 * p23) + z4 * (p45 + z2 * p67);
-    constexpr double ln2Hi = 6.93147180369123816490e-01;
-    constexpr double ln2Lo = 1.90821492927058770002e-10;
-    return e * ln2Hi + (e * ln2Lo + 2.0 * s * p);
+    return 2.0 * s * ((p01 + z2 * p23) + z4 * (p45 + z2 * p67));
 }
+
+constexpr std::uint64_t MantissaMask = 0x000FFFFFFFFFFFFFull;
+constexpr std::uint64_t ExponentOne = 0x3FF0000000000000ull; // the bits of 1.0
+constexpr double Ln2Hi = 6.93147180369123816490e-01;
+constexpr double Ln2Lo = 1.90821492927058770002e-10;
+
+// The biased exponent of the double with these bits, as a double, without an integer
+// conversion: 2^52 + e in the mantissa of a double, minus 2^52.
+[[gnu::always_inline]] inline double biasedExponent(std::uint64_t bits) {
+    return std::bit_cast<double>(0x4330000000000000ull | (bits >> 52)) - 4503599627370496.0;
+}
+
+// lnNormal with the series of lnSeries.
+[[gnu::always_inline]] inline double lnOf(double x) {
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    double m = std::bit_cast<double>((bits & MantissaMask) | ExponentOne);
+    double e = biasedExponent(bits) - 1023.0;
+    const bool high = m > std::numbers::sqrt2;
+    m = high ? m * 0.5 : m;
+    e = high ? e + 1.0 : e;
+    return e * Ln2Hi + (e * Ln2Lo + lnSeries((m - 1.0) / (m + 1.0)));
+}
+
+// Natural logarithm of b / a for positive, normal, finite b and a, absolute error below
+// 1e-14, with one division where lnNormal(b / a) takes two. The mantissas mb, ma of b and a
+// lie in [1, 2); ma is doubled or halved so that their ratio lies in [√½, √2), and then
+// s = (mb − ma) / (mb + ma), whose numerator is exact.
+[[gnu::always_inline]] inline double lnRatio(double b, double a) {
+    const auto bitsB = std::bit_cast<std::uint64_t>(b);
+    const auto bitsA = std::bit_cast<std::uint64_t>(a);
+    const double mb = std::bit_cast<double>((bitsB & MantissaMask) | ExponentOne);
+    double ma = std::bit_cast<double>((bitsA & MantissaMask) | ExponentOne);
+    double e = biasedExponent(bitsB) - biasedExponent(bitsA);
+    const bool high = mb >= ma * std::numbers::sqrt2;
+    const bool low = mb * std::numbers::sqrt2 < ma;
+    ma = high ? ma * 2.0 : ma;
+    ma = low ? ma * 0.5 : ma;
+    e = high ? e + 1.0 : e;
+    e = low ? e - 1.0 : e;
+    return e * Ln2Hi + (e * Ln2Lo + lnSeries((mb - ma) / (mb + ma)));
+}
+
+// The crossover's sections all have the numerator b0·(1 + z⁻¹)ⁿ (low-pass, n = 1 or 2)
+// or b0·(1 − z⁻¹)ⁿ (high-pass), with b1 and b2 exact multiples of b0 as the designs
+// write them. Such a cascade's numerator power is then G·|1 ± e^(−jw)|^(2N), N the sum
+// of the orders, and its logarithm needs no work per section: ln G plus N times the
+// grid's ln|1 ± e^(−jw)|², worked out once.
+//
+// That logarithm is exact, whereas the section loops round each |B|² where its terms
+// cancel: near 0 Hz for (1 − z⁻¹) and near 48 kHz for (1 + z⁻¹). There the results would
+// differ from the section-by-section evaluation by more than rounding (up to 1e-6 dB at
+// 1 Hz), so those points keep the section loops: below grid point 2432 (555 Hz) for a
+// high-pass cascade and from point 4064 (46.2 kHz) for a low-pass one. Beyond them a
+// section's rounding moves its |B|² by less than 3e-12 dB.
+constexpr int HighPassRoundedEnd = 2432;
+constexpr int LowPassRoundedBegin = 4064;
+
+struct NumeratorGrid {
+    alignas(64) std::array<double, N> lowPass;  // ln|1 + e^(−jw)|² = ln(4 cos²(w/2))
+    alignas(64) std::array<double, N> highPass; // ln|1 − e^(−jw)|² = ln(4 sin²(w/2))
+};
+
+const NumeratorGrid& numeratorGrid() {
+    static const NumeratorGrid grid = [] {
+        NumeratorGrid g;
+        for (int i = 0; i < N; ++i) {
+            const double half = ResponseGrid::angleAt(i) / 2.0;
+            g.lowPass[static_cast<std::size_t>(i)] = 2.0 * std::log(2.0 * std::cos(half));
+            g.highPass[static_cast<std::size_t>(i)] = 2.0 * std::log(2.0 * std::sin(half));
+        }
+        return g;
+    }();
+    return grid;
+}
+
+// A cascade's numerator when it has the form above.
+struct SharedNumerator {
+    bool highPass = false;
+    double order = 0.0;  // N
+    double lnGain = 0.0; // ln G, G the product of the sections' b0²
+};
+
+std::optional<SharedNumerator> sharedNumeratorOf(const Biquad* f, int count) {
+    SharedNumerator num;
+    int lowPass = 0;
+    for (int k = 0; k < count; ++k) {
+        const Biquad& q = f[k];
+        if (q.b0 == 0.0) return std::nullopt;
+        if (q.b1 == 2.0 * q.b0 && q.b2 == q.b0) {
+            ++lowPass;
+            num.order += 2.0;
+        } else if (q.b1 == q.b0 && q.b2 == 0.0) {
+            ++lowPass;
+            num.order += 1.0;
+        } else if (q.b1 == -2.0 * q.b0 && q.b2 == q.b0) {
+            num.order += 2.0;
+        } else if (q.b1 == -q.b0 && q.b2 == 0.0) {
+            num.order += 1.0;
+        } else {
+            return std::nullopt;
+        }
+        num.lnGain += 2.0 * std::log(std::fabs(q.b0));
+    }
+    if (count == 0 || (lowPass != 0 && lowPass != count)) return std::nullopt;
+    num.highPass = lowPass == 0;
+    return num;
+}
+
+constexpr double DbPerNeper = 10.0 / std::numbers::ln10; // 10·log10(x) = ln(x) × this
 
 template <int Count>
 [[gnu::always_inline]] inline bool cascadeMagnitudeOf(const Biquad* f, double* out) {
@@ -236,15 +326,21 @@ template <int Count>
     Biquad s[Count > 0 ? Count : 1];
     for (int k = 0; k < Count; ++k)
         s[k] = f[k];
-    constexpr double dbPerNeper = 10.0 / std::numbers::ln10;
     const double* c1 = g.cos1.data();
     const double* s1 = g.sin1.data();
     const double* c2 = g.cos2.data();
     const double* s2 = g.sin2.data();
-    double unusual = 0.0; // set to 1 by a point the product cannot take
-    // One pass: the products of the sections' |B|² and |A|² stay in registers and the
-    // logarithm of their ratio is written at once.
-    for (int i = 0; i < N; ++i) {
+    // Points [roundedBegin, roundedEnd) take the products of the sections' |B|² and |A|²;
+    // the others the shared numerator.
+    const std::optional<SharedNumerator> num = sharedNumeratorOf(s, Count);
+    int roundedBegin = 0;
+    int roundedEnd = N;
+    if (num)
+        (num->highPass ? roundedEnd : roundedBegin) =
+            num->highPass ? HighPassRoundedEnd : LowPassRoundedBegin;
+    double unusual = 0.0; // set to 1 by a point the products cannot take
+    // One pass per range: the products stay in registers and the logarithm is written at once.
+    for (int i = roundedBegin; i < roundedEnd; ++i) {
         double b = 1.0;
         double a = 1.0;
 #pragma GCC unroll 8
@@ -256,7 +352,26 @@ template <int Count>
         const bool usable = b >= CascadeSmallest && b <= CascadeLargest && a >= CascadeSmallest &&
                             a <= CascadeLargest;
         unusual = usable ? unusual : 1.0;
-        out[i] = lnRatio(b, a) * dbPerNeper;
+        out[i] = lnRatio(b, a) * DbPerNeper;
+    }
+    if (!num) return unusual == 0.0;
+    const double* lnBase =
+        num->highPass ? numeratorGrid().highPass.data() : numeratorGrid().lowPass.data();
+    const double order = num->order;
+    const double lnGain = num->lnGain;
+    const int sharedBegin = roundedBegin == 0 ? roundedEnd : 0;
+    const int sharedEnd = roundedBegin == 0 ? N : roundedBegin;
+    for (int i = sharedBegin; i < sharedEnd; ++i) {
+        double a = 1.0;
+#pragma GCC unroll 8
+        for (int k = 0; k < Count; ++k) {
+            const double reA = (s[k].a0 + s[k].a1 * c1[i]) + s[k].a2 * c2[i];
+            const double imA = s[k].a1 * s1[i] + s[k].a2 * s2[i];
+            a *= reA * reA + imA * imA;
+        }
+        const bool usable = a >= CascadeSmallest && a <= CascadeLargest;
+        unusual = usable ? unusual : 1.0;
+        out[i] = ((lnGain + order * lnBase[i]) - lnOf(a)) * DbPerNeper;
     }
     return unusual == 0.0;
 }
