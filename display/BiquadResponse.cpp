@@ -95,12 +95,14 @@ inline double atanRatio(double num, double den) {
     return negative ? -theta : theta;
 }
 
-// On x86-64 each exported loop is built twice, for the baseline processor and for one with
-// AVX2 and FMA, and the better one is chosen when the program loads. Other architectures
-// and other compilers build the one portable loop: clang 14 names the chooser apart from
-// the function, so callers in other files find no definition. Not under the thread
-// sanitizer either: its instrumented choosers run before the sanitizer is set up and crash
-// the program as it loads.
+// On x86-64 each exported loop is built three times, for the baseline processor, for one
+// with AVX2 and FMA and for one with AVX-512 (twice the lanes, and twice the registers, so
+// a cascade's coefficients stay in them), and the best one is chosen when the program
+// loads. No clone fuses products (see the top of the file), so all give the same results.
+// Other architectures and other compilers build the one portable loop: clang 14 names the
+// chooser apart from the function, so callers in other files find no definition. Not under
+// the thread sanitizer either: its instrumented choosers run before the sanitizer is set up
+// and crash the program as it loads.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) &&         \
     !defined(__SANITIZE_THREAD__)
 #define ZX_VECTOR_CLONES                                                                           \
@@ -335,9 +337,8 @@ template <int Count>
     const std::optional<SharedNumerator> num = sharedNumeratorOf(s, Count);
     int roundedBegin = 0;
     int roundedEnd = N;
-    if (num)
-        (num->highPass ? roundedEnd : roundedBegin) =
-            num->highPass ? HighPassRoundedEnd : LowPassRoundedBegin;
+    if (num && num->highPass) roundedEnd = HighPassRoundedEnd;
+    if (num && !num->highPass) roundedBegin = LowPassRoundedBegin;
     double unusual = 0.0; // set to 1 by a point the products cannot take
     // One pass per range: the products stay in registers and the logarithm is written at once.
     for (int i = roundedBegin; i < roundedEnd; ++i) {

@@ -28,10 +28,13 @@ void biquadMagnitude(const Biquad& f, double* out);
 void biquadPhase(const Biquad& f, double* out);
 
 // The magnitude of the cascade of count sections (0 to MaxCascadeSections) in dB: per
-// point the products of the sections' |B|² and |A|² and one logarithm of their ratio. The
-// result equals the sum of the sections' biquadMagnitude values to rounding (about 1e-13
-// dB). False, with out unspecified, for more sections or when a point's products leave
-// 1e±200; the caller then evaluates the sections one by one.
+// point the products of the sections' |B|² and |A|² and one logarithm of their ratio. A
+// cascade of low-pass sections with numerators b0·(1 + z⁻¹)ⁿ, or of high-pass ones with
+// b0·(1 − z⁻¹)ⁿ, takes the logarithm of its numerator from the grid instead, except where
+// the sections' terms cancel (see BiquadResponse.cpp). The result equals the sum of the
+// sections' biquadMagnitude values to rounding (about 1e-11 dB). False, with out
+// unspecified, for more sections or when a point's products leave 1e±200; the caller then
+// evaluates the sections one by one.
 constexpr int MaxCascadeSections = 5;
 bool cascadeMagnitude(const Biquad* f, int count, double* out);
 
