@@ -10,7 +10,9 @@
 // point by point (dB in magnitude mode, phase units in phase mode). The sum is evaluated
 // as one cascade (one logarithm or arctangent of the product of the sections' responses
 // per point) rather than section by section: the same curve to rounding, a quarter of
-// the work for an 8th-order side.
+// the work for an 8th-order side. In magnitude mode the sections' numerators, all
+// (1 + z^-1)^n or all (1 - z^-1)^n, cost nothing per section over most of the grid
+// (cascadeMagnitude).
 //
 // Everything here is free of widgets: the window's CalcHpLpCurve, DrawHpCurve and
 // DrawLpCurve call these functions with the window's Plot.
