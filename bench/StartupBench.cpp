@@ -10,11 +10,14 @@
 //
 //   unshare -rn sh -c 'ip link set lo up && exec "$@"' isolated build/release/bench_StartupBench
 //
+// It runs offscreen; to measure under an X server (Xvfb, say) instead, give DISPLAY and
+// QT_QPA_PLATFORM=xcb.
+//
 // The program has no switch or variable that would tell it is being measured, and offscreen
 // nothing outside the process shows when its window appears. So each run is a fresh process:
 // the benchmark runs itself again (exec of /proc/self/exe) in child mode, which does what the
-// program's main does up to the event loop (the application object, CreateForms, show) with
-// the offscreen platform, waits until the main window is exposed and painted, and writes the
+// program's main does up to the event loop (the application object, CreateForms, show),
+// waits until the main window is exposed and painted, and writes the
 // monotonic time and its VmRSS into a pipe. The time counts from just before the exec, so
 // loading the program and its libraries is included. The child then ends at once.
 #include "app/Startup.h"
@@ -178,7 +181,7 @@ BENCHMARK(BM_AllEditorsOpen)
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0); // unless another platform is asked for
     if (argc == 3 &&
         (std::strcmp(argv[1], ChildFlag) == 0 || std::strcmp(argv[1], AllOpenFlag) == 0)) {
         int childArgc = 1;
