@@ -1,5 +1,6 @@
 #include "dialogs/Rs232HelpWindow.h"
 
+#include "platform/WidgetColours.h"
 #include "platform/WindowPlacement.h"
 
 #include <QKeyEvent>
@@ -28,16 +29,10 @@ constexpr int WheelNotch = 120;             // angle delta of one notch
 const QColor PanelColour(242, 246, 250);
 const QColor BarColour(52, 80, 110);
 
-// A pale panel behind a stretch of the text, filled from the palette rather than held as a
-// picture: ten pictures of one colour would keep 3.6 MB for the whole run. The panels are
-// stacked edge to edge under tables whose rows fall anywhere, so a panel draws no edge of
-// its own: an edge would cross a table as a second rule and cut the section bar.
-void fillPanel(QWidget& panel, const QColor& colour) {
-    panel.setAutoFillBackground(true);
-    QPalette palette = panel.palette();
-    palette.setColor(QPalette::Window, colour);
-    panel.setPalette(palette);
-}
+// The panels are pale fills behind stretches of the text, filled from the palette rather than
+// held as pictures (ten pictures of one colour kept 3.6 MB for the whole run). They are
+// stacked edge to edge under tables whose rows fall anywhere, so a panel draws no edge of its
+// own: an edge would cross a table as a second rule and cut the section bar.
 } // namespace
 
 Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QString& name,
@@ -59,12 +54,12 @@ Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QStrin
     layout->addWidget(scrollArea);
 
     content_ = new QWidget;
-    fillPanel(*content_, Qt::white);
+    WidgetColours::setBackground(*content_, Qt::white);
 
     for (int i = 0; i < PictureCount; ++i) {
         auto* pic = new QLabel(content_);
         pic->setObjectName(QString("AdvOfficeImage%1").arg(i + 1));
-        fillPanel(*pic, PanelColour);
+        WidgetColours::setBackground(*pic, PanelColour);
         pic->setGeometry(LeftMargin, PictureTop + i * PicturePitch, ContentWidth, PictureHeight);
         pictures_[i] = pic;
     }
@@ -72,7 +67,7 @@ Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QStrin
     // One bar over all the panels, so it follows the text unbroken.
     sectionBar_ = new QWidget(content_);
     sectionBar_->setObjectName("sectionBar");
-    fillPanel(*sectionBar_, BarColour);
+    WidgetColours::setBackground(*sectionBar_, BarColour);
     sectionBar_->setGeometry(LeftMargin, PictureTop, BarWidth, PictureCount * PicturePitch);
 
     RTFLabel = new QLabel(content_);
