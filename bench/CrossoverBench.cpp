@@ -24,31 +24,29 @@ void runSide(benchmark::State& state, bool highPass) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The three 8th-order families in the magnitude view, and BL-48 in the phase view.
+void sideCases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"type", "phase"})
+        ->Args({18, 0})
+        ->Args({19, 0})
+        ->Args({20, 0})
+        ->Args({19, 1})
+        ->Unit(benchmark::kMicrosecond);
+}
+
 } // namespace
 
 // The low-pass side.
 static void BM_CrossoverTotal(benchmark::State& state) {
     runSide(state, false);
 }
-BENCHMARK(BM_CrossoverTotal)
-    ->ArgNames({"type", "phase"})
-    ->Args({18, 0})
-    ->Args({19, 0})
-    ->Args({20, 0})
-    ->Args({19, 1})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrossoverTotal)->Apply(sideCases);
 
 // The high-pass side: its cascade keeps the sections' own numerators over the lower part
 // of the grid, where their terms cancel, so it costs more than the low-pass side.
 static void BM_CrossoverTotalHighPass(benchmark::State& state) {
     runSide(state, true);
 }
-BENCHMARK(BM_CrossoverTotalHighPass)
-    ->ArgNames({"type", "phase"})
-    ->Args({18, 0})
-    ->Args({19, 0})
-    ->Args({20, 0})
-    ->Args({19, 1})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrossoverTotalHighPass)->Apply(sideCases);
 
 BENCHMARK_MAIN();
