@@ -1,7 +1,7 @@
 #include "dialogs/ControlCaptions.h"
 
-#include "dialogs/DialogText.h"
 #include "platform/BitmapButton.h"
+#include "services/Translator.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -12,7 +12,7 @@ namespace ControlCaptions {
 
 QString textOf(const Translator& texts, const char* key) {
     const QString k = QString::fromUtf8(key);
-    return k.startsWith("SID_") ? DialogText(texts, k) : k;
+    return k.startsWith("SID_") ? texts.Translate(k) : k;
 }
 
 bool setText(QWidget& window, const QString& control, const QString& text) {

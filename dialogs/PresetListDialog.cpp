@@ -1,7 +1,6 @@
 #include "dialogs/PresetListDialog.h"
 
 #include "dialogs/DialogKeys.h"
-#include "dialogs/DialogText.h"
 #include "dialogs/TfmStoreName.h"
 #include "platform/BitmapButton.h"
 #include "platform/TextCodec.h"
@@ -117,12 +116,12 @@ void PresetListDialog::bnCancelClick() {
 }
 
 void PresetListDialog::FormShow() {
-    const QString title = DialogText(services_, titleKey_);
+    const QString title = services_.Translate(titleKey_);
     setWindowTitle(title);
     lPresetSelect->setText(title);
-    bnCancel->setCaption(DialogText(services_, "SID_CANCEL"));
+    bnCancel->setCaption(services_.Translate("SID_CANCEL"));
     vledPresetName->setHorizontalHeaderLabels(
-        {DialogText(services_, "SID_PST_NUM"), DialogText(services_, "SID_NAME")});
+        {services_.Translate("SID_PST_NUM"), services_.Translate("SID_NAME")});
 }
 
 void PresetListDialog::showEvent(QShowEvent* event) {

@@ -4,7 +4,6 @@
 #include "device/McsCommands.h"
 #include "dialogs/DialogArt.h"
 #include "dialogs/DialogKeys.h"
-#include "dialogs/DialogText.h"
 #include "platform/BitmapButton.h"
 #include "platform/WidgetColours.h"
 #include "platform/WindowPlacement.h"
@@ -50,10 +49,10 @@ TfmExit::TfmExit(DialogServices& services, CommandSink& sink, QWidget* parent)
 }
 
 void TfmExit::FormShow() {
-    setWindowTitle(DialogText(services_, "SID_INFO_TITLE"));
-    lbExit->setText(DialogText(services_, "SID_EXIT_QUIT"));
-    btnOK->setCaption(DialogText(services_, "SID_EXIT_OK"));
-    btnCancel->setCaption(DialogText(services_, "SID_EXIT_CANCEL"));
+    setWindowTitle(services_.Translate("SID_INFO_TITLE"));
+    lbExit->setText(services_.Translate("SID_EXIT_QUIT"));
+    btnOK->setCaption(services_.Translate("SID_EXIT_OK"));
+    btnCancel->setCaption(services_.Translate("SID_EXIT_CANCEL"));
 }
 
 void TfmExit::btnOKClick() {

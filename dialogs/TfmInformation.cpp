@@ -2,7 +2,6 @@
 
 #include "dialogs/DialogArt.h"
 #include "dialogs/DialogKeys.h"
-#include "dialogs/DialogText.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
 #include "platform/WidgetColours.h"
@@ -49,8 +48,8 @@ int TfmInformation::showMessage(const QString& text) {
 }
 
 void TfmInformation::FormShow() {
-    setWindowTitle(DialogText(services_, "SID_INFO_TITLE"));
-    btnOK->setCaption(DialogText(services_, "SID_EXIT_OK"));
+    setWindowTitle(services_.Translate("SID_INFO_TITLE"));
+    btnOK->setCaption(services_.Translate("SID_EXIT_OK"));
 }
 
 void TfmInformation::btnOKClick() {

@@ -1,7 +1,6 @@
 #include "dialogs/TfmLockSetup.h"
 
 #include "device/McsCommands.h"
-#include "dialogs/DialogText.h"
 #include "dialogs/PanelLock.h"
 #include "dialogs/TfmInformation.h"
 #include "platform/BitmapButton.h"
@@ -41,7 +40,7 @@ void TfmLockSetup::RzBmpButton1Click() {
     if (!services_.IsOnline()) {
         // Nothing could reach the processor: say so instead of pretending to lock it.
         accept();
-        if (fmInformation) fmInformation->showMessage(DialogText(services_, "SID_INFO_CON_FIRST"));
+        if (fmInformation) fmInformation->showMessage(services_.Translate("SID_INFO_CON_FIRST"));
         return;
     }
     const auto code = TextCodec::passwordBytes(edName->text());

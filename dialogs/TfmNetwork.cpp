@@ -1,5 +1,4 @@
 #include "dialogs/TfmNetwork.h"
-#include "dialogs/DialogText.h"
 #include "platform/OneShotTimer.h"
 
 #include <QComboBox>
@@ -73,10 +72,10 @@ TfmNetwork::TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* paren
 }
 
 void TfmNetwork::ApplyLanguage() {
-    setWindowTitle(DialogText(texts_, "SID_CONNECT"));
-    btnOK->setText(DialogText(texts_, "SID_START_SCAN"));
-    btnExit->setText(DialogText(texts_, "SID_DEMO"));
-    btnId->setText(DialogText(texts_, "SID_SET"));
+    setWindowTitle(texts_.Translate("SID_CONNECT"));
+    btnOK->setText(texts_.Translate("SID_START_SCAN"));
+    btnExit->setText(texts_.Translate("SID_DEMO"));
+    btnId->setText(texts_.Translate("SID_SET"));
 }
 
 void TfmNetwork::showEvent(QShowEvent* event) {
@@ -135,7 +134,7 @@ void TfmNetwork::showStep(int step) {
 
 void TfmNetwork::startComAttempt(int item) {
     const QString name = cbCOM->itemText(item);
-    lblScan->setText(DialogText(texts_, "SID_SCAN") + name + " ......");
+    lblScan->setText(texts_.Translate("SID_SCAN") + name + " ......");
     owner_.SetComPortName(name);
     startWatchDog(ComWatchDogMs);
     tmRunComConnect->start();
@@ -157,14 +156,14 @@ void TfmNetwork::ScanDevices() {
     if (owner_.HasHidDevice()) {
         ExtraCount = 1;
         showStep(1);
-        lblScan->setText(DialogText(texts_, "SID_SCAN_USB"));
+        lblScan->setText(texts_.Translate("SID_SCAN_USB"));
         startWatchDog(UsbWatchDogMs);
         tmRunUsbConnect->start();
     } else if (owner_.GetDeviceIp() != 0) {
         owner_.ActivateClientSocket();
         ExtraCount = 1;
         showStep(1);
-        lblScan->setText(DialogText(texts_, "SID_SCAN_NET"));
+        lblScan->setText(texts_.Translate("SID_SCAN_NET"));
         startWatchDog(NetWatchDogMs);
         tmRunNetConnect->start();
     } else if (cbCOM->count() > 0) {
@@ -178,7 +177,7 @@ void TfmNetwork::ScanDevices() {
 
 void TfmNetwork::showNoDevice() {
     pbScan->setValue(pbScan->maximum());
-    QString outcome = DialogText(texts_, "SID_NO_DEVICE");
+    QString outcome = texts_.Translate("SID_NO_DEVICE");
     // A processor the user may not open is listed all the same: say so, and why.
     const QString openError = owner_.GetHidOpenError();
     if (!openError.isEmpty()) outcome += "\n" + QString(CannotOpenUsb).arg(openError);
@@ -226,8 +225,8 @@ void TfmNetwork::tmConnectTimer() {
 void TfmNetwork::tmLinkBrokenTimer() {
     tmLinkBroken->stop();
     setButtonsEnabled(true);
-    QString text = DialogText(texts_, "SID_LINK_BROKEN");
-    if (changesLost_) text += "\n" + DialogText(texts_, "SID_CHANGES_LOST");
+    QString text = texts_.Translate("SID_LINK_BROKEN");
+    if (changesLost_) text += "\n" + texts_.Translate("SID_CHANGES_LOST");
     changesLost_ = false;
     lblScan->setText(text);
     lblDeviceID->clear();

@@ -1,6 +1,5 @@
 #include "dialogs/TfmProcess.h"
 
-#include "dialogs/DialogText.h"
 #include "platform/LevelProgressBar.h"
 #include "platform/WindowPlacement.h"
 
@@ -37,7 +36,7 @@ TfmProcess::TfmProcess(DialogServices& services, QWidget* parent)
 }
 
 void TfmProcess::FormShow() {
-    setWindowTitle(DialogText(services_, "SID_PROCESS"));
+    setWindowTitle(services_.Translate("SID_PROCESS"));
 }
 
 void TfmProcess::showEvent(QShowEvent* event) {

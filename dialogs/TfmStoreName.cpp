@@ -1,7 +1,6 @@
 #include "dialogs/TfmStoreName.h"
 
 #include "dialogs/DialogKeys.h"
-#include "dialogs/DialogText.h"
 #include "dialogs/TfmRecallPreset.h"
 #include "dialogs/TfmStorePreset.h"
 #include "platform/BitmapButton.h"
@@ -71,10 +70,10 @@ void TfmStoreName::ShowAbove(QDialog* list) {
 }
 
 void TfmStoreName::FormShow() {
-    setWindowTitle(DialogText(services_, "SID_PST_NAME"));
-    lblPresetName->setText(DialogText(services_, "SID_PST_NAME"));
-    btnOK->setCaption(DialogText(services_, "SID_EXIT_OK"));
-    bnCancel->setCaption(DialogText(services_, "SID_EXIT_CANCEL"));
+    setWindowTitle(services_.Translate("SID_PST_NAME"));
+    lblPresetName->setText(services_.Translate("SID_PST_NAME"));
+    btnOK->setCaption(services_.Translate("SID_EXIT_OK"));
+    bnCancel->setCaption(services_.Translate("SID_EXIT_CANCEL"));
 }
 
 void TfmStoreName::FormActivate() {
