@@ -8,10 +8,6 @@ namespace ChannelNames {
 
 using ChannelLayout::isChannel;
 
-QString channelText(int ch) {
-    return ChannelLayout::channelName(ch);
-}
-
 Name current(const DialogServices& services, int ch) {
     Name out{};
     if (!isChannel(ch)) return out;

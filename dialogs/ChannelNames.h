@@ -3,8 +3,6 @@
 #include "platform/TextCodec.h"
 #include "services/DialogServices.h"
 
-#include <QString>
-
 #include <array>
 #include <cstdint>
 
@@ -15,8 +13,6 @@ using Name = std::array<std::uint8_t, TextCodec::ChannelNameSize>;
 
 constexpr int Channels = ChannelLayout::Channels;
 
-// "InA", "InB", "Out1" .. "Out6"; empty for another channel.
-QString channelText(int ch);
 // The model's name of ch: its bytes up to the first NUL, NUL-padded (all zero when the
 // services hold no names, or for another channel).
 Name current(const DialogServices& services, int ch);

@@ -36,7 +36,7 @@ TfmChNameList::TfmChNameList(DialogServices& services, QWidget* parent)
     for (int ch = 0; ch < ChannelNames::Channels; ++ch) {
         QGroupBox* box = ch < Inputs ? gbInChNameList : gbOutChNameList;
         const int row = ch < Inputs ? ch : ch - Inputs;
-        auto* label = new QLabel(ChannelNames::channelText(ch), box);
+        auto* label = new QLabel(ChannelLayout::channelName(ch), box);
         label->setGeometry(12, 24 + row * RowHeight, 44, 24);
         auto* edit = new EditBox(box);
         edit->setObjectName(editName(ch));

@@ -1,5 +1,6 @@
 #include "dialogs/TfmChannelName.h"
 
+#include "device/ChannelLayout.h"
 #include "dialogs/ChannelNames.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
@@ -41,7 +42,7 @@ TfmChannelName::TfmChannelName(DialogServices& services, QWidget* parent)
 
 void TfmChannelName::SetChannel(int channel) {
     Channel = channel;
-    const QString text = ChannelNames::channelText(channel);
+    const QString text = ChannelLayout::channelName(channel);
     lbChannel->setText(text.isEmpty() ? QString() : text + " :");
 }
 
