@@ -31,7 +31,6 @@ public:
 private:
     std::array<EditBox*, 8> edits_{};
 
-private:
     DialogServices& services_;
 };
 

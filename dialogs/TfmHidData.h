@@ -50,7 +50,6 @@ private:
     bool addPosted_ = false;
     int lineLimit_ = DefaultLineLimit;
 
-private:
     DialogServices& services_;
 };
 

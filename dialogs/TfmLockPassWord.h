@@ -41,7 +41,6 @@ private:
     void askAgain(const QString& message);
     bool closing_ = false;
 
-private:
     DialogServices& services_;
     CommandSink& sink_;
 };

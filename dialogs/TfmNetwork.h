@@ -73,7 +73,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool changesLost_ = false; // the link that broke still held changes
     int stepCount() const;
     void setButtonsEnabled(bool enabled);
     void showStep(int step);
@@ -83,8 +82,8 @@ private:
     void startWatchDog(int ms);
 
     std::vector<SerialPortInfo> ports_;
+    bool changesLost_ = false; // the link that broke still held changes
 
-private:
     ScanOwner& owner_;
     const Translator& texts_;
 };

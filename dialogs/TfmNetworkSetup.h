@@ -70,7 +70,6 @@ private:
     void clampIpBox(QLineEdit* box, bool selectAlways);
     void clampIdBox(bool selectAlways);
 
-private:
     DialogServices& services_;
 };
 

@@ -37,7 +37,6 @@ public:
 private:
     void selectMode(int mode, int index);
 
-private:
     LUnitControl& model_;
     DialogServices& services_;
     CommandSink& sink_;
