@@ -121,7 +121,7 @@ private:
 
     // Main thread only.
     std::unique_ptr<QTimer> idleTimer_;
-    std::shared_ptr<bool> alive_; // false once destroyed; checked by a drain in progress
+    std::shared_ptr<bool> alive_; // false once destroyed; checked by handleRecord after a frame
     std::thread worker_;
     int wakeFd_ = -1;
 
