@@ -1,8 +1,8 @@
 // The model's side of the preset and unit files: serialising the current image, applying
 // an opened preset file to the model and the processor, and building the unit file.
-#include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
 
+#include "device/ChannelLayout.h"
 #include "device/McsCommands.h"
 
 #include <algorithm>
