@@ -47,6 +47,9 @@ constexpr const char* ChildFlag = "--startup-child";
 constexpr const char* AllOpenFlag = "--all-editors-child";
 constexpr int ExposeWaitMs = 10;                   // one wait for the window system
 constexpr long long ExposeLimitNs = 10000000000LL; // 10 s: the window never mapped
+// The program's timers (the first connect attempt, the splash) are held back while the
+// windows map and paint: they would open the connect dialogs before the report.
+constexpr auto ChildEvents = QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeUserInputEvents;
 
 struct ChildReport {
     long long shownNs = 0; // CLOCK_MONOTONIC when the main window was shown and painted
@@ -73,11 +76,12 @@ long long residentKb() {
     return -1;
 }
 
-// Child mode: start as the program starts and report through the file descriptor given.
-// The program's timers (the first connect attempt, the splash) are held back while the
-// window maps and paints: they would open the connect dialogs before the report.
-bool exposed(QWidget& w) {
-    return w.windowHandle() && w.windowHandle()->isExposed();
+// Runs the events until the window is exposed; the child ends with 2 past the deadline.
+void waitExposed(QWidget& w, long long deadline) {
+    while (!w.windowHandle() || !w.windowHandle()->isExposed()) {
+        if (monotonicNs() > deadline) _exit(2);
+        QCoreApplication::processEvents(ChildEvents, ExposeWaitMs);
+    }
 }
 
 // Shows the editor windows a user can have open at once and waits until each is exposed.
@@ -90,26 +94,19 @@ void openAllEditors(long long deadline) {
     }
     for (EditorWindow* w : windows)
         if (w) w->Show();
-    constexpr auto flags = QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeUserInputEvents;
     for (EditorWindow* w : windows)
-        while (w && !exposed(*w)) {
-            if (monotonicNs() > deadline) _exit(2);
-            QCoreApplication::processEvents(flags, ExposeWaitMs);
-        }
-    QCoreApplication::processEvents(flags); // their first paints
+        if (w) waitExposed(*w, deadline);
+    QCoreApplication::processEvents(ChildEvents); // their first paints
 }
 
+// Child mode: start as the program starts and report through the file descriptor given.
 [[noreturn]] void runChild(int argc, char** argv, int reportFd, bool allEditors) {
     EditorApplication app(argc, argv);
     std::unique_ptr<TfmMain> main = CreateForms();
     main->show();
-    constexpr auto flags = QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeUserInputEvents;
     const long long deadline = monotonicNs() + ExposeLimitNs;
-    while (!main->windowHandle() || !main->windowHandle()->isExposed()) {
-        if (monotonicNs() > deadline) _exit(2);
-        QCoreApplication::processEvents(flags, ExposeWaitMs);
-    }
-    QCoreApplication::processEvents(flags); // the first paint
+    waitExposed(*main, deadline);
+    QCoreApplication::processEvents(ChildEvents); // the first paint
     if (allEditors) openAllEditors(deadline);
     const ChildReport report{monotonicNs(), residentKb()};
     const bool written = write(reportFd, &report, sizeof report) == sizeof report;
@@ -118,7 +115,7 @@ void openAllEditors(long long deadline) {
 }
 
 // One start in a fresh process; false when the child failed.
-bool startOnce(ChildReport& report, long long& startNs, const char* mode = ChildFlag) {
+bool startOnce(ChildReport& report, long long& startNs, const char* mode) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     startNs = monotonicNs();

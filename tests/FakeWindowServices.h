@@ -65,9 +65,6 @@ public:
         model->SetChannelName(ch, bytes);
     }
 
-    EditorServices& editor() { return *this; }
-    DialogServices& dialog() { return *this; }
-
     // Each call as "Name a b c".
     template <class... Args> void note(const char* name, Args... args) {
         std::string line = name;

@@ -140,9 +140,9 @@ class Desktop:
         os.environ.pop("DISPLAY", None)
         self.procs = []  # started here, ended here by their PID
 
-    def start(self, args, log_name, env=None):
+    def start(self, args, log_name):
         log = open(os.path.join(self.out, log_name), "w")
-        p = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT, env=env)
+        p = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT)
         self.procs.append(p)
         return p
 
@@ -201,7 +201,7 @@ def addresses():
     return local, f"{a}.{b}.{c}.{3 if d == '2' else 2}"
 
 
-def scenario_eq_keys(desktop, sim, main):
+def scenario_eq_keys(sim, main):
     sim.drain()
     x, y = OUT1_PEQ_CENTRE
     menu_height = window_geometry(main)[1] - CLIENT_HEIGHT
@@ -243,7 +243,7 @@ def highlighted_span(window, y):
     return (xs[0], xs[-1]) if xs else None
 
 
-def scenario_enter_about(desktop, sim, main):
+def scenario_enter_about(sim, main):
     # About is the last item of the menu bar, where it has no menu of its own: open the first
     # menu with a click at the bar's left end, walk right to About with the keyboard, then
     # click the highlighted item (Enter on the bar opens only menus).
@@ -264,7 +264,7 @@ def scenario_enter_about(desktop, sim, main):
     return "Enter closed the About box"
 
 
-def scenario_link_closed(desktop, sim, main):
+def scenario_link_closed(sim, main):
     if visible_windows(SCAN_TITLE):
         raise Failure("the scan dialog is open before the link ends")
     start = time.monotonic()
@@ -320,7 +320,7 @@ def main():
     if not failed:
         for name, run in SCENARIOS:
             try:
-                print(f"PASS {name}: {run(desktop, sim, main_window)}")
+                print(f"PASS {name}: {run(sim, main_window)}")
             except Failure as e:
                 failed += 1
                 print(f"FAIL {name}: {e}")

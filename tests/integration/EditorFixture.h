@@ -36,6 +36,27 @@ inline std::unique_ptr<RecordingEnvironment> editorEnvironment() {
     return env;
 }
 
+// Waits until the editor is connected and has read the processor's whole state.
+inline bool waitConnectedAndRead(const TfmMain& editor, int ms) {
+    return QTest::qWaitFor(
+        [&] {
+            return editor.session().Connected == 1 && editor.session().tmInLevelDet->isActive();
+        },
+        ms);
+}
+
+// The scan's watchdog is armed for every attempt and not stopped when the attempt succeeds;
+// once it runs out it moves a scan on from "Link Broken" to its next step. A test that breaks
+// the link and then reads the scan dialog waits for it first.
+inline bool waitScanWatchdogDone(int ms = 20000) {
+    return QTest::qWaitFor([] { return !fmNetwork->tmWatchDog->isActive(); }, ms);
+}
+
+// Waits until the scan has tried every link and found no processor.
+inline bool waitScanFoundNothing(int ms = 10000) {
+    return QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, ms);
+}
+
 class EditorFixture : public ::testing::Test {
 protected:
     static constexpr const char* UnservedDeviceIp = "127.0.0.9";
@@ -69,28 +90,9 @@ protected:
     }
 
     // Waits until the editor is connected and has read the processor's whole state.
-    bool waitConnectedAndRead(int ms = 20000) {
-        return QTest::qWaitFor(
-            [this] {
-                return main_->session().Connected == 1 && main_->session().tmInLevelDet->isActive();
-            },
-            ms);
-    }
+    bool waitConnectedAndRead(int ms = 20000) { return ::waitConnectedAndRead(*main_, ms); }
 
     TfmMain& editor() { return *main_; }
-
-    // The scan's watchdog is armed for every attempt and not stopped when the attempt
-    // succeeds; once it runs out it moves a scan on from "Link Broken" to its next step. A
-    // test that breaks the link and then reads the scan dialog waits for it first.
-    bool waitScanWatchdogDone(int ms = 20000) {
-        return QTest::qWaitFor(
-            [] { return !fmNetwork->findChild<QTimer*>("tmWatchDog")->isActive(); }, ms);
-    }
-
-    // Waits until the start-up scan has tried every link and found no processor.
-    bool waitScanFoundNothing(int ms = 10000) {
-        return QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, ms);
-    }
 
     // Waits until the open link has no frame in flight and none queued, twice in a row with
     // the main thread's events handled in between, so that a reply on its way has been

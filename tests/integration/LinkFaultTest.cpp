@@ -46,8 +46,7 @@ TEST_F(LinkFaultTest, SilentProcessorEndsTheScan) {
     faults.dropAll = true;
     sim_.setFaults(faults);
     startEditor();
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 20000));
+    ASSERT_TRUE(waitScanFoundNothing(20000));
     EXPECT_FALSE(editor().session().ComLink);
     EXPECT_EQ(editor().session().Online, 0);
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
@@ -60,8 +59,7 @@ TEST_F(LinkFaultTest, ForeignUnitIdIsIgnored) {
     faults.replyUnitId = 2;
     sim_.setFaults(faults);
     startEditor();
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 20000));
+    ASSERT_TRUE(waitScanFoundNothing(20000));
     EXPECT_FALSE(editor().session().ComLink);
     EXPECT_EQ(editor().session().Connecting, 0);
     EXPECT_EQ(editor().session().Online, 0);

@@ -49,22 +49,9 @@ protected:
         EnableTimer(main_->tmStartConnect);
     }
 
-    bool waitConnectedAndRead() {
-        return QTest::qWaitFor(
-            [this] {
-                return main_->session().Connected == 1 && main_->session().tmInLevelDet->isActive();
-            },
-            ConnectWaitMs);
-    }
+    bool waitConnectedAndRead() { return ::waitConnectedAndRead(*main_, ConnectWaitMs); }
 
     TfmMain& editor() { return *main_; }
-
-    // The scan's watchdog outlives a successful attempt and then moves the scan on from "Link
-    // Broken"; a test that breaks the link and reads the scan dialog waits for it first.
-    bool waitScanWatchdogDone() {
-        return QTest::qWaitFor(
-            [] { return !fmNetwork->findChild<QTimer*>("tmWatchDog")->isActive(); }, 20000);
-    }
 
     SimProcessor sim_;
     SimTcpServer tcp_{sim_};
@@ -178,8 +165,7 @@ TEST_F(NetLinkTest, ClosedConnectionEndsTheLinkAtOnce) {
 TEST_F(NetLinkTest, UnansweredConnectionEndsTheScan) {
     tcp_.stop();
     startEditor();
-    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; },
-                                ConnectWaitMs));
+    ASSERT_TRUE(waitScanFoundNothing(ConnectWaitMs));
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
     EXPECT_FALSE(editor().session().NetLink);
     EXPECT_FALSE(editor().session().ClientSocket->isActive());

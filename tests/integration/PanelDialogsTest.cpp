@@ -196,8 +196,7 @@ TEST_F(PanelDialogsTest, SecondLockStatusReplyDoesNotReopenThePrompt) {
 TEST_F(PanelDialogsTest, ChosenTestSignalShowsInTheMainWindow) {
     env_->ports.clear();
     startEditor();
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 5000));
+    ASSERT_TRUE(waitScanFoundNothing(5000));
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->btnExit->isEnabled(); }, 5000));
     QTest::mouseClick(fmNetwork->btnExit, Qt::LeftButton); // work offline
     ASSERT_FALSE(fmNetwork->isVisible());

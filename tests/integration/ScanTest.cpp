@@ -66,8 +66,7 @@ TEST_F(ScanTest, ScanLabelNamesThePort) {
 TEST_F(ScanTest, DemoModeWithoutAProcessor) {
     env_->ports.clear();
     startEditor();
-    ASSERT_TRUE(
-        QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "No Device found."; }, 5000));
+    ASSERT_TRUE(waitScanFoundNothing(5000));
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->btnExit->isEnabled(); }, 5000));
     fmNetwork->btnExitClick();
     EXPECT_FALSE(fmNetwork->isVisible());

@@ -89,8 +89,7 @@ TEST_F(UsbEditorTest, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
 
     // Without the device a new scan finds nothing; plugged in again, it connects again.
     fmNetwork->btnOKClick();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "No Device found."; }, 5000));
+    ASSERT_TRUE(waitScanFoundNothing(5000));
     device_ = env_->hidDevices.plug(ProcessorVendor, ProcessorProduct, &sim_);
     EXPECT_TRUE(editor().session().HidDevice);
     fmNetwork->btnOKClick();

@@ -67,15 +67,16 @@ RecordingEnvironment& environment() {
 
 void resetMain() {
     TfmMain& m = *main;
-    m.session().ComLink.reset();
-    m.session().UsbLink.reset();
-    m.session().NetLink.reset();
-    m.session().ClearPendingChains();
-    m.session().Online = 0;
-    m.session().Connected = 0;
-    m.session().Connecting = 0;
+    DeviceSession& s = m.session();
+    s.ComLink.reset();
+    s.UsbLink.reset();
+    s.NetLink.reset();
+    s.ClearPendingChains();
+    s.Online = 0;
+    s.Connected = 0;
+    s.Connecting = 0;
     m.BulkUpdate = 0;
-    m.session().CurrentPreset = 0;
+    s.CurrentPreset = 0;
     for (QTimer* t : m.findChildren<QTimer*>())
         t->stop();
     // Notices the closed links posted are of an older generation and change nothing.
@@ -90,12 +91,12 @@ void resetMain() {
 }
 
 LNetProc& openLink(int timeoutMs) {
-    TfmMain& m = *main;
-    m.session().NetLink = std::make_unique<LNetProc>(m.session());
-    require(m.session().NetLink->Open(), "cannot open the Ethernet link");
-    m.session().SetLinkPollPause(1);
-    if (timeoutMs > 0) m.session().SetLinkTimeout(timeoutMs);
-    return *m.session().NetLink;
+    DeviceSession& s = main->session();
+    s.NetLink = std::make_unique<LNetProc>(s);
+    require(s.NetLink->Open(), "cannot open the Ethernet link");
+    s.SetLinkPollPause(1);
+    if (timeoutMs > 0) s.SetLinkTimeout(timeoutMs);
+    return *s.NetLink;
 }
 
 LNetProc* netLink() {
@@ -110,10 +111,9 @@ void settleLink(int limitMs) {
     // The worker takes received bytes and posts frames on its own thread; three idle looks
     // in a row, with the main thread's events handled and a short pause between them, let
     // a frame on its way in arrive first.
-    const TfmMain& m = *main;
-    const auto idle = [&] {
-        return !m.session().NetLink || !m.session().NetLink->IsOpen() ||
-               (!m.session().NetLink->IsBusy() && m.session().NetLink->QueuedFrames() == 0);
+    const auto idle = [] {
+        const LNetProc* link = netLink();
+        return !link || !link->IsOpen() || (!link->IsBusy() && link->QueuedFrames() == 0);
     };
     QDeadlineTimer deadline(limitMs);
     int idleLooks = 0;
@@ -146,8 +146,9 @@ ModelSnapshot snapshot() {
     ModelSnapshot s;
     s.image = m.Model->GetImage();
     s.deviceInfo = m.Model->GetDeviceInfo();
-    s.unitImage.assign(m.session().UnitImage.begin(), m.session().UnitImage.end());
-    s.unitInfo = m.session().UnitFileInfo;
+    const DeviceSession& session = m.session();
+    s.unitImage.assign(session.UnitImage.begin(), session.UnitImage.end());
+    s.unitInfo = session.UnitFileInfo;
     return s;
 }
 

@@ -3,7 +3,6 @@
 #include "device/LCmd.h"
 #include "tests/TestHex.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,10 +19,9 @@ public:
     bool IsBulkUpdate() const override { return bulk; }
     std::uint8_t GetDeviceId() const override { return deviceId; }
     void SendCommand(const LCmd& frame, int queueFlag, int mode) override {
-        sent.push_back({frame.GetCommand(), Hex(LCmd::BuildFrame(frame, mode)), queueFlag, mode});
+        sent.push_back(
+            {frame.GetCommand(), hexFromBytes(LCmd::BuildFrame(frame, mode)), queueFlag, mode});
     }
-
-    static std::string Hex(const BSTM& b) { return hexFromBytes(b); }
 
     bool bulk = false;
     std::uint8_t deviceId = 1;
