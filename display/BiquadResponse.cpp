@@ -38,16 +38,25 @@ struct SectionParts {
             f.b1 * s1 + f.b2 * s2};
 }
 
+constexpr std::uint64_t MantissaMask = 0x000FFFFFFFFFFFFFull;
+constexpr std::uint64_t ExponentOne = 0x3FF0000000000000ull; // the bits of 1.0
+constexpr double Ln2Hi = 6.93147180369123816490e-01;
+constexpr double Ln2Lo = 1.90821492927058770002e-10;
+constexpr double DbPerNeper = 10.0 / std::numbers::ln10; // 10·log10(x) = ln(x) × this
+
+// The exponent of the normal double with these bits, as a double, without an integer
+// conversion: 2^52 + the biased exponent in the mantissa of a double, minus 2^52 and the bias.
+[[gnu::always_inline]] inline double exponentOf(std::uint64_t bits) {
+    return std::bit_cast<double>(0x4330000000000000ull | (bits >> 52)) -
+           (4503599627370496.0 + 1023.0);
+}
+
 // Natural logarithm of a positive, normal, finite x, absolute error below 1e-14.
 // x = m·2^e with m in [√½, √2); ln m = 2·atanh(s), s = (m − 1)/(m + 1), |s| ≤ 0.1716.
 inline double lnNormal(double x) {
     const auto bits = std::bit_cast<std::uint64_t>(x);
-    const auto mantBits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
-    double m = std::bit_cast<double>(mantBits);
-    // The biased exponent becomes a double without an integer conversion:
-    // 2^52 + e in the mantissa of a double, minus 2^52 and the bias.
-    double e =
-        std::bit_cast<double>(0x4330000000000000ull | (bits >> 52)) - (4503599627370496.0 + 1023.0);
+    double m = std::bit_cast<double>((bits & MantissaMask) | ExponentOne);
+    double e = exponentOf(bits);
     const bool high = m > std::numbers::sqrt2;
     m = high ? m * 0.5 : m;
     e = high ? e + 1.0 : e;
@@ -58,9 +67,7 @@ inline double lnNormal(double x) {
         z * (1.0 / 3 +
              z * (1.0 / 5 + z * (1.0 / 7 + z * (1.0 / 9 + z * (1.0 / 11 +
                                                                z * (1.0 / 13 + z * (1.0 / 15)))))));
-    constexpr double ln2Hi = 6.93147180369123816490e-01;
-    constexpr double ln2Lo = 1.90821492927058770002e-10;
-    return e * ln2Hi + (e * ln2Lo + 2.0 * s * p);
+    return e * Ln2Hi + (e * Ln2Lo + 2.0 * s * p);
 }
 
 // atan(num/den) for finite num and den. The angle θ = atan(a/b), a = min, b = max of
@@ -135,12 +142,11 @@ ZX_VECTOR_CLONES void biquadMagnitude(const Biquad& f, double* out) {
         const auto [reA, imA, reB, imB] = sectionAt(f, c1[i], s1[i], c2[i], s2[i]);
         out[i] = (reB * reB + imB * imB) / (reA * reA + imA * imA);
     }
-    constexpr double dbPerNeper = 10.0 / std::numbers::ln10; // 10·log10(x) = ln(x) × this
     double unusual = 0.0; // set to 1 by a point the fast path cannot take
     for (int i = 0; i < N; ++i) {
         const double x = out[i];
         unusual = (x >= DBL_MIN && x <= DBL_MAX) ? unusual : 1.0;
-        out[i] = lnNormal(x) * dbPerNeper;
+        out[i] = lnNormal(x) * DbPerNeper;
     }
     if (unusual == 0.0) return;
     // Zero, subnormal, infinite or NaN power ratios: the plain formula's value.
@@ -183,7 +189,7 @@ namespace {
 // product outside this range would cost the result its precision.
 constexpr double CascadeSmallest = 1e-200;
 constexpr double CascadeLargest = 1e200;
-constexpr int BlockPoints = 512; // points whose products wait in L1 for their logarithm
+constexpr int BlockPoints = 512; // points whose products wait in L1 for their arctangent
 
 // 2·atanh(s) = ln((1 + s) / (1 − s)) for |s| ≤ 0.1716, absolute error below 1e-14: the
 // series of lnNormal, summed in pairs of terms (Estrin's scheme) for a shorter chain of
@@ -199,22 +205,11 @@ constexpr int BlockPoints = 512; // points whose products wait in L1 for their l
     return 2.0 * s * ((p01 + z2 * p23) + z4 * (p45 + z2 * p67));
 }
 
-constexpr std::uint64_t MantissaMask = 0x000FFFFFFFFFFFFFull;
-constexpr std::uint64_t ExponentOne = 0x3FF0000000000000ull; // the bits of 1.0
-constexpr double Ln2Hi = 6.93147180369123816490e-01;
-constexpr double Ln2Lo = 1.90821492927058770002e-10;
-
-// The biased exponent of the double with these bits, as a double, without an integer
-// conversion: 2^52 + e in the mantissa of a double, minus 2^52.
-[[gnu::always_inline]] inline double biasedExponent(std::uint64_t bits) {
-    return std::bit_cast<double>(0x4330000000000000ull | (bits >> 52)) - 4503599627370496.0;
-}
-
 // lnNormal with the series of lnSeries.
 [[gnu::always_inline]] inline double lnOf(double x) {
     const auto bits = std::bit_cast<std::uint64_t>(x);
     double m = std::bit_cast<double>((bits & MantissaMask) | ExponentOne);
-    double e = biasedExponent(bits) - 1023.0;
+    double e = exponentOf(bits);
     const bool high = m > std::numbers::sqrt2;
     m = high ? m * 0.5 : m;
     e = high ? e + 1.0 : e;
@@ -230,7 +225,7 @@ constexpr double Ln2Lo = 1.90821492927058770002e-10;
     const auto bitsA = std::bit_cast<std::uint64_t>(a);
     const double mb = std::bit_cast<double>((bitsB & MantissaMask) | ExponentOne);
     double ma = std::bit_cast<double>((bitsA & MantissaMask) | ExponentOne);
-    double e = biasedExponent(bitsB) - biasedExponent(bitsA);
+    double e = exponentOf(bitsB) - exponentOf(bitsA);
     const bool high = mb >= ma * std::numbers::sqrt2;
     const bool low = mb * std::numbers::sqrt2 < ma;
     ma = high ? ma * 2.0 : ma;
@@ -305,8 +300,6 @@ std::optional<SharedNumerator> sharedNumeratorOf(const Biquad* f, int count) {
     num.highPass = lowPass == 0;
     return num;
 }
-
-constexpr double DbPerNeper = 10.0 / std::numbers::ln10; // 10·log10(x) = ln(x) × this
 
 // The loops of the cascades for a fixed number of sections, so each point's products stay
 // in registers and the grid is read once per point.
