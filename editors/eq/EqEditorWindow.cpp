@@ -73,11 +73,6 @@ constexpr int SpinMin = -1000, SpinMax = 1000;
 constexpr int BannerWidth = 360, BannerHeight = 120; // px, the box the banner is centred by
 constexpr int BannerSize = 60;                       // pt
 
-// A crossover type byte past the last type (a wild byte) shows as bypass.
-int shownXoverType(int type) {
-    return type <= XoverTypeMax ? type : 0;
-}
-
 QLabel* makeLabel(QWidget* parent, const char* name, QRect place) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
@@ -408,14 +403,14 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
     edLowFrequency_->setText(QString::fromStdString(EqEntry::frequencyText(hpHz)));
     {
         const QSignalBlocker quiet(cbLowType_);
-        cbLowType_->setCurrentIndex(shownXoverType(x.hpType));
+        cbLowType_->setCurrentIndex(Crossover::shownType(x.hpType));
     }
     udUpFrequency_->setPosition(x.lpFreq);
     const double lpHz = freqValueOfCode(x.lpFreq);
     edUpFrequency_->setText(QString::fromStdString(EqEntry::frequencyText(lpHz)));
     {
         const QSignalBlocker quiet(cbUpType_);
-        cbUpType_->setCurrentIndex(shownXoverType(x.lpType));
+        cbUpType_->setCurrentIndex(Crossover::shownType(x.lpType));
     }
     Updating = 0;
 
@@ -430,8 +425,10 @@ void EqEditorWindow::drawWholePlot(const CrossoverRecord& x) {
     ++plotDraws_.whole;
     DrawBypassBanner((model_.GetEqBypassMask(Channel) >> family_.bypassBit()) & 1);
     fftDraw_->repaint();
-    CalcHpLpCurve(true, shownXoverType(x.hpType), freqValueOfCode(x.hpFreq), Plot::HighPassTotal);
-    CalcHpLpCurve(false, shownXoverType(x.lpType), freqValueOfCode(x.lpFreq), Plot::HighPassTotal);
+    CalcHpLpCurve(true, Crossover::shownType(x.hpType), freqValueOfCode(x.hpFreq),
+                  Plot::HighPassTotal);
+    CalcHpLpCurve(false, Crossover::shownType(x.lpType), freqValueOfCode(x.lpFreq),
+                  Plot::HighPassTotal);
     CurvePlot->ShowBandCurve(Plot::LowPassTotal, Plot::LowPassTotal, 0, 0, true);
     CurvePlot->ShowBandCurve(Plot::HighPassTotal, Plot::HighPassTotal, 0, 0, true);
     DrawBandCurves();
