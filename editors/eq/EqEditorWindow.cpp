@@ -394,7 +394,7 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
     for (int b = 0; b < family_.bands(); ++b) {
         const PeqBandRecord r = EqEntry::shownBand(m->GetPeqBand(Channel, b));
         const float hz = static_cast<float>(Converters::CodeToFreq(r.freq));
-        const double db = (r.gain - GainCodeZero) * 0.1;
+        const double db = Converters::CodeToGain(r.gain);
         peqPeq_->SetEqParamValue(b, hz, r.q, db, r.type, m->IsPeqBandBypassed(Channel, b));
     }
 
