@@ -441,12 +441,7 @@ void EqEditorWindow::refreshPlot() {
     plotStale_ = false;
     drawWholePlot(model_.GetCrossover(Channel));
     const int b = std::clamp(peqPeq_->GetNowIndex(), 0, family_.bands() - 1);
-    const double db = peqPeq_->GetGainValue(b);
-    CurvePlot->DrawBandMarker(b, static_cast<float>(db), 1);
-    CurvePlot->ShowBandCurve(peqPeq_->GetTypeValue(b), b, static_cast<float>(db),
-                             static_cast<float>(peqPeq_->GetQValue(b)), true);
-    CurvePlot->DrawSumCurve(0);
-    fftDraw_->UpdateCurvePage();
+    highlightBand(b, peqPeq_->GetGainValue(b), peqPeq_->GetQValue(b), peqPeq_->GetTypeValue(b), 0);
 }
 
 void EqEditorWindow::DrawBypassBanner(bool bypassed) {
