@@ -26,16 +26,37 @@ namespace {
 
 constexpr int N = ResponseGridSize::Points;
 
+// One section's denominator A and numerator B at a grid point (cos w, sin w, cos 2w, sin 2w),
+// the terms summed in the order of A = a0 + a1·e^(−jw) + a2·e^(−2jw). Every loop below takes
+// them from here, so a cascade rounds as its sections do.
+struct SectionParts {
+    double reA, imA, reB, imB;
+};
+[[gnu::always_inline]] inline SectionParts sectionAt(const Biquad& f, double c1, double s1,
+                                                     double c2, double s2) {
+    return {(f.a0 + f.a1 * c1) + f.a2 * c2, f.a1 * s1 + f.a2 * s2, (f.b0 + f.b1 * c1) + f.b2 * c2,
+            f.b1 * s1 + f.b2 * s2};
+}
+
+constexpr std::uint64_t MantissaMask = 0x000FFFFFFFFFFFFFull;
+constexpr std::uint64_t ExponentOne = 0x3FF0000000000000ull; // the bits of 1.0
+constexpr double Ln2Hi = 6.93147180369123816490e-01;
+constexpr double Ln2Lo = 1.90821492927058770002e-10;
+constexpr double DbPerNeper = 10.0 / std::numbers::ln10; // 10·log10(x) = ln(x) × this
+
+// The exponent of the normal double with these bits, as a double, without an integer
+// conversion: 2^52 + the biased exponent in the mantissa of a double, minus 2^52 and the bias.
+[[gnu::always_inline]] inline double exponentOf(std::uint64_t bits) {
+    return std::bit_cast<double>(0x4330000000000000ull | (bits >> 52)) -
+           (4503599627370496.0 + 1023.0);
+}
+
 // Natural logarithm of a positive, normal, finite x, absolute error below 1e-14.
 // x = m·2^e with m in [√½, √2); ln m = 2·atanh(s), s = (m − 1)/(m + 1), |s| ≤ 0.1716.
 inline double lnNormal(double x) {
     const auto bits = std::bit_cast<std::uint64_t>(x);
-    const auto mantBits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
-    double m = std::bit_cast<double>(mantBits);
-    // The biased exponent becomes a double without an integer conversion:
-    // 2^52 + e in the mantissa of a double, minus 2^52 and the bias.
-    double e =
-        std::bit_cast<double>(0x4330000000000000ull | (bits >> 52)) - (4503599627370496.0 + 1023.0);
+    double m = std::bit_cast<double>((bits & MantissaMask) | ExponentOne);
+    double e = exponentOf(bits);
     const bool high = m > std::numbers::sqrt2;
     m = high ? m * 0.5 : m;
     e = high ? e + 1.0 : e;
@@ -46,9 +67,7 @@ inline double lnNormal(double x) {
         z * (1.0 / 3 +
              z * (1.0 / 5 + z * (1.0 / 7 + z * (1.0 / 9 + z * (1.0 / 11 +
                                                                z * (1.0 / 13 + z * (1.0 / 15)))))));
-    constexpr double ln2Hi = 6.93147180369123816490e-01;
-    constexpr double ln2Lo = 1.90821492927058770002e-10;
-    return e * ln2Hi + (e * ln2Lo + 2.0 * s * p);
+    return e * Ln2Hi + (e * Ln2Lo + 2.0 * s * p);
 }
 
 // atan(num/den) for finite num and den. The angle θ = atan(a/b), a = min, b = max of
@@ -119,28 +138,20 @@ ZX_VECTOR_CLONES void biquadMagnitude(const Biquad& f, double* out) {
     const double* s1 = g.sin1.data();
     const double* c2 = g.cos2.data();
     const double* s2 = g.sin2.data();
-    // Terms summed in the same order as A = a0 + a1·e^(−jw) + a2·e^(−2jw).
     for (int i = 0; i < N; ++i) {
-        const double reA = (f.a0 + f.a1 * c1[i]) + f.a2 * c2[i];
-        const double imA = f.a1 * s1[i] + f.a2 * s2[i];
-        const double reB = (f.b0 + f.b1 * c1[i]) + f.b2 * c2[i];
-        const double imB = f.b1 * s1[i] + f.b2 * s2[i];
+        const auto [reA, imA, reB, imB] = sectionAt(f, c1[i], s1[i], c2[i], s2[i]);
         out[i] = (reB * reB + imB * imB) / (reA * reA + imA * imA);
     }
-    constexpr double dbPerNeper = 10.0 / std::numbers::ln10; // 10·log10(x) = ln(x) × this
     double unusual = 0.0; // set to 1 by a point the fast path cannot take
     for (int i = 0; i < N; ++i) {
         const double x = out[i];
         unusual = (x >= DBL_MIN && x <= DBL_MAX) ? unusual : 1.0;
-        out[i] = lnNormal(x) * dbPerNeper;
+        out[i] = lnNormal(x) * DbPerNeper;
     }
     if (unusual == 0.0) return;
     // Zero, subnormal, infinite or NaN power ratios: the plain formula's value.
     for (int i = 0; i < N; ++i) {
-        const double reA = (f.a0 + f.a1 * c1[i]) + f.a2 * c2[i];
-        const double imA = f.a1 * s1[i] + f.a2 * s2[i];
-        const double reB = (f.b0 + f.b1 * c1[i]) + f.b2 * c2[i];
-        const double imB = f.b1 * s1[i] + f.b2 * s2[i];
+        const auto [reA, imA, reB, imB] = sectionAt(f, c1[i], s1[i], c2[i], s2[i]);
         const double x = (reB * reB + imB * imB) / (reA * reA + imA * imA);
         if (!(x >= DBL_MIN && x <= DBL_MAX))
             out[i] = -20.0 * std::log10(std::sqrt(reA * reA + imA * imA) /
@@ -156,10 +167,7 @@ ZX_VECTOR_CLONES void biquadPhase(const Biquad& f, double* out) {
     const double* s2 = g.sin2.data();
     double unusual = 0.0; // set to 1 by a point the fast path cannot take
     for (int i = 0; i < N; ++i) {
-        const double reA = (f.a0 + f.a1 * c1[i]) + f.a2 * c2[i];
-        const double imA = f.a1 * s1[i] + f.a2 * s2[i];
-        const double reB = (f.b0 + f.b1 * c1[i]) + f.b2 * c2[i];
-        const double imB = f.b1 * s1[i] + f.b2 * s2[i];
+        const auto [reA, imA, reB, imB] = sectionAt(f, c1[i], s1[i], c2[i], s2[i]);
         const double num = imA * reB - reA * imB;
         const double den = reA * reB + imA * imB;
         unusual = (std::fabs(num) <= DBL_MAX && std::fabs(den) <= DBL_MAX) ? unusual : 1.0;
@@ -167,10 +175,7 @@ ZX_VECTOR_CLONES void biquadPhase(const Biquad& f, double* out) {
     }
     if (unusual == 0.0) return;
     for (int i = 0; i < N; ++i) {
-        const double reA = (f.a0 + f.a1 * c1[i]) + f.a2 * c2[i];
-        const double imA = f.a1 * s1[i] + f.a2 * s2[i];
-        const double reB = (f.b0 + f.b1 * c1[i]) + f.b2 * c2[i];
-        const double imB = f.b1 * s1[i] + f.b2 * s2[i];
+        const auto [reA, imA, reB, imB] = sectionAt(f, c1[i], s1[i], c2[i], s2[i]);
         const double num = imA * reB - reA * imB;
         const double den = reA * reB + imA * imB;
         if (!(std::fabs(num) <= DBL_MAX && std::fabs(den) <= DBL_MAX))
@@ -184,20 +189,7 @@ namespace {
 // product outside this range would cost the result its precision.
 constexpr double CascadeSmallest = 1e-200;
 constexpr double CascadeLargest = 1e200;
-constexpr int BlockPoints = 512; // points whose products wait in L1 for their logarithm
-
-// The loops of the cascades for a fixed number of sections, so each point's products stay
-// in registers and the grid is read once per point. Each section's terms are summed as in
-// biquadMagnitude and biquadPhase, so the cascade rounds as its sections do.
-// One section's denominator A and numerator B at a grid point, as the loops above write them.
-struct SectionParts {
-    double reA, imA, reB, imB;
-};
-[[gnu::always_inline]] inline SectionParts sectionAt(const Biquad& f, double c1, double s1,
-                                                     double c2, double s2) {
-    return {(f.a0 + f.a1 * c1) + f.a2 * c2, f.a1 * s1 + f.a2 * s2, (f.b0 + f.b1 * c1) + f.b2 * c2,
-            f.b1 * s1 + f.b2 * s2};
-}
+constexpr int BlockPoints = 512; // points whose products wait in L1 for their arctangent
 
 // 2·atanh(s) = ln((1 + s) / (1 − s)) for |s| ≤ 0.1716, absolute error below 1e-14: the
 // series of lnNormal, summed in pairs of terms (Estrin's scheme) for a shorter chain of
@@ -213,22 +205,11 @@ struct SectionParts {
     return 2.0 * s * ((p01 + z2 * p23) + z4 * (p45 + z2 * p67));
 }
 
-constexpr std::uint64_t MantissaMask = 0x000FFFFFFFFFFFFFull;
-constexpr std::uint64_t ExponentOne = 0x3FF0000000000000ull; // the bits of 1.0
-constexpr double Ln2Hi = 6.93147180369123816490e-01;
-constexpr double Ln2Lo = 1.90821492927058770002e-10;
-
-// The biased exponent of the double with these bits, as a double, without an integer
-// conversion: 2^52 + e in the mantissa of a double, minus 2^52.
-[[gnu::always_inline]] inline double biasedExponent(std::uint64_t bits) {
-    return std::bit_cast<double>(0x4330000000000000ull | (bits >> 52)) - 4503599627370496.0;
-}
-
 // lnNormal with the series of lnSeries.
 [[gnu::always_inline]] inline double lnOf(double x) {
     const auto bits = std::bit_cast<std::uint64_t>(x);
     double m = std::bit_cast<double>((bits & MantissaMask) | ExponentOne);
-    double e = biasedExponent(bits) - 1023.0;
+    double e = exponentOf(bits);
     const bool high = m > std::numbers::sqrt2;
     m = high ? m * 0.5 : m;
     e = high ? e + 1.0 : e;
@@ -244,7 +225,7 @@ constexpr double Ln2Lo = 1.90821492927058770002e-10;
     const auto bitsA = std::bit_cast<std::uint64_t>(a);
     const double mb = std::bit_cast<double>((bitsB & MantissaMask) | ExponentOne);
     double ma = std::bit_cast<double>((bitsA & MantissaMask) | ExponentOne);
-    double e = biasedExponent(bitsB) - biasedExponent(bitsA);
+    double e = exponentOf(bitsB) - exponentOf(bitsA);
     const bool high = mb >= ma * std::numbers::sqrt2;
     const bool low = mb * std::numbers::sqrt2 < ma;
     ma = high ? ma * 2.0 : ma;
@@ -320,8 +301,8 @@ std::optional<SharedNumerator> sharedNumeratorOf(const Biquad* f, int count) {
     return num;
 }
 
-constexpr double DbPerNeper = 10.0 / std::numbers::ln10; // 10·log10(x) = ln(x) × this
-
+// The loops of the cascades for a fixed number of sections, so each point's products stay
+// in registers and the grid is read once per point.
 template <int Count>
 [[gnu::always_inline]] inline bool cascadeMagnitudeOf(const Biquad* f, double* out) {
     const ResponseGrid& g = ResponseGrid::instance();
@@ -366,9 +347,8 @@ template <int Count>
         double a = 1.0;
 #pragma GCC unroll 8
         for (int k = 0; k < Count; ++k) {
-            const double reA = (s[k].a0 + s[k].a1 * c1[i]) + s[k].a2 * c2[i];
-            const double imA = s[k].a1 * s1[i] + s[k].a2 * s2[i];
-            a *= reA * reA + imA * imA;
+            const SectionParts p = sectionAt(s[k], c1[i], s1[i], c2[i], s2[i]); // B unused
+            a *= p.reA * p.reA + p.imA * p.imA;
         }
         const bool usable = a >= CascadeSmallest && a <= CascadeLargest;
         unusual = usable ? unusual : 1.0;

@@ -43,18 +43,6 @@ constexpr std::array<LinkwitzRileyRow, 4> LinkwitzRileyRows = {{
     {false, ButterworthSections[4][2], ButterworthSections[4][1]}, // order 8: 2 x BW4
 }};
 
-// An unused work section: flat at 1000 Hz. Its response is 0 dB and 0 phase at every
-// point in either view, written directly rather than evaluated.
-void setFlat(FilterCurve& c) {
-    c.Gain = SectionGainDb;
-    c.Freq = FlatSectionHz;
-    c.Q = SectionQ;
-    c.Type = FilterType::Bypass;
-    c.CoefA = 0.0f;
-    c.CoefB = 0.0f;
-    c.Response.fill(0.0);
-}
-
 // A section's parameters, as SetFilterCoef stores them, without its response.
 void setParameters(FilterCurve& c, double cornerHz, const Section& sec) {
     c.Gain = SectionGainDb;
@@ -63,6 +51,13 @@ void setParameters(FilterCurve& c, double cornerHz, const Section& sec) {
     c.Type = sec.type;
     c.CoefA = sec.coefA;
     c.CoefB = sec.coefB;
+}
+
+// An unused work section: a flat section at 1000 Hz. Its response is 0 dB and 0 phase at
+// every point in either view, written directly rather than evaluated.
+void setFlat(FilterCurve& c) {
+    setParameters(c, FlatSectionHz, Section{});
+    c.Response.fill(0.0);
 }
 
 // The cascade section by section: each section's response evaluated on its own and the

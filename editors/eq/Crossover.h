@@ -109,6 +109,12 @@ struct Plan {
     int order = 0;                                // slope in units of 6 dB per octave
 };
 
+// The type index the type lists show for a stored type byte: a byte past the last type
+// (a wild byte) shows as bypass.
+constexpr int shownType(int typeByte) {
+    return typeByte <= XoverTypeMax ? typeByte : 0;
+}
+
 // The section-table row of a crossover type; a type outside 0..20 (a stored byte the
 // type lists cannot show) is taken as bypass, row 0.
 int rowOf(int typeIndex);

@@ -73,11 +73,6 @@ constexpr int SpinMin = -1000, SpinMax = 1000;
 constexpr int BannerWidth = 360, BannerHeight = 120; // px, the box the banner is centred by
 constexpr int BannerSize = 60;                       // pt
 
-// A crossover type byte past the last type (a wild byte) shows as bypass.
-int shownXoverType(int type) {
-    return type <= XoverTypeMax ? type : 0;
-}
-
 QLabel* makeLabel(QWidget* parent, const char* name, QRect place) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
@@ -399,7 +394,7 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
     for (int b = 0; b < family_.bands(); ++b) {
         const PeqBandRecord r = EqEntry::shownBand(m->GetPeqBand(Channel, b));
         const float hz = static_cast<float>(Converters::CodeToFreq(r.freq));
-        const double db = (r.gain - GainCodeZero) * 0.1;
+        const double db = Converters::CodeToGain(r.gain);
         peqPeq_->SetEqParamValue(b, hz, r.q, db, r.type, m->IsPeqBandBypassed(Channel, b));
     }
 
@@ -408,14 +403,14 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
     edLowFrequency_->setText(QString::fromStdString(EqEntry::frequencyText(hpHz)));
     {
         const QSignalBlocker quiet(cbLowType_);
-        cbLowType_->setCurrentIndex(shownXoverType(x.hpType));
+        cbLowType_->setCurrentIndex(Crossover::shownType(x.hpType));
     }
     udUpFrequency_->setPosition(x.lpFreq);
     const double lpHz = freqValueOfCode(x.lpFreq);
     edUpFrequency_->setText(QString::fromStdString(EqEntry::frequencyText(lpHz)));
     {
         const QSignalBlocker quiet(cbUpType_);
-        cbUpType_->setCurrentIndex(shownXoverType(x.lpType));
+        cbUpType_->setCurrentIndex(Crossover::shownType(x.lpType));
     }
     Updating = 0;
 
@@ -430,8 +425,10 @@ void EqEditorWindow::drawWholePlot(const CrossoverRecord& x) {
     ++plotDraws_.whole;
     DrawBypassBanner((model_.GetEqBypassMask(Channel) >> family_.bypassBit()) & 1);
     fftDraw_->repaint();
-    CalcHpLpCurve(true, shownXoverType(x.hpType), freqValueOfCode(x.hpFreq), Plot::HighPassTotal);
-    CalcHpLpCurve(false, shownXoverType(x.lpType), freqValueOfCode(x.lpFreq), Plot::HighPassTotal);
+    CalcHpLpCurve(true, Crossover::shownType(x.hpType), freqValueOfCode(x.hpFreq),
+                  Plot::HighPassTotal);
+    CalcHpLpCurve(false, Crossover::shownType(x.lpType), freqValueOfCode(x.lpFreq),
+                  Plot::HighPassTotal);
     CurvePlot->ShowBandCurve(Plot::LowPassTotal, Plot::LowPassTotal, 0, 0, true);
     CurvePlot->ShowBandCurve(Plot::HighPassTotal, Plot::HighPassTotal, 0, 0, true);
     DrawBandCurves();
@@ -444,12 +441,7 @@ void EqEditorWindow::refreshPlot() {
     plotStale_ = false;
     drawWholePlot(model_.GetCrossover(Channel));
     const int b = std::clamp(peqPeq_->GetNowIndex(), 0, family_.bands() - 1);
-    const double db = peqPeq_->GetGainValue(b);
-    CurvePlot->DrawBandMarker(b, static_cast<float>(db), 1);
-    CurvePlot->ShowBandCurve(peqPeq_->GetTypeValue(b), b, static_cast<float>(db),
-                             static_cast<float>(peqPeq_->GetQValue(b)), true);
-    CurvePlot->DrawSumCurve(0);
-    fftDraw_->UpdateCurvePage();
+    highlightBand(b, peqPeq_->GetGainValue(b), peqPeq_->GetQValue(b), peqPeq_->GetTypeValue(b), 0);
 }
 
 void EqEditorWindow::DrawBypassBanner(bool bypassed) {

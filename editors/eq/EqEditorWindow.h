@@ -261,6 +261,8 @@ private:
     // The band redraw of a commit and of the pending-band timer; skipped when its inputs
     // equal the last one's and nothing else was drawn since.
     void drawBand(const BandDraw& d);
+    // The band's marker and highlighted curve, the sum in the given colour and the plot page.
+    void highlightBand(int band, double db, double q, int type, int sumColour);
     // Something other than a band redraw changed the plot: the next band redraw draws.
     void forgetBandDraw() { lastBandDraw_.reset(); }
     void buildBandColumn();

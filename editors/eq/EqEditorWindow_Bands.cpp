@@ -79,10 +79,7 @@ void EqEditorWindow::rzbEq1Click(BitmapButton* sender) {
              type, peqPeq_->GetBypassValue(b));
     if (!plotLive()) return;
     forgetBandDraw();
-    CurvePlot->DrawBandMarker(b, static_cast<float>(db), 1);
-    CurvePlot->ShowBandCurve(type, b, static_cast<float>(db), static_cast<float>(q), true);
-    CurvePlot->DrawSumCurve(0);
-    fftDraw_->UpdateCurvePage();
+    highlightBand(b, db, q, type, 0);
 }
 
 void EqEditorWindow::ShowBand(int band, int freqCode, int gainCode, int qCode, int type,
@@ -181,12 +178,15 @@ void EqEditorWindow::drawBand(const BandDraw& d) {
     if (!plotLive() || lastBandDraw_ == d) return;
     ++plotDraws_.band;
     setBandCurve(d.band, d.hz, d.db, d.q, d.type, d.bypass);
-    CurvePlot->DrawBandMarker(d.band, static_cast<float>(d.db), 1);
-    CurvePlot->ShowBandCurve(d.type, d.band, static_cast<float>(d.db), static_cast<float>(d.q),
-                             true);
-    CurvePlot->DrawSumCurve(d.sumColour);
-    fftDraw_->UpdateCurvePage();
+    highlightBand(d.band, d.db, d.q, d.type, d.sumColour);
     lastBandDraw_ = d;
+}
+
+void EqEditorWindow::highlightBand(int band, double db, double q, int type, int sumColour) {
+    CurvePlot->DrawBandMarker(band, static_cast<float>(db), 1);
+    CurvePlot->ShowBandCurve(type, band, static_cast<float>(db), static_cast<float>(q), true);
+    CurvePlot->DrawSumCurve(sumColour);
+    fftDraw_->UpdateCurvePage();
 }
 
 void EqEditorWindow::DrawBandCurves() {

@@ -28,8 +28,7 @@ int sideCode(const CrossoverRecord& r, bool isHighPass) {
 }
 
 int sideType(const CrossoverRecord& r, bool isHighPass) {
-    const int type = isHighPass ? r.hpType : r.lpType;
-    return type <= XoverTypeMax ? type : 0;
+    return Crossover::shownType(isHighPass ? r.hpType : r.lpType);
 }
 
 void setSide(CrossoverRecord& r, bool isHighPass, int code, int type) {
