@@ -16,10 +16,6 @@ double ComplexAbs(Complex x) {
     return std::sqrt(x.re * x.re + x.im * x.im);
 }
 
-FilterCurve::FilterCurve() {
-    SetFilter(0.0, 1000.0, 0.4, FilterType::HighShelf);
-}
-
 void FilterCurve::SetFilter(double gain, double freq, double q, int type) {
     Gain = gain;
     Freq = freq;

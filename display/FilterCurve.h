@@ -18,8 +18,9 @@ extern std::array<double, 3> FilterCoefA;
 
 class FilterCurve {
 public:
-    // HighShelf, 1000 Hz, 0 dB, Q 0.4, flat response.
-    FilterCurve();
+    // HighShelf, 1000 Hz, 0 dB, Q 0.4: flat, so its response holds nothing and nothing is
+    // computed for it.
+    FilterCurve() = default;
 
     // Stores gain (dB), frequency (Hz), Q and type code, then computes the response.
     void SetFilter(double gain, double freq, double q, int type);
