@@ -225,6 +225,8 @@ public:
 
 private:
     enum class EditorFamily { PeqIn, PeqOut, Comp, Gate };
+    // The current preset's number and name above the strips.
+    void showPresetLabels(const LUnitControl& model);
     void buildStrips(QWidget* client);
     void showStrip(int ch, const LUnitControl& model);
     void typedGain(EditBox* edit);
