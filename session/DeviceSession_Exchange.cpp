@@ -1,5 +1,4 @@
 // The reply dispatcher with its unit-id check, link failures and the connect handshake.
-#include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "device/links/LinkCodes.h"
 #include "platform/OneShotTimer.h"
