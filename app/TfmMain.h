@@ -30,7 +30,8 @@ class QTimer;
 class QComboBox;
 
 // The editor's main window. Its members are spread over several source files by concern
-// (shell, exchange, transfers, services, strips, meters); the names are the program's own.
+// (shell, session, links, discovery, views, menus, files, strips, meters, diagram, editor
+// services); the names are the program's own.
 class TfmMain : public QMainWindow, public EditorServices, public DialogServices, public ScanOwner {
     Q_OBJECT
     // First, so that the members naming its state can refer to it.
@@ -42,8 +43,7 @@ public:
     ~TfmMain() override;
 
     // ---- shell -------------------------------------------------------------------------
-    LUnitControl* Model = nullptr; // the session's device model, lives for the whole run
-    LUnitControl* GetModel() const { return Model; }
+    LUnitControl* Model = nullptr;  // the session's device model, lives for the whole run
     QString Language = "English";   // "English" or "ChineseGB"
     std::uint8_t ExitConfirmed = 0; // 1 after the exit dialog's OK
     int LitChannel = 0;             // channel whose strip the block diagram lit
@@ -109,7 +109,6 @@ public:
 
     // The sink the windows hand frames to is the session's.
     void SendCommand(const LCmd& frame, int queueFlag, int mode);
-    bool IsBulkUpdate() const { return BulkUpdate != 0; }
     std::uint8_t GetDeviceId() const override;
     bool IsOnline() const override;
     std::uint32_t GetDeviceIp() const override;
@@ -226,6 +225,8 @@ public:
 
 private:
     enum class EditorFamily { PeqIn, PeqOut, Comp, Gate };
+    // The current preset's number and name above the strips.
+    void showPresetLabels(const LUnitControl& model);
     void buildStrips(QWidget* client);
     void showStrip(int ch, const LUnitControl& model);
     void typedGain(EditBox* edit);
@@ -307,7 +308,6 @@ private:
     void progressShowModal();
     void progressShowModeless();
     void connectSession();
-    void showHidStatus(bool held);
     QTimer* makeTimer(const char* name, int ms, void (TfmMain::*handler)());
     void showInformation(const QString& key);
     // The progress window of the running chain.

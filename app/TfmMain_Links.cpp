@@ -3,6 +3,7 @@
 #include "app/TfmMain.h"
 #include "device/Constants.h"
 #include "device/McsCommands.h"
+#include "device/links/NetDiscovery.h"
 #include "dialogs/TfmNetwork.h"
 #include "dialogs/TfmProcess.h"
 #include "platform/BitmapButton.h"
@@ -79,11 +80,7 @@ void TfmMain::ShowOnlineState() {
     else if (s.UsbLink)
         port = "USB";
     else if (s.NetLink)
-        port = QString("IP : %1.%2.%3.%4")
-                   .arg(s.DeviceIp & 0xFF)
-                   .arg(s.DeviceIp >> 8 & 0xFF)
-                   .arg(s.DeviceIp >> 16 & 0xFF)
-                   .arg(s.DeviceIp >> 24 & 0xFF);
+        port = "IP : " + NetDiscovery::dotted(s.DeviceIp);
     label("lbLinkPort")->setText("Connected Port => " + port);
     button("rzbMenuLink")->setDown(true);
 }

@@ -33,16 +33,15 @@ void TfmMain::FormClose() {
 }
 
 void TfmMain::ExitClick() {
-    if (fmExit) Environment::get().runModal(*fmExit);
+    runModal(fmExit);
 }
 
 void TfmMain::AboutClick() {
-    if (fmAbout) Environment::get().runModal(*fmAbout);
+    runModal(fmAbout);
 }
 
 void TfmMain::Rs232CodeClick() {
-    QDialog* help = Language == "English" ? static_cast<QDialog*>(fmRs232CodeEnglish) : fmRs232Code;
-    if (help) Environment::get().runModal(*help);
+    runModal(Language == "English" ? static_cast<QDialog*>(fmRs232CodeEnglish) : fmRs232Code);
 }
 
 void TfmMain::NetworkSetupClick() {
@@ -89,11 +88,11 @@ void TfmMain::rzbCopyClick() {
 void TfmMain::rzbStoreClick() {
     if (!fmStorePreset) return;
     fmStorePreset->lPresetSelect->setText("Store Preset");
-    Environment::get().runModal(*fmStorePreset);
+    runModal(fmStorePreset);
 }
 
 void TfmMain::rzbRecallClick() {
     if (!fmRecallPreset) return;
     fmRecallPreset->lPresetSelect->setText("Recall Preset");
-    Environment::get().runModal(*fmRecallPreset);
+    runModal(fmRecallPreset);
 }

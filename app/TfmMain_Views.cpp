@@ -24,11 +24,7 @@ constexpr int Channels = ChannelLayout::Channels;
 void TfmMain::RefreshAll(LUnitControl* model) {
     if (!model) return;
     BulkUpdate = 1; // the change handlers fired below send nothing
-    label("lbPstNum")
-        ->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), session_->CurrentPreset));
-    label("lbPstName")
-        ->setText(TextCodec::nameFromBytes(
-            std::span<const std::uint8_t>(model->GetPresetName(), TextCodec::PresetNameSize)));
+    showPresetLabels(*model);
     loadEditorViews(*model);
     for (int ch = 0; ch < Channels; ++ch)
         showStrip(ch, *model);
@@ -71,10 +67,15 @@ void TfmMain::loadDialogViews(LUnitControl& model) {
 }
 
 void TfmMain::ShowPresetLabels() {
+    showPresetLabels(*Model);
+}
+
+void TfmMain::showPresetLabels(const LUnitControl& model) {
     label("lbPstNum")
         ->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), session_->CurrentPreset));
-    const std::uint8_t* name = Model->GetPresetName();
-    label("lbPstName")->setText(TextCodec::nameFromBytes(std::span<const std::uint8_t>(name, 14)));
+    label("lbPstName")
+        ->setText(TextCodec::nameFromBytes(
+            std::span<const std::uint8_t>(model.GetPresetName(), TextCodec::PresetNameSize)));
 }
 
 void TfmMain::ShowReadFinished() {

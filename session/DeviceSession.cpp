@@ -53,6 +53,10 @@ void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
     link->SendFrame(bytes, queueFlag != 0);
 }
 
+void DeviceSession::sendAlways(const LCmd& frame) {
+    SendCommand(frame, Send::AlwaysQueue, Send::WireFrame);
+}
+
 bool DeviceSession::ChangesUndelivered() const {
     const LinkProcessor* link = activeLink();
     if (!link) return false;

@@ -305,6 +305,9 @@ signals:
     void datagramReceived(const QByteArray& data, const QString& sender);
 
 private:
+    // Appends the frame to the open link's queue (never replaces a waiting one).
+    void sendAlways(const LCmd& frame);
+    // Sends the request and makes (code, index) the reply the chain waits for.
     void request(const LCmd& frame, int code, int index);
     bool isAwaited(int code, int index) const;
     void finishDownload();

@@ -37,8 +37,7 @@ void DeviceSession::OnAck() {
         break;
     case AckStoreSend:
         SetLinkTimeout(StoreTimeoutMs);
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_STORE_PRESET, std::uint8_t(CurrentPreset)),
-                    Send::AlwaysQueue, Send::WireFrame);
+        sendAlways(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_STORE_PRESET, std::uint8_t(CurrentPreset)));
         AckAction = AckStoreDone;
         emit progressMoved(1);
         break;
@@ -67,8 +66,7 @@ void DeviceSession::OnAck() {
         break;
     case AckDownloadInfo:
         AckAction = AckDownloadRecord;
-        SendCommand(CM_MCS_WRITE_EEPROM(GetDeviceId(), 1, 18, UnitFileInfo.data() + 1),
-                    Send::AlwaysQueue, Send::WireFrame);
+        sendAlways(CM_MCS_WRITE_EEPROM(GetDeviceId(), 1, 18, UnitFileInfo.data() + 1));
         break;
     case AckUnlockPending: // the password prompt still opens: an acknowledgement does not cancel it
         break;
@@ -87,7 +85,7 @@ void DeviceSession::OnSyncReply() {
 }
 
 void DeviceSession::request(const LCmd& frame, int code, int index) {
-    SendCommand(frame, Send::AlwaysQueue, Send::WireFrame);
+    sendAlways(frame);
     Awaited = {code, index};
 }
 
@@ -152,8 +150,7 @@ void DeviceSession::RecallPreset(int preset) {
     StopMeters();
     SetLinkTimeout(StoreTimeoutMs);
     CurrentPreset = preset;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_RECALL_PRESET, std::uint8_t(preset)),
-                Send::AlwaysQueue, Send::WireFrame);
+    sendAlways(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_RECALL_PRESET, std::uint8_t(preset)));
     startProgress("SID_LOAD_PRESET", ParameterBlocks);
     emit progressShowRequested(ProgressShow::Modal);
 }
@@ -168,8 +165,7 @@ void DeviceSession::StorePreset(int slot, const std::uint8_t* name14) {
     Model->SetPresetName(BSTM(name14, name14 + Preset::NameSize));
     emit presetLabelsChanged();
     SetLinkTimeout(StoreTimeoutMs);
-    SendCommand(CM_MCS_PRESETNAME(GetDeviceId(), Model->GetPresetName()), Send::AlwaysQueue,
-                Send::WireFrame);
+    sendAlways(CM_MCS_PRESETNAME(GetDeviceId(), Model->GetPresetName()));
     startProgress("SID_STORE_PRESET", 2);
     emit progressShowRequested(ProgressShow::Modal);
 }
@@ -206,8 +202,7 @@ void DeviceSession::SelectStoredPreset(int n) {
     if (n < 1 || n > LastSlot) return;
     AckAction = AckReadStoredPreset;
     Awaited = {};
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(n)),
-                Send::AlwaysQueue, Send::WireFrame);
+    sendAlways(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(n)));
 }
 
 void DeviceSession::OnStoredBlockReply(const BSTM& payload) {
@@ -227,8 +222,7 @@ void DeviceSession::OnStoredBlockReply(const BSTM& payload) {
     if (UploadSlot < PastLastSlot) {
         AckAction = AckReadStoredPreset;
         emit progressAdvanced();
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(UploadSlot)),
-                    Send::AlwaysQueue, Send::WireFrame);
+        sendAlways(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SELECT_PRESET, std::uint8_t(UploadSlot)));
         return;
     }
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), Send::ReplaceWaiting, Send::WireFrame);
@@ -246,8 +240,7 @@ void DeviceSession::DownloadUnit(const UnitFileImage& image) {
     SetLinkTimeout(StoreTimeoutMs);
     AckAction = AckDownloadInfo;
     Awaited = {};
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DOWNLOAD_START), Send::AlwaysQueue,
-                Send::WireFrame);
+    sendAlways(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DOWNLOAD_START));
     int stored = 0;
     for (int r = 0; r < LastSlot; ++r)
         if (isDownloadable(UnitImage[r])) ++stored;
@@ -303,7 +296,7 @@ void DeviceSession::finishDownload() {
     Awaited = {};
     closeProgress();
     emit downloadFinished();
-    SendCommand(CM_MCS_MCU_RESET(GetDeviceId()), Send::AlwaysQueue, Send::WireFrame);
+    sendAlways(CM_MCS_MCU_RESET(GetDeviceId()));
     emit disconnectRequested();
 }
 
@@ -347,11 +340,11 @@ bool DeviceSession::StreamPresetFile(const PresetFileBody& body) {
     }
     PresetFileSend = PresetFileStreaming;
     if (Online == 1) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SYNC), Send::AlwaysQueue, Send::WireFrame);
+        sendAlways(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SYNC));
         startProgress("SID_DOWNLOAD_PRESET", PresetStreamProgressMax);
         emit progressShowRequested(ProgressShow::Modal);
     }
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SYNC), Send::AlwaysQueue, Send::WireFrame);
+    sendAlways(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_SYNC));
     BulkUpdate = 1;
     SetLinkTimeout(PresetStreamTimeoutMs);
     emit modelChanged();
@@ -364,9 +357,8 @@ bool DeviceSession::StreamPresetFile(const PresetFileBody& body) {
 bool DeviceSession::RequestChannelCopy(int src, int dst, bool refresh) {
     if (Online != 1) return false;
     if (refresh) AckAction = AckReread;
-    SendCommand(
-        CM_MCS_CMD(GetDeviceId(), Mcs::MCS_COPY_CHANNEL, std::uint8_t(src), std::uint8_t(dst)),
-        Send::AlwaysQueue, Send::WireFrame);
+    sendAlways(
+        CM_MCS_CMD(GetDeviceId(), Mcs::MCS_COPY_CHANNEL, std::uint8_t(src), std::uint8_t(dst)));
     return true;
 }
 
@@ -374,6 +366,6 @@ bool DeviceSession::RequestReread() {
     if (Online != 1) return false;
     tmInLevelDet->stop();
     AckAction = AckReread;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL), Send::AlwaysQueue, Send::WireFrame);
+    sendAlways(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_POLL));
     return true;
 }

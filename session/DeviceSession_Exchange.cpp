@@ -1,5 +1,4 @@
 // The reply dispatcher with its unit-id check, link failures and the connect handshake.
-#include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "device/links/LinkCodes.h"
 #include "platform/OneShotTimer.h"
@@ -113,7 +112,7 @@ void DeviceSession::OnConnectReply() {
     Connecting = 0;
     Online = 1;
     emit onlineChanged();
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_IDENTIFY), Send::AlwaysQueue, Send::WireFrame);
+    sendAlways(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_IDENTIFY));
     SetLinkPollPause(0);
     SetLinkRetries(2);
     SetLinkTimeout(HandshakeTimeoutMs);
@@ -128,8 +127,7 @@ void DeviceSession::OnIdentifyReply(const BSTM& payload) {
         errorKey = "SID_INFO_ERROR_VERSION";
 
     if (errorKey) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
-                    Send::WireFrame);
+        sendAlways(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT));
         SetLinkPollPause(1);
         Online = 0;
         emit identifyFailed(QString::fromLatin1(errorKey));
@@ -139,8 +137,7 @@ void DeviceSession::OnIdentifyReply(const BSTM& payload) {
     SetLinkTimeout(UsbLink ? UsbOnlineTimeoutMs : OnlineTimeoutMs);
     Connected = 1;
     awaitingLockStatus_ = true;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LOCK_STATUS), Send::AlwaysQueue,
-                Send::WireFrame);
+    sendAlways(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LOCK_STATUS));
 }
 
 void DeviceSession::OnLockStatusReply(const BSTM& payload) {

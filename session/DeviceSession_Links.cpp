@@ -30,7 +30,7 @@ bool DeviceSession::openLink(std::unique_ptr<Link>& slot, OpenFn&& open, int tim
     SetLinkTimeout(timeoutMs);
     SetLinkRetries(retries);
     Connecting = 1;
-    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT), Send::AlwaysQueue, Send::WireFrame);
+    sendAlways(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT));
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "session/DeviceSession.h"
 #include "session/TrafficLine.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
