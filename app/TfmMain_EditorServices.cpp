@@ -3,7 +3,6 @@
 #include "app/TfmMain.h"
 #include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
-#include "device/LinkGroups.h"
 #include "display/Converters.h"
 #include "editors/dynamics/CompWindow.h"
 #include "editors/dynamics/GateWindow.h"
@@ -68,8 +67,7 @@ std::string TfmMain::WideToAnsi(const QString& text) const {
 void TfmMain::CopyChannel(int src, int dst, bool refresh) {
     if (src == dst || src < 0 || src >= Channels || dst < 0 || dst >= Channels) return;
     if (session_->RequestChannelCopy(src, dst, refresh)) return;
-    for (int j :
-         LinkGroups::linkedChannels([this](int c) { return int(Model->GetLinkMask(c)); }, dst))
+    for (int j : Model->LinkedChannels(dst))
         Model->CopyChannel(src, j);
     if (refresh) RefreshAll(Model);
 }
@@ -109,8 +107,7 @@ void TfmMain::MarkLinkedGate(std::uint8_t ch) {
 void TfmMain::markLinked(EditorFamily family, int ch) {
     const bool inputs = family == EditorFamily::PeqIn || family == EditorFamily::Gate;
     if (inputs ? !isInput(ch) : !isOutput(ch)) return;
-    for (int j :
-         LinkGroups::linkedChannels([this](int c) { return int(Model->GetLinkMask(c)); }, ch))
+    for (int j : Model->LinkedChannels(ch))
         markEditor(family, j);
 }
 

@@ -9,7 +9,6 @@
 #include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
 #include "device/LevelMeters.h"
-#include "device/LinkGroups.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/FramedPanel.h"
@@ -68,11 +67,6 @@ const QColor LampLitColor{255, 30, 20};
 
 QString name(const char* base, int ch) {
     return GainStrip::channelControlName(QLatin1String(base), ch);
-}
-
-// The channels of ch's link group in ascending order, ch included.
-std::vector<int> groupOf(const LUnitControl& model, int ch) {
-    return LinkGroups::linkedChannels([&model](int c) { return int(model.GetLinkMask(c)); }, ch);
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& objectName, const QRect& r, const QString& text) {
@@ -251,7 +245,7 @@ void TfmMain::rzbMuteClick(int ch) {
 void TfmMain::MirrorGain(std::uint8_t ch, int position) {
     const std::uint8_t wasBulk = BulkUpdate;
     BulkUpdate = 1; // the faders moved here send nothing
-    for (int j : groupOf(*Model, ch)) {
+    for (int j : Model->LinkedChannels(ch)) {
         if (EditBox* edit = gainEdit(j)) edit->setText(GainStrip::gainText(position));
         if (TrackBar* fader = gainFader(j)) fader->setPosition(position);
     }
@@ -259,12 +253,12 @@ void TfmMain::MirrorGain(std::uint8_t ch, int position) {
 }
 
 void TfmMain::MirrorMute(std::uint8_t ch, int down) {
-    for (int j : groupOf(*Model, ch))
+    for (int j : Model->LinkedChannels(ch))
         if (BitmapButton* b = muteButton(j)) b->setDown(down != 0);
 }
 
 void TfmMain::MirrorPolarity(std::uint8_t ch, int down) {
-    for (int j : groupOf(*Model, ch)) {
+    for (int j : Model->LinkedChannels(ch)) {
         if (BitmapButton* b = phaseButton(j)) b->setDown(down != 0);
         showPhaseLabel(j, down != 0);
     }

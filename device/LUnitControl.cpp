@@ -118,6 +118,10 @@ int LUnitControl::GetLinkGroup(int ch) const {
     return LinkGroups::GetLinkGroup([this](int c) { return int(GetLinkMask(c)); }, ch);
 }
 
+std::vector<int> LUnitControl::LinkedChannels(int ch) const {
+    return LinkGroups::linkedChannels([this](int c) { return int(GetLinkMask(c)); }, ch);
+}
+
 std::uint8_t LUnitControl::GetSlotNumber(int n) const {
     return n >= 1 && n <= PresetCount ? slotNumbers_[n - 1] : 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 // The editor's copy of the processor's settings: the current image, the stored presets read
 // back from the processor, their used flags and the information block. Setters store into
@@ -64,6 +65,8 @@ public:
     // mask of the side that does, else the last mask examined (ch's own for the first
     // channel of a side).
     int GetLinkGroup(int ch) const;
+    // The channels of ch's link group in ascending order, ch included.
+    std::vector<int> LinkedChannels(int ch) const;
 
     const PresetImage& GetImage() const { return image_; }
     const DeviceInfoBlock& GetDeviceInfo() const { return deviceInfo_; }
