@@ -3,10 +3,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-namespace {
-constexpr qreal CornerRadius = 4; // px, as the strip's frame
-}
-
 StripPicture::StripPicture(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -15,6 +15,8 @@ public:
     // Copies other's picture into this one.
     void assign(const StripPicture& other) { setPicture(other.picture()); }
 
+    static constexpr int CornerRadius = 4; // px, of the strip's frame and its background
+
     // A strip background drawn by us: a vertical gradient from top to bottom in a rounded
     // rectangle, of the given size.
     static QPixmap stripBackground(QSize size, const QColor& top, const QColor& bottom);

@@ -5,6 +5,7 @@
 // through the model's setter (which stores it for the whole link group and sends one frame
 // naming the edited channel) and is then shown on every strip of the group.
 #include "app/GainStrip.h"
+#include "app/StripPicture.h"
 #include "app/TfmMain.h"
 #include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
@@ -59,7 +60,6 @@ constexpr int MuteGroupBase = 20;  // + channel
 const QColor StripFace{63, 68, 70};
 const QColor StripEdge{22, 138, 190};
 const QColor StripText{214, 218, 224};
-constexpr int StripCorner = 4; // px
 const QColor PhaseDownFace{22, 138, 190};
 const QColor MuteDownFace{200, 40, 30};
 const QColor LampOffColor{70, 0, 0};
@@ -95,7 +95,7 @@ void TfmMain::buildStrips(QWidget* client) {
     QObject* context = stripsContext_.get();
     for (int ch = 0; ch < StripCount; ++ch) {
         const StripDef& def = Strips[ch];
-        auto* strip = new FramedPanel(StripFace, StripEdge, StripCorner, client);
+        auto* strip = new FramedPanel(StripFace, StripEdge, StripPicture::CornerRadius, client);
         strip->setObjectName(name("rzgGain", ch));
         strip->setGeometry(def.left, StripTop, StripWidth, StripHeight);
         QFont font(QStringLiteral("Tahoma"));
