@@ -159,6 +159,9 @@ std::unique_ptr<TfmMain> CreateForms() {
     create(fmCopy, m, editorServices);
     create(fmTest, m, model, dialogServices, sink);
     create(fmExit, m, dialogServices, sink);
+    // After the question's run has ended, so that no modal run starts inside it.
+    QObject::connect(fmExit, &QDialog::rejected, m, &TfmMain::ExitQuestionCancelled,
+                     Qt::QueuedConnection);
     create(fmNetwork, m, scanOwner, dialogServices);
     create(fmNetworkSetup, m, dialogServices);
     create(fmProcess, m, dialogServices);

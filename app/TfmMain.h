@@ -141,8 +141,10 @@ public:
     void ShowPresetLabels();
     void ShowReadFinished();
     void ShowUnlockPrompt();
-    // An online link failed: it closes and the scan dialog says so.
+    // An online link failed: it closes and the scan dialog says so, at once or, while the
+    // exit question is open, once it is answered with Cancel.
     void OnLinkBroken();
+    void ExitQuestionCancelled();
 
     // ---- timers ---------------------------------------------------------------------------
     QTimer* tmMatrixDraw = nullptr;
@@ -315,10 +317,16 @@ private:
     void progressPosition(int position);
     void progressAdvance();
     void progressClose();
+    // Runs the scan dialog modally unless it runs already (a second run of one dialog is
+    // refused as a recursive call).
+    void runScanDialog();
 
     std::unique_ptr<QtTranslations> qtTexts_; // Qt's own texts in the program's language
     bool shown_ = false;
     bool progressOpen_ = false; // a chain's progress window may be shown [chain]
+    bool scanDialogRunning_ = false; // inside the scan dialog's modal run
+    bool scanDialogAgain_ = false;   // it was asked for while its run was ending
+    bool linkBrokenWaiting_ = false; // a broken link's report waits for the exit question
 };
 
 extern TfmMain* fmMain;

@@ -10,10 +10,6 @@
 
 TfmNetwork* fmNetwork = nullptr;
 namespace {
-constexpr int RunDelayMs = 100; // attempt start and result evaluation
-constexpr int UsbWatchDogMs = 6000;
-constexpr int NetWatchDogMs = 2000;
-constexpr int ComWatchDogMs = 10000;
 constexpr int InitialMax = 31;
 constexpr const char* CannotOpenUsb = "USB: processor found but cannot be opened (%1)";
 
@@ -190,6 +186,11 @@ void TfmNetwork::ConnectResult(std::uint8_t result) {
     tmConnect->start();
 }
 
+void TfmNetwork::EndScan() {
+    for (QTimer* t : {tmRunUsbConnect, tmRunNetConnect, tmRunComConnect, tmWatchDog, tmConnect})
+        t->stop();
+}
+
 void TfmNetwork::LinkBroken(bool changesLost) {
     LastResult = 0;
     changesLost_ = changesLost;
@@ -249,8 +250,7 @@ void TfmNetwork::reject() {
     }
     // The close box and Escape end the scan as Demo does: no attempt goes on behind the
     // closed dialog, and the Online/Offline button works again.
-    for (QTimer* t : {tmRunUsbConnect, tmRunNetConnect, tmRunComConnect, tmWatchDog, tmConnect})
-        t->stop();
+    EndScan();
     owner_.CloseLink(); // whatever the attempt left open
     setButtonsEnabled(true);
     btnExitClick();

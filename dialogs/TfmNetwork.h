@@ -24,6 +24,13 @@ public:
                         const Translator& texts = DialogServices::none(),
                         QWidget* parent = nullptr);
 
+    // How long one attempt may take before the scan moves on, by link (ms, before the
+    // environment's timer scale), and the delay of an attempt's start and of its judgement.
+    static constexpr int UsbWatchDogMs = 6000;
+    static constexpr int NetWatchDogMs = 2000;
+    static constexpr int ComWatchDogMs = 10000;
+    static constexpr int RunDelayMs = 100;
+
     std::uint8_t LastResult = 0; // 1 connected, 0 failed
     int Step = 0;                // current step 1..N
     int ExtraCount = 0;          // 1 when the scan starts with USB or Ethernet
@@ -31,6 +38,8 @@ public:
     void StartScan();
     void ScanDevices();
     void ConnectResult(std::uint8_t result);
+    // Ends the running scan: no attempt starts, none is judged, the label stays.
+    void EndScan();
     // Shows "Link Broken" shortly; with changesLost, also that the last changes did not
     // reach the processor.
     void LinkBroken(bool changesLost = false);

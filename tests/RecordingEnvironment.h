@@ -42,6 +42,9 @@ public:
     std::vector<QString> connects;        // every address a TCP connection was asked for
     std::vector<QString> refusedConnects; // those outside 127.x.x.x
     std::vector<QString> modals;          // objectName of every dialog run modally, in order
+    // Those run modally while already shown: a second run of one dialog (exec refuses it as a
+    // recursive call).
+    std::vector<QString> modalsWhileShown;
     std::vector<QString> messages;        // texts shown in message boxes
     SimHidBackend hidDevices;
 
@@ -61,6 +64,7 @@ public:
     }
     int runModal(QDialog& dialog) override {
         modals.push_back(dialog.objectName());
+        if (dialog.isVisible()) modalsWhileShown.push_back(dialog.objectName());
         switch (modal) {
         case Modal::Record:
             return 0;
