@@ -324,6 +324,8 @@ private:
     std::unique_ptr<QtTranslations> qtTexts_; // Qt's own texts in the program's language
     bool shown_ = false;
     bool progressOpen_ = false; // a chain's progress window may be shown [chain]
+
+    // The scan dialog's runs.
     bool scanDialogRunning_ = false; // inside the scan dialog's modal run
     bool scanDialogAgain_ = false;   // it was asked for while its run was ending
     bool linkBrokenWaiting_ = false; // a broken link's report waits for the exit question

@@ -42,10 +42,10 @@ public:
     std::vector<QString> connects;        // every address a TCP connection was asked for
     std::vector<QString> refusedConnects; // those outside 127.x.x.x
     std::vector<QString> modals;          // objectName of every dialog run modally, in order
+    std::vector<QString> messages;        // texts shown in message boxes
     // Those run modally while already shown: a second run of one dialog (exec refuses it as a
     // recursive call).
     std::vector<QString> modalsWhileShown;
-    std::vector<QString> messages;        // texts shown in message boxes
     SimHidBackend hidDevices;
 
     HidBackend& hid() override { return hidDevices; }

@@ -80,6 +80,6 @@ TEST_P(LinkEndsUnderExitQuestionTest, QuestionKeepsTheKeyboard) {
 
 INSTANTIATE_TEST_SUITE_P(ExitTest, LinkEndsUnderExitQuestionTest,
                          ::testing::Values(ExitAnswerCase{"ReturnQuits", Qt::Key_Return, true},
-                                           ExitAnswerCase{"EscapeStaysAndReports",
-                                                          Qt::Key_Escape, false}),
+                                           ExitAnswerCase{"EscapeStaysAndReports", Qt::Key_Escape,
+                                                          false}),
                          [](const auto& info) { return std::string(info.param.name); });

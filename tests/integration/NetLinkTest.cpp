@@ -167,8 +167,8 @@ TEST_F(NetLinkTest, ClosedDuringTheFullReadStaysLinkBroken) {
     faults.closeAfterFrames = 25;
     sim_.setFaults(faults);
     startEditor();
-    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; },
-                                ConnectWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, ConnectWaitMs))
         << "shown: " << fmNetwork->lblScan->text().toStdString();
     EXPECT_FALSE(editor().session().NetLink);
 
