@@ -334,6 +334,7 @@ def scenario_read_closed(run):
     if dialog_picture(scan) != run.link_broken:
         raise Failure("the scan dialog changed after the watchdog's period: it no longer says "
                       "\"Link Broken\"")
+    run.desktop.screenshot("read-closed")
     if "Recursive call detected" in run.editor_log():
         raise Failure("the scan dialog was run modally a second time (see zx417.log)")
     return (f"after {time.monotonic() - closed:.1f} s the scan dialog still says "
@@ -426,6 +427,9 @@ def main():
     os.environ.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                       XDG_RUNTIME_DIR=home, QT_QPA_PLATFORM="xcb")
     os.chmod(home, 0o700)
+    # As tools/test runs it: the exit scenario reads the editor's exit code, and system
+    # libraries (D-Bus) leave allocations behind at exit that are not the editor's.
+    os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")
     desktop = Desktop(out)
     run = None
     failed = 0
