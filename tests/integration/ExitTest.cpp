@@ -46,6 +46,7 @@ struct ExitAnswerCase {
     const char* name;
     Qt::Key key;
     bool quits;
+    friend void PrintTo(const ExitAnswerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LinkEndsUnderExitQuestionTest : public EditorFixture,
@@ -75,7 +76,7 @@ TEST_P(LinkEndsUnderExitQuestionTest, QuestionKeepsTheKeyboard) {
     EXPECT_TRUE(editor().isVisible());
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->isVisible(); }, 5000))
         << "after Cancel the broken link is reported";
-    EXPECT_EQ(fmNetwork->lblScan->text(), "Link Broken");
+    EXPECT_EQ(fmNetwork->lblScan->text().toStdString(), "Link Broken");
 }
 
 INSTANTIATE_TEST_SUITE_P(ExitTest, LinkEndsUnderExitQuestionTest,

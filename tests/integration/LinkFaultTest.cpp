@@ -167,6 +167,7 @@ TEST_F(LinkFaultTest, SetterFramesReachTheProcessorInOrder) {
 struct LinkEndCase {
     const char* name;
     int closeAfterFrames; // the processor closes the line after answering this many frames
+    friend void PrintTo(const LinkEndCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LinkEndAfterConnectTest : public EditorFixture,
@@ -186,8 +187,8 @@ TEST_P(LinkEndAfterConnectTest, ScanDialogKeepsLinkBroken) {
     // Past the whole period of the attempt's watchdog and the judgement that follows it.
     const Environment& env = Environment::get();
     QTest::qWait(env.scaleMs(TfmNetwork::ComWatchDogMs) + 2 * env.scaleMs(TfmNetwork::RunDelayMs));
-    EXPECT_EQ(fmNetwork->lblScan->text(), "Link Broken");
-    EXPECT_EQ(fmNetwork->lblDeviceID->text(), "");
+    EXPECT_EQ(fmNetwork->lblScan->text().toStdString(), "Link Broken");
+    EXPECT_EQ(fmNetwork->lblDeviceID->text().toStdString(), "");
     EXPECT_TRUE(fmNetwork->isVisible());
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled()) << "the user can scan again";
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_CONNECT), 1) << "no further attempt was made";

@@ -175,7 +175,7 @@ TEST_F(NetLinkTest, ClosedDuringTheFullReadStaysLinkBroken) {
     // Past the whole period of the attempt's watchdog and the judgement that follows it.
     const Environment& env = Environment::get();
     QTest::qWait(env.scaleMs(TfmNetwork::NetWatchDogMs) + 2 * env.scaleMs(TfmNetwork::RunDelayMs));
-    EXPECT_EQ(fmNetwork->lblScan->text(), "Link Broken");
+    EXPECT_EQ(fmNetwork->lblScan->text().toStdString(), "Link Broken");
     EXPECT_TRUE(fmNetwork->isVisible());
     EXPECT_EQ(tcp_.acceptedConnections(), 1) << "no further attempt was made";
     EXPECT_TRUE(env_->modalsWhileShown.empty()) << "the scan dialog was run a second time";
