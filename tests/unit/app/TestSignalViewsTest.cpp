@@ -35,7 +35,9 @@ TEST_F(TestSignalViewsTest, IndicatorNamesTheModelsGenerator) {
         m().ShowTestSignal();
         EXPECT_EQ(!text->isHidden(), c.shown);
         EXPECT_EQ(!lamp->isHidden(), c.shown);
-        if (c.name) EXPECT_EQ(text->text(), c.name);
+        if (c.name) {
+            EXPECT_EQ(text->text(), c.name);
+        }
     }
     EXPECT_TRUE(m().sent.empty());
 }
