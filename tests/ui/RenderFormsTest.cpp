@@ -353,13 +353,14 @@ TEST_F(FormsFixture, FocusAndStateMarksReachThreeToOne) {
         auto* radio = dialog->findChild<QRadioButton*>("rbAnalogIn");
         ASSERT_TRUE(radio && radio->isChecked());
         radio->clearFocus();
-        const QImage unfocused = radio->grab().toImage();
+        // The radio on the dialog's face, as the user sees it.
+        const auto shot = [dialog, radio] { return dialog->grab(radio->geometry()).toImage(); };
+        const QImage unfocused = shot();
         for (int i = 0; i < 10 && QApplication::focusWidget() != radio; ++i)
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
                             Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), radio) << "Tab reaches the selected radio";
-        figures.push_back(
-            {"test-signal radio focus mark", markContrast(unfocused, radio->grab().toImage())});
+        figures.push_back({"test-signal radio focus mark", markContrast(unfocused, shot())});
         framedShot(*dialog).save(dir + "/focus-fmTest.png");
         dialog->hide();
     }
