@@ -46,6 +46,7 @@ STORE_CENTRE = (690 + 37, 10 + 18)
 
 PEQ_CODE = 51  # channel, band, gain word, frequency word, Q, type, bypass
 LEVELS_CODE = 64  # the meters' poll: sent only once the editor is online
+DISCONNECT_CODE = 17  # sent by the exit question's OK before the editor quits
 OUT1 = 2  # channel index of Out1
 MENU_HIGHLIGHT = bytes((48, 140, 198))  # the highlighted menu bar item's face (Qt's Fusion)
 
@@ -130,6 +131,20 @@ class Simulator:
                 continue
             if c == code:
                 return payload
+
+    def next_frame_of(self, codes, timeout):
+        """The code of the next received frame with one of these codes."""
+        end = time.monotonic() + timeout
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise Failure(f"no frame with a code of {codes} within {timeout:g} s")
+            try:
+                c, _ = self.frames.get(timeout=left)
+            except queue.Empty:
+                continue
+            if c in codes:
+                return c
 
     def drain(self):
         while not self.frames.empty():
@@ -294,11 +309,18 @@ def scenario_exit_on_ok(sim, main):
         wait_for(("the exit question to be active", lambda: xdotool("getactivewindow") == box),
                  WINDOW_S)
         # From OK, Tab leads to Cancel; from a Cancel left focused, it would lead to OK.
+        sim.drain()
         xdotool("key", "Tab", "Return")
-        wait_for((f"Tab and Enter to cancel the exit question (showing {showing})",
+        wait_for((f"Tab and Enter to close the exit question (showing {showing})",
                   lambda: not visible_windows(EXIT_TITLE)), WINDOW_S)
-        if not visible_windows(MAIN_TITLE):
-            raise Failure(f"Tab and Enter quit the editor at showing {showing}")
+        # Cancelled, the editor goes on polling the levels; OK would have disconnected first.
+        polls = 0
+        while polls < 2:
+            code = sim.next_frame_of((LEVELS_CODE, DISCONNECT_CODE), FRAME_S)
+            if code == DISCONNECT_CODE:
+                raise Failure(f"Tab and Enter pressed OK at showing {showing}: the focus had "
+                              "not started on OK")
+            polls += 1
     return "both showings started on OK: Tab and Enter cancelled each"
 
 

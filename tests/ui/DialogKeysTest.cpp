@@ -85,9 +85,9 @@ protected:
             << d.objectName().toStdString();
         return d;
     }
-    static QString focusName() {
+    static std::string focusName() {
         QWidget* w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
+        return w ? w->objectName().toStdString() : std::string();
     }
 };
 
@@ -221,18 +221,18 @@ TEST_F(DialogKeysTest, TabLeavesThePresetListAndArrowsMoveInIt) {
         QDialog& d = openByClick(c.mainButton, c.dialog);
         auto* list = d.findChild<QTableWidget*>("vledPresetName");
         ASSERT_NE(list, nullptr);
-        ASSERT_EQ(QApplication::focusWidget(), list) << "the list has the focus on show";
+        ASSERT_EQ(focusName(), "vledPresetName") << "the list has the focus on show";
         type(d, Qt::Key_Down);
         const int row = list->currentRow();
         type(d, Qt::Key_Down);
         EXPECT_GE(row, 0);
         EXPECT_EQ(list->currentRow(), row + 1) << "Down moves in the list";
-        EXPECT_EQ(QApplication::focusWidget(), list);
+        EXPECT_EQ(focusName(), "vledPresetName");
 
         type(d, Qt::Key_Tab);
         EXPECT_EQ(focusName(), "bnCancel") << "Tab leaves the list";
         type(d, Qt::Key_Backtab);
-        EXPECT_EQ(QApplication::focusWidget(), list) << "Shift+Tab comes back";
+        EXPECT_EQ(focusName(), "vledPresetName") << "Shift+Tab comes back";
         type(d, Qt::Key_Backtab);
         EXPECT_EQ(focusName(), "bnCancel") << "Shift+Tab leaves the list too";
         EXPECT_TRUE(d.isVisible()) << "no key picked a row or cancelled";
@@ -291,21 +291,22 @@ TEST_F(DialogKeysTest, EqResetQuestionStartsEachShowingOnOk) {
 // Exit. A user found InA, InB, Out1, Out2, both Copy buttons, Exit.
 TEST_F(DialogKeysTest, ChannelCopyTabFollowsTheLayout) {
     QDialog& d = openByClick("rzbCopy", "fmCopy");
-    const QStringList layout = {"cbInSource",       "cbInDestination", "bnInChCopy", "cbOutSource",
-                                "cbOutDestination", "bnOutChCopy",     "bnExit"};
+    const std::vector<std::string> layout = {"cbInSource",  "cbInDestination",  "bnInChCopy",
+                                             "cbOutSource", "cbOutDestination", "bnOutChCopy",
+                                             "bnExit"};
     ASSERT_EQ(focusName(), layout.front()) << "the first list has the focus on show";
-    QStringList forward{focusName()};
-    for (int i = 1; i < layout.size(); ++i) {
+    std::vector<std::string> forward{focusName()};
+    for (std::size_t i = 1; i < layout.size(); ++i) {
         type(d, Qt::Key_Tab);
-        forward << focusName();
+        forward.push_back(focusName());
     }
     EXPECT_EQ(forward, layout);
     type(d, Qt::Key_Tab);
     EXPECT_EQ(focusName(), layout.front()) << "Tab from Exit comes round to the first list";
-    QStringList backward;
-    for (int i = 0; i < layout.size(); ++i) {
+    std::vector<std::string> backward;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
         type(d, Qt::Key_Backtab);
-        backward.prepend(focusName());
+        backward.insert(backward.begin(), focusName());
     }
     EXPECT_EQ(backward, layout) << "Shift+Tab runs the same order back";
 }
