@@ -20,9 +20,7 @@ class QTimer;
 class TfmNetwork : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmNetwork(ScanOwner& owner = ScanOwner::none(),
-                        const Translator& texts = DialogServices::none(),
-                        QWidget* parent = nullptr);
+    explicit TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* parent = nullptr);
 
     // How long one attempt may take before the scan moves on, by link (ms, before the
     // environment's timer scale), and the delay of an attempt's start and of its judgement.
