@@ -29,13 +29,18 @@ void pressEnter(QWidget* box) {
     QApplication::sendEvent(box, &release);
 }
 
-// Runs the event loop until the pending-band timer has fired and every paint it asked for
-// is done: what the program does after an edit until it is idle again.
+// Runs the event loop until the pending-band timer has fired and the paints asked for have
+// been done: what the program does after an edit until it is idle again. A window paints
+// with the next display frame (16 ms here), so the loop runs a frame and more after the
+// timer; waiting costs no CPU time.
 void settle(EqEditorWindow& window) {
+    constexpr int AfterTimerMs = 25;
     auto* timer = window.findChild<QTimer*>("tmMouseEqCurve");
     while (timer->isActive())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
+    QEventLoop loop;
+    QTimer::singleShot(AfterTimerMs, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Non-flat bands, as a user's EQ, loaded and shown.

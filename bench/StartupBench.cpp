@@ -9,7 +9,8 @@
 //   every start's order Out1, Out2, Out3, Out4, Out5, Out6, InA, InB. Counters: the median,
 //   90th percentile and worst of all shows, and the median of each start's first window
 //   (the time is that median). Goal: one display frame, 12 ms median and 16 ms at the 90th
-//   percentile, the first window of a start included.
+//   percentile, the first window of a start included. The same counters with cpu_ give the
+//   main thread's CPU time in those spans, which a busy machine does not stretch.
 //
 // Run it inside a private network namespace (the main window broadcasts discovery and tries
 // the default device address as it starts), from a Release build:
@@ -126,7 +127,14 @@ constexpr std::array<std::pair<const char*, int>, 8> EqCaptions{{
 
 struct EqShowReport {
     std::array<long long, EqCaptions.size()> showNs{}; // click to the plot's first paint
+    std::array<long long, EqCaptions.size()> cpuNs{};  // the main thread's CPU time in it
 };
+
+long long threadCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
 
 void click(QWidget& w) {
     const QPointF at(w.width() / 2.0, w.height() / 2.0);
@@ -145,6 +153,7 @@ bool showEqWindows(TfmMain& main, long long deadline, EqShowReport& report) {
         EqEditorWindow* window = EqWindowFor(EqCaptions[i].second);
         if (!caption || !window) return false;
         const long long start = monotonicNs();
+        const long long startCpu = threadCpuNs();
         click(*caption);
         LMyFFTDrawPhase* plot = window->fftDraw();
         if (!plot || !window->isVisible()) return false;
@@ -156,6 +165,7 @@ bool showEqWindows(TfmMain& main, long long deadline, EqShowReport& report) {
         }
         QCoreApplication::processEvents(ChildEvents); // the rest of the paint on the screen
         report.showNs[i] = monotonicNs() - start;
+        report.cpuNs[i] = threadCpuNs() - startCpu;
         QObject::disconnect(seen);
         window->hide();
         QCoreApplication::processEvents(ChildEvents);
@@ -254,7 +264,7 @@ double percentile(std::vector<double> v, double p) {
 void BM_EqWindowFirstShow(benchmark::State& state) {
     constexpr int Starts = 10;
     for (auto _ : state) {
-        std::vector<double> all, first;
+        std::vector<double> all, first, cpu, firstCpu;
         for (int s = 0; s < Starts; ++s) {
             EqShowReport report;
             long long startNs = 0;
@@ -262,9 +272,12 @@ void BM_EqWindowFirstShow(benchmark::State& state) {
                 state.SkipWithError("an EQ window did not show");
                 return;
             }
-            for (long long ns : report.showNs)
-                all.push_back(double(ns) * 1e-6);
+            for (std::size_t i = 0; i < EqCaptions.size(); ++i) {
+                all.push_back(double(report.showNs[i]) * 1e-6);
+                cpu.push_back(double(report.cpuNs[i]) * 1e-6);
+            }
             first.push_back(double(report.showNs.front()) * 1e-6);
+            firstCpu.push_back(double(report.cpuNs.front()) * 1e-6);
         }
         const double firstMedian = percentile(first, 0.5);
         state.SetIterationTime(firstMedian * 1e-3);
@@ -272,6 +285,12 @@ void BM_EqWindowFirstShow(benchmark::State& state) {
         state.counters["p90_ms"] = percentile(all, 0.9);
         state.counters["worst_ms"] = percentile(all, 1.0);
         state.counters["first_of_start_median_ms"] = firstMedian;
+        // The main thread's CPU time in the same spans: what the show costs when nothing else
+        // competes for the processor.
+        state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
+        state.counters["cpu_p90_ms"] = percentile(cpu, 0.9);
+        state.counters["cpu_worst_ms"] = percentile(cpu, 1.0);
+        state.counters["cpu_first_of_start_median_ms"] = percentile(firstCpu, 0.5);
     }
 }
 BENCHMARK(BM_EqWindowFirstShow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
