@@ -158,7 +158,8 @@ bool showEqWindows(TfmMain& main, long long deadline, EqShowReport& report) {
         LMyFFTDrawPhase* plot = window->fftDraw();
         if (!plot || !window->isVisible()) return false;
         bool painted = false;
-        const auto seen = QObject::connect(plot, &LMyFFTDrawPhase::OnPaint, [&] { painted = true; });
+        const auto seen =
+            QObject::connect(plot, &LMyFFTDrawPhase::OnPaint, [&] { painted = true; });
         while (!painted) {
             if (monotonicNs() > deadline) return false;
             QCoreApplication::processEvents(ChildEvents | QEventLoop::WaitForMoreEvents, 10);
@@ -257,7 +258,8 @@ BENCHMARK(BM_AllEditorsOpen)
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
+    const std::size_t i =
+        std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
     return v[i];
 }
 
@@ -299,8 +301,9 @@ BENCHMARK(BM_EqWindowFirstShow)->Iterations(1)->UseManualTime()->Unit(benchmark:
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0); // unless another platform is asked for
-    if (argc == 3 && (std::strcmp(argv[1], ChildFlag) == 0 || std::strcmp(argv[1], AllOpenFlag) == 0 ||
-                      std::strcmp(argv[1], EqShowFlag) == 0)) {
+    if (argc == 3 &&
+        (std::strcmp(argv[1], ChildFlag) == 0 || std::strcmp(argv[1], AllOpenFlag) == 0 ||
+         std::strcmp(argv[1], EqShowFlag) == 0)) {
         int childArgc = 1;
         runChild(childArgc, argv, std::atoi(argv[2]), argv[1]);
     }

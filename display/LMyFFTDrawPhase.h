@@ -26,7 +26,8 @@ class QPainterPath;
 // The overlays are painted over the plot page at every copy, on the way to the screen and
 // never into the page itself, so a translucent fill does not thicken with each copy.
 // Anything drawn "at once" (DrawBlock, DrawParam, DrawCurveFill, DrawTextA, DrawLine) goes
-// into the plot page and stays until the page is next cleared.
+// into the plot page and stays until the page is next cleared; a drawing the next clear
+// would wipe before anything shows the page is not drawn at all (see holdDrawing).
 //
 // Property setters redraw at once only while AutoRedraw is on; a paint that Qt asks for
 // on its own (show, expose, resize) always redraws everything.
@@ -216,7 +217,8 @@ public:
     const PlotScale& Scale() const { return scale_; }
 
     // Advances with every drawing: into a page, of a plot, an overlay or a layout. Two equal
-    // marks mean nothing was drawn in between, so the screen shows the same picture.
+    // marks mean nothing was drawn in between, so the screen shows the same picture. (A
+    // property set while AutoRedraw is off draws nothing and does not move it.)
     std::uint64_t DrawingMark() const { return drawingMark_; }
 
     // The plot page as last drawn, without overlays, and with them painted over it.
@@ -381,8 +383,7 @@ private:
     static void showParamOn(QPainter& p, const PlotScale& scale, int kind, double gain, double x,
                             float freq, double q, PlotColor color, const QString& family);
     static QPainterPath fillSpline(const PlotScale& scale, const double* values, int n);
-    static void addClosingLines(const PlotScale& scale, QPainterPath& path, int kind,
-                                double gain);
+    static void addClosingLines(const PlotScale& scale, QPainterPath& path, int kind, double gain);
     void drawLineOn(QPainter& p, Qt::PenStyle style);
     static void drawFreeText(QPainter& p, const FreeText& text, const QString& family);
 

@@ -270,8 +270,8 @@ void LMyFFTDrawPhase::DrawCurveFill(int kind, const double* values, int n) {
     if (n > FillPoints) n = FillPoints;
     std::copy(values, values + n, fillCopy_.begin());
     if (n == 0) return;
-    holdDrawing([curve = std::vector<double>(values, values + n), scale = scale_,
-                 kind = box_.kind, gain = box_.gain](QPainter& p) {
+    holdDrawing([curve = std::vector<double>(values, values + n), scale = scale_, kind = box_.kind,
+                 gain = box_.gain](QPainter& p) {
         QPainterPath path = fillSpline(scale, curve.data(), int(curve.size()));
         addClosingLines(scale, path, kind, gain);
         strokeTranslucent(p, path, QSize(scale.width, scale.height));
@@ -301,9 +301,8 @@ void LMyFFTDrawPhase::DrawTextA(int x, int y, int size, PlotColor color, const Q
     drew();
     freeText_ = FreeText{x, y, size, fontName, text, color};
     if (!fontName.isEmpty()) canvasFamily_ = fontName;
-    holdDrawing([text = freeText_, family = canvasFamily_](QPainter& p) {
-        drawFreeText(p, text, family);
-    });
+    holdDrawing(
+        [text = freeText_, family = canvasFamily_](QPainter& p) { drawFreeText(p, text, family); });
 }
 
 void LMyFFTDrawPhase::drawFreeText(QPainter& p, const FreeText& text, const QString& family) {

@@ -8,9 +8,9 @@
 #include "app/MainCaptions.h"
 #include "app/StripPicture.h"
 #include "device/LUnitControl.h"
+#include "dialogs/TfmChannelName.h"
 #include "display/PlotTypes.h"
 #include "display/ResponseConstants.h"
-#include "dialogs/TfmChannelName.h"
 #include "platform/BitmapButton.h"
 #include "platform/TrackBar.h"
 

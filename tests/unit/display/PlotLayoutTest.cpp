@@ -91,7 +91,8 @@ TEST(PlotLayout, WidestNumberTextFollowsEachFontPrefixAndFormat) {
     EXPECT_GT(plain, 0);
     for (const auto& v : variants) {
         SCOPED_TRACE(v.what);
-        const int width = PlotLayoutCalc::widestNumberText(v.font, v.prefix, v.format, v.precision, 4);
+        const int width =
+            PlotLayoutCalc::widestNumberText(v.font, v.prefix, v.format, v.precision, 4);
         EXPECT_NE(width, plain);
         EXPECT_EQ(PlotLayoutCalc::widestNumberText(v.font, v.prefix, v.format, v.precision, 4),
                   width);
