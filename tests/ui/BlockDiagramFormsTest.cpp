@@ -117,11 +117,14 @@ TEST_F(BlockDiagramFormsTest, EachEqWindowShowsItsSumCurveInItsColour) {
         // The flat sum runs across the whole plot and outnumbers any marker of the same
         // colour: the curve colour with the most pixels is the sum's.
         const QImage shown = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        std::vector<int> pixels(CurveColors.size(), 0);
+        std::vector<QRgb> colours;
+        for (ColorBgr c : CurveColors)
+            colours.push_back(toQColor(c).rgb());
+        std::vector<int> pixels(colours.size(), 0);
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x)
-                for (std::size_t k = 0; k < CurveColors.size(); ++k)
-                    if (shown.pixelColor(x, y) == toQColor(CurveColors[k])) ++pixels[k];
+                for (std::size_t k = 0; k < colours.size(); ++k)
+                    if (shown.pixel(x, y) == colours[k]) ++pixels[k];
         const auto most = std::max_element(pixels.begin(), pixels.end()) - pixels.begin();
         EXPECT_EQ(most, static_cast<std::ptrdiff_t>(c.colour));
         EXPECT_GT(pixels[c.colour], 300);
