@@ -1,4 +1,5 @@
 #include "dialogs/TfmNetwork.h"
+#include "dialogs/LostChangesReport.h"
 #include "platform/OneShotTimer.h"
 
 #include <QComboBox>
@@ -190,9 +191,9 @@ void TfmNetwork::ConnectResult(std::uint8_t result) {
     tmConnect->start();
 }
 
-void TfmNetwork::LinkBroken(bool changesLost) {
+void TfmNetwork::LinkBroken(std::vector<UnansweredFrame> unanswered) {
     LastResult = 0;
-    changesLost_ = changesLost;
+    unanswered_ = std::move(unanswered);
     tmLinkBroken->start();
     owner_.CloseProgressWindow();
 }
@@ -226,8 +227,9 @@ void TfmNetwork::tmLinkBrokenTimer() {
     tmLinkBroken->stop();
     setButtonsEnabled(true);
     QString text = texts_.Translate("SID_LINK_BROKEN");
-    if (changesLost_) text += "\n" + texts_.Translate("SID_CHANGES_LOST");
-    changesLost_ = false;
+    const QString lost = LostChangesReport::text(unanswered_, texts_);
+    if (!lost.isEmpty()) text += "\n" + lost;
+    unanswered_.clear();
     lblScan->setText(text);
     lblDeviceID->clear();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "device/links/LinkProcessor.h"
 #include "platform/Environment.h"
 #include "services/DialogServices.h"
 #include "services/ScanOwner.h"
@@ -31,9 +32,9 @@ public:
     void StartScan();
     void ScanDevices();
     void ConnectResult(std::uint8_t result);
-    // Shows "Link Broken" shortly; with changesLost, also that the last changes did not
-    // reach the processor.
-    void LinkBroken(bool changesLost = false);
+    // Shows "Link Broken" shortly, followed by the changes among the frames the link ended
+    // with (see LostChangesReport).
+    void LinkBroken(std::vector<UnansweredFrame> unanswered = {});
     bool WasConnected() const { return LastResult != 0; }
     void SetScanPosition(int position);
     void ApplyLanguage();
@@ -82,7 +83,7 @@ private:
     void startWatchDog(int ms);
 
     std::vector<SerialPortInfo> ports_;
-    bool changesLost_ = false; // the link that broke still held changes
+    std::vector<UnansweredFrame> unanswered_; // what the link that broke still held
 
     ScanOwner& owner_;
     const Translator& texts_;
