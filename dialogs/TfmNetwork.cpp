@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TfmNetwork* fmNetwork = nullptr;
 namespace {
 constexpr int RunDelayMs = 100; // attempt start and result evaluation
@@ -16,6 +18,8 @@ constexpr int UsbWatchDogMs = 6000;
 constexpr int NetWatchDogMs = 2000;
 constexpr int ComWatchDogMs = 10000;
 constexpr int InitialMax = 31;
+constexpr int DialogWidth = 360;
+constexpr int DialogHeight = 150; // taller only while a report needs more lines
 constexpr const char* CannotOpenUsb = "USB: processor found but cannot be opened (%1)";
 
 } // namespace
@@ -23,7 +27,7 @@ constexpr const char* CannotOpenUsb = "USB: processor found but cannot be opened
 TfmNetwork::TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* parent)
     : QDialog(parent), owner_(owner), texts_(texts) {
     setObjectName("fmNetwork");
-    setFixedSize(360, 150);
+    setFixedSize(DialogWidth, DialogHeight);
     auto* layout = new QVBoxLayout(this);
     cbCOM = new QComboBox(this);
     cbCOM->setObjectName("cbCOM");
@@ -232,6 +236,11 @@ void TfmNetwork::tmLinkBrokenTimer() {
     unanswered_.clear();
     lblScan->setText(text);
     lblDeviceID->clear();
+    fitHeight();
+}
+
+void TfmNetwork::fitHeight() {
+    setFixedSize(DialogWidth, std::max(DialogHeight, layout()->totalHeightForWidth(DialogWidth)));
 }
 
 void TfmNetwork::btnOKClick() {

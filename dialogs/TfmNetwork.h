@@ -81,6 +81,8 @@ private:
     void showNoDevice();
     void startComAttempt(int item);
     void startWatchDog(int ms);
+    // The dialog's height: its own, or what the scan text needs at the dialog's width.
+    void fitHeight();
 
     std::vector<SerialPortInfo> ports_;
     std::vector<UnansweredFrame> unanswered_; // what the link that broke still held

@@ -8,8 +8,6 @@
 
 #include <QTimer>
 
-#include <algorithm>
-
 namespace {
 constexpr int LevelPollMs = 300;
 constexpr int UnlockPromptDelayMs = 1000;

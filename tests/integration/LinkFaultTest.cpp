@@ -2,6 +2,7 @@
 
 #include "device/McsCodes.h"
 #include "dialogs/TfmProcess.h"
+#include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 
 #include <QLabel>
@@ -124,6 +125,7 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim_.setFaults({});
+        sim_.setCurrentImage(FactoryPresetBlock()); // so that every typed gain is a change
         startEditor();
         ASSERT_TRUE(waitConnectedAndRead());
         ASSERT_TRUE(waitScanWatchdogDone());
@@ -145,6 +147,10 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
             [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 20000));
         EXPECT_EQ(fmNetwork->lblScan->text(), c.expected);
         EXPECT_FALSE(editor().session().ComLink);
+        QCoreApplication::processEvents(); // the dialog's layout takes the new text
+        const QLabel* report = fmNetwork->lblScan;
+        EXPECT_LE(report->heightForWidth(report->width()), report->height())
+            << "the report is cut off";
 
         // What the text says matches what the processor received.
         std::set<std::pair<int, int>> received; // code, channel
@@ -152,6 +158,11 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
             if (!e.payload.empty()) received.insert({e.code, e.payload[0]});
         const bool gainOut1 = received.count({Mcs::GAIN, 2}) != 0;
         EXPECT_EQ(gainOut1, !c.typedGains.empty());
+        if (gainOut1) {
+            EXPECT_EQ(sim_.currentImage()[Preset::GainOffset(2)],
+                      editor().Model->GetImage()[Preset::GainOffset(2)])
+                << "the processor applied the gain it did not confirm";
+        }
         EXPECT_EQ(received.count({Mcs::GAIN, 3}), 0u) << "Out2's gain was not sent";
         EXPECT_EQ(received.count({Mcs::MUTE, 0}), 0u) << "InA's mute was not sent";
         main_.reset();

@@ -2,8 +2,12 @@
 
 #include "app/LanguageTable.h"
 #include "device/McsCodes.h"
+#include "dialogs/TfmNetwork.h"
 #include "tests/TestFrames.h"
 
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,5 +92,35 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LostChangesReport::text(c.frames, english), QString::fromUtf8(c.english));
         EXPECT_EQ(LostChangesReport::text(c.frames, chinese), QString::fromUtf8(c.chinese));
+    }
+}
+
+// The longest report the link can leave (one frame in flight, the longest names waiting, and
+// more behind them) is shown whole in the scan dialog, in both languages.
+TEST(LostChangesReportTest, LongestReportFitsTheScanDialog) {
+    const std::vector<UnansweredFrame> frames = {
+        written(peq(1, 4)),
+        unsent(request(1, Mcs::MCS_COPY_CHANNEL, {6, 7})),
+        unsent(request(1, Mcs::MCS_COPY_CHANNEL, {5, 6})),
+        unsent(request(1, Mcs::MCS_COPY_CHANNEL, {4, 5})),
+        unsent(request(1, Mcs::MCS_COPY_CHANNEL, {3, 4})),
+        unsent(request(1, Mcs::MCS_COPY_CHANNEL, {2, 3})),
+    };
+    const struct {
+        const char* language;
+        const char* ending;
+    } cases[] = {{LanguageName::English, "and 2 more"}, {LanguageName::ChineseGB, "及另外 2 项"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const TableTexts texts(c.language);
+        TfmNetwork dialog(ScanOwner::none(), texts);
+        dialog.show();
+        dialog.LinkBroken(frames);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.tmLinkBroken->isActive(); }, 5000));
+        QCoreApplication::processEvents();
+        const QLabel* report = dialog.lblScan;
+        EXPECT_TRUE(report->text().endsWith(QString::fromUtf8(c.ending))) << "the longest report";
+        EXPECT_LE(report->heightForWidth(report->width()), report->height())
+            << "the report is cut off";
     }
 }
