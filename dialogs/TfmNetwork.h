@@ -1,4 +1,5 @@
 #pragma once
+#include "device/links/LinkProcessor.h"
 #include "platform/Environment.h"
 #include "services/DialogServices.h"
 #include "services/ScanOwner.h"
@@ -38,9 +39,9 @@ public:
     void ConnectResult(std::uint8_t result);
     // Ends the running scan: no attempt starts, none is judged, the label stays.
     void EndScan();
-    // Shows "Link Broken" shortly; with changesLost, also that the last changes did not
-    // reach the processor.
-    void LinkBroken(bool changesLost = false);
+    // Shows "Link Broken" shortly, followed by the changes among the frames the link ended
+    // with (see LostChangesReport).
+    void LinkBroken(std::vector<UnansweredFrame> unanswered = {});
     bool WasConnected() const { return LastResult != 0; }
     void SetScanPosition(int position);
     void ApplyLanguage();
@@ -87,9 +88,11 @@ private:
     void showNoDevice();
     void startComAttempt(int item);
     void startWatchDog(int ms);
+    // The dialog's height: its own, or what the scan text needs at the dialog's width.
+    void fitHeight();
 
     std::vector<SerialPortInfo> ports_;
-    bool changesLost_ = false; // the link that broke still held changes
+    std::vector<UnansweredFrame> unanswered_; // what the link that broke still held
 
     ScanOwner& owner_;
     const Translator& texts_;
