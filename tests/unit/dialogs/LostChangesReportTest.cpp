@@ -3,6 +3,7 @@
 #include "app/LanguageTable.h"
 #include "device/McsCodes.h"
 #include "dialogs/TfmNetwork.h"
+#include "tests/NoServices.h"
 #include "tests/TestFrames.h"
 
 #include <QLabel>
@@ -113,7 +114,7 @@ TEST(LostChangesReportTest, LongestReportFitsTheScanDialog) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         const TableTexts texts(c.language);
-        TfmNetwork dialog(ScanOwner::none(), texts);
+        TfmNetwork dialog(NoServices::scanOwner(), texts);
         dialog.show();
         dialog.LinkBroken(frames);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.tmLinkBroken->isActive(); }, 5000));
