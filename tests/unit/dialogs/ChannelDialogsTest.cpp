@@ -250,7 +250,7 @@ TEST_F(ChannelDialogsTest, TestDialogFollowsTheModelWithoutSending) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.index);
         main_->Model->SetTestMode(std::uint16_t(c.mode));
         main_->Model->SetSineIndex(std::uint16_t(c.index));
-        main_->RefreshAll(main_->Model);
+        main_->RefreshAll(*main_->Model);
         EXPECT_TRUE((d.*c.checked)->isChecked());
         EXPECT_EQ(d.cbSineFreq->currentIndex(), c.listIndex);
     }

@@ -50,21 +50,24 @@ TEST(FormShellsTest, EachDialogCaptionsItselfOnEveryShow) {
         const char* titleKey;
         std::vector<Expected> controls;
     } cases[] = {
-        {[] { return std::make_unique<TfmChNameList>(*fmMain); },
+        {[&] { return std::make_unique<TfmChNameList>(*guard.main); },
          "fmChNameList",
          "SID_CH_NAME_LIST",
          {{"btnOK", "SID_SET"}, {"btnCancel", "SID_EXIT"}}},
-        {[] { return std::make_unique<TfmChannelName>(*fmMain); },
+        {[&] { return std::make_unique<TfmChannelName>(*guard.main); },
          "fmChannelName",
          "SID_CH_NAME",
          {{"lbChannelName", "SID_CH_NAME"},
           {"btnOK", "SID_EXIT_OK"},
           {"bnCancel", "SID_EXIT_CANCEL"}}},
-        {[] { return std::make_unique<TfmCopy>(*fmMain); },
+        {[&] { return std::make_unique<TfmCopy>(*guard.main); },
          "fmCopy",
          "SID_COPY_TITLE",
          {{"bnExit", "SID_EXIT"}}},
-        {[] { return std::make_unique<TfmTest>(*(*fmMain).Model, *fmMain, fmMain->session()); },
+        {[&] {
+             return std::make_unique<TfmTest>(*guard.main->Model, *guard.main,
+                                              guard.main->session());
+         },
          "fmTest",
          "SID_TEST_TITLE",
          {{"rbAnalogIn", "SID_ANALOG_IN"},
@@ -72,19 +75,19 @@ TEST(FormShellsTest, EachDialogCaptionsItselfOnEveryShow) {
           {"rbWhiteNoise", "SID_WHITE_IN"},
           {"rbSineWave", "SID_SINE_IN"},
           {"bnExit", "SID_EXIT"}}},
-        {[] { return std::make_unique<TfmLockSetup>(*fmMain, fmMain->session()); },
+        {[&] { return std::make_unique<TfmLockSetup>(*guard.main, guard.main->session()); },
          "fmLockSetup",
          "SID_LOCK_TITLE",
          {{"lblLockPassword", "SID_LOCK_PASSWORD"},
           {"btnOK", "SID_EXIT_OK"},
           {"btnExit", "SID_EXIT_CANCEL"}}},
-        {[] { return std::make_unique<TfmLockPassWord>(*fmMain, fmMain->session()); },
+        {[&] { return std::make_unique<TfmLockPassWord>(*guard.main, guard.main->session()); },
          "fmLockPassWord",
          "SID_UNLOCK_TITLE",
          {{"lblLockPassword", "SID_UNLOCK_PASSWORD"},
           {"btnOK", "SID_EXIT_OK"},
           {"bnCancel", "SID_EXIT_CANCEL"}}},
-        {[] { return std::make_unique<TfmNetworkSetup>(*fmMain); },
+        {[&] { return std::make_unique<TfmNetworkSetup>(*guard.main); },
          "fmNetworkSetup",
          "SID_SET_NETWORK",
          {{"gbIpSetting", "SID_IP_ADDRESS"},
@@ -101,7 +104,7 @@ TEST(FormShellsTest, EachDialogCaptionsItselfOnEveryShow) {
         EXPECT_EQ(dialog->objectName(), c.name);
         for (const char* language : {LanguageName::ChineseGB, LanguageName::English}) {
             SCOPED_TRACE(language);
-            fmMain->Language = language;
+            guard.main->Language = language;
             dialog->show();
             const LanguageTable& table = LanguageTable::builtIn(language);
             EXPECT_EQ(dialog->windowTitle(), table.translate(c.titleKey));
@@ -131,9 +134,9 @@ TEST(FormShellsTest, ChannelNameLabelsItsChannel) {
 
 TEST(FormShellsTest, NetworkSetupShowsTheDeviceAddressAndExitRestoresTheId) {
     MainGuard guard;
-    TfmNetworkSetup d{*fmMain};
-    fmMain->session().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
-    fmMain->SetDeviceId(12);
+    TfmNetworkSetup d{*guard.main};
+    guard.main->session().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
+    guard.main->SetDeviceId(12);
     d.show();
     EXPECT_EQ(d.edIp1->text(), "10");
     EXPECT_EQ(d.edIp2->text(), "0");

@@ -82,7 +82,7 @@ TEST(DynamicsWindowsTest, LabelsFollowTheLanguage) {
         {&gate, "lbGateHold", "SID_COMP_HOLD"},
         {&gate, "lbGateThreshold", "SID_COMP_THRESHOLD"},
     };
-    fmMain->Language = LanguageName::ChineseGB;
+    guard.main->Language = LanguageName::ChineseGB;
     comp.ApplyLanguage();
     gate.ApplyLanguage();
     EXPECT_EQ(comp.windowTitle(), chinese("SID_COMP") + " : Out3");
@@ -134,7 +134,7 @@ TEST(DynamicsWindowsTest, DelayMatrixAndLinkCaptions) {
     ms6->setObjectName("lbDelayMsOut6");
     auto* ft1 = new QLabel(&out);
     ft1->setObjectName("lbDelayFtOut1");
-    fmMain->Language = LanguageName::ChineseGB;
+    guard.main->Language = LanguageName::ChineseGB;
     for (EditorWindow* w : std::initializer_list<EditorWindow*>{&out, &in, &matrix})
         w->ApplyLanguage();
     EXPECT_EQ(out.windowTitle(), chinese("SID_OUT_DELAY"));

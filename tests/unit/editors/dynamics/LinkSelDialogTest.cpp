@@ -186,7 +186,7 @@ TEST_F(LinkSelDialogMainTest, SetOnlineCopiesWritesAndRereadsInOrder) {
 TEST_F(LinkSelDialogMainTest, SetWithoutChangeDoesNothingButClose) {
     main().session().Online = 1;
     storeMasks({3, 0, 1, 6, 0, 8, 48, 0});
-    main().RefreshAll(main().Model);
+    main().RefreshAll(*main().Model);
     showDialog();
     click(1, 0); // re-choosing what is shown
     press(dialog_.bnSet);
@@ -202,7 +202,7 @@ TEST_F(LinkSelDialogMainTest, SetOfflineCopiesInsideTheModelAndReloads) {
     model().SetDelay(0, 96); // InA
     main().BulkUpdate = 0;
     storeMasks({1, 2, 3, 0, 4, 8, 16, 32}); // Out1 leads Out2
-    main().RefreshAll(main().Model);
+    main().RefreshAll(*main().Model);
     showDialog();
     click(1, 0); // InB follows InA
     click(3, 3); // Out2 leads itself again
@@ -221,7 +221,7 @@ TEST_F(LinkSelDialogMainTest, SetOfflineCopiesInsideTheModelAndReloads) {
 
 TEST_F(LinkSelDialogMainTest, ExitShowsTheModelAgainOnlyAfterAChange) {
     storeMasks({1, 2, 7, 0, 0, 8, 16, 32});
-    main().RefreshAll(main().Model);
+    main().RefreshAll(*main().Model);
     showDialog();
     click(1, 0);
     click(3, 3);
@@ -272,7 +272,7 @@ TEST_F(LinkSelDialogMainTest, TheMainWindowsRefreshShowsTheModelsGroups) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         storeMasks(c.masks);
-        main().RefreshAll(main().Model);
+        main().RefreshAll(*main().Model);
         EXPECT_EQ(rows(), c.rows);
         showDialog();
         press(dialog_.bnSet);

@@ -122,7 +122,7 @@ TEST(EqWindowsTest, ShowingCaptionsTheWindowAndKeepsTheSelectedType) {
     ASSERT_EQ(types->currentIndex(), 4);
     QSignalSpy changes(types, &QComboBox::currentIndexChanged);
 
-    fmMain->Language = LanguageName::ChineseGB;
+    guard.main->Language = LanguageName::ChineseGB;
     w.Show();
     EXPECT_EQ(w.windowTitle(), chinese("SID_OUT_PEQ") + " : Out5");
     EXPECT_EQ(band->text(), chinese("SID_EQ_BAND"));
@@ -134,7 +134,7 @@ TEST(EqWindowsTest, ShowingCaptionsTheWindowAndKeepsTheSelectedType) {
     EXPECT_EQ(changes.count(), 0);
 
     w.hide();
-    fmMain->Language = LanguageName::English;
+    guard.main->Language = LanguageName::English;
     w.Show();
     EXPECT_EQ(w.windowTitle(), "Parametric EQ & Crossover : Out5");
     EXPECT_EQ(band->text(), "PEQ Band");
@@ -163,7 +163,7 @@ TEST(EqWindowsTest, ActivationReloadsOnlyAMarkedWindowAndOnlyOnce) {
     EXPECT_EQ(w.loads, 0) << "marking does nothing else";
     w.FormActivate();
     EXPECT_EQ(w.loads, 1);
-    EXPECT_EQ(w.loadedFrom, fmMain->Model);
+    EXPECT_EQ(w.loadedFrom, guard.main->Model);
     EXPECT_EQ(w.RefreshPending, 0);
     w.FormActivate();
     EXPECT_EQ(w.loads, 1);
@@ -180,8 +180,9 @@ TEST(EqWindowsTest, WindowActivationEventReloadsAMarkedWindow) {
     EXPECT_EQ(w.RefreshPending, 0);
 }
 
-// OK resets the EQ of the dialog's channel; any other channel resets nothing; Cancel never.
-TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
+// OK resets the EQ of the window that asked, with its channel; a channel outside 0..7 resets
+// nothing; Cancel never.
+TEST(EqWindowsTest, ResetDialogResetsTheWindowThatAsked) {
     MainGuard guard;
     Counting<TfmPeqInA> inA{*(*guard.main).Model, guard.main->session(), *guard.main};
     Counting<TfmPeqInB> inB{*(*guard.main).Model, guard.main->session(), *guard.main};
@@ -191,15 +192,8 @@ TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
     Counting<TfmPeqOut4> out4{*(*guard.main).Model, guard.main->session(), *guard.main};
     Counting<TfmPeqOut5> out5{*(*guard.main).Model, guard.main->session(), *guard.main};
     Counting<TfmPeqOut6> out6{*(*guard.main).Model, guard.main->session(), *guard.main};
-    const ClearEqGlobals clear;
-    fmPeqInA = &inA;
-    fmPeqInB = &inB;
-    fmPeqOut1 = &out1;
-    fmPeqOut2 = &out2;
-    fmPeqOut3 = &out3;
-    fmPeqOut4 = &out4;
-    fmPeqOut5 = &out5;
-    fmPeqOut6 = &out6;
+    const std::array<EqEditorWindow*, 8> windows{&inA,  &inB,  &out1, &out2,
+                                                 &out3, &out4, &out5, &out6};
     const std::array<int*, 8> resets{&inA.resets,  &inB.resets,  &out1.resets, &out2.resets,
                                      &out3.resets, &out4.resets, &out5.resets, &out6.resets};
     auto total = [&] {
@@ -209,21 +203,25 @@ TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
         return n;
     };
     TfmPeqRst dialog{*guard.main};
-    for (int channel = -1; channel <= 8; ++channel) {
-        SCOPED_TRACE(channel);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE(i);
         const int before = total();
-        dialog.SetChannel(channel);
+        dialog.SetChannel(windows[i]->Channel, *windows[i]);
         dialog.show();
         dialog.btnOKClick();
         EXPECT_FALSE(dialog.isVisible());
-        if (channel >= 0 && channel <= 7) {
-            EXPECT_EQ(*resets[channel], 1);
-            EXPECT_EQ(total(), before + 1);
-        } else {
-            EXPECT_EQ(total(), before) << "no window for this channel";
-        }
+        EXPECT_EQ(*resets[i], 1);
+        EXPECT_EQ(total(), before + 1);
     }
-    dialog.SetChannel(3);
+    for (int channel : {-1, 8}) {
+        SCOPED_TRACE(channel);
+        const int before = total();
+        dialog.SetChannel(channel, inA);
+        dialog.show();
+        dialog.btnOKClick();
+        EXPECT_EQ(total(), before) << "no window for this channel";
+    }
+    dialog.SetChannel(3, out2);
     dialog.show();
     dialog.btnCancelClick();
     EXPECT_FALSE(dialog.isVisible());
@@ -232,7 +230,7 @@ TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
 
 TEST(EqWindowsTest, ResetDialogCaptionsItselfOnShow) {
     MainGuard guard;
-    fmMain->Language = LanguageName::ChineseGB;
+    guard.main->Language = LanguageName::ChineseGB;
     TfmPeqRst dialog{*guard.main};
     dialog.show();
     EXPECT_EQ(dialog.size(), QSize(277, 174)) << "the dialog's client area";
@@ -247,7 +245,7 @@ TEST(EqWindowsTest, ResetDialogCaptionsItselfOnShow) {
 // reaches them; the other five caption themselves on every showing.
 TEST(EqWindowsTest, OnlyFiveWindowsCaptionThemselvesWhenShown) {
     MainGuard guard;
-    fmMain->Language = LanguageName::ChineseGB;
+    guard.main->Language = LanguageName::ChineseGB;
     TfmPeqInB inB{*(*guard.main).Model, guard.main->session(), *guard.main};
     TfmPeqOut2 out2{*(*guard.main).Model, guard.main->session(), *guard.main};
     TfmPeqOut5 out5{*(*guard.main).Model, guard.main->session(), *guard.main};
@@ -268,7 +266,7 @@ TEST(EqWindowsTest, OnlyFiveWindowsCaptionThemselvesWhenShown) {
     EXPECT_EQ(out2.findChild<QLabel*>("lbXoverLower")->text(), "HighPass Filter");
     const ClearEqGlobals clear;
     fmPeqOut2 = &out2;
-    fmMain->ApplyLanguage();
+    guard.main->ApplyLanguage();
     EXPECT_EQ(out2.windowTitle(), chinese("SID_OUT_PEQ") + " : Out2");
     EXPECT_EQ(out2.findChild<QLabel*>("lbXoverLower")->text(), chinese("SID_HPF"));
 }
@@ -278,10 +276,10 @@ TEST(EqWindowsTest, OnlyFiveWindowsCaptionThemselvesWhenShown) {
 // reloads (band 1 selected) at its next activation.
 TEST(EqWindowsTest, CommitsMarkTheLinkGroup) {
     MainGuard guard;
-    fmMain->BulkUpdate = 1;
-    fmMain->Model->SetLinkMask(2, 0b000011); // Out1 leads Out2
-    fmMain->Model->SetLinkMask(3, 0);
-    fmMain->BulkUpdate = 0;
+    guard.main->BulkUpdate = 1;
+    guard.main->Model->SetLinkMask(2, 0b000011); // Out1 leads Out2
+    guard.main->Model->SetLinkMask(3, 0);
+    guard.main->BulkUpdate = 0;
     TfmPeqOut1 out1{*(*guard.main).Model, guard.main->session(), *guard.main};
     TfmPeqOut2 out2{*(*guard.main).Model, guard.main->session(), *guard.main};
     TfmPeqOut3 out3{*(*guard.main).Model, guard.main->session(), *guard.main};
@@ -289,14 +287,14 @@ TEST(EqWindowsTest, CommitsMarkTheLinkGroup) {
     fmPeqOut1 = &out1;
     fmPeqOut2 = &out2;
     fmPeqOut3 = &out3;
-    out1.LoadFromModel(fmMain->Model);
+    out1.LoadFromModel(guard.main->Model);
     auto* gain = out1.findChild<EditBox*>("edPeqGain");
     gain->setText("2");
     QTest::keyClick(gain, Qt::Key_Return);
     EXPECT_EQ(out1.RefreshPending, 0);
     EXPECT_EQ(out2.RefreshPending, 1);
     EXPECT_EQ(out3.RefreshPending, 0) << "not in the group";
-    EXPECT_EQ(fmMain->Model->GetPeqBand(3, 0).gain, 140) << "stored for the whole group";
+    EXPECT_EQ(guard.main->Model->GetPeqBand(3, 0).gain, 140) << "stored for the whole group";
 
     QTest::keyClick(out1.findChild<QComboBox*>("cbPeqBand"), Qt::Key_Down);
     QTest::keyClick(out1.findChild<QComboBox*>("cbLowType"), Qt::Key_Down);
