@@ -60,6 +60,9 @@ public:
     void FormClose();
     // Hides the splash window when it is showing; set by the start-up routine.
     std::function<void()> SplashHook;
+    // Run first when the main window is destroyed, after the link workers have ended and
+    // before anything else goes; the start-up routine clears the forms' global pointers here.
+    std::function<void()> DestroyHook;
 
     // Menu and button handlers.
     void OpenClick();
@@ -128,7 +131,7 @@ public:
     void UploadUnit();
 
     // ---- views and services ------------------------------------------------------------------
-    void RefreshAll(LUnitControl* model);
+    void RefreshAll(LUnitControl& model);
     void RedrawDiagram() override;
     void StopMeters();
     void StartMeters();
@@ -330,5 +333,3 @@ private:
     bool scanDialogAgain_ = false;   // it was asked for while its run was ending
     bool linkBrokenWaiting_ = false; // a broken link's report waits for the exit question
 };
-
-extern TfmMain* fmMain;
