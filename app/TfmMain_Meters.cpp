@@ -11,20 +11,12 @@
 #include "platform/LevelBar.h"
 #include <QWidget>
 
-void TfmMain::StopMeters() {
-    session_->StopMeters();
-}
-
-void TfmMain::StartMeters() {
-    session_->StartMeters();
-}
-
 void TfmMain::OnLevelsReply(const BSTM& payload) {
     const std::optional<LevelMeters::LevelReading> reading = LevelMeters::decodeLevels(payload);
     if (!reading) return;
     std::array<std::uint8_t, LevelMeters::Outputs> ratio{};
     for (int n = 0; n < LevelMeters::Outputs; ++n)
-        ratio[static_cast<std::size_t>(n)] = Model->GetCompressor(n + 2).ratio;
+        ratio[static_cast<std::size_t>(n)] = model().GetCompressor(n + 2).ratio;
     const LevelMeters::MeterView view = LevelMeters::meterView(*reading, ratio);
     showEditorMeters(view, false);
     showMeters(view);

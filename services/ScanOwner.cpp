@@ -8,9 +8,9 @@ public:
     QString GetHidOpenError() const override { return {}; }
     std::uint32_t GetDeviceIp() const override { return 0; }
     void SetComPortName(const QString&) override {}
-    void OpenUsbLink() override {}
-    void OpenNetLink() override {}
-    void OpenComLink() override {}
+    bool OpenUsbLink() override { return true; }
+    bool OpenNetLink() override { return true; }
+    bool OpenComLink() override { return true; }
     void ActivateClientSocket() override {}
     void CloseLink() override {}
     void CloseProgressWindow() override {}

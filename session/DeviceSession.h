@@ -80,6 +80,7 @@ public:
     enum class LinkKind { None, Com, Usb, Net };
     LinkKind OpenLinkKind() const;
     bool HasOpenLink() const { return OpenLinkKind() != LinkKind::None; }
+    bool HasNetLink() const { return NetLink != nullptr; }
     // Each opens its link and sends MCS_CONNECT; false when the link could not be opened.
     bool OpenComLink(const QString& portPath);
     bool OpenUsbLink();
