@@ -2,6 +2,7 @@
 // of the full parameter read (30 preset names, 13 parameter blocks) through the real main
 // window.
 #include "app/Startup.h"
+#include "tests/SessionTestAccess.h"
 #include "app/TfmMain.h"
 #include "device/LCmd.h"
 #include "device/McsCodes.h"
@@ -42,14 +43,14 @@ void BM_ConnectAndFullRead(benchmark::State& state) {
         state.PauseTiming();
         auto main = CreateForms();
         main->tmStartConnect->stop();
-        main->session().DeviceIp = 0;
+        SessionTestAccess::DeviceIp(main->session()) = 0;
         fmNetwork->ScanDevices(); // lists the port; the attempt itself is timed below
         fmNetwork->tmRunComConnect->stop();
         fmNetwork->tmWatchDog->stop();
-        main->session().ComPortName = "ttySIM1";
+        main->session().SetComPortName("ttySIM1");
         state.ResumeTiming();
         main->OpenComLink();
-        while (!(main->session().Connected == 1 && main->session().tmInLevelDet->isActive()))
+        while (!(main->session().IsConnected() == 1 && main->session().MetersRunning()))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();
         main.reset();

@@ -56,6 +56,10 @@ void DeviceExchange::sendReplacing(const LCmd& frame) {
     sink_.SendCommand(frame, Send::ReplaceWaiting, Send::WireFrame);
 }
 
+bool DeviceExchange::unlockPromptPending() const {
+    return tmUnlockPrompt_->isActive();
+}
+
 bool DeviceExchange::chainRunning() const {
     return ackAction_ != AckNone || presetFileSend_ != 0 || progressShown_;
 }

@@ -63,6 +63,7 @@ public:
     };
     // The chain a progress window is started for.
     enum class Chain { ParameterRead, Recall, Store, Upload, Download, PresetFile };
+    Q_ENUM(Chain)
 
     static constexpr int PresetFileStreaming = 12; // presetFileSend() while a file streams
     static constexpr int UnitImageRecords = UnitFile::Records + 1; // the 31st stays empty
@@ -83,6 +84,8 @@ public:
     int uploadSlot() const { return uploadSlot_; }
     int downloadSlot() const { return downloadSlot_; }
     AwaitedReply awaited() const { return awaited_; }
+    // The password prompt opens shortly (a locked panel answered the connect).
+    bool unlockPromptPending() const;
     // True while a chain runs: an acknowledgement step, a file stream or a progress window.
     bool chainRunning() const;
 

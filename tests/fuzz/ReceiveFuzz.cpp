@@ -11,6 +11,7 @@
 // Nothing may crash, read out of bounds or leave the assembler holding more than a frame;
 // once the stream is handled and the link closes, no chain may be left half-run.
 #include "app/TfmMain.h"
+#include "tests/SessionTestAccess.h"
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
 #include "device/PresetFile.h"
@@ -39,12 +40,12 @@ constexpr int SettleLimitMs = 50; // the longest an input waits for the link to 
 // writer, and a preset file of the current image.
 std::string unitFileFor(TfmMain& m, std::uint8_t used) {
     for (int bit = 0; bit < 8; ++bit)
-        if (used & (1u << bit)) m.Model->SetPresetUsed(bit * 3 + 1);
-    return FuzzHarness::writeScratchFile("receive.unt", m.Model->BuildUnitFile());
+        if (used & (1u << bit)) m.model().SetPresetUsed(bit * 3 + 1);
+    return FuzzHarness::writeScratchFile("receive.unt", m.model().BuildUnitFile());
 }
 
 std::string presetFile(TfmMain& m) {
-    BSTM bytes = m.Model->SerializePreset();
+    BSTM bytes = m.model().SerializePreset();
     bytes.push_back(0x0D);
     bytes.push_back(0x0A);
     return FuzzHarness::writeScratchFile("receive.prs", bytes);
@@ -52,11 +53,11 @@ std::string presetFile(TfmMain& m) {
 
 void enterState(TfmMain& m, int state, std::uint8_t param) {
     RecordingEnvironment& env = FuzzHarness::environment();
-    m.session().Online = state == Offline || state == Connecting ? 0 : 1;
-    m.session().Connected = m.session().Online;
+    SessionTestAccess::Online(m.session()) = state == Offline || state == Connecting ? 0 : 1;
+    SessionTestAccess::Connected(m.session()) = m.session().IsOnline();
     switch (state) {
     case Connecting:
-        m.session().Connecting = 1;
+        SessionTestAccess::Connecting(m.session()) = 1;
         break;
     case RecallRunning:
         m.RecallPreset(param % 31);
@@ -65,7 +66,7 @@ void enterState(TfmMain& m, int state, std::uint8_t param) {
         m.StorePreset(param % 30, StoredName);
         break;
     case UploadRunning:
-        m.Model->SetPresetUsed(param % 30);
+        m.model().SetPresetUsed(param % 30);
         m.UploadUnit();
         break;
     case DownloadRunning:
@@ -78,7 +79,7 @@ void enterState(TfmMain& m, int state, std::uint8_t param) {
         break;
     case UnlockPromptPending:
         FuzzHarness::handleFrame(
-            reply(std::uint8_t(m.session().DeviceId), Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
+            reply(std::uint8_t(m.session().GetDeviceId()), Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
         break;
     case RereadRunning:
         m.ReloadParameters();
@@ -144,16 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         receiveDirect(m, stream, data[2]);
     }
     // The timers a reply may have started run their step once.
-    if (m.session().tmUnlockPrompt->isActive()) m.session().tmUnlockPromptTimer();
+    if (m.session().exchange().unlockPromptPending()) SessionTestAccess::tmUnlockPromptTimer(m.session());
     if (m.tmProcessShow->isActive()) m.tmProcessShowTimer();
 
     // A lost link ends every chain: nothing of one may be left behind.
-    if (m.session().Online == 1) {
-        const LinkProcessor* link = m.session().activeLink();
+    if (m.session().IsOnline() == 1) {
+        const LinkProcessor* link = SessionTestAccess::activeLink(m.session());
         m.session().OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, link ? link->Generation() : 0);
-        FuzzHarness::require(m.session().AckAction == DeviceSession::AckNone &&
-                                 m.session().PresetFileSend == 0 && m.session().UploadSlot == 0 &&
-                                 m.session().DownloadSlot == 0,
+        FuzzHarness::require(m.session().exchange().ackAction() == DeviceExchange::AckNone &&
+                                 m.session().exchange().presetFileSend() == 0 && m.session().exchange().uploadSlot() == 0 &&
+                                 m.session().exchange().downloadSlot() == 0,
                              "a chain outlived its link");
         FuzzHarness::require(m.isEnabled(), "the main window stayed disabled");
         FuzzHarness::require(!fmProcess || !fmProcess->isVisible(),

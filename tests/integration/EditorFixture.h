@@ -3,6 +3,7 @@
 // against the processor simulator over a pty, with timers shortened and modal dialogs
 // shown without blocking, so a test drives the whole program from its own event loop.
 #include "app/Startup.h"
+#include "tests/SessionTestAccess.h"
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
@@ -40,7 +41,7 @@ inline std::unique_ptr<RecordingEnvironment> editorEnvironment() {
 inline bool waitConnectedAndRead(const TfmMain& editor, int ms) {
     return QTest::qWaitFor(
         [&] {
-            return editor.session().Connected == 1 && editor.session().tmInLevelDet->isActive();
+            return editor.session().IsConnected() == 1 && editor.session().MetersRunning();
         },
         ms);
 }
@@ -85,7 +86,7 @@ protected:
         if (withEthernet)
             main_->SetDeviceIp(NetDiscovery::valueOf(UnservedDeviceIp));
         else
-            main_->session().DeviceIp = 0;
+            SessionTestAccess::DeviceIp(main_->session()) = 0;
         main_->show();
     }
 
@@ -102,8 +103,8 @@ protected:
             const auto quiet = [](const auto& link) {
                 return !link || (!link->IsBusy() && link->QueuedFrames() == 0);
             };
-            return quiet(main_->session().ComLink) && quiet(main_->session().UsbLink) &&
-                   quiet(main_->session().NetLink);
+            return quiet(SessionTestAccess::ComLink(main_->session())) && quiet(SessionTestAccess::UsbLink(main_->session())) &&
+                   quiet(SessionTestAccess::NetLink(main_->session()));
         };
         return QTest::qWaitFor(
             [&] {

@@ -1,4 +1,5 @@
 #include "tests/integration/EditorFixture.h"
+#include "tests/SessionTestAccess.h"
 
 #include "device/McsCodes.h"
 #include "dialogs/TfmProcess.h"
@@ -35,7 +36,7 @@ TEST_F(LinkFaultTest, GarbageBetweenFramesIsSkipped) {
         ASSERT_TRUE(waitConnectedAndRead());
         const PresetImage processor = sim_.currentImage();
         EXPECT_TRUE(std::equal(processor.begin() + 2, processor.end(),
-                               editor().Model->GetImage().begin() + 2));
+                               editor().model().GetImage().begin() + 2));
         main_.reset();
     }
 }
@@ -47,10 +48,10 @@ TEST_F(LinkFaultTest, SilentProcessorEndsTheScan) {
     sim_.setFaults(faults);
     startEditor();
     ASSERT_TRUE(waitScanFoundNothing(20000));
-    EXPECT_FALSE(editor().session().ComLink);
-    EXPECT_EQ(editor().session().Online, 0);
+    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()));
+    EXPECT_EQ(editor().session().IsOnline(), 0);
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
-    EXPECT_TRUE(factoryImage(*editor().Model));
+    EXPECT_TRUE(factoryImage(editor().model()));
 }
 
 // Replies of another unit id are dropped: nothing reaches the model and the attempt ends.
@@ -60,10 +61,10 @@ TEST_F(LinkFaultTest, ForeignUnitIdIsIgnored) {
     sim_.setFaults(faults);
     startEditor();
     ASSERT_TRUE(waitScanFoundNothing(20000));
-    EXPECT_FALSE(editor().session().ComLink);
-    EXPECT_EQ(editor().session().Connecting, 0);
-    EXPECT_EQ(editor().session().Online, 0);
-    EXPECT_TRUE(factoryImage(*editor().Model));
+    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()));
+    EXPECT_EQ(editor().session().exchange().connecting(), 0);
+    EXPECT_EQ(editor().session().IsOnline(), 0);
+    EXPECT_TRUE(factoryImage(editor().model()));
 }
 
 // Duplicated replies neither hang nor crash the editor, and its queue stays bounded.
@@ -72,12 +73,12 @@ TEST_F(LinkFaultTest, DuplicatedRepliesDoNotHang) {
     faults.duplicate = true;
     sim_.setFaults(faults);
     startEditor();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return editor().session().Connected == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return editor().session().IsConnected() == 1; }, 20000));
     // The duplicates are absorbed: the link settles with an empty queue and stays open.
     ASSERT_TRUE(waitLinkIdle()) << "the link never settled";
-    ASSERT_TRUE(editor().session().ComLink) << "duplicated replies closed the link";
-    EXPECT_EQ(editor().session().ComLink->QueuedFrames(), 0u);
-    EXPECT_EQ(editor().session().Connected, 1);
+    ASSERT_TRUE(SessionTestAccess::ComLink(editor().session())) << "duplicated replies closed the link";
+    EXPECT_EQ(SessionTestAccess::ComLink(editor().session())->QueuedFrames(), 0u);
+    EXPECT_EQ(editor().session().IsConnected(), 1);
 }
 
 // The port vanishing while online closes the link and shows the scan dialog again.
@@ -87,9 +88,9 @@ TEST_F(LinkFaultTest, PortDisappearingEndsTheConnection) {
     ASSERT_TRUE(waitScanWatchdogDone());
     pty_.stop();
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return !editor().session().ComLink && editor().session().Online == 0; }, 20000));
-    EXPECT_EQ(editor().session().Connected, 0);
-    EXPECT_FALSE(editor().session().tmInLevelDet->isActive());
+        [this] { return !SessionTestAccess::ComLink(editor().session()) && editor().session().IsOnline() == 0; }, 20000));
+    EXPECT_EQ(editor().session().IsConnected(), 0);
+    EXPECT_FALSE(editor().session().MetersRunning());
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "");
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 20000));
     EXPECT_TRUE(fmNetwork->isVisible());
@@ -126,7 +127,7 @@ TEST_F(LinkFaultTest, SilentProcessorTellsWhetherChangesWereLost) {
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 20000));
         EXPECT_EQ(fmNetwork->lblScan->text(), c.expected);
-        EXPECT_FALSE(editor().session().ComLink);
+        EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()));
         main_.reset();
     }
 }
@@ -136,10 +137,10 @@ TEST_F(LinkFaultTest, SilentProcessorTellsWhetherChangesWereLost) {
 TEST_F(LinkFaultTest, SetterFramesReachTheProcessorInOrder) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    editor().session().tmInLevelDet->stop();
+    editor().session().PauseMeters();
     ASSERT_TRUE(waitLinkIdle());
     sim_.clearLog();
-    LUnitControl& m = *editor().Model;
+    LUnitControl& m = editor().model();
     m.SetGain(2, 100);
     m.SetGain(3, 110);
     m.SetGain(2, 120); // may replace the waiting gain of channel 2, never that of channel 3

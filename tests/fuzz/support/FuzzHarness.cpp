@@ -1,4 +1,5 @@
 #include "tests/fuzz/support/FuzzHarness.h"
+#include "tests/SessionTestAccess.h"
 
 #include "app/Startup.h"
 #include "app/TfmMain.h"
@@ -75,7 +76,7 @@ void resetMain() {
     s.Online = 0;
     s.Connected = 0;
     s.Connecting = 0;
-    m.BulkUpdate = 0;
+    m.session().SetBulkUpdate(false);
     s.CurrentPreset = 0;
     for (QTimer* t : m.findChildren<QTimer*>())
         t->stop();
@@ -100,7 +101,7 @@ LNetProc& openLink(int timeoutMs) {
 }
 
 LNetProc* netLink() {
-    return main->session().NetLink.get();
+    return SessionTestAccess::NetLink(main->session()).get();
 }
 
 void handleFrame(const BSTM& frame) {
@@ -128,8 +129,8 @@ FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> by
                        void (TfmMain::*click)()) {
     TfmMain& m = *main;
     resetMain();
-    m.session().Online = 1;
-    m.session().Connected = 1;
+    SessionTestAccess::Online(m.session()) = 1;
+    SessionTestAccess::Connected(m.session()) = 1;
     LNetProc& link = openLink();
     FileRun run{link, snapshot()};
     env->nextOpenFile = QString::fromStdString(writeScratchFile(name, bytes));
@@ -138,14 +139,14 @@ FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> by
 }
 
 void closeLink() {
-    main->session().NetLink.reset();
+    SessionTestAccess::NetLink(main->session()).reset();
 }
 
 ModelSnapshot snapshot() {
     const TfmMain& m = *main;
     ModelSnapshot s;
-    s.image = m.Model->GetImage();
-    s.deviceInfo = m.Model->GetDeviceInfo();
+    s.image = m.model().GetImage();
+    s.deviceInfo = m.model().GetDeviceInfo();
     const DeviceSession& session = m.session();
     s.unitImage.assign(session.UnitImage.begin(), session.UnitImage.end());
     s.unitInfo = session.UnitFileInfo;

@@ -26,13 +26,13 @@ EditorWindow* gate(int ch) {
 } // namespace
 
 TEST_F(FormsFixture, MarkingReachesEveryEditorOfTheGroup) {
-    m().BulkUpdate = 1;                // masks only, no frames
-    m().Model->SetLinkMask(2, 0b0111); // Out1 leads Out2 and Out3
-    m().Model->SetLinkMask(3, 0);
-    m().Model->SetLinkMask(4, 0);
-    m().Model->SetLinkMask(0, 0b11); // InA leads InB
-    m().Model->SetLinkMask(1, 0);
-    m().BulkUpdate = 0;
+    m().session().SetBulkUpdate(true);                // masks only, no frames
+    m().model().SetLinkMask(2, 0b0111); // Out1 leads Out2 and Out3
+    m().model().SetLinkMask(3, 0);
+    m().model().SetLinkMask(4, 0);
+    m().model().SetLinkMask(0, 0b11); // InA leads InB
+    m().model().SetLinkMask(1, 0);
+    m().session().SetBulkUpdate(false);
 
     m().MarkLinkedPeqOut(4);
     EXPECT_EQ(pending(eq, 2, 7), (std::vector<int>{2, 3, 4}));

@@ -1,5 +1,6 @@
 // The channel name, channel copy and test-signal dialogs against a recording main window.
 #include "PanelDialogsSupport.h"
+#include "tests/SessionTestAccess.h"
 
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
@@ -19,7 +20,7 @@ using Name = std::array<std::uint8_t, 8>;
 
 Name modelName(const TfmMain& m, int ch) {
     Name n{};
-    std::copy_n(m.Model->GetChannelName(ch), n.size(), n.begin());
+    std::copy_n(m.model().GetChannelName(ch), n.size(), n.begin());
     return n;
 }
 
@@ -108,12 +109,12 @@ TEST_F(ChannelDialogsTest, NameTextLosesTrailingBlanksAndReturns) {
 }
 
 TEST_F(ChannelDialogsTest, NameListShowsTheModelAndSendsOnlyChangedNames) {
-    main_->BulkUpdate = 1;
-    main_->Model->SetChannelName(1, bytesOf("Left"));
+    main_->session().SetBulkUpdate(true);
+    main_->model().SetChannelName(1, bytesOf("Left"));
     Name garbage = bytesOf("Kick");
     garbage[6] = 'x'; // bytes after the terminator are not part of the name
-    main_->Model->SetChannelName(5, garbage);
-    main_->BulkUpdate = 0;
+    main_->model().SetChannelName(5, garbage);
+    main_->session().SetBulkUpdate(false);
 
     TfmChNameList d{*main_};
     d.show();
@@ -146,7 +147,7 @@ TEST_F(ChannelDialogsTest, NameListShowsTheModelAndSendsOnlyChangedNames) {
 }
 
 TEST_F(ChannelDialogsTest, CopyButtonsCopyWithinTheirSide) {
-    main_->session().Online = 1;
+    SessionTestAccess::Online(main_->session()) = 1;
     TfmCopy d{*main_};
     d.show();
     EXPECT_EQ(d.cbInSource->currentText(), "InA");
@@ -175,7 +176,7 @@ TEST_F(ChannelDialogsTest, TestSignalSendsTheModeAndShowsTheIndicator) {
     auto* lamp = main_->findChild<QWidget*>("ledInSource");
     ASSERT_TRUE(text && lamp);
     EXPECT_TRUE(text->isHidden() && lamp->isHidden()) << "hidden at start";
-    TfmTest d{*(*main_).Model, *main_, main_->session()};
+    TfmTest d{main_->model(), *main_, main_->session()};
     d.show();
     EXPECT_TRUE(d.rbAnalogIn->isChecked());
     EXPECT_EQ(d.cbSineFreq->count(), 31);
@@ -199,8 +200,8 @@ TEST_F(ChannelDialogsTest, TestSignalSendsTheModeAndShowsTheIndicator) {
     EXPECT_EQ(main_->sent[1].payload, (BSTM{3, 17}));
     EXPECT_TRUE(d.rbSineWave->isChecked());
     EXPECT_EQ(text->text(), "Sine 1KHz");
-    EXPECT_EQ(main_->Model->GetTestMode(), 3);
-    EXPECT_EQ(main_->Model->GetSineIndex(), 17);
+    EXPECT_EQ(main_->model().GetTestMode(), 3);
+    EXPECT_EQ(main_->model().GetSineIndex(), 17);
 
     main_->sent.clear();
     d.cbSineFreq->setCurrentIndex(20);
@@ -216,18 +217,18 @@ TEST_F(ChannelDialogsTest, TestSignalSendsTheModeAndShowsTheIndicator) {
     EXPECT_EQ(main_->sent.back().payload, (BSTM{0, 20}));
     EXPECT_TRUE(text->isHidden());
     EXPECT_TRUE(lamp->isHidden());
-    EXPECT_EQ(main_->Model->GetTestMode(), 0);
+    EXPECT_EQ(main_->model().GetTestMode(), 0);
 }
 
 TEST_F(ChannelDialogsTest, TestSignalSendsNothingWhileTheViewsAreFilled) {
-    TfmTest d{*(*main_).Model, *main_, main_->session()};
+    TfmTest d{main_->model(), *main_, main_->session()};
     d.show();
-    main_->BulkUpdate = 1;
+    main_->session().SetBulkUpdate(true);
     clickRadio(d.rbWhiteNoise);
     d.cbSineFreq->setCurrentIndex(5);
     emit d.cbSineFreq->activated(5);
     EXPECT_TRUE(main_->sent.empty());
-    EXPECT_EQ(main_->Model->GetTestMode(), 0);
+    EXPECT_EQ(main_->model().GetTestMode(), 0);
 }
 
 TEST_F(ChannelDialogsTest, TestDialogFollowsTheModelWithoutSending) {
@@ -244,13 +245,13 @@ TEST_F(ChannelDialogsTest, TestDialogFollowsTheModelWithoutSending) {
         {9, 3, &TfmTest::rbAnalogIn, 17},  // unknown mode: nothing changes
         {3, 31, &TfmTest::rbSineWave, 17}, // no such frequency: the list keeps its choice
     };
-    TfmTest d{*(*main_).Model, *main_, main_->session()};
+    TfmTest d{main_->model(), *main_, main_->session()};
     fmTest = &d;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.index);
-        main_->Model->SetTestMode(std::uint16_t(c.mode));
-        main_->Model->SetSineIndex(std::uint16_t(c.index));
-        main_->RefreshAll(main_->Model);
+        main_->model().SetTestMode(std::uint16_t(c.mode));
+        main_->model().SetSineIndex(std::uint16_t(c.index));
+        main_->RefreshAll(&main_->model());
         EXPECT_TRUE((d.*c.checked)->isChecked());
         EXPECT_EQ(d.cbSineFreq->currentIndex(), c.listIndex);
     }

@@ -1,5 +1,6 @@
 // The dialogs caption themselves from the language table each time they are shown.
 #include "DialogTestSupport.h"
+#include "tests/SessionTestAccess.h"
 
 #include "app/LanguageTable.h"
 #include "device/links/NetDiscovery.h"
@@ -64,7 +65,7 @@ TEST(FormShellsTest, EachDialogCaptionsItselfOnEveryShow) {
          "fmCopy",
          "SID_COPY_TITLE",
          {{"bnExit", "SID_EXIT"}}},
-        {[] { return std::make_unique<TfmTest>(*(*fmMain).Model, *fmMain, fmMain->session()); },
+        {[] { return std::make_unique<TfmTest>(fmMain->model(), *fmMain, fmMain->session()); },
          "fmTest",
          "SID_TEST_TITLE",
          {{"rbAnalogIn", "SID_ANALOG_IN"},
@@ -132,7 +133,7 @@ TEST(FormShellsTest, ChannelNameLabelsItsChannel) {
 TEST(FormShellsTest, NetworkSetupShowsTheDeviceAddressAndExitRestoresTheId) {
     MainGuard guard;
     TfmNetworkSetup d{*fmMain};
-    fmMain->session().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
+    SessionTestAccess::DeviceIp(fmMain->session()) = NetDiscovery::valueOf("10.0.200.7");
     fmMain->SetDeviceId(12);
     d.show();
     EXPECT_EQ(d.edIp1->text(), "10");

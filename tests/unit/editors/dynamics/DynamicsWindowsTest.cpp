@@ -35,14 +35,14 @@ LevelBar* ownBar(QWidget& w, const char* name) {
 
 TEST(DynamicsWindowsTest, EachWindowTakesItsRowOfItsFamilyTable) {
     MainGuard guard;
-    TfmCompOut1 c1{*(*guard.main).Model, *guard.main};
-    TfmCompOut2 c2{*(*guard.main).Model, *guard.main};
-    TfmCompOut3 c3{*(*guard.main).Model, *guard.main};
-    TfmCompOut4 c4{*(*guard.main).Model, *guard.main};
-    TfmCompOut5 c5{*(*guard.main).Model, *guard.main};
-    TfmCompOut6 c6{*(*guard.main).Model, *guard.main};
-    TfmGateInA gA{*(*guard.main).Model, *guard.main};
-    TfmGateInB gB{*(*guard.main).Model, *guard.main};
+    TfmCompOut1 c1{(*guard.main).model(), *guard.main};
+    TfmCompOut2 c2{(*guard.main).model(), *guard.main};
+    TfmCompOut3 c3{(*guard.main).model(), *guard.main};
+    TfmCompOut4 c4{(*guard.main).model(), *guard.main};
+    TfmCompOut5 c5{(*guard.main).model(), *guard.main};
+    TfmCompOut6 c6{(*guard.main).model(), *guard.main};
+    TfmGateInA gA{(*guard.main).model(), *guard.main};
+    TfmGateInB gB{(*guard.main).model(), *guard.main};
     const struct {
         EditorWindow* window;
         const char* name;
@@ -65,8 +65,8 @@ TEST(DynamicsWindowsTest, EachWindowTakesItsRowOfItsFamilyTable) {
 
 TEST(DynamicsWindowsTest, LabelsFollowTheLanguage) {
     MainGuard guard;
-    TfmCompOut3 comp{*(*guard.main).Model, *guard.main};
-    TfmGateInB gate{*(*guard.main).Model, *guard.main};
+    TfmCompOut3 comp{(*guard.main).model(), *guard.main};
+    TfmGateInB gate{(*guard.main).model(), *guard.main};
     const struct {
         QWidget* window;
         const char* control;
@@ -95,8 +95,8 @@ TEST(DynamicsWindowsTest, LabelsFollowTheLanguage) {
 
 TEST(DynamicsWindowsTest, MetersMapLevelsToBarPositions) {
     MainGuard guard;
-    TfmCompOut1 comp{*(*guard.main).Model, *guard.main};
-    TfmGateInA gate{*(*guard.main).Model, *guard.main};
+    TfmCompOut1 comp{(*guard.main).model(), *guard.main};
+    TfmGateInA gate{(*guard.main).model(), *guard.main};
     LevelBar* compLevel = ownBar(comp, "pbLevel");
     LevelBar* compLimit = ownBar(comp, "pbLimit");
     LevelBar* gateLevel = ownBar(gate, "pbLevel");
@@ -126,10 +126,10 @@ TEST(DynamicsWindowsTest, MetersMapLevelsToBarPositions) {
 
 TEST(DynamicsWindowsTest, DelayMatrixAndLinkCaptions) {
     MainGuard guard;
-    TfmOutDelay out{*(*guard.main).Model, *guard.main};
-    TfmInDelay in{*(*guard.main).Model, *guard.main};
-    TfmMatrix matrix{*(*guard.main).Model, *guard.main};
-    TfmLinkSel link{*(*guard.main).Model, *guard.main};
+    TfmOutDelay out{(*guard.main).model(), *guard.main};
+    TfmInDelay in{(*guard.main).model(), *guard.main};
+    TfmMatrix matrix{(*guard.main).model(), *guard.main};
+    TfmLinkSel link{(*guard.main).model(), *guard.main};
     auto* ms6 = new QLabel(&out);
     ms6->setObjectName("lbDelayMsOut6");
     auto* ft1 = new QLabel(&out);

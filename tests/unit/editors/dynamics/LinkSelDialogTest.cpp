@@ -3,6 +3,7 @@
 // the main window, and Exit showing the model's groups again after the main window's refresh,
 // on a recording main window.
 #include "tests/unit/dialogs/DialogTestSupport.h"
+#include "tests/SessionTestAccess.h"
 
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
@@ -79,7 +80,7 @@ struct FakeHost {
 // A recording main window: its copy, mask writes, re-read and refresh.
 struct MainHost {
     EditorServices& services() { return *guard_.main; }
-    LUnitControl& model() { return *guard_.main->Model; }
+    LUnitControl& model() { return guard_.main->model(); }
     void clearSent() { guard_.main->sent.clear(); }
     RecordingMain& main() { return *guard_.main; }
     MainGuard guard_;
@@ -94,10 +95,10 @@ class LinkSelDialogTest : public LinkSelFixture<FakeHost> {};
 class LinkSelDialogMainTest : public LinkSelFixture<MainHost> {
 protected:
     void storeMasks(const Masks& masks) {
-        main().BulkUpdate = 1;
+        main().session().SetBulkUpdate(true);
         for (int ch = 0; ch < 8; ++ch)
             model().SetLinkMask(ch, masks[std::size_t(ch)]);
-        main().BulkUpdate = 0;
+        main().session().SetBulkUpdate(false);
     }
     std::vector<Frame> frames() {
         std::vector<Frame> f;
@@ -164,7 +165,7 @@ TEST_F(LinkSelDialogTest, AFollowerTakesItsColumnAwayFromLaterRows) {
 }
 
 TEST_F(LinkSelDialogMainTest, SetOnlineCopiesWritesAndRereadsInOrder) {
-    main().session().Online = 1;
+    SessionTestAccess::Online(main().session()) = 1;
     showDialog();
     click(3, 2); // Out2 follows Out1
     click(4, 2); // Out3 follows Out1
@@ -177,32 +178,32 @@ TEST_F(LinkSelDialogMainTest, SetOnlineCopiesWritesAndRereadsInOrder) {
     EXPECT_EQ(frames(), expected);
     for (const auto& s : main().sent)
         EXPECT_EQ(s.queueFlag, 1) << "every frame waits its turn";
-    EXPECT_EQ(main().session().AckAction, DeviceSession::AckReread)
+    EXPECT_EQ(main().session().exchange().ackAction(), DeviceExchange::AckReread)
         << "the acknowledgement starts the full re-read";
     EXPECT_EQ(modelMasks(), (Masks{1, 2, 7, 0, 0, 8, 16, 32}));
     EXPECT_FALSE(dialog_.isVisible());
 }
 
 TEST_F(LinkSelDialogMainTest, SetWithoutChangeDoesNothingButClose) {
-    main().session().Online = 1;
+    SessionTestAccess::Online(main().session()) = 1;
     storeMasks({3, 0, 1, 6, 0, 8, 48, 0});
-    main().RefreshAll(main().Model);
+    main().RefreshAll(&main().model());
     showDialog();
     click(1, 0); // re-choosing what is shown
     press(dialog_.bnSet);
     EXPECT_TRUE(main().sent.empty());
-    EXPECT_EQ(main().session().AckAction, DeviceSession::AckNone);
+    EXPECT_EQ(main().session().exchange().ackAction(), DeviceExchange::AckNone);
     EXPECT_FALSE(dialog_.isVisible());
 }
 
 TEST_F(LinkSelDialogMainTest, SetOfflineCopiesInsideTheModelAndReloads) {
-    main().BulkUpdate = 1;
+    main().session().SetBulkUpdate(true);
     model().SetDelay(2, 480); // Out1
     model().SetDelay(3, 0);
     model().SetDelay(0, 96); // InA
-    main().BulkUpdate = 0;
+    main().session().SetBulkUpdate(false);
     storeMasks({1, 2, 3, 0, 4, 8, 16, 32}); // Out1 leads Out2
-    main().RefreshAll(main().Model);
+    main().RefreshAll(&main().model());
     showDialog();
     click(1, 0); // InB follows InA
     click(3, 3); // Out2 leads itself again
@@ -221,7 +222,7 @@ TEST_F(LinkSelDialogMainTest, SetOfflineCopiesInsideTheModelAndReloads) {
 
 TEST_F(LinkSelDialogMainTest, ExitShowsTheModelAgainOnlyAfterAChange) {
     storeMasks({1, 2, 7, 0, 0, 8, 16, 32});
-    main().RefreshAll(main().Model);
+    main().RefreshAll(&main().model());
     showDialog();
     click(1, 0);
     click(3, 3);
@@ -272,7 +273,7 @@ TEST_F(LinkSelDialogMainTest, TheMainWindowsRefreshShowsTheModelsGroups) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         storeMasks(c.masks);
-        main().RefreshAll(main().Model);
+        main().RefreshAll(&main().model());
         EXPECT_EQ(rows(), c.rows);
         showDialog();
         press(dialog_.bnSet);

@@ -62,7 +62,7 @@ QString chinese(const char* key) {
 
 TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
     MainGuard guard;
-    AllEqWindows all{*guard.main->Model, guard.main->session(), *guard.main};
+    AllEqWindows all{guard.main->model(), guard.main->session(), *guard.main};
     const struct {
         EqEditorWindow* window;
         const char* name;
@@ -110,7 +110,7 @@ TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
 // the selected type survives the rebuilt list without raising a change.
 TEST(EqWindowsTest, ShowingCaptionsTheWindowAndKeepsTheSelectedType) {
     MainGuard guard;
-    TfmPeqOut5 w{*(*guard.main).Model, guard.main->session(), *guard.main};
+    TfmPeqOut5 w{(*guard.main).model(), guard.main->session(), *guard.main};
     auto* band = w.findChild<QLabel*>("lbPeqBand");
     auto* bypass = w.findChild<BitmapButton*>("rzbBypass");
     auto* types = w.findChild<QComboBox*>("cbPeqType");
@@ -143,7 +143,7 @@ TEST(EqWindowsTest, ShowingCaptionsTheWindowAndKeepsTheSelectedType) {
 
 TEST(EqWindowsTest, ShowBringsTheWindowUpWithoutModality) {
     MainGuard guard;
-    Counting<TfmPeqInB> w{*(*guard.main).Model, guard.main->session(), *guard.main};
+    Counting<TfmPeqInB> w{(*guard.main).model(), guard.main->session(), *guard.main};
     w.Show();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.isModal());
@@ -155,7 +155,7 @@ TEST(EqWindowsTest, ShowBringsTheWindowUpWithoutModality) {
 
 TEST(EqWindowsTest, ActivationReloadsOnlyAMarkedWindowAndOnlyOnce) {
     MainGuard guard;
-    Counting<TfmPeqOut2> w{*(*guard.main).Model, guard.main->session(), *guard.main};
+    Counting<TfmPeqOut2> w{(*guard.main).model(), guard.main->session(), *guard.main};
     w.FormActivate();
     EXPECT_EQ(w.loads, 0) << "an unmarked window keeps what it shows";
     w.SetRefreshPending();
@@ -163,7 +163,7 @@ TEST(EqWindowsTest, ActivationReloadsOnlyAMarkedWindowAndOnlyOnce) {
     EXPECT_EQ(w.loads, 0) << "marking does nothing else";
     w.FormActivate();
     EXPECT_EQ(w.loads, 1);
-    EXPECT_EQ(w.loadedFrom, fmMain->Model);
+    EXPECT_EQ(w.loadedFrom, &fmMain->model());
     EXPECT_EQ(w.RefreshPending, 0);
     w.FormActivate();
     EXPECT_EQ(w.loads, 1);
@@ -172,7 +172,7 @@ TEST(EqWindowsTest, ActivationReloadsOnlyAMarkedWindowAndOnlyOnce) {
 // The window's activation by the window system runs the same path.
 TEST(EqWindowsTest, WindowActivationEventReloadsAMarkedWindow) {
     MainGuard guard;
-    Counting<TfmPeqOut4> w{*(*guard.main).Model, guard.main->session(), *guard.main};
+    Counting<TfmPeqOut4> w{(*guard.main).model(), guard.main->session(), *guard.main};
     w.SetRefreshPending();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&w, &activate);
@@ -183,14 +183,14 @@ TEST(EqWindowsTest, WindowActivationEventReloadsAMarkedWindow) {
 // OK resets the EQ of the dialog's channel; any other channel resets nothing; Cancel never.
 TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
     MainGuard guard;
-    Counting<TfmPeqInA> inA{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqInB> inB{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqOut1> out1{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqOut2> out2{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqOut3> out3{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqOut4> out4{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqOut5> out5{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqOut6> out6{*(*guard.main).Model, guard.main->session(), *guard.main};
+    Counting<TfmPeqInA> inA{(*guard.main).model(), guard.main->session(), *guard.main};
+    Counting<TfmPeqInB> inB{(*guard.main).model(), guard.main->session(), *guard.main};
+    Counting<TfmPeqOut1> out1{(*guard.main).model(), guard.main->session(), *guard.main};
+    Counting<TfmPeqOut2> out2{(*guard.main).model(), guard.main->session(), *guard.main};
+    Counting<TfmPeqOut3> out3{(*guard.main).model(), guard.main->session(), *guard.main};
+    Counting<TfmPeqOut4> out4{(*guard.main).model(), guard.main->session(), *guard.main};
+    Counting<TfmPeqOut5> out5{(*guard.main).model(), guard.main->session(), *guard.main};
+    Counting<TfmPeqOut6> out6{(*guard.main).model(), guard.main->session(), *guard.main};
     const ClearEqGlobals clear;
     fmPeqInA = &inA;
     fmPeqInB = &inB;
@@ -248,9 +248,9 @@ TEST(EqWindowsTest, ResetDialogCaptionsItselfOnShow) {
 TEST(EqWindowsTest, OnlyFiveWindowsCaptionThemselvesWhenShown) {
     MainGuard guard;
     fmMain->Language = LanguageName::ChineseGB;
-    TfmPeqInB inB{*(*guard.main).Model, guard.main->session(), *guard.main};
-    TfmPeqOut2 out2{*(*guard.main).Model, guard.main->session(), *guard.main};
-    TfmPeqOut5 out5{*(*guard.main).Model, guard.main->session(), *guard.main};
+    TfmPeqInB inB{(*guard.main).model(), guard.main->session(), *guard.main};
+    TfmPeqOut2 out2{(*guard.main).model(), guard.main->session(), *guard.main};
+    TfmPeqOut5 out5{(*guard.main).model(), guard.main->session(), *guard.main};
     const struct {
         EqEditorWindow* window;
         QString shown;
@@ -278,25 +278,25 @@ TEST(EqWindowsTest, OnlyFiveWindowsCaptionThemselvesWhenShown) {
 // reloads (band 1 selected) at its next activation.
 TEST(EqWindowsTest, CommitsMarkTheLinkGroup) {
     MainGuard guard;
-    fmMain->BulkUpdate = 1;
-    fmMain->Model->SetLinkMask(2, 0b000011); // Out1 leads Out2
-    fmMain->Model->SetLinkMask(3, 0);
-    fmMain->BulkUpdate = 0;
-    TfmPeqOut1 out1{*(*guard.main).Model, guard.main->session(), *guard.main};
-    TfmPeqOut2 out2{*(*guard.main).Model, guard.main->session(), *guard.main};
-    TfmPeqOut3 out3{*(*guard.main).Model, guard.main->session(), *guard.main};
+    fmMain->session().SetBulkUpdate(true);
+    fmMain->model().SetLinkMask(2, 0b000011); // Out1 leads Out2
+    fmMain->model().SetLinkMask(3, 0);
+    fmMain->session().SetBulkUpdate(false);
+    TfmPeqOut1 out1{(*guard.main).model(), guard.main->session(), *guard.main};
+    TfmPeqOut2 out2{(*guard.main).model(), guard.main->session(), *guard.main};
+    TfmPeqOut3 out3{(*guard.main).model(), guard.main->session(), *guard.main};
     const ClearEqGlobals clear;
     fmPeqOut1 = &out1;
     fmPeqOut2 = &out2;
     fmPeqOut3 = &out3;
-    out1.LoadFromModel(fmMain->Model);
+    out1.LoadFromModel(&fmMain->model());
     auto* gain = out1.findChild<EditBox*>("edPeqGain");
     gain->setText("2");
     QTest::keyClick(gain, Qt::Key_Return);
     EXPECT_EQ(out1.RefreshPending, 0);
     EXPECT_EQ(out2.RefreshPending, 1);
     EXPECT_EQ(out3.RefreshPending, 0) << "not in the group";
-    EXPECT_EQ(fmMain->Model->GetPeqBand(3, 0).gain, 140) << "stored for the whole group";
+    EXPECT_EQ(fmMain->model().GetPeqBand(3, 0).gain, 140) << "stored for the whole group";
 
     QTest::keyClick(out1.findChild<QComboBox*>("cbPeqBand"), Qt::Key_Down);
     QTest::keyClick(out1.findChild<QComboBox*>("cbLowType"), Qt::Key_Down);
