@@ -1,12 +1,16 @@
 // The receive path: any byte stream from the processor, in whatever state a chain left the
 // main window. Input: a start-state byte, a parameter byte for that state, a byte choosing
-// the assembler's mode and the chunk size, then the received bytes. Two variants, chosen by
-// the top bit of the start-state byte:
-//   clear: a frame assembler of the chosen mode cuts the stream into frames, each handed
-//          straight to the main window's reply handling;
+// how the stream arrives, then the received bytes. Two variants, chosen by the top bit of
+// the start-state byte:
+//   clear: a frame assembler of the chosen mode (third byte % 3) cuts the stream into frames
+//          in chunks (third byte / 3), each handed straight to the main window's reply
+//          handling;
 //   set:   the chain runs over a real Ethernet link (short reply time-out) and the stream
-//          goes in chunks through the link's OnReceived, so its inbox cap, worker, frame
-//          assembly, awaited-reply and re-send rules and mailbox handle it first.
+//          goes in chunks (third byte's low six bits) through the link's OnReceived, so its
+//          inbox cap, worker, frame assembly, awaited-reply, time-out and re-send rules and
+//          mailbox handle it first. With bit 6 of the third byte the link's idle poll is let
+//          run first; with bit 7 the connection ends after the stream, as a closed socket
+//          ends it (the session ends the link at once and asks what it left unanswered).
 //
 // Nothing may crash, read out of bounds or leave the assembler holding more than a frame;
 // once the stream is handled and the link closes, no chain may be left half-run.
@@ -110,10 +114,20 @@ void receiveDirect(TfmMain& m, std::span<const std::uint8_t> stream, std::uint8_
     }
 }
 
+constexpr std::uint8_t IdlePollBit = 0x40;
+constexpr std::uint8_t ConnectionEndsBit = 0x80;
+
 // The stream in chunks into the open link, then until the link has handled it.
-void receiveThroughLink(LNetProc& link, std::span<const std::uint8_t> stream,
-                        std::uint8_t chunkByte) {
-    const std::size_t chunk = std::size_t(chunkByte) * 4 + 1; // 1 .. 1021 bytes
+void receiveThroughLink(TfmMain& m, LNetProc& link, std::span<const std::uint8_t> stream,
+                        std::uint8_t linkByte) {
+    if (linkByte & IdlePollBit) {
+        // The idle poll goes out as the link's timer would send it (it waits for a reply
+        // under the poll's own time-out, which the next frame's takes over).
+        m.session().SetLinkPollPause(0);
+        link.OnPollTimer();
+        m.session().SetLinkTimeout(LinkTimeoutMs);
+    }
+    const std::size_t chunk = std::size_t(linkByte & 0x3F) * 16 + 1; // 1 .. 1009 bytes
     for (std::size_t at = 0; at < stream.size(); at += chunk) {
         const auto piece = stream.subspan(at, std::min(chunk, stream.size() - at));
         link.OnReceived(piece.data(), int(piece.size()));
@@ -139,7 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> stream(data + 3, size - 3);
     if (throughLink) {
         // The start state may have ended the link already.
-        if (LNetProc* link = FuzzHarness::netLink()) receiveThroughLink(*link, stream, data[2]);
+        if (LNetProc* link = FuzzHarness::netLink()) receiveThroughLink(m, *link, stream, data[2]);
+        if (data[2] & ConnectionEndsBit) {
+            m.session().EndLinkAtOnce();
+            if (m.tmLinkBroken->isActive()) m.tmLinkBrokenTimer();
+        }
         FuzzHarness::closeLink(); // joins the worker: no thread outlives the input
     } else {
         receiveDirect(m, stream, data[2]);

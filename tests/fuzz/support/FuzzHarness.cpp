@@ -69,15 +69,16 @@ RecordingEnvironment& environment() {
 void resetMain() {
     TfmMain& m = *main;
     DeviceSession& s = m.session();
-    s.ComLink.reset();
-    s.UsbLink.reset();
-    s.NetLink.reset();
-    s.ClearPendingChains();
-    s.Online = 0;
-    s.Connected = 0;
-    s.Connecting = 0;
-    m.session().SetBulkUpdate(false);
-    s.CurrentPreset = 0;
+    using Access = SessionTestAccess;
+    Access::ComLink(s).reset();
+    Access::UsbLink(s).reset();
+    Access::NetLink(s).reset();
+    s.exchange().ClearPendingChains();
+    Access::Online(s) = false;
+    Access::Connected(s) = false;
+    Access::Connecting(s) = false;
+    s.SetBulkUpdate(false);
+    Access::CurrentPreset(s) = 0;
     for (QTimer* t : m.findChildren<QTimer*>())
         t->stop();
     // Notices the closed links posted are of an older generation and change nothing.
@@ -93,11 +94,12 @@ void resetMain() {
 
 LNetProc& openLink(int timeoutMs) {
     DeviceSession& s = main->session();
-    s.NetLink = std::make_unique<LNetProc>(s);
-    require(s.NetLink->Open(), "cannot open the Ethernet link");
+    std::unique_ptr<LNetProc>& link = SessionTestAccess::NetLink(s);
+    link = std::make_unique<LNetProc>(s);
+    require(link->Open(), "cannot open the Ethernet link");
     s.SetLinkPollPause(1);
     if (timeoutMs > 0) s.SetLinkTimeout(timeoutMs);
-    return *s.NetLink;
+    return *link;
 }
 
 LNetProc* netLink() {
@@ -143,13 +145,14 @@ void closeLink() {
 }
 
 ModelSnapshot snapshot() {
-    const TfmMain& m = *main;
+    TfmMain& m = *main;
     ModelSnapshot s;
     s.image = m.model().GetImage();
     s.deviceInfo = m.model().GetDeviceInfo();
-    const DeviceSession& session = m.session();
-    s.unitImage.assign(session.UnitImage.begin(), session.UnitImage.end());
-    s.unitInfo = session.UnitFileInfo;
+    DeviceSession& session = m.session();
+    const auto& unitImage = SessionTestAccess::UnitImage(session);
+    s.unitImage.assign(unitImage.begin(), unitImage.end());
+    s.unitInfo = SessionTestAccess::UnitFileInfo(session);
     return s;
 }
 
