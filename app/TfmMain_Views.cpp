@@ -72,7 +72,8 @@ void TfmMain::ShowPresetLabels() {
 
 void TfmMain::showPresetLabels(const LUnitControl& model) {
     label("lbPstNum")
-        ->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), session_->exchange().currentPreset()));
+        ->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"),
+                                                 session_->exchange().currentPreset()));
     label("lbPstName")
         ->setText(TextCodec::nameFromBytes(
             std::span<const std::uint8_t>(model.GetPresetName(), TextCodec::PresetNameSize)));

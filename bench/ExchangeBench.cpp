@@ -2,13 +2,13 @@
 // of the full parameter read (30 preset names, 13 parameter blocks) through the real main
 // window.
 #include "app/Startup.h"
-#include "tests/SessionTestAccess.h"
 #include "app/TfmMain.h"
 #include "device/LCmd.h"
 #include "device/McsCodes.h"
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
 #include "tests/EnsureIsolated.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimPtyServer.h"
 

@@ -129,14 +129,14 @@ public:
 
 signals:
     // ---- the connect handshake: the scan dialog and the connected state
-    void onlineChanged();       // the processor answered the connect request
-    void identifyReplied();     // reply 19 came: the attempt reached the processor
-    void identified();          // the identity check passed
+    void onlineChanged();                    // the processor answered the connect request
+    void identifyReplied();                  // reply 19 came: the attempt reached the processor
+    void identified();                       // the identity check passed
     void identifyFailed(const QString& key); // not a processor this editor edits; it was
                                              // asked to disconnect, the link is to close
-    void wrongUnitReply();      // a reply came with another unit id
-    void unlockPromptRequested(); // the lock-status reply asks for the password prompt
-    void passwordReplied(int state); // the processor's answer to a submitted password
+    void wrongUnitReply();                   // a reply came with another unit id
+    void unlockPromptRequested();            // the lock-status reply asks for the password prompt
+    void passwordReplied(int state);         // the processor's answer to a submitted password
     // ---- the model: every view reloads, the labels follow
     void modelChanged();
     void readFinished(); // the parameter read after connecting or re-reading finished
@@ -148,9 +148,9 @@ signals:
     void progressAdvanced();
     void progressClosed();
     void downloadFinished();
-    void uploadFinished();       // every stored preset was read: the unit file can be saved
-    void disconnectRequested();  // the last frame of a download went out: the link is to close
-    void chainsCleared();        // what the window runs for a chain stops
+    void uploadFinished();      // every stored preset was read: the unit file can be saved
+    void disconnectRequested(); // the last frame of a download went out: the link is to close
+    void chainsCleared();       // what the window runs for a chain stops
     // ---- texts
     void informationRequested(const QString& key);
     void messageRequested(const QString& text);

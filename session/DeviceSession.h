@@ -141,7 +141,9 @@ public:
 
     // ---- traffic lines -------------------------------------------------------------------------
     // Where lines go: the traffic monitor's list, once it exists.
-    void SetTrafficSink(std::function<void(const QString&)> sink) { trafficSink_ = std::move(sink); }
+    void SetTrafficSink(std::function<void(const QString&)> sink) {
+        trafficSink_ = std::move(sink);
+    }
     // Lines are made only while the monitor is visible (except those added always).
     void SetTrafficMonitorVisible(bool visible) { trafficMonitorVisible_ = visible; }
     // Main thread: hands a traffic line to the monitor, while it is visible or when always.
@@ -183,8 +185,8 @@ private:
     void hidDeviceChange();
     bool hidEnumerate(const HidDeviceInfo& device, int index);
     void hidDeviceUnplug(const HidDeviceInfo& device);
-    void hidDeviceData(const HidDeviceInfo& device, std::uint8_t reportId,
-                       const std::uint8_t* data, int size);
+    void hidDeviceData(const HidDeviceInfo& device, std::uint8_t reportId, const std::uint8_t* data,
+                       int size);
     void hidDeviceDataError(const HidDeviceInfo& device, int errorCode);
     void buildNetSide();
     void deactivateClientSocket();
@@ -202,7 +204,7 @@ private:
     std::uint32_t deviceIp_ = 0; // first octet in the lowest byte
     bool bulkUpdate_ = false;
     QString comPortName_;
-    bool disconnectSent_ = false; // MCS_DISCONNECT went to the open link
+    bool disconnectSent_ = false;   // MCS_DISCONNECT went to the open link
     QTimer* tmInLevelDet = nullptr; // the level poll
     std::function<void(const QString&)> trafficSink_;
 
@@ -217,7 +219,7 @@ private:
     int HidIndex = 0;             // the controller's index of HidDevice, to check it out again
 
     TcpClientSocket* ClientSocket = nullptr; // the TCP connection to the processor's port 9761
-    QUdpSocket* IdUDPServer = nullptr; // discovery broadcast and replies; never on port 30303
+    QUdpSocket* IdUDPServer = nullptr;       // discovery broadcast and replies; never on port 30303
     QString localIp_;
     QString broadcast_;
 

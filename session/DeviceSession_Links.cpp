@@ -23,8 +23,8 @@ constexpr int SerialOneStopBit = 0;
 } // namespace
 
 template <class Link, class OpenFn>
-bool DeviceSession::openLink(std::unique_ptr<Link>& slot, OpenFn&& open, int timeoutMs,
-                             int retries, int onlineTimeoutMs) {
+bool DeviceSession::openLink(std::unique_ptr<Link>& slot, OpenFn&& open, int timeoutMs, int retries,
+                             int onlineTimeoutMs) {
     exchange_.LinkOpening();
     disconnectSent_ = false;
     slot.reset();

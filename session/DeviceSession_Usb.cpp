@@ -129,7 +129,7 @@ void DeviceSession::UsbWriteReport(const std::uint8_t* frame, int length) {
 }
 
 void DeviceSession::hidDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
-                                     const std::uint8_t* data, int size) {
+                                  const std::uint8_t* data, int size) {
     if (!UsbLink || !data || size <= 0) return;
     // One frame per report; only the bytes the report holds are handed over, and a length
     // byte read as negative hands over nothing.

@@ -5,8 +5,8 @@
 // The address list stays ascending without repeats, the device address is its first item,
 // the PC's own replies are ignored, and while a link is open nothing changes.
 #include "app/TfmMain.h"
-#include "tests/SessionTestAccess.h"
 #include "device/links/NetDiscovery.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/fuzz/support/FuzzHarness.h"
 
 #include <QByteArray>
@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.session().SetTrafficSink([&lastLine](const QString& line) { lastLine = line; });
     const bool linkOpen = data[0] & 1;
     if (linkOpen)
-        SessionTestAccess::NetLink(m.session()) = std::make_unique<LNetProc>(m.session()); // held, never opened
+        SessionTestAccess::NetLink(m.session()) =
+            std::make_unique<LNetProc>(m.session()); // held, never opened
 
     std::size_t at = 1;
     while (at + 5 <= size) {

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzHarness::require(after.unitImage == before.unitImage &&
                                  after.unitInfo == before.unitInfo,
                              "a preset file changed the unit image");
-        FuzzHarness::require(m.session().exchange().presetFileSend() == DeviceExchange::PresetFileStreaming &&
+        FuzzHarness::require(m.session().exchange().presetFileSend() ==
+                                     DeviceExchange::PresetFileStreaming &&
                                  link.IsBusy(),
                              "an accepted preset file was not sent");
     }

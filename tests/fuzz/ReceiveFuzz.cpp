@@ -15,7 +15,6 @@
 // Nothing may crash, read out of bounds or leave the assembler holding more than a frame;
 // once the stream is handled and the link closes, no chain may be left half-run.
 #include "app/TfmMain.h"
-#include "tests/SessionTestAccess.h"
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
 #include "device/PresetFile.h"
@@ -23,6 +22,7 @@
 #include "device/links/LinkCodes.h"
 #include "dialogs/TfmProcess.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
 #include "tests/fuzz/support/FuzzHarness.h"
 #include "tests/fuzz/support/ReceiveStates.h"
@@ -82,8 +82,8 @@ void enterState(TfmMain& m, int state, std::uint8_t param) {
         m.OpenClick();
         break;
     case UnlockPromptPending:
-        FuzzHarness::handleFrame(
-            reply(std::uint8_t(m.session().GetDeviceId()), Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
+        FuzzHarness::handleFrame(reply(std::uint8_t(m.session().GetDeviceId()),
+                                       Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
         break;
     case RereadRunning:
         m.ReloadParameters();
@@ -163,7 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         receiveDirect(m, stream, data[2]);
     }
     // The timers a reply may have started run their step once.
-    if (m.session().exchange().unlockPromptPending()) SessionTestAccess::tmUnlockPromptTimer(m.session());
+    if (m.session().exchange().unlockPromptPending())
+        SessionTestAccess::tmUnlockPromptTimer(m.session());
     if (m.tmProcessShow->isActive()) m.tmProcessShowTimer();
 
     // A lost link ends every chain: nothing of one may be left behind.
@@ -171,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const LinkProcessor* link = SessionTestAccess::activeLink(m.session());
         m.session().OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, link ? link->Generation() : 0);
         FuzzHarness::require(m.session().exchange().ackAction() == DeviceExchange::AckNone &&
-                                 m.session().exchange().presetFileSend() == 0 && m.session().exchange().uploadSlot() == 0 &&
+                                 m.session().exchange().presetFileSend() == 0 &&
+                                 m.session().exchange().uploadSlot() == 0 &&
                                  m.session().exchange().downloadSlot() == 0,
                              "a chain outlived its link");
         FuzzHarness::require(m.isEnabled(), "the main window stayed disabled");

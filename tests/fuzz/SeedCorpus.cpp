@@ -147,8 +147,7 @@ void receiveSeeds(const fs::path& dir, SimProcessor& sim) {
     };
     writeFile(dir / "link-idle-poll", idle.withHeader(through(Idle), 0, whole | IdlePoll));
     writeFile(dir / "link-connect", connect.withHeader(through(Connecting), 0, whole));
-    writeFile(dir / "link-connect-cut",
-              cut(connect, 40).withHeader(through(Connecting), 0, small));
+    writeFile(dir / "link-connect-cut", cut(connect, 40).withHeader(through(Connecting), 0, small));
     writeFile(dir / "link-recall", recall.withHeader(through(RecallRunning), 1, small));
     writeFile(dir / "link-recall-cut-ends",
               cut(recall, 30).withHeader(through(RecallRunning), 1, whole | ConnectionEnds));

@@ -2,9 +2,9 @@
 // input is the file. A refused file leaves the model, the unit image and the information
 // block as they were, sends nothing and says so; an accepted one starts the download.
 #include "app/TfmMain.h"
-#include "tests/SessionTestAccess.h"
 #include "device/LUnitControl.h"
 #include "device/PresetFile.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/fuzz/support/FuzzHarness.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Every multi-step chain against a processor that answers twice, and against one that sends
 // a reply nobody asked for: the chain takes only the reply it waits for, ends once, and
 // leaves the model, the processor and the files as a healthy exchange would.
-#include "tests/integration/EditorFixture.h"
 #include "tests/SessionTestAccess.h"
+#include "tests/integration/EditorFixture.h"
 #include "tests/integration/TransferSupport.h"
 
 #include "dialogs/TfmProcess.h"
@@ -92,8 +92,8 @@ protected:
     }
 
     bool chainEnded() {
-        return editor().session().exchange().ackAction() == DeviceExchange::AckNone && !fmProcess->isVisible() &&
-               editor().session().MetersRunning();
+        return editor().session().exchange().ackAction() == DeviceExchange::AckNone &&
+               !fmProcess->isVisible() && editor().session().MetersRunning();
     }
 
     // What a chain sent, without level requests and polls.
@@ -194,7 +194,10 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         env_->nextOpenFile = dir_.filePath("d.unt");
         editor().DownloadClick();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return sim_.requestCount(Mcs::MCU_RESET) >= 1 && !SessionTestAccess::ComLink(editor().session()); },
+            [&] {
+                return sim_.requestCount(Mcs::MCU_RESET) >= 1 &&
+                       !SessionTestAccess::ComLink(editor().session());
+            },
             15000));
         settle();
         std::vector<Request> want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
@@ -222,7 +225,8 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         editor().OpenClick();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return editor().session().exchange().presetFileSend() == 0 && sim_.requestCount(Mcs::MUTE) == 9;
+                return editor().session().exchange().presetFileSend() == 0 &&
+                       sim_.requestCount(Mcs::MUTE) == 9;
             },
             15000));
         settle();

@@ -1,5 +1,5 @@
-#include "tests/integration/EditorFixture.h"
 #include "tests/SessionTestAccess.h"
+#include "tests/integration/EditorFixture.h"
 
 #include "device/McsCodes.h"
 #include "dialogs/TfmProcess.h"
@@ -49,7 +49,8 @@ TEST_F(ConnectTest, HandshakeRefusesWrongModelAndVersion) {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !env_->messages.empty(); }, 20000));
         EXPECT_EQ(env_->messages.front(), c.message);
         EXPECT_EQ(editor().session().IsOnline(), 0);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000))
             << "the link is closed";
         EXPECT_EQ(editor().session().IsConnected(), 0);
         main_.reset();

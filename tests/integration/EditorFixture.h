@@ -3,7 +3,6 @@
 // against the processor simulator over a pty, with timers shortened and modal dialogs
 // shown without blocking, so a test drives the whole program from its own event loop.
 #include "app/Startup.h"
-#include "tests/SessionTestAccess.h"
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
@@ -12,6 +11,7 @@
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/sim/SimHidBackend.h"
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimPtyServer.h"
@@ -40,9 +40,7 @@ inline std::unique_ptr<RecordingEnvironment> editorEnvironment() {
 // Waits until the editor is connected and has read the processor's whole state.
 inline bool waitConnectedAndRead(const TfmMain& editor, int ms) {
     return QTest::qWaitFor(
-        [&] {
-            return editor.session().IsConnected() == 1 && editor.session().MetersRunning();
-        },
+        [&] { return editor.session().IsConnected() == 1 && editor.session().MetersRunning(); },
         ms);
 }
 
@@ -103,7 +101,8 @@ protected:
             const auto quiet = [](const auto& link) {
                 return !link || (!link->IsBusy() && link->QueuedFrames() == 0);
             };
-            return quiet(SessionTestAccess::ComLink(main_->session())) && quiet(SessionTestAccess::UsbLink(main_->session())) &&
+            return quiet(SessionTestAccess::ComLink(main_->session())) &&
+                   quiet(SessionTestAccess::UsbLink(main_->session())) &&
                    quiet(SessionTestAccess::NetLink(main_->session()));
         };
         return QTest::qWaitFor(

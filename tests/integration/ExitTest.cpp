@@ -31,7 +31,8 @@ TEST_F(ExitTest, ExitOkWithALinkSaysGoodbyeAndStopsTheWorker) {
     fmExit->btnOKClick();
 
     EXPECT_FALSE(editor().isVisible());
-    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session())) << "the link processor is closed and deleted";
+    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()))
+        << "the link processor is closed and deleted";
     EXPECT_TRUE(
         QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_DISCONNECT) == 1; }, 2000))
         << "the disconnect reached the processor";

@@ -1,6 +1,6 @@
 // Preset files against the simulator, refused files, and chains that lose a reply half-way.
-#include "tests/integration/EditorFixture.h"
 #include "tests/SessionTestAccess.h"
+#include "tests/integration/EditorFixture.h"
 #include "tests/integration/TransferSupport.h"
 
 #include "dialogs/TfmProcess.h"
@@ -81,7 +81,8 @@ TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
     EXPECT_FALSE(editor().session().IsBulkUpdate());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return editor().session().exchange().presetFileSend() == 0 && sim_.requestCount(Mcs::MCS_SYNC) == 2;
+            return editor().session().exchange().presetFileSend() == 0 &&
+                   sim_.requestCount(Mcs::MCS_SYNC) == 2;
         },
         15000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MUTE) == 9; }, 5000))
@@ -271,7 +272,11 @@ TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
         sim_.setFaults(c.faults);
         c.start();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !SessionTestAccess::ComLink(editor().session()) && editor().session().IsOnline() == 0; }, 30000));
+            [&] {
+                return !SessionTestAccess::ComLink(editor().session()) &&
+                       editor().session().IsOnline() == 0;
+            },
+            30000));
         EXPECT_GT(sim_.counters().repliesDropped, 0);
         expectNoPendingChain();
         EXPECT_EQ(editor().model().GetImage(), c.model(before)) << "the model is intact";
@@ -306,7 +311,10 @@ TEST_F(FileTransferTest, DownloadWritesEachRecordWholeIntoItsOwnPreset) {
     env_->nextOpenFile = dir_.filePath("seven.unt");
     editor().DownloadClick();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !SessionTestAccess::ComLink(editor().session()); },
+        [&] {
+            return sim_.requestCount(Mcs::MCU_RESET) == 1 &&
+                   !SessionTestAccess::ComLink(editor().session());
+        },
         15000));
     std::vector<Request> want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
     for (int b = 0; b < 12; ++b)
@@ -346,7 +354,8 @@ TEST_F(FileTransferTest, FilesInNonAsciiFoldersSaveAndOpen) {
         env_->nextOpenFile = dir + "/saved.prs";
         editor().OpenClick();
         EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor().session().exchange().presetFileSend() == 0; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return editor().session().exchange().presetFileSend() == 0; }, 15000));
         EXPECT_TRUE(sameBytes(editor().model().GetImage(), saved, 2, 600));
 
         quiet();
@@ -365,7 +374,10 @@ TEST_F(FileTransferTest, FilesInNonAsciiFoldersSaveAndOpen) {
     editor().DownloadClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !SessionTestAccess::ComLink(editor().session()); },
+        [&] {
+            return sim_.requestCount(Mcs::MCU_RESET) == 1 &&
+                   !SessionTestAccess::ComLink(editor().session());
+        },
         15000));
     EXPECT_TRUE(sim_.isPresetUsed(3));
     PresetImage expected = editedImage(3, "Three");
@@ -416,7 +428,8 @@ TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {
     env_->nextOpenFile = dir_.filePath("state.prs");
     editor().OpenClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().session().exchange().presetFileSend() == 0; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().session().exchange().presetFileSend() == 0; },
+                                15000));
     EXPECT_TRUE(sameBytes(editor().model().GetImage(), saved, 2, 600));
     EXPECT_GE(sim_.requestCount(Mcs::PEQ), 42);
 
@@ -428,7 +441,10 @@ TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {
     editor().DownloadClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !SessionTestAccess::ComLink(editor().session()); },
+        [&] {
+            return sim_.requestCount(Mcs::MCU_RESET) == 1 &&
+                   !SessionTestAccess::ComLink(editor().session());
+        },
         15000));
     for (const auto& [n, img] : {std::pair{3, unusual}, std::pair{9, noise}}) {
         SCOPED_TRACE(n);

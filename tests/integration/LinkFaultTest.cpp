@@ -1,5 +1,5 @@
-#include "tests/integration/EditorFixture.h"
 #include "tests/SessionTestAccess.h"
+#include "tests/integration/EditorFixture.h"
 
 #include "device/McsCodes.h"
 #include "dialogs/TfmProcess.h"
@@ -76,7 +76,8 @@ TEST_F(LinkFaultTest, DuplicatedRepliesDoNotHang) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return editor().session().IsConnected() == 1; }, 20000));
     // The duplicates are absorbed: the link settles with an empty queue and stays open.
     ASSERT_TRUE(waitLinkIdle()) << "the link never settled";
-    ASSERT_TRUE(SessionTestAccess::ComLink(editor().session())) << "duplicated replies closed the link";
+    ASSERT_TRUE(SessionTestAccess::ComLink(editor().session()))
+        << "duplicated replies closed the link";
     EXPECT_EQ(SessionTestAccess::ComLink(editor().session())->QueuedFrames(), 0u);
     EXPECT_EQ(editor().session().IsConnected(), 1);
 }
@@ -88,7 +89,11 @@ TEST_F(LinkFaultTest, PortDisappearingEndsTheConnection) {
     ASSERT_TRUE(waitScanWatchdogDone());
     pty_.stop();
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return !SessionTestAccess::ComLink(editor().session()) && editor().session().IsOnline() == 0; }, 20000));
+        [this] {
+            return !SessionTestAccess::ComLink(editor().session()) &&
+                   editor().session().IsOnline() == 0;
+        },
+        20000));
     EXPECT_EQ(editor().session().IsConnected(), 0);
     EXPECT_FALSE(editor().session().MetersRunning());
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "");

@@ -54,8 +54,7 @@ TEST_F(LinkSelectionLiveTest, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack)
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
             return editor().model().GetDelay(3) == Out1Delay &&
-                   editor().model().GetDelay(4) == Out1Delay &&
-                   editor().session().MetersRunning();
+                   editor().model().GetDelay(4) == Out1Delay && editor().session().MetersRunning();
         },
         20000));
     EXPECT_EQ(editor().model().GetLinkMask(2), 7);

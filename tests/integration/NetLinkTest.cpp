@@ -1,8 +1,8 @@
 // The real editor finds the simulator as it finds a processor on a network: the start-up
 // discovery broadcast to 127.0.0.255 is answered from 127.0.0.2, the first scan connects
 // there over TCP and reads the whole state. No serial port is listed.
-#include "tests/integration/EditorFixture.h"
 #include "tests/SessionTestAccess.h"
+#include "tests/integration/EditorFixture.h"
 
 #include "device/McsCodes.h"
 #include "device/links/NetDiscovery.h"
@@ -131,7 +131,10 @@ TEST_F(NetLinkTest, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
     ASSERT_TRUE(waitScanWatchdogDone());
     tcp_.stop();
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return !SessionTestAccess::NetLink(editor().session()) && editor().session().IsConnected() == 0; },
+        [this] {
+            return !SessionTestAccess::NetLink(editor().session()) &&
+                   editor().session().IsConnected() == 0;
+        },
         ConnectWaitMs));
     EXPECT_FALSE(SessionTestAccess::ClientSocket(editor().session())->isActive());
     EXPECT_FALSE(editor().session().MetersRunning());
@@ -154,7 +157,8 @@ TEST_F(NetLinkTest, ClosedConnectionEndsTheLinkAtOnce) {
     editor().session().SetLinkTimeout(60000);
     editor().session().SetLinkRetries(5);
     tcp_.stop();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !SessionTestAccess::NetLink(editor().session()); }, 10000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !SessionTestAccess::NetLink(editor().session()); }, 10000))
         << "the link waited for its time-outs";
     EXPECT_EQ(editor().session().IsOnline(), 0);
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));

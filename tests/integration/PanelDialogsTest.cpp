@@ -1,7 +1,7 @@
 // The panel lock, channel name, channel copy and test-signal dialogs of the running editor
 // against the processor simulator.
-#include "tests/integration/EditorFixture.h"
 #include "tests/SessionTestAccess.h"
+#include "tests/integration/EditorFixture.h"
 #include "tests/integration/MenuClick.h"
 
 #include "device/McsCodes.h"
@@ -62,7 +62,8 @@ TEST_F(PanelDialogsTest, CancelledPasswordPromptDropsTheConnection) {
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor([this] { return fmLockPassWord->isVisible(); }, 20000));
     fmLockPassWord->bnCancelClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_DISCONNECT), 1);
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 0);
 }
@@ -93,7 +94,8 @@ TEST_F(PanelDialogsTest, SettingTheLockLocksTheProcessorAndDropsTheConnection) {
     EXPECT_EQ(fmLockSetup->edName->text(), "3719");
     fmLockSetup->edName->setText("ab12");
     fmLockSetup->RzBmpButton1Click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
     EXPECT_FALSE(fmLockSetup->isVisible());
     EXPECT_TRUE(sim_.isLocked());
     EXPECT_EQ(sim_.password(), "AB12");

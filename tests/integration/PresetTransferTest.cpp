@@ -1,8 +1,8 @@
 // The multi-step transfers against the simulator: the full read after connecting, store and
 // recall through the preset dialogs, and the whole-unit upload to a file and download from
 // it into another processor.
-#include "tests/integration/EditorFixture.h"
 #include "tests/SessionTestAccess.h"
+#include "tests/integration/EditorFixture.h"
 #include "tests/integration/TransferSupport.h"
 
 #include "device/McsCommands.h"
@@ -33,8 +33,8 @@ protected:
 
     // A chain has ended: progress window closed, no step pending, meters running again.
     bool chainEnded() {
-        return editor().session().exchange().ackAction() == DeviceExchange::AckNone && !fmProcess->isVisible() &&
-               editor().session().MetersRunning();
+        return editor().session().exchange().ackAction() == DeviceExchange::AckNone &&
+               !fmProcess->isVisible() && editor().session().MetersRunning();
     }
 
     static void pick(PresetListDialog& list, int r) {
@@ -191,7 +191,10 @@ TEST_F(PresetTransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     EXPECT_TRUE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->maximum(), 2);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return fresh.requestCount(Mcs::MCU_RESET) == 1 && !SessionTestAccess::ComLink(editor().session()); },
+        [&] {
+            return fresh.requestCount(Mcs::MCU_RESET) == 1 &&
+                   !SessionTestAccess::ComLink(editor().session());
+        },
         15000));
 
     want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};

@@ -1,5 +1,5 @@
-#include "tests/integration/EditorFixture.h"
 #include "tests/SessionTestAccess.h"
+#include "tests/integration/EditorFixture.h"
 
 #include "device/McsCodes.h"
 #include "platform/BitmapButton.h"
@@ -30,7 +30,8 @@ TEST_F(ScanTest, OfflineClickDisconnects) {
     sim_.clearLog();
     editor().rzbMenuLinkClick();
     EXPECT_TRUE(editor().tmDisconnect->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_DISCONNECT), 1);
     EXPECT_EQ(editor().session().IsConnected(), 0);
     EXPECT_EQ(editor().button("rzbMenuLink")->caption(), "Offline");
@@ -87,7 +88,8 @@ TEST_F(ScanTest, ClosingTheScanDialogWhileScanningEndsTheScan) {
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
-            return fmNetwork->lblScan->text().startsWith("Scaning") && SessionTestAccess::ComLink(editor().session());
+            return fmNetwork->lblScan->text().startsWith("Scaning") &&
+                   SessionTestAccess::ComLink(editor().session());
         },
         5000));
     EXPECT_FALSE(editor().button("rzbMenuLink")->isEnabled()) << "greyed while scanning";

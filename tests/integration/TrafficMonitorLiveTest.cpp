@@ -1,5 +1,5 @@
-#include "tests/integration/EditorFixture.h"
 #include "tests/SessionTestAccess.h"
+#include "tests/integration/EditorFixture.h"
 #include "tests/integration/MonitorLines.h"
 
 #include "device/McsCodes.h"
@@ -68,7 +68,8 @@ TEST_F(TrafficMonitorLiveTest, IdSetThroughTheDialogAddressesTheProcessor) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     editor().rzbMenuLinkClick(); // Offline
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
 
     fmNetwork->btnIdClick();
     ASSERT_FALSE(env_->modals.empty());

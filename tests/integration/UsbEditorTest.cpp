@@ -1,7 +1,7 @@
 // The editor over USB: the simulator answers through a simulated HID device; no serial
 // port and no device address, so USB is the only link the scan can find.
-#include "tests/integration/EditorFixture.h"
 #include "tests/SessionTestAccess.h"
+#include "tests/integration/EditorFixture.h"
 #include "tests/integration/MenuClick.h"
 #include "tests/integration/MonitorLines.h"
 
@@ -77,7 +77,11 @@ TEST_F(UsbEditorTest, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
     env_->hidDevices.unplug(device_);
     EXPECT_FALSE(SessionTestAccess::HidDevice(editor().session()));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !SessionTestAccess::UsbLink(editor().session()) && editor().session().IsConnected() == 0; }, 5000));
+        [&] {
+            return !SessionTestAccess::UsbLink(editor().session()) &&
+                   editor().session().IsConnected() == 0;
+        },
+        5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
     EXPECT_TRUE(fmNetwork->isVisible());
     ASSERT_FALSE(env_->modals.empty());
@@ -106,7 +110,8 @@ TEST_F(UsbEditorTest, UnplugWhileReadingEndsTheChainCleanly) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= 3; }, 20000));
     env_->hidDevices.unplug(device_);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !SessionTestAccess::UsbLink(editor().session()); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !SessionTestAccess::UsbLink(editor().session()); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
     EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
     EXPECT_FALSE(fmProcess->isVisible()) << "the progress window closes with the chain";

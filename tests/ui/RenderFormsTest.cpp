@@ -208,9 +208,9 @@ TEST_F(FormsFixture, RenderEqWindowsWithBands) {
                                                                 : b == bands - 1 ? 2
                                                                                  : 0);
             m().model().SetPeqBand(ch, b,
-                                  {gain, std::uint16_t(30 + (240 / bands) * b + 3 * ch),
-                                   std::uint8_t(b == 0 || b == bands - 1 ? 10 : 20 + 3 * b), type},
-                                  b == 3 && ch == 4 ? 1 : 0);
+                                   {gain, std::uint16_t(30 + (240 / bands) * b + 3 * ch),
+                                    std::uint8_t(b == 0 || b == bands - 1 ? 10 : 20 + 3 * b), type},
+                                   b == 3 && ch == 4 ? 1 : 0);
         }
         CrossoverRecord x;
         x.hpFreq = 40;

@@ -26,7 +26,7 @@ EditorWindow* gate(int ch) {
 } // namespace
 
 TEST_F(FormsFixture, MarkingReachesEveryEditorOfTheGroup) {
-    m().session().SetBulkUpdate(true);                // masks only, no frames
+    m().session().SetBulkUpdate(true);  // masks only, no frames
     m().model().SetLinkMask(2, 0b0111); // Out1 leads Out2 and Out3
     m().model().SetLinkMask(3, 0);
     m().model().SetLinkMask(4, 0);

@@ -1,7 +1,6 @@
 // The main window's reply dispatcher and handshake steps, driven with crafted frames and
 // no link (frames the handlers send are dropped, as without a processor).
 #include "app/Startup.h"
-#include "tests/SessionTestAccess.h"
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
@@ -10,6 +9,7 @@
 #include "dialogs/TfmProcess.h"
 #include "platform/Environment.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
 
 #include <QLabel>
@@ -175,12 +175,6 @@ TEST_F(ExchangeTest, StoreAndRecallOfflineChangeNothing) {
     EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone);
     EXPECT_EQ(m().session().exchange().currentPreset(), 0);
     EXPECT_FALSE(m().model().IsPresetUsed(4));
-}
-
-TEST_F(ExchangeTest, StaleNoticeIsIgnored) {
-    SessionTestAccess::Online(m().session()) = 1;
-    m().session().OnLinkNotify(0, 0, 12345); // no link of that generation is open
-    EXPECT_EQ(m().session().IsOnline(), 1);
 }
 
 TEST_F(ExchangeTest, CloseNeedsTheExitDialogsOk) {

@@ -5,6 +5,7 @@
 #include "dialogs/TfmAbout.h"
 #include "dialogs/TfmExit.h"
 #include "dialogs/TfmNetwork.h"
+#include "services/Translator.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -63,6 +65,10 @@ protected:
 };
 
 } // namespace
+
+// The window is one Translator: the editor and dialog services share it, so a window may be
+// handed as either or as the Translator itself.
+static_assert(std::is_convertible_v<TfmMain&, const Translator&>);
 
 TEST_F(MainWindowShellTest, MenuTreeShowsItsItemsInOrderWithSeparatorsAndTicks) {
     const std::vector<std::string> english = {

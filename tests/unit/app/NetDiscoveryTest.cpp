@@ -1,9 +1,9 @@
 // The discovery broadcast's address, the reply list's order and the device address, pure
 // and through the main window's handlers (replies handed in directly, nothing sent).
 #include "device/links/NetDiscovery.h"
-#include "tests/SessionTestAccess.h"
 #include "device/links/LNetProc.h"
 #include "session/TrafficLine.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/unit/app/NetTestSupport.h"
 
 #include <QComboBox>
@@ -147,7 +147,8 @@ TEST_F(NetReplyTest, RepliesFromThePcsOwnAddressesAreIgnored) {
 TEST_F(NetReplyTest, StartsWithTheDefaultAddressAndPickingAnItemSetsIt) {
     EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "192.168.1.101");
     EXPECT_EQ(m().session().ClientSocketAddress(), "192.168.1.101");
-    EXPECT_FALSE(SessionTestAccess::ClientSocket(m().session())->isActive()) << "the client socket waits for the scan";
+    EXPECT_FALSE(SessionTestAccess::ClientSocket(m().session())->isActive())
+        << "the client socket waits for the scan";
     m().IdUDPServerUDPRead("a", "192.168.1.5");
     m().IdUDPServerUDPRead("b", "192.168.1.9");
     m().rzcIpAddress->setCurrentIndex(1);

@@ -2,7 +2,6 @@
 // events, the read rule with its re-send of the last frame, and frames assembled from
 // reads (run inside the private network namespace).
 #include "device/LUnitControl.h"
-#include "tests/SessionTestAccess.h"
 #include "device/McsCommands.h"
 #include "device/PresetListView.h"
 #include "device/links/LNetProc.h"
@@ -10,6 +9,7 @@
 #include "dialogs/TfmNetwork.h"
 #include "platform/TcpClientSocket.h"
 #include "session/TrafficLine.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
 #include "tests/unit/app/NetTestSupport.h"
 #include "tests/unit/platform/LoopbackPeer.h"
@@ -47,7 +47,8 @@ protected:
         ASSERT_TRUE(peer_.accept());
         ASSERT_TRUE(QTest::qWaitFor(
             [this] {
-                return SessionTestAccess::ClientSocket(m().session())->state() == TcpClientSocket::State::Connected;
+                return SessionTestAccess::ClientSocket(m().session())->state() ==
+                       TcpClientSocket::State::Connected;
             },
             WaitMs));
     }
@@ -100,7 +101,8 @@ TEST_F(NetSocketTest, ShortReadOrReadWithoutLinkResendsTheLastFrame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         lines_.clear();
-        if (c.link) SessionTestAccess::NetLink(m().session()) = std::make_unique<LNetProc>(m().session());
+        if (c.link)
+            SessionTestAccess::NetLink(m().session()) = std::make_unique<LNetProc>(m().session());
         m().session().NetWrite(PollFrame.data(), int(PollFrame.size()));
         EXPECT_EQ(peerRead(PollFrame.size()), PollFrame) << "written at once";
         EXPECT_EQ(SessionTestAccess::LastNetFrame(m().session()).copy(), PollFrame);
@@ -129,8 +131,8 @@ TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
     ASSERT_TRUE(SessionTestAccess::NetLink(m().session())->Open());
     const BSTM request = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), 1);
     m().SendCommand(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), Send::AlwaysQueue, Send::WireFrame);
-    SessionTestAccess::Awaited(m().session()) = {Mcs::REPLY_PRESET_NAME,
-                             0}; // as the parameter read waits for the first name
+    SessionTestAccess::Awaited(m().session()) = {
+        Mcs::REPLY_PRESET_NAME, 0}; // as the parameter read waits for the first name
     ASSERT_EQ(peerRead(request.size()), request) << "the link worker writes through the socket";
 
     BSTM burst;
@@ -164,8 +166,8 @@ TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
 TEST_F(NetSocketTest, PeerClosingEndsTheConnectionAndActivatingConnectsAgain) {
     connectToPeer();
     peer_.closeConnection();
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return !SessionTestAccess::ClientSocket(m().session())->isActive(); }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !SessionTestAccess::ClientSocket(m().session())->isActive(); }, WaitMs));
     m().session().NetWrite(PollFrame.data(), int(PollFrame.size())); // goes nowhere, raises nothing
     EXPECT_EQ(SessionTestAccess::LastNetFrame(m().session()).copy(), PollFrame);
     connectToPeer();

@@ -1,7 +1,6 @@
 // The main window's gain strips, level meters and editor services, driven through the real
 // controls with every frame the window hands over recorded instead of sent.
 #include "app/GainStrip.h"
-#include "tests/SessionTestAccess.h"
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
@@ -11,6 +10,7 @@
 #include "platform/LevelBar.h"
 #include "platform/TrackBar.h"
 #include "tests/RecordingMain.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
 
 #include "tests/RecordingEnvironment.h"
@@ -403,7 +403,8 @@ TEST_F(StripsTest, CopyChannelOfEqualChannelsDoesNothing) {
 TEST_F(StripsTest, CopyChannelOnlineAsksTheProcessor) {
     SessionTestAccess::Online(m().session()) = 1;
     m().CopyChannel(2, 5, false);
-    EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone) << "no re-read without refresh";
+    EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone)
+        << "no re-read without refresh";
     m().CopyChannel(0, 1, true);
     EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckReread);
     ASSERT_EQ(m().sent.size(), 2u);

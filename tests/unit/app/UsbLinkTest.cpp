@@ -1,13 +1,13 @@
 // The main window's HID side against the simulated controller: which device it holds,
 // output report layout, input reports into the link, unplugging and read errors.
 #include "app/Startup.h"
-#include "tests/SessionTestAccess.h"
 #include "app/TfmMain.h"
 #include "device/McsCodes.h"
 #include "device/McsCommands.h"
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
 #include "tests/sim/SimHidBackend.h"
 #include "tests/sim/SimProcessor.h"

@@ -1,9 +1,9 @@
 #include "app/TfmMain.h"
-#include "tests/SessionTestAccess.h"
 #include "device/links/NetDiscovery.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetworkSetup.h"
 #include "tests/FakeWindowServices.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/unit/dialogs/DialogTestSupport.h"
 
 #include <QGroupBox>

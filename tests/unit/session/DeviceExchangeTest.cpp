@@ -1,9 +1,9 @@
 // The exchange alone: crafted replies in, the frames and link settings it hands to a recording
 // sink out. No link, no session, no window.
+#include "session/DeviceExchange.h"
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
 #include "device/PresetBlock.h"
-#include "session/DeviceExchange.h"
 #include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
 #include "tests/unit/session/RecordingExchangeSink.h"
@@ -21,8 +21,7 @@ using Access = SessionTestAccess;
 // A preset file's body: the model's own image.
 PresetFileBody bodyOf(const LUnitControl& m) {
     PresetFileBody body{};
-    std::copy_n(m.GetImage().begin() + PresetFile::ImageOffset, PresetFile::BodySize,
-                body.begin());
+    std::copy_n(m.GetImage().begin() + PresetFile::ImageOffset, PresetFile::BodySize, body.begin());
     return body;
 }
 
@@ -76,8 +75,8 @@ TEST_F(DeviceExchangeTest, ConnectHandshakeSetsTheLinkUpAndReadsEverything) {
     take(Mcs::REPLY_CONNECT);
     EXPECT_TRUE(x.online());
     EXPECT_FALSE(x.connecting());
-    EXPECT_EQ(sink.log, (std::vector<std::string>{"frame 19", "poll pause 0", "retries 2",
-                                                  "timeout 5000"}));
+    EXPECT_EQ(sink.log,
+              (std::vector<std::string>{"frame 19", "poll pause 0", "retries 2", "timeout 5000"}));
     sink.clear();
     take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'});
     EXPECT_EQ(identified.count(), 1);
@@ -122,16 +121,17 @@ TEST_F(DeviceExchangeTest, StoreWritesTheNameThenStoresThenPolls) {
     goOnline();
     QSignalSpy labels(&x, &X::presetLabelsChanged);
     QSignalSpy closed(&x, &X::progressClosed);
-    const std::uint8_t name[14] = {'V', 'o', 'c', 'a', 'l', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    const std::uint8_t name[14] = {'V', 'o', 'c', 'a', 'l', ' ', ' ',
+                                   ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     x.StorePreset(4, name);
     EXPECT_EQ(x.currentPreset(), 5);
     EXPECT_TRUE(model.IsPresetUsed(4));
     EXPECT_EQ(labels.count(), 1);
     take(Mcs::MCS_ACK);
     take(Mcs::MCS_ACK);
-    EXPECT_EQ(sink.log, (std::vector<std::string>{"meters stop", "timeout 10000", "frame 38",
-                                                  "timeout 10000", "frame 33", "frame 18",
-                                                  "meters start"}));
+    EXPECT_EQ(sink.log,
+              (std::vector<std::string>{"meters stop", "timeout 10000", "frame 38", "timeout 10000",
+                                        "frame 33", "frame 18", "meters start"}));
     EXPECT_EQ(payloadsOf(Mcs::MCS_STORE_PRESET), std::vector<BSTM>{{5}});
     EXPECT_EQ(sink.sent.back().queueFlag, Send::ReplaceWaiting) << "the closing poll";
     EXPECT_EQ(closed.count(), 1);
@@ -350,19 +350,19 @@ TEST_F(DeviceExchangeTest, LinkEndClearsEveryChain) {
         const char* name;
         void (*start)(DeviceExchange&, LUnitControl&);
     } cases[] = {
-        {"store", [](DeviceExchange& e, LUnitControl&) {
+        {"store",
+         [](DeviceExchange& e, LUnitControl&) {
              const std::uint8_t n[14] = {};
              e.StorePreset(0, n);
          }},
         {"recall", [](DeviceExchange& e, LUnitControl&) { e.RecallPreset(3); }},
-        {"upload", [](DeviceExchange& e, LUnitControl& m) {
+        {"upload",
+         [](DeviceExchange& e, LUnitControl& m) {
              m.SetPresetUsed(0);
              e.UploadUnit();
          }},
         {"download", [](DeviceExchange& e, LUnitControl&) { e.DownloadUnit(UnitFileImage{}); }},
-        {"preset file", [](DeviceExchange& e, LUnitControl& m) {
-             e.StreamPresetFile(bodyOf(m));
-         }},
+        {"preset file", [](DeviceExchange& e, LUnitControl& m) { e.StreamPresetFile(bodyOf(m)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

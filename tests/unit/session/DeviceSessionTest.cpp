@@ -1,8 +1,8 @@
 // The device session without a window: its settings, the links it opens and what a link's
 // notices do.
+#include "session/DeviceSession.h"
 #include "device/McsCodes.h"
 #include "device/links/LinkCodes.h"
-#include "session/DeviceSession.h"
 #include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
 

@@ -2,8 +2,8 @@
 // columns they take away on the window services fake; Set writing masks and copies through
 // the main window, and Exit showing the model's groups again after the main window's refresh,
 // on a recording main window.
-#include "tests/unit/dialogs/DialogTestSupport.h"
 #include "tests/SessionTestAccess.h"
+#include "tests/unit/dialogs/DialogTestSupport.h"
 
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
