@@ -32,8 +32,4 @@ public:
     // The device id and address dialog.
     virtual void NetworkSetupClick() = 0;
     virtual void EnableLinkButton() = 0;
-
-    // The owner of no program: no transport to try, every action does nothing (an open call
-    // reports no failure, so an attempt ends by its watchdog).
-    static ScanOwner& none();
 };

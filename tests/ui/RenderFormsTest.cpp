@@ -86,11 +86,13 @@ QRect captionArea(const QImage& button) {
     return QRect(4, 5, button.width() - 8, button.height() - 10);
 }
 
+// The forms as at start-up, rendered.
+class RenderFormsTest : public FormsFixture {};
 } // namespace
 
 // The message boxes the dialogs raise, as the user sees them: a review found white text on
 // the light box of the panel-lock prompt (the dialog's white labels reached its boxes).
-TEST_F(FormsFixture, RenderMessageBoxesRaisedFromDialogs) {
+TEST_F(RenderFormsTest, RenderMessageBoxesRaisedFromDialogs) {
     const QString dir = QCoreApplication::applicationDirPath() + "/screens";
     ASSERT_TRUE(QDir().mkpath(dir));
     env_->realMessageBoxes = true;
@@ -142,7 +144,7 @@ TEST_F(FormsFixture, RenderMessageBoxesRaisedFromDialogs) {
     }
 }
 
-TEST_F(FormsFixture, RenderEveryFormInEveryLanguage) {
+TEST_F(RenderFormsTest, RenderEveryFormInEveryLanguage) {
     const QString dir = QCoreApplication::applicationDirPath() + "/screens";
     ASSERT_TRUE(QDir().mkpath(dir));
     QStringList forms;
@@ -181,7 +183,7 @@ TEST_F(FormsFixture, RenderEveryFormInEveryLanguage) {
 // Every form is built at start and polished at once; a style sheet anywhere would have the
 // style-sheet style keep rules for each widget under it (about 7 kB each, 8 MB in all) and
 // took most of the start's time. The forms colour themselves through palettes.
-TEST_F(FormsFixture, NoFormIsStyledThroughAStyleSheet) {
+TEST_F(RenderFormsTest, NoFormIsStyledThroughAStyleSheet) {
     QCoreApplication::processEvents(); // the polish of every form
     int widgets = 0;
     for (QWidget* w : QApplication::allWidgets()) {
@@ -195,7 +197,7 @@ TEST_F(FormsFixture, NoFormIsStyledThroughAStyleSheet) {
 
 // The eight EQ windows with bands and crossovers set, in magnitude and phase view, in each
 // language, to <build>/screens/<window>-bands-<view>-<language>.png.
-TEST_F(FormsFixture, RenderEqWindowsWithBands) {
+TEST_F(RenderFormsTest, RenderEqWindowsWithBands) {
     const QString dir = QCoreApplication::applicationDirPath() + "/screens";
     ASSERT_TRUE(QDir().mkpath(dir));
     m().session().SetBulkUpdate(true);
@@ -263,7 +265,7 @@ TEST_F(FormsFixture, RenderEqWindowsWithBands) {
 // light grey on white; the dynamics windows' dark heading sat on dark blue; link selection's
 // disabled captions were grey on grey; checked and unchecked source buttons differed by one
 // shade of blue.
-TEST_F(FormsFixture, StatesAndHeadingsReadOnTheRender) {
+TEST_F(RenderFormsTest, StatesAndHeadingsReadOnTheRender) {
     const QString dir = QCoreApplication::applicationDirPath() + "/screens";
     ASSERT_TRUE(QDir().mkpath(dir));
     auto shown = [this](const char* name) {
