@@ -15,7 +15,8 @@ constexpr int LevelPollMs = 300;
 } // namespace
 
 DeviceSession::DeviceSession(QObject* parent)
-    : QObject(parent), model_(std::make_unique<LUnitControl>(*this)), exchange_(*this, *model_) {
+    : QObject(parent), model_(std::make_unique<LUnitControl>(*this)),
+      exchange_(*this, *model_, this) {
     setObjectName("DeviceSession");
     tmInLevelDet = MakeOneShotTimer(this, "tmInLevelDet", LevelPollMs);
     tmInLevelDet->setSingleShot(false); // the level poll repeats

@@ -199,7 +199,7 @@ private:
 
     // First, so that the exchange is built on it.
     std::unique_ptr<LUnitControl> model_;
-    DeviceExchange exchange_;
+    DeviceExchange exchange_;    // also a child, so the session's children list its timer
     int deviceId_ = 1;           // unit id in every frame, 1..254
     std::uint32_t deviceIp_ = 0; // first octet in the lowest byte
     bool bulkUpdate_ = false;

@@ -159,7 +159,8 @@ TEST_F(MainWindowShellTest, ProtocolTimersArePrecise) {
     int timers = 0;
     // The main window owns every form, so this walks the scan dialog's timers too.
     QList<QTimer*> all = m().findChildren<QTimer*>();
-    all += m().session().findChildren<QTimer*>(); // the level poll and the unlock prompt
+    // The level poll, and the unlock prompt of the session's exchange.
+    all += m().session().findChildren<QTimer*>();
     for (QTimer* t : all) {
         if (t->objectName().isEmpty()) continue; // Qt's own, inside its widgets
         SCOPED_TRACE(t->objectName().toStdString());
@@ -182,7 +183,7 @@ TEST_F(MainWindowShellTest, ProtocolTimersArePrecise) {
         {&m(), "tmDisconnect", 300},
         {&m(), "tmLinkBroken", 300},
         {&m(), "tmComScan", 1},
-        {&m().session(), "tmUnlockPrompt", 1000},
+        {&m().session().exchange(), "tmUnlockPrompt", 1000},
         {&m(), "tmProcessShow", 100},
         {&m(), "tmUpload", 300},
         {&m(), "tmOpenDoc", 10},
