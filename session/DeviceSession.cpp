@@ -8,8 +8,6 @@
 
 #include <QTimer>
 
-#include <algorithm>
-
 namespace {
 constexpr int LevelPollMs = 300;
 } // namespace
@@ -61,11 +59,9 @@ void DeviceSession::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
     exchange_.TakeFrame(bytes);
 }
 
-bool DeviceSession::ChangesUndelivered() const {
+std::vector<UnansweredFrame> DeviceSession::UnansweredFrames() const {
     const LinkProcessor* link = activeLink();
-    if (!link) return false;
-    const std::vector<std::uint8_t> codes = link->UnansweredCodes();
-    return std::any_of(codes.begin(), codes.end(), Mcs::ChangesProcessor);
+    return link ? link->UnansweredFrames() : std::vector<UnansweredFrame>{};
 }
 
 void DeviceSession::SetLinkTimeout(int ms) {
