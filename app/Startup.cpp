@@ -130,12 +130,12 @@ std::unique_ptr<TfmMain> CreateForms() {
     DialogServices& dialogServices = *m;
     ScanOwner& scanOwner = *m;
     CommandSink& sink = m->session();
-    LUnitControl& model = *m->Model;
+    LUnitControl& model = m->model();
 
     create(fmHidData, m, dialogServices);
-    m->session().TrafficSink = [](const QString& line) {
+    m->session().SetTrafficSink([](const QString& line) {
         if (fmHidData) fmHidData->AddLine(line);
-    };
+    });
     create(fmMemo, m);
     create(fmAbout, m);
     create(fmInDelay, m, model, editorServices);
@@ -155,6 +155,7 @@ std::unique_ptr<TfmMain> CreateForms() {
     create(fmProcess, m, dialogServices);
     create(fmInformation, m, dialogServices);
     create(fmLockPassWord, m, dialogServices, sink);
+    m->watchUnlockPrompt();
     create(fmRecallPreset, m, dialogServices);
     create(fmStorePreset, m, dialogServices);
     create(fmStoreName, m, dialogServices);
@@ -178,6 +179,6 @@ std::unique_ptr<TfmMain> CreateForms() {
     create(fmCompOut5, m, model, editorServices);
     create(fmCompOut6, m, model, editorServices);
     create(fmMatrix, m, model, editorServices);
-    m->Model->SetPresetListView(&PresetLists::instance());
+    m->model().SetPresetListView(&PresetLists::instance());
     return main;
 }

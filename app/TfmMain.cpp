@@ -87,7 +87,6 @@ constexpr MenuItem MainMenuItems[] = {
 TfmMain::TfmMain(QWidget* parent, std::unique_ptr<DeviceSession> session)
     : QMainWindow(parent),
       session_(session ? std::move(session) : std::make_unique<DeviceSession>()),
-      Model(session_->Model), BulkUpdate(session_->BulkUpdate),
       qtTexts_(std::make_unique<QtTranslations>()) {
     setObjectName("fmMain");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -287,7 +286,7 @@ void TfmMain::showEvent(QShowEvent* event) {
 void TfmMain::FormShow() {
     noteStartupEvent("FormShow");
     EnableTimer(tmSplashOff);
-    RefreshAll(*Model);
+    RefreshAll(model());
 }
 
 void TfmMain::tmSplashOffTimer() {
@@ -311,7 +310,7 @@ QString TfmMain::Translate(const QString& key) const {
 }
 
 void TfmMain::ApplyLanguage() {
-    const MainCaptionState state{session_->Connected == 1, session_->CurrentPreset,
+    const MainCaptionState state{session_->IsConnected(), session_->exchange().currentPreset(),
                                  [this](const QString& name) {
                                      auto* b = button(name);
                                      return b && b->isDown();
@@ -320,7 +319,7 @@ void TfmMain::ApplyLanguage() {
     for (const MenuItem& m : MainMenuItems)
         if (m.key && QString(m.key).startsWith("SID_")) menuItem(m.name)->setText(Translate(m.key));
     menuItem("Connected")
-        ->setText(Translate(session_->Connected == 1 ? "SID_DISCONNECT" : "SID_CONNECT"));
+        ->setText(Translate(session_->IsConnected() ? "SID_DISCONNECT" : "SID_CONNECT"));
     for (const CaptionRule& rule : MainCaptions::rules()) {
         const QString text = MainCaptions::textFor(rule, state, translate);
         if (auto* action = menuItem(rule.control))

@@ -43,7 +43,8 @@ public:
     ~TfmMain() override;
 
     // ---- shell -------------------------------------------------------------------------
-    LUnitControl* Model = nullptr;  // the session's device model, lives for the whole run
+    // The session's device model, lives for the whole run.
+    LUnitControl& model() const { return session_->model(); }
     QString Language = "English";   // "English" or "ChineseGB"
     std::uint8_t ExitConfirmed = 0; // 1 after the exit dialog's OK
     int LitChannel = 0;             // channel whose strip the block diagram lit
@@ -90,16 +91,15 @@ public:
     QLabel* label(const QString& name) const;
 
     // ---- device session ---------------------------------------------------------------------
-    // The device session: links, replies, chains and the model. The window shows what it
-    // signals and asks it to act; the members below keep the program's names for the window's
-    // own callers and hand over to it.
+    // The device session: links, replies, chains and the model. The window shows what the
+    // session and its exchange signal and asks them to act; the methods below are the
+    // services the dialogs and editors are handed, and each hands over to the session.
     DeviceSession& session() const { return *session_; }
-    std::uint8_t& BulkUpdate; // the session's BulkUpdate: set while the views are filled
 
-    // The scan dialog's link services.
-    void OpenComLink() override;
-    void OpenUsbLink() override;
-    void OpenNetLink() override;
+    // The scan dialog's link services; each open call says whether the link opened.
+    bool OpenComLink() override;
+    bool OpenUsbLink() override;
+    bool OpenNetLink() override;
     void CloseLink() override;
     void RecheckHidDevice() override;
     void ActivateClientSocket() override;
@@ -115,7 +115,6 @@ public:
     std::uint8_t GetDeviceId() const override;
     bool IsOnline() const override;
     std::uint32_t GetDeviceIp() const override;
-    void SetBulkUpdate(int flag) { BulkUpdate = flag != 0 ? 1 : 0; }
     void SetExitConfirmed(int confirmed) override {
         ExitConfirmed = static_cast<std::uint8_t>(confirmed);
     }
@@ -133,8 +132,6 @@ public:
     // ---- views and services ------------------------------------------------------------------
     void RefreshAll(LUnitControl& model);
     void RedrawDiagram() override;
-    void StopMeters();
-    void StartMeters();
     void ResetMeters();
     void rzbMuteClick(int ch);
     void SavePresetFile();
@@ -144,6 +141,8 @@ public:
     void ShowPresetLabels();
     void ShowReadFinished();
     void ShowUnlockPrompt();
+    // Lets the exchange know while the password prompt is on screen (once it exists).
+    void watchUnlockPrompt();
     // An online link failed: it closes and the scan dialog says so, at once or, while the
     // exit question is open, once it is answered with Cancel.
     void OnLinkBroken();
@@ -176,7 +175,8 @@ public:
     void OnChainsCleared();
 
     // ---- gain strips, level meters and editor services -------------------------------------
-    // Converters between the EQ editors' values and the processor's codes (no clamping).
+    // Converters between EQ values and the processor's codes (no clamping), under the
+    // program's names; the editors call display/Converters themselves.
     int QToCode(double q) const;
     int GainToCode(double dB) const;
     int FreqToCode(double hz) const;
@@ -198,9 +198,9 @@ public:
     void MarkLinkedPeqOut(std::uint8_t ch) override;
     void MarkLinkedComp(std::uint8_t ch) override;
     void MarkLinkedGate(std::uint8_t ch) override;
-    // Change one field of a compressor (p: 0 threshold, 1 attack, 2 release, 3 ratio, 4 knee)
-    // or gate (p: 0 threshold, 1 attack, 2 release, 3 hold) record, then store and send it;
-    // nothing is stored while BulkUpdate is set.
+    // Change one field of a compressor (p: a CompParam) or gate (p: a GateParam) record, both
+    // in services/DynamicsParams.h, then store and send it; nothing is stored while the
+    // session's bulk update is set.
     void SetCompParam(int ch, int p, int v) override;
     void SetGateParam(int ch, int p, int v) override;
 
@@ -262,8 +262,6 @@ public:
     void SetDeviceIp(std::uint32_t value) override;
     // Lets an open ID/IP dialog follow the device address.
     void ShowCurrentIp();
-    // Hands a traffic line to the monitor, while it is visible or when always.
-    void AddTrafficLine(const QString& line, bool always = false);
 
     // ---- block diagram ----
     // The channel names of the model on the diagram's name labels (8 bytes up to the first
@@ -312,11 +310,13 @@ private:
     void languageClick(QAction* item);
     void progressShowModal();
     void progressShowModeless();
+    // The progress window a chain starts: its status text and how it is shown.
+    void progressStart(DeviceExchange::Chain chain, int maximum);
     void connectSession();
     QTimer* makeTimer(const char* name, int ms, void (TfmMain::*handler)());
     void showInformation(const QString& key);
     // The progress window of the running chain.
-    void progressStart(const QString& statusKey, int maximum);
+    void progressSetUp(const QString& statusKey, int maximum);
     void progressPosition(int position);
     void progressAdvance();
     void progressClose();

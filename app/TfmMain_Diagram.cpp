@@ -247,7 +247,7 @@ void TfmMain::RedrawDiagram() {
 void TfmMain::ShowChannelNames() {
     for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
         if (QLabel* l = label(BD::nameLabel(ch)))
-            l->setText(BD::nameText(std::span<const std::uint8_t>(Model->GetChannelName(ch),
+            l->setText(BD::nameText(std::span<const std::uint8_t>(model().GetChannelName(ch),
                                                                   TextCodec::ChannelNameSize)));
 }
 
@@ -255,11 +255,11 @@ void TfmMain::SetChannelName(int ch, std::span<const std::uint8_t> name) {
     std::array<std::uint8_t, TextCodec::ChannelNameSize> bytes{}; // a short name is NUL-padded
     std::copy_n(name.begin(), std::min(name.size(), bytes.size()), bytes.begin());
     if (QLabel* l = label(BD::nameLabel(ch))) l->setText(BD::nameText(bytes));
-    Model->SetChannelName(ch, bytes);
+    model().SetChannelName(ch, bytes);
 }
 
 const std::uint8_t* TfmMain::GetChannelName(int ch) const {
-    return Model->GetChannelName(ch);
+    return model().GetChannelName(ch);
 }
 
 void TfmMain::jumpToStrip(int ch) {
@@ -331,7 +331,7 @@ void TfmMain::tmMatrixTimer() {}
 void TfmMain::rzbMatrixSelInAOut1Click(QObject* sender, int ch) {
     auto* b = qobject_cast<BitmapButton*>(sender);
     if (!b) return;
-    const std::uint16_t mask = BD::withSource(Model->GetMatrix(ch), b->tag(), b->isDown());
-    Model->SetMatrix(ch, mask);
+    const std::uint16_t mask = BD::withSource(model().GetMatrix(ch), b->tag(), b->isDown());
+    model().SetMatrix(ch, mask);
     RedrawDiagram();
 }

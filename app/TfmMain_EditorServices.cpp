@@ -1,5 +1,6 @@
 // The services the editor windows are handed: link groups and the marks of their windows,
-// channel copy and reload, the compressor and gate setters, and the code converters.
+// channel copy and reload, the compressor and gate setters; and the code converters under
+// the program's names, which hand over to display/Converters.
 #include "app/TfmMain.h"
 #include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
@@ -66,26 +67,26 @@ std::string TfmMain::WideToAnsi(const QString& text) const {
 
 void TfmMain::CopyChannel(int src, int dst, bool refresh) {
     if (src == dst || !isChannel(src) || !isChannel(dst)) return;
-    if (session_->RequestChannelCopy(src, dst, refresh)) return;
-    for (int j : Model->LinkedChannels(dst))
-        Model->CopyChannel(src, j);
-    if (refresh) RefreshAll(*Model);
+    if (session_->exchange().RequestChannelCopy(src, dst, refresh)) return;
+    for (int j : model().LinkedChannels(dst))
+        model().CopyChannel(src, j);
+    if (refresh) RefreshAll(model());
 }
 
 void TfmMain::ReloadParameters() {
-    if (!session_->RequestReread()) {
-        RefreshAll(*Model);
+    if (!session_->exchange().RequestReread()) {
+        RefreshAll(model());
         return;
     }
     if (BitmapButton* b = button("rzbMenuLink")) b->setFocus();
 }
 
 void TfmMain::SetLinkMask(int ch, int mask) {
-    Model->SetLinkMask(ch, static_cast<std::uint16_t>(mask));
+    model().SetLinkMask(ch, static_cast<std::uint16_t>(mask));
 }
 
 int TfmMain::GetLinkGroup(int ch) const {
-    return Model->GetLinkGroup(ch);
+    return model().GetLinkGroup(ch);
 }
 
 void TfmMain::MarkLinkedPeqIn(std::uint8_t ch) {
@@ -107,7 +108,7 @@ void TfmMain::MarkLinkedGate(std::uint8_t ch) {
 void TfmMain::markLinked(EditorFamily family, int ch) {
     const bool inputs = family == EditorFamily::PeqIn || family == EditorFamily::Gate;
     if (inputs ? !isInput(ch) : !isOutput(ch)) return;
-    for (int j : Model->LinkedChannels(ch))
+    for (int j : model().LinkedChannels(ch))
         markEditor(family, j);
 }
 
@@ -132,20 +133,20 @@ void TfmMain::markEditor(EditorFamily family, int ch) {
 
 void TfmMain::SetCompParam(int ch, int p, int v) {
     if (!isOutput(ch)) return;
-    CompressorRecord r = Model->GetCompressor(ch);
+    CompressorRecord r = model().GetCompressor(ch);
     if (!setSharedDynamicsParam(r, p, v)) {
         if (p == CompParam::Ratio)
             r.ratio = static_cast<std::uint8_t>(v);
         else if (p == CompParam::Knee)
             r.knee = static_cast<std::uint8_t>(v);
     }
-    if (!BulkUpdate) Model->SetCompressor(ch, r);
+    if (!session_->IsBulkUpdate()) model().SetCompressor(ch, r);
 }
 
 void TfmMain::SetGateParam(int ch, int p, int v) {
     if (!isInput(ch)) return;
-    GateRecord r = Model->GetGate(ch);
+    GateRecord r = model().GetGate(ch);
     if (!setSharedDynamicsParam(r, p, v) && p == GateParam::Hold)
         r.hold = static_cast<std::uint16_t>(v);
-    if (!BulkUpdate) Model->SetGate(ch, r);
+    if (!session_->IsBulkUpdate()) model().SetGate(ch, r);
 }

@@ -25,9 +25,9 @@ void restoreWorkingFolder() {
 } // namespace
 
 void TfmMain::OpenClick() {
-    SetBulkUpdate(1);
+    session_->SetBulkUpdate(true);
     OpenPresetFile();
-    SetBulkUpdate(0);
+    session_->SetBulkUpdate(false);
 }
 
 void TfmMain::SaveClick() {
@@ -45,7 +45,7 @@ void TfmMain::DownloadClick() {
 void TfmMain::SavePresetFile() {
     const QString chosen = Environment::get().chooseSaveFile(this, QString(), PresetFilter);
     if (!chosen.isEmpty()) {
-        const FileResult r = Model->SavePresetFile(filePath(chosen));
+        const FileResult r = model().SavePresetFile(filePath(chosen));
         if (!r.ok())
             Environment::get().showMessage(this, Translate("SID_INFO_TITLE"),
                                            QString::fromStdString(r.text));
@@ -61,7 +61,7 @@ void TfmMain::OpenPresetFile() {
         showInformation("SID_INFO_ERROR_FILE");
         return;
     }
-    if (!session_->StreamPresetFile(body)) {
+    if (!session_->exchange().StreamPresetFile(body)) {
         showInformation("SID_INFO_ERROR_FILE");
         return;
     }
@@ -74,7 +74,7 @@ void TfmMain::tmOpenDocTimer() {
 }
 
 void TfmMain::DownloadUnitFile() {
-    if (session_->Online != 1) {
+    if (!session_->IsOnline()) {
         showInformation("SID_INFO_CON_FIRST");
         return;
     }
@@ -85,18 +85,18 @@ void TfmMain::DownloadUnitFile() {
         showInformation("SID_INFO_ERROR_DOWNLAOD");
         return;
     }
-    session_->DownloadUnit(image);
+    session_->exchange().DownloadUnit(image);
 }
 
 void TfmMain::tmUploadTimer() {
     tmUpload->stop();
     const QString chosen = Environment::get().chooseSaveFile(this, QString(), UnitFilter);
     if (!chosen.isEmpty()) {
-        const FileResult r = Model->SaveUnitFile(filePath(chosen));
+        const FileResult r = model().SaveUnitFile(filePath(chosen));
         if (!r.ok())
             Environment::get().showMessage(this, Translate("SID_INFO_TITLE"),
                                            QString::fromStdString(r.text));
     }
     restoreWorkingFolder();
-    QTimer::singleShot(Environment::get().scaleMs(300), this, [this] { StartMeters(); });
+    QTimer::singleShot(Environment::get().scaleMs(300), this, [this] { session_->StartMeters(); });
 }

@@ -16,17 +16,17 @@
 #include <QLabel>
 #include <QTimer>
 
-void TfmMain::OpenComLink() {
-    const QString path = fmNetwork ? fmNetwork->PortPath(session_->ComPortName) : QString();
-    if (!session_->OpenComLink(path) && fmNetwork) fmNetwork->LinkBroken();
+bool TfmMain::OpenComLink() {
+    const QString name = session_->ComPortName();
+    return session_->OpenComLink(fmNetwork ? fmNetwork->PortPath(name) : QString());
 }
 
-void TfmMain::OpenUsbLink() {
-    if (!session_->OpenUsbLink() && fmNetwork) fmNetwork->ConnectResult(0);
+bool TfmMain::OpenUsbLink() {
+    return session_->OpenUsbLink();
 }
 
-void TfmMain::OpenNetLink() {
-    if (!session_->OpenNetLink() && fmNetwork) fmNetwork->ConnectResult(0);
+bool TfmMain::OpenNetLink() {
+    return session_->OpenNetLink();
 }
 
 void TfmMain::CloseLink() {
@@ -45,7 +45,7 @@ void TfmMain::CloseLink() {
     button("rzbMenuLink")->setDown(false);
     button("rzbIpScan")->setEnabled(true);
     setEnabled(true);
-    StopMeters();
+    session_->StopMeters();
     label("lbLinkPort")->clear();
 }
 
@@ -58,15 +58,15 @@ void TfmMain::ActivateClientSocket() {
 }
 
 bool TfmMain::HasHidDevice() const {
-    return session_->HidDevice != nullptr;
+    return session_->HasHidDevice();
 }
 
 QString TfmMain::GetHidOpenError() const {
-    return session_->HidOpenError;
+    return session_->HidOpenError();
 }
 
 void TfmMain::SetComPortName(const QString& name) {
-    session_->ComPortName = name;
+    session_->SetComPortName(name);
 }
 
 void TfmMain::EnableLinkButton() {
@@ -79,12 +79,19 @@ void TfmMain::ShowOnlineState() {
     menuItem("Connected")->setText(Translate("SID_DISCONNECT"));
     QString port;
     const DeviceSession& s = *session_;
-    if (s.ComLink)
-        port = s.ComPortName;
-    else if (s.UsbLink)
+    switch (s.OpenLinkKind()) {
+    case DeviceSession::LinkKind::Com:
+        port = s.ComPortName();
+        break;
+    case DeviceSession::LinkKind::Usb:
         port = "USB";
-    else if (s.NetLink)
-        port = "IP : " + NetDiscovery::dotted(s.DeviceIp);
+        break;
+    case DeviceSession::LinkKind::Net:
+        port = "IP : " + NetDiscovery::dotted(s.DeviceIp());
+        break;
+    case DeviceSession::LinkKind::None:
+        break;
+    }
     label("lbLinkPort")->setText("Connected Port => " + port);
     button("rzbMenuLink")->setDown(true);
 }
@@ -94,7 +101,7 @@ void TfmMain::rzbMenuLinkClick() {
     link->setEnabled(false);
     menuItem("Connect")->setEnabled(false);
     link->setDown(false);
-    if (session_->Connected == 1) {
+    if (session_->IsConnected()) {
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
                     Send::WireFrame);
         menuItem("Connected")->setText(Translate("SID_CONNECT"));

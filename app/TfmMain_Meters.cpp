@@ -11,20 +11,12 @@
 #include "platform/LevelBar.h"
 #include <QWidget>
 
-void TfmMain::StopMeters() {
-    session_->StopMeters();
-}
-
-void TfmMain::StartMeters() {
-    session_->StartMeters();
-}
-
 void TfmMain::OnLevelsReply(const BSTM& payload) {
     const std::optional<LevelMeters::LevelReading> reading = LevelMeters::decodeLevels(payload);
     if (!reading) return;
     std::array<std::uint8_t, ChannelLayout::Outputs> ratio{};
     for (int ch = ChannelLayout::FirstOutput; ch <= ChannelLayout::LastOutput; ++ch)
-        ratio[std::size_t(ChannelLayout::sideBit(ch))] = Model->GetCompressor(ch).ratio;
+        ratio[std::size_t(ChannelLayout::sideBit(ch))] = model().GetCompressor(ch).ratio;
     const LevelMeters::MeterView view = LevelMeters::meterView(*reading, ratio);
     showEditorMeters(view, false);
     showMeters(view);

@@ -31,7 +31,7 @@ void TfmMain::IdUDPServerUDPRead(const QByteArray& data, const QString& sender) 
     if (value == 0) return;
 
     // While a TCP link is open, replies change nothing.
-    if (!s.NetLink) {
+    if (!s.HasNetLink()) {
         bool changed = false;
         const QSignalBlocker block(rzcIpAddress);
         if (rzcIpAddress->currentIndex() < 0) {
@@ -57,13 +57,12 @@ void TfmMain::IdUDPServerUDPRead(const QByteArray& data, const QString& sender) 
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     const int listed =
         TrafficLine::framedCount(bytes, std::min(int(data.size()), TrafficLine::UdpListedMax));
-    AddTrafficLine(TrafficLine::format("UDP R ", bytes, listed), true);
+    session_->AddTrafficLine(TrafficLine::format("UDP R ", bytes, listed), true);
 }
 
 void TfmMain::rzcIpAddressChange() {
-    session_->DeviceIp = NetDiscovery::valueOf(rzcIpAddress->currentText());
+    SetDeviceIp(NetDiscovery::valueOf(rzcIpAddress->currentText()));
     ShowCurrentIp();
-    SetDeviceIp(session_->DeviceIp);
 }
 
 void TfmMain::SetDeviceIp(std::uint32_t value) {

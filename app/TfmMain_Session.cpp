@@ -1,5 +1,6 @@
-// What the window does with the device session: it shows what the session signals (state,
-// a model read, a chain's progress, a text) and hands the windows' requests over to it.
+// What the window does with the device session: it shows what the session and its exchange
+// signal (state, a model read, a chain's progress, a text), decides how a chain's progress
+// window is shown, and hands the windows' requests over.
 #include "app/TfmMain.h"
 #include "device/Constants.h"
 #include "dialogs/TfmInformation.h"
@@ -16,76 +17,122 @@ const char* const HeldStatus = "Detect HID";
 const char* const UnpluggedStatus = "OffLine";
 } // namespace
 
+namespace {
+// Tells the exchange whether the password prompt is on screen, as the prompt shows and hides.
+class PromptWatch : public QObject {
+public:
+    PromptWatch(QObject* prompt, DeviceExchange& exchange) : QObject(prompt), exchange_(exchange) {
+        prompt->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) exchange_.SetUnlockPromptOpen(true);
+        if (event->type() == QEvent::Hide) exchange_.SetUnlockPromptOpen(false);
+        return false;
+    }
+
+private:
+    DeviceExchange& exchange_;
+};
+
+// A chain's progress window: its status text and how it is shown.
+enum class ProgressShow { Modal, ModalLater, Modeless };
+struct ChainProgress {
+    const char* statusKey;
+    ProgressShow show;
+};
+ChainProgress progressOf(DeviceExchange::Chain chain) {
+    using C = DeviceExchange::Chain;
+    switch (chain) {
+    case C::ParameterRead: // shown once the read is under way
+        return {"SID_UPLOAD_PARAMETER", ProgressShow::ModalLater};
+    case C::Recall:
+        return {"SID_LOAD_PRESET", ProgressShow::Modal};
+    case C::Store:
+        return {"SID_STORE_PRESET", ProgressShow::Modal};
+    case C::Upload:
+        return {"SID_UPLOAD_PRESET", ProgressShow::Modal};
+    case C::Download: // the main window is disabled instead
+        return {"SID_DOWNLOAD_PRESET", ProgressShow::Modeless};
+    case C::PresetFile:
+        return {"SID_DOWNLOAD_PRESET", ProgressShow::Modal};
+    }
+    return {"", ProgressShow::Modal};
+}
+} // namespace
+
 void TfmMain::connectSession() {
     DeviceSession* s = session_.get();
+    DeviceExchange* x = &s->exchange();
     using S = DeviceSession;
-    connect(s, &S::onlineChanged, this, [this] {
+    using X = DeviceExchange;
+    // The link: the scan dialog and the timers that end a link.
+    connect(x, &X::identifyReplied, this, [] {
+        if (fmNetwork) fmNetwork->ConnectResult(1);
+    });
+    connect(s, &S::attemptFailed, this, [] {
+        if (fmNetwork) fmNetwork->ConnectResult(0);
+    });
+    connect(x, &X::wrongUnitReply, this, [this] { EnableTimer(tmComScan); });
+    connect(s, &S::linkBroken, this, &TfmMain::OnLinkBroken);
+    connect(s, &S::usbLinkLost, this, [this] { EnableTimer(tmLinkBroken); });
+    connect(x, &X::disconnectRequested, this, [this] { EnableTimer(tmDisconnect); });
+    connect(s, &S::socketStatus, this, [](const QString& text) {
+        if (fmNetwork) fmNetwork->lblScan->setText(text);
+    });
+    // The connected state in the header.
+    connect(x, &X::onlineChanged, this, [this] {
         if (auto* b = findChild<QWidget*>("rzbIpScan")) b->setEnabled(false);
     });
-    connect(s, &S::identified, this, &TfmMain::ShowOnlineState);
-    connect(s, &S::identifyFailed, this, [this](const QString& key) {
+    connect(x, &X::identified, this, &TfmMain::ShowOnlineState);
+    connect(x, &X::identifyFailed, this, [this](const QString& key) {
         if (fmNetwork) fmNetwork->hide();
         showInformation(key);
         EnableTimer(tmDisconnect);
     });
-    connect(s, &S::connectResult, this, [](int ok) {
-        if (fmNetwork) fmNetwork->ConnectResult(ok);
-    });
-    connect(s, &S::linkBroken, this, &TfmMain::OnLinkBroken);
-    connect(s, &S::usbLinkLost, this, [this] { EnableTimer(tmLinkBroken); });
-    connect(s, &S::disconnectRequested, this, [this] { EnableTimer(tmDisconnect); });
-    connect(s, &S::wrongUnitReply, this, [this] { EnableTimer(tmComScan); });
-    connect(s, &S::modelChanged, this, [this] { RefreshAll(*Model); });
-    connect(s, &S::readFinished, this, &TfmMain::ShowReadFinished);
-    connect(s, &S::presetLabelsChanged, this, &TfmMain::ShowPresetLabels);
     connect(s, &S::deviceIdChanged, this, [this](int id) {
         if (auto* l = findChild<QLabel*>("lbShowIdNumber")) l->setText(QString("ID : %1").arg(id));
     });
-    connect(s, &S::informationRequested, this, &TfmMain::showInformation);
-    connect(s, &S::messageRequested, this, [this](const QString& text) {
-        Environment::get().showMessage(this, QString::fromLatin1(ProductTitle), text);
-    });
-    connect(s, &S::progressStarted, this, &TfmMain::progressStart);
-    connect(s, &S::progressMoved, this, &TfmMain::progressPosition);
-    connect(s, &S::progressAdvanced, this, &TfmMain::progressAdvance);
-    connect(s, &S::progressShowRequested, this, [this](S::ProgressShow how) {
-        switch (how) {
-        case S::ProgressShow::Modal:
-            progressShowModal();
-            break;
-        case S::ProgressShow::ModalLater:
-            EnableTimer(tmProcessShow);
-            break;
-        case S::ProgressShow::Modeless:
-            progressShowModeless();
-            break;
-        }
-    });
-    connect(s, &S::progressClosed, this, &TfmMain::progressClose);
-    connect(s, &S::downloadStarted, this, [this] { setEnabled(false); });
-    connect(s, &S::downloadFinished, this, [this] {
-        if (fmProcess) fmProcess->StatusBar->clear();
-        setEnabled(true);
-        activateWindow();
-    });
-    connect(s, &S::uploadFinished, this, [this] { EnableTimer(tmUpload); });
-    connect(s, &S::chainsCleared, this, &TfmMain::OnChainsCleared);
-    connect(s, &S::unlockPromptRequested, this, &TfmMain::ShowUnlockPrompt);
-    connect(s, &S::passwordReplied, this, [](int state) {
-        if (fmLockPassWord) fmLockPassWord->SetReplyState(state);
-    });
-    connect(s, &S::levelsReceived, this, &TfmMain::OnLevelsReply);
-    connect(s, &S::metersReset, this, &TfmMain::ResetMeters);
     connect(s, &S::hidHeld, this, [this] { label("lbStatus")->setText(HeldStatus); });
     connect(s, &S::hidUnplugged, this, [this] {
         if (isVisible() && label("lbStatus")->text() == HeldStatus)
             label("lbStatus")->setText(UnpluggedStatus);
     });
-    connect(s, &S::socketStatus, this, [](const QString& text) {
-        if (fmNetwork) fmNetwork->lblScan->setText(text);
+    // The model: every view reloads, the labels follow.
+    connect(x, &X::modelChanged, this, [this] { RefreshAll(model()); });
+    connect(x, &X::readFinished, this, &TfmMain::ShowReadFinished);
+    connect(x, &X::presetLabelsChanged, this, &TfmMain::ShowPresetLabels);
+    // A chain's progress window and what follows its end.
+    connect(x, &X::progressStarted, this, &TfmMain::progressStart);
+    connect(x, &X::progressMoved, this, &TfmMain::progressPosition);
+    connect(x, &X::progressAdvanced, this, &TfmMain::progressAdvance);
+    connect(x, &X::progressClosed, this, &TfmMain::progressClose);
+    connect(x, &X::downloadFinished, this, [this] {
+        if (fmProcess) fmProcess->StatusBar->clear();
+        setEnabled(true);
+        activateWindow();
     });
+    connect(x, &X::uploadFinished, this, [this] { EnableTimer(tmUpload); });
+    connect(x, &X::chainsCleared, this, &TfmMain::OnChainsCleared);
+    // The password prompt.
+    connect(x, &X::unlockPromptRequested, this, &TfmMain::ShowUnlockPrompt);
+    connect(x, &X::passwordReplied, this, [](int state) {
+        if (fmLockPassWord) fmLockPassWord->SetReplyState(state);
+    });
+    // The meters.
+    connect(x, &X::levelsReceived, this, &TfmMain::OnLevelsReply);
+    connect(s, &S::metersReset, this, &TfmMain::ResetMeters);
     connect(s, &S::datagramReceived, this, &TfmMain::IdUDPServerUDPRead);
-    s->UnlockPromptOpen = [] { return fmLockPassWord && fmLockPassWord->isVisible(); };
+    // Texts.
+    connect(x, &X::informationRequested, this, &TfmMain::showInformation);
+    const auto showMessage = [this](const QString& text) {
+        Environment::get().showMessage(this, QString::fromLatin1(ProductTitle), text);
+    };
+    connect(x, &X::messageRequested, this, showMessage);
+    connect(s, &S::messageRequested, this, showMessage);
+}
+
+void TfmMain::watchUnlockPrompt() {
+    if (fmLockPassWord) new PromptWatch(fmLockPassWord, session_->exchange());
 }
 
 void TfmMain::SendCommand(const LCmd& frame, int queueFlag, int mode) {
@@ -97,11 +144,11 @@ std::uint8_t TfmMain::GetDeviceId() const {
 }
 
 bool TfmMain::IsOnline() const {
-    return session_->Online != 0;
+    return session_->IsOnline();
 }
 
 std::uint32_t TfmMain::GetDeviceIp() const {
-    return session_->DeviceIp;
+    return session_->DeviceIp();
 }
 
 void TfmMain::SetDeviceId(int id) {
@@ -109,27 +156,23 @@ void TfmMain::SetDeviceId(int id) {
 }
 
 void TfmMain::SetTrafficMonitorVisible(bool visible) {
-    session_->TrafficMonitorVisible = visible;
-}
-
-void TfmMain::AddTrafficLine(const QString& line, bool always) {
-    session_->AddTrafficLine(line, always);
+    session_->SetTrafficMonitorVisible(visible);
 }
 
 void TfmMain::StorePreset(int slot, const std::uint8_t* name14) {
-    session_->StorePreset(slot, name14);
+    session_->exchange().StorePreset(slot, name14);
 }
 
 void TfmMain::RecallPreset(int preset) {
-    session_->RecallPreset(preset);
+    session_->exchange().RecallPreset(preset);
 }
 
 void TfmMain::UploadUnit() {
-    session_->UploadUnit();
+    session_->exchange().UploadUnit();
 }
 
 void TfmMain::ShowUnlockPrompt() {
-    session_->UnlockPromptShown();
+    session_->exchange().UnlockPromptShown();
     if (fmLockPassWord) Environment::get().runModal(*fmLockPassWord);
 }
 
@@ -137,7 +180,24 @@ void TfmMain::showInformation(const QString& key) {
     if (fmInformation) fmInformation->showMessage(Translate(key));
 }
 
-void TfmMain::progressStart(const QString& statusKey, int maximum) {
+void TfmMain::progressStart(DeviceExchange::Chain chain, int maximum) {
+    const ChainProgress progress = progressOf(chain);
+    if (chain == DeviceExchange::Chain::Download) setEnabled(false);
+    progressSetUp(QString::fromLatin1(progress.statusKey), maximum);
+    switch (progress.show) {
+    case ProgressShow::Modal:
+        progressShowModal();
+        break;
+    case ProgressShow::ModalLater:
+        EnableTimer(tmProcessShow);
+        break;
+    case ProgressShow::Modeless:
+        progressShowModeless();
+        break;
+    }
+}
+
+void TfmMain::progressSetUp(const QString& statusKey, int maximum) {
     if (!fmProcess) return;
     fmProcess->StatusBar->setText(Translate(statusKey));
     fmProcess->ProgressBar->setMaximum(maximum);

@@ -185,11 +185,11 @@ LevelBar* TfmMain::limitLamp(int ch) const {
 }
 
 void TfmMain::isGainInAChange(TrackBar* fader) {
-    if (BulkUpdate) return; // the strips are being filled from the model or mirrored
+    if (session_->IsBulkUpdate()) return; // the strips are being filled from the model or mirrored
     const int ch = fader->tag();
     const int p = fader->position();
     if (EditBox* edit = gainEdit(ch)) edit->setText(GainStrip::gainText(p));
-    Model->SetGain(ch, static_cast<std::uint16_t>(p - fader->minimum()));
+    model().SetGain(ch, static_cast<std::uint16_t>(p - fader->minimum()));
     MirrorGain(static_cast<std::uint8_t>(ch), p);
 }
 
@@ -226,14 +226,14 @@ void TfmMain::rzbPhaseInAClick(BitmapButton* button) {
     const int ch = button->tag();
     const bool down = button->isDown();
     showPhaseLabel(ch, down);
-    Model->SetPolarity(ch, down ? 1 : 0);
+    model().SetPolarity(ch, down ? 1 : 0);
     MirrorPolarity(static_cast<std::uint8_t>(ch), down ? 1 : 0);
 }
 
 void TfmMain::rzbMuteInAClick(BitmapButton* button) {
     const int ch = button->tag();
     const bool down = button->isDown();
-    Model->SetMute(ch, down ? 1 : 0);
+    model().SetMute(ch, down ? 1 : 0);
     MirrorMute(static_cast<std::uint8_t>(ch), down ? 1 : 0);
 }
 
@@ -242,22 +242,22 @@ void TfmMain::rzbMuteClick(int ch) {
 }
 
 void TfmMain::MirrorGain(std::uint8_t ch, int position) {
-    const std::uint8_t wasBulk = BulkUpdate;
-    BulkUpdate = 1; // the faders moved here send nothing
-    for (int j : Model->LinkedChannels(ch)) {
+    const bool wasBulk = session_->IsBulkUpdate();
+    session_->SetBulkUpdate(true); // the faders moved here send nothing
+    for (int j : model().LinkedChannels(ch)) {
         if (EditBox* edit = gainEdit(j)) edit->setText(GainStrip::gainText(position));
         if (TrackBar* fader = gainFader(j)) fader->setPosition(position);
     }
-    BulkUpdate = wasBulk;
+    session_->SetBulkUpdate(wasBulk);
 }
 
 void TfmMain::MirrorMute(std::uint8_t ch, int down) {
-    for (int j : Model->LinkedChannels(ch))
+    for (int j : model().LinkedChannels(ch))
         if (BitmapButton* b = muteButton(j)) b->setDown(down != 0);
 }
 
 void TfmMain::MirrorPolarity(std::uint8_t ch, int down) {
-    for (int j : Model->LinkedChannels(ch)) {
+    for (int j : model().LinkedChannels(ch)) {
         if (BitmapButton* b = phaseButton(j)) b->setDown(down != 0);
         showPhaseLabel(j, down != 0);
     }

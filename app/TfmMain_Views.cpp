@@ -18,14 +18,14 @@
 #include <QLabel>
 
 void TfmMain::RefreshAll(LUnitControl& model) {
-    BulkUpdate = 1; // the change handlers fired below send nothing
+    session_->SetBulkUpdate(true); // the change handlers fired below send nothing
     showPresetLabels(model);
     loadEditorViews(model);
     for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
         showStrip(ch, model);
     showDiagramViews();
     loadDialogViews(model);
-    BulkUpdate = 0;
+    session_->SetBulkUpdate(false);
 }
 
 // The gate, EQ, delay, matrix and compressor windows reload here, in this order: gates InA,
@@ -62,12 +62,13 @@ void TfmMain::loadDialogViews(LUnitControl& model) {
 }
 
 void TfmMain::ShowPresetLabels() {
-    showPresetLabels(*Model);
+    showPresetLabels(model());
 }
 
 void TfmMain::showPresetLabels(const LUnitControl& model) {
     label("lbPstNum")
-        ->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"), session_->CurrentPreset));
+        ->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"),
+                                                 session_->exchange().currentPreset()));
     label("lbPstName")
         ->setText(TextCodec::nameFromBytes(
             std::span<const std::uint8_t>(model.GetPresetName(), TextCodec::PresetNameSize)));
@@ -80,7 +81,7 @@ void TfmMain::ShowReadFinished() {
 }
 
 void TfmMain::ShowTestSignal() {
-    const auto indicator = TestSignal::indicatorFor(Model->GetTestMode(), Model->GetSineIndex());
+    const auto indicator = TestSignal::indicatorFor(model().GetTestMode(), model().GetSineIndex());
     if (!indicator) return;
     auto* text = findChild<QLabel*>("lbInSource");
     auto* lamp = findChild<QWidget*>("ledInSource");

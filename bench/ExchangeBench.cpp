@@ -8,6 +8,7 @@
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
 #include "tests/EnsureIsolated.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimPtyServer.h"
 
@@ -42,14 +43,14 @@ void BM_ConnectAndFullRead(benchmark::State& state) {
         state.PauseTiming();
         auto main = CreateForms();
         main->tmStartConnect->stop();
-        main->session().DeviceIp = 0;
+        SessionTestAccess::DeviceIp(main->session()) = 0;
         fmNetwork->ScanDevices(); // lists the port; the attempt itself is timed below
         fmNetwork->tmRunComConnect->stop();
         fmNetwork->tmWatchDog->stop();
-        main->session().ComPortName = "ttySIM1";
+        main->session().SetComPortName("ttySIM1");
         state.ResumeTiming();
         main->OpenComLink();
-        while (!(main->session().Connected == 1 && main->session().tmInLevelDet->isActive()))
+        while (!(main->session().IsConnected() == 1 && main->session().MetersRunning()))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();
         main.reset();

@@ -63,9 +63,17 @@ TfmNetwork::TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* paren
     tmWatchDog = MakeOneShotTimer(this, "tmWatchDog", ComWatchDogMs);
     tmConnect = MakeOneShotTimer(this, "tmConnect", RunDelayMs);
     tmLinkBroken = MakeOneShotTimer(this, "tmLinkBroken", RunDelayMs);
-    connect(tmRunUsbConnect, &QTimer::timeout, this, [this] { owner_.OpenUsbLink(); });
-    connect(tmRunNetConnect, &QTimer::timeout, this, [this] { owner_.OpenNetLink(); });
-    connect(tmRunComConnect, &QTimer::timeout, this, [this] { owner_.OpenComLink(); });
+    // A USB or Ethernet link that cannot be opened ends the attempt at once; a serial port
+    // that cannot be opened says "Link Broken" and the watchdog moves the scan on.
+    connect(tmRunUsbConnect, &QTimer::timeout, this, [this] {
+        if (!owner_.OpenUsbLink()) ConnectResult(0);
+    });
+    connect(tmRunNetConnect, &QTimer::timeout, this, [this] {
+        if (!owner_.OpenNetLink()) ConnectResult(0);
+    });
+    connect(tmRunComConnect, &QTimer::timeout, this, [this] {
+        if (!owner_.OpenComLink()) LinkBroken();
+    });
     connect(tmWatchDog, &QTimer::timeout, this, &TfmNetwork::tmWatchDogTimer);
     connect(tmConnect, &QTimer::timeout, this, &TfmNetwork::tmConnectTimer);
     connect(tmLinkBroken, &QTimer::timeout, this, &TfmNetwork::tmLinkBrokenTimer);

@@ -8,7 +8,7 @@
 // the disconnect and the exit, the traffic monitor's visibility, preset store and recall, the
 // test-signal indicator and the channel names. The main window implements it and hands it to
 // every dialog it builds; a dialog cannot be built without it.
-class DialogServices : public Translator {
+class DialogServices : public virtual Translator {
 public:
     virtual bool IsOnline() const = 0;
     // The processor's unit id, 1..254.

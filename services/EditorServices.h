@@ -7,7 +7,7 @@
 // use of the main window: the language, the link groups and the views that follow them, the
 // compressor and gate setters, channel copy and the full reload. The main window implements
 // it and hands it to every editor window it builds; a window cannot be built without it.
-class EditorServices : public Translator {
+class EditorServices : public virtual Translator {
 public:
     virtual bool IsOnline() const = 0;
 

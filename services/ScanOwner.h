@@ -19,9 +19,11 @@ public:
     virtual std::uint32_t GetDeviceIp() const = 0;
     // The serial port the next serial attempt opens.
     virtual void SetComPortName(const QString& name) = 0;
-    virtual void OpenUsbLink() = 0;
-    virtual void OpenNetLink() = 0;
-    virtual void OpenComLink() = 0;
+    // One attempt each: opens the link and sends the connect request; false when the link
+    // could not be opened (the attempt has then failed).
+    virtual bool OpenUsbLink() = 0;
+    virtual bool OpenNetLink() = 0;
+    virtual bool OpenComLink() = 0;
     virtual void ActivateClientSocket() = 0;
     virtual void CloseLink() = 0;
     virtual void CloseProgressWindow() = 0;

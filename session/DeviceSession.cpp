@@ -10,18 +10,15 @@
 
 namespace {
 constexpr int LevelPollMs = 300;
-constexpr int UnlockPromptDelayMs = 1000;
 } // namespace
 
-DeviceSession::DeviceSession(QObject* parent) : QObject(parent) {
+DeviceSession::DeviceSession(QObject* parent)
+    : QObject(parent), model_(std::make_unique<LUnitControl>(*this)),
+      exchange_(*this, *model_, this) {
     setObjectName("DeviceSession");
-    model_ = std::make_unique<LUnitControl>(*this);
-    Model = model_.get();
     tmInLevelDet = MakeOneShotTimer(this, "tmInLevelDet", LevelPollMs);
     tmInLevelDet->setSingleShot(false); // the level poll repeats
-    connect(tmInLevelDet, &QTimer::timeout, this, &DeviceSession::tmInLevelDetTimer);
-    tmUnlockPrompt = MakeOneShotTimer(this, "tmUnlockPrompt", UnlockPromptDelayMs);
-    connect(tmUnlockPrompt, &QTimer::timeout, this, &DeviceSession::tmUnlockPromptTimer);
+    connect(tmInLevelDet, &QTimer::timeout, this, &DeviceSession::levelPollTimer);
     buildNetSide();
 }
 
@@ -38,6 +35,13 @@ LinkProcessor* DeviceSession::activeLink() const {
     return nullptr;
 }
 
+DeviceSession::LinkKind DeviceSession::OpenLinkKind() const {
+    if (ComLink) return LinkKind::Com;
+    if (UsbLink) return LinkKind::Usb;
+    if (NetLink) return LinkKind::Net;
+    return LinkKind::None;
+}
+
 std::uint64_t DeviceSession::activeGeneration() const {
     const LinkProcessor* link = activeLink();
     return link ? link->Generation() : 0;
@@ -51,8 +55,8 @@ void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
     link->SendFrame(bytes, queueFlag != 0);
 }
 
-void DeviceSession::sendAlways(const LCmd& frame) {
-    SendCommand(frame, Send::AlwaysQueue, Send::WireFrame);
+void DeviceSession::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
+    exchange_.TakeFrame(bytes);
 }
 
 std::vector<UnansweredFrame> DeviceSession::UnansweredFrames() const {
@@ -74,14 +78,14 @@ void DeviceSession::SetLinkPollPause(std::uint8_t pause) {
 
 void DeviceSession::SetDeviceId(int id) {
     if (id < 1 || id > 254) return;
-    DeviceId = id;
+    deviceId_ = id;
     emit deviceIdChanged(id);
     if (LinkProcessor* link = activeLink()) link->SetUnitId(static_cast<std::uint8_t>(id));
 }
 
 // ---- level poll ----------------------------------------------------------------------------
 
-void DeviceSession::tmInLevelDetTimer() {
+void DeviceSession::levelPollTimer() {
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LEVELS), Send::ReplaceWaiting,
                 Send::WireFrame);
 }
@@ -95,21 +99,29 @@ void DeviceSession::StopMeters() {
     emit metersReset();
 }
 
+void DeviceSession::PauseMeters() {
+    tmInLevelDet->stop();
+}
+
+bool DeviceSession::MetersRunning() const {
+    return tmInLevelDet->isActive();
+}
+
 // ---- traffic lines ---------------------------------------------------------------------------
 
 void DeviceSession::AddTrafficLine(const QString& line, bool always) {
-    if (!TrafficSink || (!always && !TrafficMonitorVisible.load())) return;
-    TrafficSink(line);
+    if (!trafficSink_ || (!always && !trafficMonitorVisible_.load())) return;
+    trafficSink_(line);
 }
 
 // The serial link hands each frame it writes or delivers to the main thread, so both lines are
 // made there; a line is made only while the monitor is visible and a serial link is open.
 void DeviceSession::LogComWrite(const std::uint8_t* bytes, int n) {
-    if (!ComLink || !TrafficMonitorVisible.load()) return;
+    if (!ComLink || !trafficMonitorVisible_.load()) return;
     AddTrafficLine(TrafficLine::formatWritten("COM W ", bytes, n));
 }
 
 void DeviceSession::LogComRead(const std::uint8_t* bytes, int n) {
-    if (!ComLink || !TrafficMonitorVisible.load()) return;
+    if (!ComLink || !trafficMonitorVisible_.load()) return;
     AddTrafficLine(TrafficLine::format("COM R ", bytes, n));
 }

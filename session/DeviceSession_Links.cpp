@@ -1,6 +1,7 @@
-// Opening and closing the links. Each link is opened the same way: a fresh processor, its
-// transport opened, its time-out and re-sends set for the handshake, then MCS_CONNECT.
+// Opening, closing and ending the links. Each link is opened the same way: a fresh processor,
+// its transport opened, its time-out and re-sends set for the handshake, then MCS_CONNECT.
 #include "device/McsCommands.h"
+#include "device/links/LinkCodes.h"
 #include "platform/Environment.h"
 #include "platform/SerialPort.h"
 #include "session/DeviceSession.h"
@@ -13,14 +14,16 @@ constexpr int ComOpenTimeoutMs = 1000;
 constexpr int UsbOpenTimeoutMs = 100;
 constexpr int UsbOpenRetries = 3;
 constexpr int NetOpenTimeoutMs = 4000;
+constexpr int OnlineTimeoutMs = 1000;
+constexpr int UsbOnlineTimeoutMs = 5000;
 constexpr int DisconnectDrainMs = 300; // how long a closing link may take to send its last frame
 constexpr int SerialBaud = 115200;     // the processor's serial line: 115200 8N1
 } // namespace
 
 template <class Link, class OpenFn>
-bool DeviceSession::openLink(std::unique_ptr<Link>& slot, OpenFn&& open, int timeoutMs,
-                             int retries) {
-    Online = 0;
+bool DeviceSession::openLink(std::unique_ptr<Link>& slot, OpenFn&& open, int timeoutMs, int retries,
+                             int onlineTimeoutMs) {
+    exchange_.LinkOpening();
     disconnectSent_ = false;
     slot.reset();
     slot = std::make_unique<Link>(*this);
@@ -30,8 +33,8 @@ bool DeviceSession::openLink(std::unique_ptr<Link>& slot, OpenFn&& open, int tim
     }
     SetLinkTimeout(timeoutMs);
     SetLinkRetries(retries);
-    Connecting = 1;
-    sendAlways(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT));
+    exchange_.LinkOpened(onlineTimeoutMs);
+    SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT), Send::AlwaysQueue, Send::WireFrame);
     return true;
 }
 
@@ -42,12 +45,13 @@ bool DeviceSession::OpenComLink(const QString& portPath) {
             return !portPath.isEmpty() && link.Open(portPath, SerialBaud, SerialPort::EightDataBits,
                                                     SerialPort::NoParity, SerialPort::OneStopBit);
         },
-        ComOpenTimeoutMs, 0);
+        ComOpenTimeoutMs, 0, OnlineTimeoutMs);
 }
 
 bool DeviceSession::OpenUsbLink() {
     return openLink(
-        UsbLink, [](LUsbProc& link) { return link.Open(); }, UsbOpenTimeoutMs, UsbOpenRetries);
+        UsbLink, [](LUsbProc& link) { return link.Open(); }, UsbOpenTimeoutMs, UsbOpenRetries,
+        UsbOnlineTimeoutMs);
 }
 
 bool DeviceSession::OpenNetLink() {
@@ -58,16 +62,15 @@ bool DeviceSession::OpenNetLink() {
             ActivateClientSocket();
             return true;
         },
-        NetOpenTimeoutMs, 0);
+        NetOpenTimeoutMs, 0, OnlineTimeoutMs);
 }
 
 void DeviceSession::CloseLinkProcessors() {
     ComLink.reset();
     UsbLink.reset();
     NetLink.reset();
-    DeactivateClientSocket();
-    Connecting = 0;
-    ClearPendingChains();
+    deactivateClientSocket();
+    exchange_.LinkClosed();
 }
 
 void DeviceSession::CloseAllLinks() {
@@ -85,8 +88,7 @@ void DeviceSession::CloseAllLinks() {
 }
 
 void DeviceSession::GoOffline() {
-    Online = 0;
-    Connected = 0;
+    exchange_.GoOffline();
 }
 
 int DeviceSession::DropScanLinks() {
@@ -95,4 +97,31 @@ int DeviceSession::DropScanLinks() {
     UsbLink.reset();
     NetLink.reset();
     return dropped;
+}
+
+// ---- link failures ------------------------------------------------------------------------
+
+void DeviceSession::OnLinkNotify(int code, int, std::uint64_t generation) {
+    // A notice of a link that has since been closed is stale.
+    if (generation != activeGeneration()) return;
+    if (code == LinkNotify::LINK_PORT_ERROR || code == LinkNotify::LINK_WAIT_FAILED) {
+        EndLinkAtOnce();
+        return;
+    }
+    if (code == LinkNotify::LINK_NO_REPLY && exchange_.connecting()) endConnectAttempt();
+    if (exchange_.online()) emit linkBroken();
+}
+
+void DeviceSession::EndLinkAtOnce() {
+    if (!HasOpenLink() || disconnectSent_) return;
+    if (exchange_.connecting())
+        endConnectAttempt();
+    else if (exchange_.online())
+        emit linkBroken();
+}
+
+// The attempt of a scan failed: its link closes and the scan goes on.
+void DeviceSession::endConnectAttempt() {
+    CloseLinkProcessors();
+    emit attemptFailed();
 }

@@ -30,7 +30,7 @@ void DeviceSession::buildNetSide() {
             [this] { emit socketStatus("Network Connecting"); });
     connect(ClientSocket, &TcpClientSocket::connected, this,
             [this] { emit socketStatus("Connecting IP:" + ClientSocket->remoteAddress()); });
-    connect(ClientSocket, &TcpClientSocket::readyRead, this, &DeviceSession::ClientSocketRead);
+    connect(ClientSocket, &TcpClientSocket::readyRead, this, &DeviceSession::clientSocketRead);
     connect(ClientSocket, &TcpClientSocket::errorOccurred, this,
             [this](int code) { ClientSocketError(code); });
 
@@ -51,7 +51,7 @@ void DeviceSession::ActivateClientSocket() {
     ClientSocket->open();
 }
 
-void DeviceSession::DeactivateClientSocket() {
+void DeviceSession::deactivateClientSocket() {
     ClientSocket->close();
 }
 
@@ -64,11 +64,11 @@ void DeviceSession::NetWrite(const std::uint8_t* frame, int n) {
     if (!frame || n <= 0) return;
     LastNetFrame.store(frame, n);
     ClientSocket->sendBuf(frame, n);
-    if (TrafficMonitorVisible.load())
+    if (trafficMonitorVisible_.load())
         NetWriteLines->push(TrafficLine::formatWritten("NET W ", frame, n));
 }
 
-void DeviceSession::ClientSocketRead() {
+void DeviceSession::clientSocketRead() {
     std::uint8_t buffer[NetReadMax];
     const int r = ClientSocket->receiveBuf(buffer, NetReadMax);
     if (r <= 0) {
@@ -98,7 +98,7 @@ void DeviceSession::ClientSocketError(int& errorCode) {
 }
 
 void DeviceSession::SetDeviceIp(std::uint32_t value) {
-    DeviceIp = value;
+    deviceIp_ = value;
     ClientSocket->setAddress(NetDiscovery::dotted(value));
 }
 
@@ -110,17 +110,17 @@ void DeviceSession::UseDiscoveredAddress(std::uint32_t value) {
 // ---- discovery -------------------------------------------------------------------------
 
 void DeviceSession::GetLocalAddress() {
-    LocalIp = Environment::get().localAddress();
-    Broadcast = NetDiscovery::broadcastFor(LocalIp);
+    localIp_ = Environment::get().localAddress();
+    broadcast_ = NetDiscovery::broadcastFor(localIp_);
 }
 
 void DeviceSession::SendDiscovery() {
-    if (Broadcast.isEmpty()) return;
+    if (broadcast_.isEmpty()) return;
     // Any free port: replies come back to it. The announce port itself is never taken.
     if (IdUDPServer->state() != QAbstractSocket::BoundState &&
         !IdUDPServer->bind(QHostAddress::AnyIPv4, 0))
         return;
-    IdUDPServer->writeDatagram(NetDiscovery::requestDatagram(), QHostAddress(Broadcast),
+    IdUDPServer->writeDatagram(NetDiscovery::requestDatagram(), QHostAddress(broadcast_),
                                NetDiscovery::DiscoveryPort);
 }
 
@@ -136,5 +136,5 @@ void DeviceSession::idUdpServerReadyRead() {
 
 bool DeviceSession::IsOwnAddress(const QString& sender) const {
     const std::vector<QString> own = Environment::get().ownAddresses();
-    return sender == LocalIp || std::find(own.begin(), own.end(), sender) != own.end();
+    return sender == localIp_ || std::find(own.begin(), own.end(), sender) != own.end();
 }

@@ -30,16 +30,16 @@ void DeviceSession::AttachHidController() {
     });
     HidCtl = &Environment::get().hid();
     HidEvents events;
-    events.deviceChange = [this] { HidCtlDeviceChange(); };
+    events.deviceChange = [this] { hidDeviceChange(); };
     events.deviceData = [this](const HidDeviceInfo& device, std::uint8_t reportId,
                                const std::uint8_t* data,
-                               int size) { HidCtlDeviceData(device, reportId, data, size); };
+                               int size) { hidDeviceData(device, reportId, data, size); };
     events.deviceDataError = [this](const HidDeviceInfo& device, int code) {
-        HidCtlDeviceDataError(device, code);
+        hidDeviceDataError(device, code);
     };
-    events.deviceUnplug = [this](const HidDeviceInfo& device) { HidCtlDeviceUnplug(device); };
+    events.deviceUnplug = [this](const HidDeviceInfo& device) { hidDeviceUnplug(device); };
     HidCtl->setEvents(std::move(events));
-    HidCtlDeviceChange();
+    hidDeviceChange();
 }
 
 DeviceSession::HidCtlRelease::~HidCtlRelease() {
@@ -56,16 +56,16 @@ void DeviceSession::holdHidDevice(std::shared_ptr<HidDeviceHandle> device) {
     heldDevice_ = std::move(device);
 }
 
-void DeviceSession::HidCtlDeviceChange() {
+void DeviceSession::hidDeviceChange() {
     if (!HidCtl) return;
-    HidOpenError.clear();
+    hidOpenError_.clear();
     const std::vector<HidDeviceInfo> devices = HidCtl->enumerate();
     for (int i = 0; i < int(devices.size()); ++i)
-        if (!HidCtlEnumerate(devices[std::size_t(i)], i)) break;
-    if (HidDevice) HidOpenError.clear();
+        if (!hidEnumerate(devices[std::size_t(i)], i)) break;
+    if (HidDevice) hidOpenError_.clear();
 }
 
-bool DeviceSession::HidCtlEnumerate(const HidDeviceInfo& device, int index) {
+bool DeviceSession::hidEnumerate(const HidDeviceInfo& device, int index) {
     if (!isProcessor(device)) return true;
     if (HidDevice && HidDevice->info().path == device.path) {
         HidIndex = index; // the held device, perhaps listed at another place
@@ -76,8 +76,8 @@ bool DeviceSession::HidCtlEnumerate(const HidDeviceInfo& device, int index) {
     std::shared_ptr<HidDeviceHandle> taken = HidCtl->checkOutByIndex(index);
     if (!taken) {
         // Listed but not opened: the scan says so instead of only "No Device found."
-        HidOpenError = HidCtl->openError();
-        if (HidOpenError.isEmpty()) HidOpenError = UnknownOpenError;
+        hidOpenError_ = HidCtl->openError();
+        if (hidOpenError_.isEmpty()) hidOpenError_ = UnknownOpenError;
         return true;
     }
     // The last processor listed is held; an earlier one goes back to the controller.
@@ -88,7 +88,7 @@ bool DeviceSession::HidCtlEnumerate(const HidDeviceInfo& device, int index) {
     return true;
 }
 
-void DeviceSession::HidCtlDeviceUnplug(const HidDeviceInfo& device) {
+void DeviceSession::hidDeviceUnplug(const HidDeviceInfo& device) {
     if (!isProcessor(device)) return;
     // Only the held processor matters; another one leaving changes nothing.
     if (!HidDevice || HidDevice->info().path != device.path) return;
@@ -100,7 +100,7 @@ void DeviceSession::HidCtlDeviceUnplug(const HidDeviceInfo& device) {
 
 void DeviceSession::RecheckHidDevice() {
     if (!HidCtl) return;
-    HidCtlDeviceChange(); // the controller reads its device list again first
+    hidDeviceChange(); // the controller reads its device list again first
     if (!HidDevice) return;
     HidCtl->checkIn(HidDevice);
     holdHidDevice(HidCtl->checkOutByIndex(HidIndex));
@@ -123,13 +123,13 @@ void DeviceSession::UsbWriteReport(const std::uint8_t* frame, int length) {
     device->writeReport(report.data(), int(report.size()));
     // Written frames go through the masking format, as on the serial and Ethernet links: a
     // panel-lock frame must not show its code.
-    if (TrafficMonitorVisible.load())
+    if (trafficMonitorVisible_.load())
         UsbWriteLines->push(TrafficLine::formatWritten(usbHead("USB W ", HidReport::OutputReportId),
                                                        frame, length));
 }
 
-void DeviceSession::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
-                                     const std::uint8_t* data, int size) {
+void DeviceSession::hidDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
+                                  const std::uint8_t* data, int size) {
     if (!UsbLink || !data || size <= 0) return;
     // One frame per report; only the bytes the report holds are handed over, and a length
     // byte read as negative hands over nothing.
@@ -139,7 +139,7 @@ void DeviceSession::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId
     AddTrafficLine(usbHead("USB R ", reportId) + TrafficLine::format("", data, count));
 }
 
-void DeviceSession::HidCtlDeviceDataError(const HidDeviceInfo&, int errorCode) {
+void DeviceSession::hidDeviceDataError(const HidDeviceInfo&, int errorCode) {
     emit messageRequested("READ ERROR: " + QString::fromLocal8Bit(std::strerror(errorCode)));
     // A device that cannot be read ends its link now rather than after the re-sends.
     if (UsbLink) EndLinkAtOnce();

@@ -55,9 +55,9 @@ public:
     QString GetHidOpenError() const override { return {}; }
     std::uint32_t GetDeviceIp() const override { return 0; }
     void SetComPortName(const QString&) override {}
-    void OpenUsbLink() override {}
-    void OpenNetLink() override {}
-    void OpenComLink() override {}
+    bool OpenUsbLink() override { return true; } // the watchdog ends the attempt
+    bool OpenNetLink() override { return true; } // the watchdog ends the attempt
+    bool OpenComLink() override { return true; } // the watchdog ends the attempt
     void ActivateClientSocket() override {}
     void CloseLink() override {}
     void CloseProgressWindow() override {}

@@ -6,6 +6,7 @@
 // the PC's own replies are ignored, and while a link is open nothing changes.
 #include "app/TfmMain.h"
 #include "device/links/NetDiscovery.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/fuzz/support/FuzzHarness.h"
 
 #include <QByteArray>
@@ -28,7 +29,7 @@ void checkList(const TfmMain& m) {
                                  "the address list is not ascending without repeats");
     }
     if (list.count() > 0)
-        FuzzHarness::require(m.session().DeviceIp == NetDiscovery::valueOf(list.itemText(0)),
+        FuzzHarness::require(m.session().DeviceIp() == NetDiscovery::valueOf(list.itemText(0)),
                              "the device address is not the list's first item");
 }
 
@@ -44,12 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TfmMain& m = FuzzHarness::mainWindow();
     FuzzHarness::resetMain();
     m.rzcIpAddress->clear();
-    m.session().DeviceIp = 0;
+    SessionTestAccess::DeviceIp(m.session()) = 0;
     QString lastLine;
-    m.session().TrafficSink = [&lastLine](const QString& line) { lastLine = line; };
+    m.session().SetTrafficSink([&lastLine](const QString& line) { lastLine = line; });
     const bool linkOpen = data[0] & 1;
     if (linkOpen)
-        m.session().NetLink = std::make_unique<LNetProc>(m.session()); // held, never opened
+        SessionTestAccess::NetLink(m.session()) =
+            std::make_unique<LNetProc>(m.session()); // held, never opened
 
     std::size_t at = 1;
     while (at + 5 <= size) {
@@ -60,16 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QByteArray datagram(reinterpret_cast<const char*>(data + at + 5), qsizetype(length));
         at += 5 + length;
 
-        const std::uint32_t ipBefore = m.session().DeviceIp;
+        const std::uint32_t ipBefore = m.session().DeviceIp();
         const int countBefore = m.rzcIpAddress->count();
         m.IdUDPServerUDPRead(datagram, QHostAddress(address).toString());
         if (linkOpen)
-            FuzzHarness::require(m.session().DeviceIp == ipBefore &&
+            FuzzHarness::require(m.session().DeviceIp() == ipBefore &&
                                      m.rzcIpAddress->count() == countBefore,
                                  "a reply changed the address while a link was open");
         checkList(m);
     }
-    m.session().NetLink.reset();
-    m.session().TrafficSink = nullptr;
+    SessionTestAccess::NetLink(m.session()).reset();
+    m.session().SetTrafficSink(nullptr);
     return 0;
 }

@@ -27,19 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzHarness::require(after == before, "a refused preset file changed the model");
         FuzzHarness::require(!link.IsBusy() && link.QueuedFrames() == 0,
                              "a refused preset file sent frames");
-        FuzzHarness::require(m.session().PresetFileSend == 0,
+        FuzzHarness::require(m.session().exchange().presetFileSend() == 0,
                              "a refused preset file started its stream");
         FuzzHarness::require(FuzzHarness::shownModal("fmInformation"),
                              "a refused preset file was not reported");
     } else {
-        const auto& image = m.Model->GetImage();
+        const auto& image = m.model().GetImage();
         FuzzHarness::require(
             std::equal(body.begin(), body.end(), image.begin() + PresetFile::ImageOffset),
             "an accepted preset file was not stored");
         FuzzHarness::require(after.unitImage == before.unitImage &&
                                  after.unitInfo == before.unitInfo,
                              "a preset file changed the unit image");
-        FuzzHarness::require(m.session().PresetFileSend == DeviceSession::PresetFileStreaming &&
+        FuzzHarness::require(m.session().exchange().presetFileSend() ==
+                                     DeviceExchange::PresetFileStreaming &&
                                  link.IsBusy(),
                              "an accepted preset file was not sent");
     }

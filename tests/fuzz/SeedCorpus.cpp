@@ -12,6 +12,7 @@
 #include "tests/sim/SimUdpResponder.h"
 #include "tests/unit/device/RecordingSink.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -129,6 +130,37 @@ void receiveSeeds(const fs::path& dir, SimProcessor& sim) {
     for (std::uint8_t k = 0; k < 13; ++k)
         reread.ask(MCS_READ_PARAMETERS, k);
     writeFile(dir / "reread", reread.withHeader(RereadRunning, 0, packetSmall));
+
+    // The link variant: the same streams through a real link, whole or in small chunks, with
+    // the idle poll let run first, with the connection ending afterwards, and cut short so
+    // that the link times out and re-sends what stays unanswered.
+    constexpr std::uint8_t ThroughLink = 0x80;
+    constexpr std::uint8_t IdlePoll = 0x40;
+    constexpr std::uint8_t ConnectionEnds = 0x80;
+    constexpr std::uint8_t whole = 0x3F; // 1009-byte chunks
+    constexpr std::uint8_t small = 1;    // 17-byte chunks
+    const auto through = [](StartState state) { return StartState(state | ThroughLink); };
+    const auto cut = [](const ReplyStream& s, std::size_t keep) {
+        ReplyStream copy = s;
+        copy.bytes.resize(std::min(keep, copy.bytes.size()));
+        return copy;
+    };
+    writeFile(dir / "link-idle-poll", idle.withHeader(through(Idle), 0, whole | IdlePoll));
+    writeFile(dir / "link-connect", connect.withHeader(through(Connecting), 0, whole));
+    writeFile(dir / "link-connect-cut", cut(connect, 40).withHeader(through(Connecting), 0, small));
+    writeFile(dir / "link-recall", recall.withHeader(through(RecallRunning), 1, small));
+    writeFile(dir / "link-recall-cut-ends",
+              cut(recall, 30).withHeader(through(RecallRunning), 1, whole | ConnectionEnds));
+    writeFile(dir / "link-store-ends",
+              store.withHeader(through(StoreRunning), 1, small | IdlePoll | ConnectionEnds));
+    writeFile(dir / "link-upload", upload.withHeader(through(UploadRunning), 1, whole));
+    writeFile(dir / "link-download-cut",
+              cut(download, 60).withHeader(through(DownloadRunning), 1, small));
+    writeFile(dir / "link-preset-stream-ends",
+              stream.withHeader(through(PresetStreamRunning), 0, whole | ConnectionEnds));
+    writeFile(dir / "link-unlock", unlock.withHeader(through(UnlockPromptPending), 0, small));
+    writeFile(dir / "link-reread-cut",
+              cut(reread, 100).withHeader(through(RereadRunning), 0, whole | ConnectionEnds));
 }
 
 // A model holding the simulator's stored presets, read as an upload reads them.

@@ -4,6 +4,7 @@
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "device/PresetFile.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/fuzz/support/FuzzHarness.h"
 
 #include <algorithm>
@@ -30,17 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzHarness::require(after == before, "a refused unit file changed the unit image");
         FuzzHarness::require(!link.IsBusy() && link.QueuedFrames() == 0,
                              "a refused unit file sent frames");
-        FuzzHarness::require(m.session().AckAction == DeviceSession::AckNone &&
-                                 m.session().DownloadSlot == 0,
+        FuzzHarness::require(m.session().exchange().ackAction() == DeviceExchange::AckNone &&
+                                 m.session().exchange().downloadSlot() == 0,
                              "a refused unit file started the download");
         FuzzHarness::require(FuzzHarness::shownModal("fmInformation"),
                              "a refused unit file was not reported");
     } else {
         FuzzHarness::require(std::equal(parsed.records.begin(), parsed.records.end(),
-                                        m.session().UnitImage.begin()) &&
-                                 m.session().UnitFileInfo == parsed.info,
+                                        SessionTestAccess::UnitImage(m.session()).begin()) &&
+                                 SessionTestAccess::UnitFileInfo(m.session()) == parsed.info,
                              "an accepted unit file was not taken");
-        FuzzHarness::require(m.session().DownloadSlot == 1 && link.IsBusy(),
+        FuzzHarness::require(m.session().exchange().downloadSlot() == 1 && link.IsBusy(),
                              "an accepted unit file did not start the download");
     }
     FuzzHarness::closeLink();

@@ -1,6 +1,7 @@
 // Every multi-step chain against a processor that answers twice, and against one that sends
 // a reply nobody asked for: the chain takes only the reply it waits for, ends once, and
 // leaves the model, the processor and the files as a healthy exchange would.
+#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/TransferSupport.h"
 
@@ -75,7 +76,7 @@ protected:
     }
 
     void quiet() {
-        editor().session().tmInLevelDet->stop();
+        editor().session().PauseMeters();
         ASSERT_TRUE(waitLinkIdle());
         sim_.clearLog();
     }
@@ -84,15 +85,15 @@ protected:
     // before it reads the next level poll. Once the link is closed its worker has ended,
     // so all it passed on is already queued.
     void settle() {
-        if (editor().session().ComLink)
+        if (SessionTestAccess::ComLink(editor().session()))
             ASSERT_TRUE(waitPollRoundTrips());
         else
             QCoreApplication::sendPostedEvents();
     }
 
     bool chainEnded() {
-        return editor().session().AckAction == DeviceSession::AckNone && !fmProcess->isVisible() &&
-               editor().session().tmInLevelDet->isActive();
+        return editor().session().exchange().ackAction() == DeviceExchange::AckNone &&
+               !fmProcess->isVisible() && editor().session().MetersRunning();
     }
 
     // What a chain sent, without level requests and polls.
@@ -112,12 +113,12 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         settle();
         EXPECT_EQ(sim_.requestCount(Mcs::MCS_GET_PRESET_NAME), 30) << "each name read once";
         EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13) << "one read of 13 blocks";
-        const PresetImage& model = editor().Model->GetImage();
+        const PresetImage& model = editor().model().GetImage();
         EXPECT_TRUE(sameBytes(model, sim_.currentImage(), 2, Preset::Size));
         EXPECT_EQ(editor().label("lbPstName")->text(), "Live          ");
         for (int i = 0; i < 30; ++i)
-            EXPECT_EQ(editor().Model->IsPresetUsed(i), i == 3 || i == 4) << i;
-        EXPECT_EQ(editor().session().Awaited.code, 0);
+            EXPECT_EQ(editor().model().IsPresetUsed(i), i == 3 || i == 4) << i;
+        EXPECT_EQ(editor().session().exchange().awaited().code, 0);
         EXPECT_TRUE(chainEnded());
         return;
     }
@@ -125,7 +126,7 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     quiet();
-    LUnitControl& m = *editor().Model;
+    LUnitControl& m = editor().model();
     const PresetImage before = m.GetImage();
     sim_.setFaults(faults());
 
@@ -193,7 +194,10 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         env_->nextOpenFile = dir_.filePath("d.unt");
         editor().DownloadClick();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return sim_.requestCount(Mcs::MCU_RESET) >= 1 && !editor().session().ComLink; },
+            [&] {
+                return sim_.requestCount(Mcs::MCU_RESET) >= 1 &&
+                       !SessionTestAccess::ComLink(editor().session());
+            },
             15000));
         settle();
         std::vector<Request> want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
@@ -209,8 +213,8 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
             EXPECT_TRUE(sim_.isPresetUsed(n));
             EXPECT_TRUE(sameBytes(sim_.presetImage(n), expected, 0, 600));
         }
-        EXPECT_EQ(editor().session().DownloadSlot, 0);
-        EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
+        EXPECT_EQ(editor().session().exchange().downloadSlot(), 0);
+        EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
         EXPECT_TRUE(editor().isEnabled());
         break;
     }
@@ -221,7 +225,8 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         editor().OpenClick();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return editor().session().PresetFileSend == 0 && sim_.requestCount(Mcs::MUTE) == 9;
+                return editor().session().exchange().presetFileSend() == 0 &&
+                       sim_.requestCount(Mcs::MUTE) == 9;
             },
             15000));
         settle();
@@ -235,7 +240,7 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
     case Chain::ConnectRead:
         break;
     }
-    EXPECT_EQ(editor().session().Awaited.code, 0) << "no chain waits any more";
+    EXPECT_EQ(editor().session().exchange().awaited().code, 0) << "no chain waits any more";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,3 +1,4 @@
+#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 
 #include "device/McsCodes.h"
@@ -16,12 +17,12 @@ TEST_F(ConnectTest, StartUpScanConnectsAndReadsTheWholeImage) {
     sim_.setCurrentImage(image);
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    const PresetImage& model = editor().Model->GetImage();
+    const PresetImage& model = editor().model().GetImage();
     EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2))
         << "bytes 2..609 as read";
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => ttySIM1");
-    EXPECT_EQ(editor().session().Online, 1);
-    EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
+    EXPECT_EQ(editor().session().IsOnline(), 1);
+    EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
     // The scan dialog closes on its own evaluation timer, which may come after a fast read.
     EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000))
         << "the scan dialog closes on success";
@@ -47,10 +48,11 @@ TEST_F(ConnectTest, HandshakeRefusesWrongModelAndVersion) {
         startEditor();
         ASSERT_TRUE(QTest::qWaitFor([this] { return !env_->messages.empty(); }, 20000));
         EXPECT_EQ(env_->messages.front(), c.message);
-        EXPECT_EQ(editor().session().Online, 0);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().ComLink; }, 5000))
+        EXPECT_EQ(editor().session().IsOnline(), 0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000))
             << "the link is closed";
-        EXPECT_EQ(editor().session().Connected, 0);
+        EXPECT_EQ(editor().session().IsConnected(), 0);
         main_.reset();
     }
 }

@@ -83,7 +83,7 @@ TEST_F(DynamicsLiveTest, EveryTableRatioTypedBackSelectsItselfInEveryCompressorW
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(box, QString::fromStdString(c.text));
             QTest::keyClick(box, Qt::Key_Return);
-            EXPECT_EQ(editor().Model->GetCompressor(channel).ratio, c.index);
+            EXPECT_EQ(editor().model().GetCompressor(channel).ratio, c.index);
             EXPECT_EQ(box->text(), QString(DynamicsEntry::RatioText[std::size_t(c.index)]));
         }
         window->hide();
@@ -112,7 +112,7 @@ TEST_F(DynamicsLiveTest, OutputDelayWithMasksThatGiveNoGroupChangesThatOutputOnl
     }
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_EQ(editor().Model->GetLinkMask(2), 0b101);
+    ASSERT_EQ(editor().model().GetLinkMask(2), 0b101);
     sim_.clearLog();
 
     auto* block = editor().findChild<QWidget*>("lbMatrixDelayOut2");
@@ -131,7 +131,7 @@ TEST_F(DynamicsLiveTest, OutputDelayWithMasksThatGiveNoGroupChangesThatOutputOnl
         auto* bar = fmOutDelay->findChild<TrackBar*>(QString("isDelayOut%1").arg(out));
         ASSERT_TRUE(bar);
         EXPECT_EQ(bar->position(), expected);
-        EXPECT_EQ(editor().Model->GetDelay(out + 1), expected) << "the model";
+        EXPECT_EQ(editor().model().GetDelay(out + 1), expected) << "the model";
     }
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return ReadWord(sim_.currentImage().data(), Preset::DelayOffset(3)) == 300; },

@@ -11,6 +11,7 @@
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/sim/SimHidBackend.h"
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimPtyServer.h"
@@ -39,9 +40,7 @@ inline std::unique_ptr<RecordingEnvironment> editorEnvironment() {
 // Waits until the editor is connected and has read the processor's whole state.
 inline bool waitConnectedAndRead(const TfmMain& editor, int ms) {
     return QTest::qWaitFor(
-        [&] {
-            return editor.session().Connected == 1 && editor.session().tmInLevelDet->isActive();
-        },
+        [&] { return editor.session().IsConnected() == 1 && editor.session().MetersRunning(); },
         ms);
 }
 
@@ -85,7 +84,7 @@ protected:
         if (withEthernet)
             main_->SetDeviceIp(NetDiscovery::valueOf(UnservedDeviceIp));
         else
-            main_->session().DeviceIp = 0;
+            SessionTestAccess::DeviceIp(main_->session()) = 0;
         main_->show();
     }
 
@@ -102,8 +101,9 @@ protected:
             const auto quiet = [](const auto& link) {
                 return !link || (!link->IsBusy() && link->QueuedFrames() == 0);
             };
-            return quiet(main_->session().ComLink) && quiet(main_->session().UsbLink) &&
-                   quiet(main_->session().NetLink);
+            return quiet(SessionTestAccess::ComLink(main_->session())) &&
+                   quiet(SessionTestAccess::UsbLink(main_->session())) &&
+                   quiet(SessionTestAccess::NetLink(main_->session()));
         };
         return QTest::qWaitFor(
             [&] {

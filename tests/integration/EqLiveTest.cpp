@@ -22,11 +22,11 @@ protected:
         const PresetImage image = sim_.currentImage();
         for (int b = 0; b < bands; ++b) {
             if (ReadBand(image.data() + Preset::BandOffset(ch, b)) !=
-                editor().Model->GetPeqBand(ch, b))
+                editor().model().GetPeqBand(ch, b))
                 return false;
         }
         return ReadWord(image.data(), Preset::BandBypassOffset(ch)) ==
-               ReadWord(editor().Model->GetImage().data(), Preset::BandBypassOffset(ch));
+               ReadWord(editor().model().GetImage().data(), Preset::BandBypassOffset(ch));
     }
     bool waitForBands(int ch, int bands) {
         return QTest::qWaitFor([&] { return processorHoldsModelBands(ch, bands); }, 5000);
@@ -47,21 +47,21 @@ TEST_F(EqLiveTest, BandEditsAndTheResetReachTheProcessor) {
     QTest::keyClick(child<QComboBox>(*fmPeqOut3, "cbPeqType"), Qt::Key_Down);
     QTest::mouseClick(child<BitmapButton>(*fmPeqOut3, "rzbBypass"), Qt::LeftButton);
     ASSERT_TRUE(waitForBands(4, 7));
-    EXPECT_EQ(editor().Model->GetPeqBand(4, 0), (PeqBandRecord{75, 188, 26, 0}));
-    EXPECT_EQ(editor().Model->GetPeqBand(4, 1), (PeqBandRecord{120, 71, 10, 1}));
-    EXPECT_TRUE(editor().Model->IsPeqBandBypassed(4, 1));
+    EXPECT_EQ(editor().model().GetPeqBand(4, 0), (PeqBandRecord{75, 188, 26, 0}));
+    EXPECT_EQ(editor().model().GetPeqBand(4, 1), (PeqBandRecord{120, 71, 10, 1}));
+    EXPECT_TRUE(editor().model().IsPeqBandBypassed(4, 1));
 
     fmPeqInB->Show();
     typeInto(*fmPeqInB, "edPeqQ", "4");
     typeInto(*fmPeqInB, "edPeqGain", "6");
     ASSERT_TRUE(waitForBands(1, 5));
-    EXPECT_EQ(editor().Model->GetPeqBand(1, 0), (PeqBandRecord{180, 49, 40, 0}));
+    EXPECT_EQ(editor().model().GetPeqBand(1, 0), (PeqBandRecord{180, 49, 40, 0}));
 
     QTest::mouseClick(child<BitmapButton>(*fmPeqInB, "vrbEqReset"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return fmPeqRst->isVisible(); }, 2000));
     QTest::mouseClick(fmPeqRst->btnOK, Qt::LeftButton);
     ASSERT_TRUE(waitForBands(1, 5));
-    EXPECT_EQ(editor().Model->GetPeqBand(1, 0), editor().Model->GetDefaultPeqBand(1, 0));
+    EXPECT_EQ(editor().model().GetPeqBand(1, 0), editor().model().GetDefaultPeqBand(1, 0));
     EXPECT_TRUE(processorHoldsModelBands(4, 7)) << "the reset of InB leaves Out3 alone";
 }
 
@@ -84,9 +84,9 @@ TEST_F(EqLiveTest, TwoBandsEditedWithinOneRoundTripBothArrive) {
     typeInto(*fmPeqInA, "edPeqGain", "2"); // another channel
     ASSERT_TRUE(waitForBands(2, 7));
     ASSERT_TRUE(waitForBands(0, 5));
-    EXPECT_EQ(editor().Model->GetPeqBand(2, 0).gain, 170);
-    EXPECT_EQ(editor().Model->GetPeqBand(2, 1).gain, 70);
-    EXPECT_EQ(editor().Model->GetPeqBand(0, 0).gain, 140);
+    EXPECT_EQ(editor().model().GetPeqBand(2, 0).gain, 170);
+    EXPECT_EQ(editor().model().GetPeqBand(2, 1).gain, 70);
+    EXPECT_EQ(editor().model().GetPeqBand(0, 0).gain, 140);
     // Band 1's first value may still wait behind the meter poll and be replaced too.
     EXPECT_GE(sim_.requestCount(Mcs::PEQ), 3);
     EXPECT_LE(sim_.requestCount(Mcs::PEQ), 4) << "a waiting frame of the same band is replaced";
@@ -109,13 +109,13 @@ TEST_F(EqLiveTest, DragsCrossoversAndTheWholeEqBypassReachTheProcessor) {
         QTest::mouseMove(plot, band2 + QPoint(15, -30));
         QTest::mouseMove(plot, band2 + QPoint(25, -45));
         QTest::mouseRelease(plot, Qt::LeftButton, {}, band2 + QPoint(25, -45));
-        EXPECT_GT(editor().Model->GetPeqBand(ch, 1).gain, 120) << "dragged up";
+        EXPECT_GT(editor().model().GetPeqBand(ch, 1).gain, 120) << "dragged up";
 
         QTest::keyClick(child<QComboBox>(*w, "cbLowType"), Qt::Key_Down);
         QTest::keyClick(child<QComboBox>(*w, "cbUpType"), Qt::Key_Down);
         QTest::keyClick(child<QComboBox>(*w, "cbUpType"), Qt::Key_Down);
         QTest::mouseClick(child<BitmapButton>(*w, "vrbEqBypass"), Qt::LeftButton);
-        const CrossoverRecord x = editor().Model->GetCrossover(ch);
+        const CrossoverRecord x = editor().model().GetCrossover(ch);
         EXPECT_EQ(x.hpType, 1);
         EXPECT_EQ(x.lpType, 2);
         ASSERT_TRUE(waitForBands(ch, ch < 2 ? 5 : 7));
@@ -124,9 +124,9 @@ TEST_F(EqLiveTest, DragsCrossoversAndTheWholeEqBypassReachTheProcessor) {
                 const PresetImage image = sim_.currentImage();
                 return ReadCrossover(image.data() + Preset::CrossoverOffset(ch)) == x &&
                        ReadWord(image.data(), Preset::EqBypassOffset(ch)) ==
-                           editor().Model->GetEqBypassMask(ch);
+                           editor().model().GetEqBypassMask(ch);
             },
             5000));
-        EXPECT_NE(editor().Model->GetEqBypassMask(ch), 0);
+        EXPECT_NE(editor().model().GetEqBypassMask(ch), 0);
     }
 }

@@ -2,6 +2,7 @@
 // link's worker is gone before the program ends; a link that ends meanwhile does not take
 // the answer from the exit question.
 #include "EditorFixture.h"
+#include "tests/SessionTestAccess.h"
 
 #include "device/McsCodes.h"
 #include "dialogs/TfmExit.h"
@@ -22,17 +23,18 @@ using ExitTest = EditorFixture;
 TEST_F(ExitTest, ExitOkWithALinkSaysGoodbyeAndStopsTheWorker) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_TRUE(editor().session().ComLink);
+    ASSERT_TRUE(SessionTestAccess::ComLink(editor().session()));
     const int threadsLinked = threadCount();
 
     editor().close();
     EXPECT_TRUE(editor().isVisible()) << "unanswered, the window stays";
-    EXPECT_TRUE(editor().session().ComLink) << "and so does the link";
+    EXPECT_TRUE(SessionTestAccess::ComLink(editor().session())) << "and so does the link";
     EXPECT_TRUE(fmExit->isVisible());
     fmExit->btnOKClick();
 
     EXPECT_FALSE(editor().isVisible());
-    EXPECT_FALSE(editor().session().ComLink) << "the link processor is closed and deleted";
+    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()))
+        << "the link processor is closed and deleted";
     EXPECT_TRUE(
         QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_DISCONNECT) == 1; }, 2000))
         << "the disconnect reached the processor";
@@ -62,7 +64,7 @@ TEST_P(LinkEndsUnderExitQuestionTest, QuestionKeepsTheKeyboard) {
 
     pty_.stop(); // the processor's line goes away
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 10000));
-    EXPECT_FALSE(editor().session().ComLink);
+    EXPECT_FALSE(editor().session().HasOpenLink());
     EXPECT_FALSE(fmNetwork->isVisible()) << "the report waits while the question is open";
     EXPECT_EQ(env_->modals.size(), modalsBefore);
     ASSERT_EQ(QApplication::activeWindow(), fmExit) << "the question keeps the keyboard";

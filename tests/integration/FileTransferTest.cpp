@@ -1,4 +1,5 @@
 // Preset files against the simulator, refused files, and chains that lose a reply half-way.
+#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/TransferSupport.h"
 
@@ -25,7 +26,7 @@ protected:
     }
 
     void quiet() {
-        editor().session().tmInLevelDet->stop();
+        editor().session().PauseMeters();
         ASSERT_TRUE(waitLinkIdle());
         sim_.clearLog();
     }
@@ -33,11 +34,11 @@ protected:
     // No multi-step state is left for the next connection.
     void expectNoPendingChain() {
         EXPECT_FALSE(fmProcess->isVisible());
-        EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
-        EXPECT_EQ(editor().session().PresetFileSend, 0);
-        EXPECT_EQ(editor().session().UploadSlot, 0);
-        EXPECT_EQ(editor().session().DownloadSlot, 0);
-        EXPECT_EQ(editor().BulkUpdate, 0);
+        EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
+        EXPECT_EQ(editor().session().exchange().presetFileSend(), 0);
+        EXPECT_EQ(editor().session().exchange().uploadSlot(), 0);
+        EXPECT_EQ(editor().session().exchange().downloadSlot(), 0);
+        EXPECT_FALSE(editor().session().IsBulkUpdate());
         EXPECT_FALSE(editor().tmUpload->isActive());
         EXPECT_FALSE(editor().tmProcessShow->isActive());
         EXPECT_TRUE(editor().isEnabled());
@@ -51,7 +52,7 @@ protected:
 TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    LUnitControl& m = *editor().Model;
+    LUnitControl& m = editor().model();
     m.SetGain(3, 150);
     m.SetPeqBand(5, 4, PeqBandRecord{200, 250, 60, 2}, 1);
     const std::uint8_t vox[] = {'V', 'o', 'x'};
@@ -77,10 +78,11 @@ TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
     quiet();
     env_->nextOpenFile = dir_.filePath("live.prs");
     editor().OpenClick();
-    EXPECT_EQ(editor().BulkUpdate, 0);
+    EXPECT_FALSE(editor().session().IsBulkUpdate());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return editor().session().PresetFileSend == 0 && sim_.requestCount(Mcs::MCS_SYNC) == 2;
+            return editor().session().exchange().presetFileSend() == 0 &&
+                   sim_.requestCount(Mcs::MCS_SYNC) == 2;
         },
         15000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MUTE) == 9; }, 5000))
@@ -96,19 +98,19 @@ TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
     EXPECT_EQ(sent, presetStreamOrder());
     EXPECT_FALSE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->maximum(), 190);
-    EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
+    EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
 }
 
 TEST_F(FileTransferTest, PresetFileOpenedOfflineChangesOnlyTheModel) {
     env_->ports.clear(); // no processor to find
     startEditor();
     ASSERT_TRUE(waitScanFoundNothing());
-    ASSERT_EQ(editor().session().Online, 0);
+    ASSERT_EQ(editor().session().IsOnline(), 0);
     const PresetImage img = editedImage(5, "Offline");
     ASSERT_TRUE(writeFile(dir_.filePath("a.prs"), presetFileBytes(img)));
     env_->nextOpenFile = dir_.filePath("a.prs");
     editor().OpenClick();
-    EXPECT_TRUE(sameBytes(editor().Model->GetImage(), img, 2, 600));
+    EXPECT_TRUE(sameBytes(editor().model().GetImage(), img, 2, 600));
     EXPECT_EQ(editor().label("lbPstName")->text(), "Offline       ");
     EXPECT_FALSE(fmProcess->isVisible());
     EXPECT_EQ(sim_.counters().framesReceived, 0);
@@ -126,7 +128,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     quiet();
-    const PresetImage before = editor().Model->GetImage();
+    const PresetImage before = editor().model().GetImage();
 
     const BSTM goodPreset = presetFileBytes(editedImage(3, "Good"));
     BSTM longer = goodPreset;
@@ -172,9 +174,9 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
             editor().OpenClick();
         ASSERT_EQ(env_->messages.size(), 1u);
         EXPECT_EQ(env_->messages.front(), c.message);
-        EXPECT_EQ(editor().Model->GetImage(), before);
+        EXPECT_EQ(editor().model().GetImage(), before);
         expectNoPendingChain();
-        editor().session().tmInLevelDet->stop();
+        editor().session().PauseMeters();
         ASSERT_TRUE(waitLinkIdle());
         EXPECT_TRUE(requests(sim_).empty()) << "nothing reaches the processor";
         fmInformation->hide();
@@ -185,7 +187,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     env_->nextOpenFile = dir_.filePath("t.prs");
     editor().OpenClick();
     EXPECT_TRUE(env_->messages.empty());
-    EXPECT_EQ(editor().session().PresetFileSend, DeviceSession::PresetFileStreaming);
+    EXPECT_EQ(editor().session().exchange().presetFileSend(), DeviceExchange::PresetFileStreaming);
 }
 
 TEST_F(FileTransferTest, DownloadNeedsAConnection) {
@@ -266,14 +268,18 @@ TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         quiet();
-        const PresetImage before = editor().Model->GetImage();
+        const PresetImage before = editor().model().GetImage();
         sim_.setFaults(c.faults);
         c.start();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !editor().session().ComLink && editor().session().Online == 0; }, 30000));
+            [&] {
+                return !SessionTestAccess::ComLink(editor().session()) &&
+                       editor().session().IsOnline() == 0;
+            },
+            30000));
         EXPECT_GT(sim_.counters().repliesDropped, 0);
         expectNoPendingChain();
-        EXPECT_EQ(editor().Model->GetImage(), c.model(before)) << "the model is intact";
+        EXPECT_EQ(editor().model().GetImage(), c.model(before)) << "the model is intact";
         ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->isVisible(); }, 5000))
             << "the scan dialog offers a new scan";
 
@@ -282,7 +288,7 @@ TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
         sim_.clearLog();
         editor().rzbMenuLinkClick();
         ASSERT_TRUE(waitConnectedAndRead());
-        EXPECT_TRUE(sameBytes(editor().Model->GetImage(), sim_.currentImage(), 2, Preset::Size));
+        EXPECT_TRUE(sameBytes(editor().model().GetImage(), sim_.currentImage(), 2, Preset::Size));
         expectNoPendingChain();
         EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
         EXPECT_EQ(sim_.requestCount(Mcs::MCS_SYNC), 0);
@@ -305,7 +311,10 @@ TEST_F(FileTransferTest, DownloadWritesEachRecordWholeIntoItsOwnPreset) {
     env_->nextOpenFile = dir_.filePath("seven.unt");
     editor().DownloadClick();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; },
+        [&] {
+            return sim_.requestCount(Mcs::MCU_RESET) == 1 &&
+                   !SessionTestAccess::ComLink(editor().session());
+        },
         15000));
     std::vector<Request> want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
     for (int b = 0; b < 12; ++b)
@@ -334,19 +343,20 @@ TEST_F(FileTransferTest, FilesInNonAsciiFoldersSaveAndOpen) {
         ASSERT_TRUE(QDir().mkpath(dir));
         quiet();
         env_->messages.clear();
-        const PresetImage saved = editor().Model->GetImage();
+        const PresetImage saved = editor().model().GetImage();
         env_->nextSaveFile = dir + "/saved.prs";
         editor().SaveClick();
         EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
         ASSERT_EQ(readFile(dir + "/saved.prs"), presetFileBytes(saved));
 
-        editor().Model->SetGain(2, 7);
+        editor().model().SetGain(2, 7);
         quiet();
         env_->nextOpenFile = dir + "/saved.prs";
         editor().OpenClick();
         EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor().session().PresetFileSend == 0; }, 15000));
-        EXPECT_TRUE(sameBytes(editor().Model->GetImage(), saved, 2, 600));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return editor().session().exchange().presetFileSend() == 0; }, 15000));
+        EXPECT_TRUE(sameBytes(editor().model().GetImage(), saved, 2, 600));
 
         quiet();
         env_->nextSaveFile = dir + "/unit.unt";
@@ -364,7 +374,10 @@ TEST_F(FileTransferTest, FilesInNonAsciiFoldersSaveAndOpen) {
     editor().DownloadClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; },
+        [&] {
+            return sim_.requestCount(Mcs::MCU_RESET) == 1 &&
+                   !SessionTestAccess::ComLink(editor().session());
+        },
         15000));
     EXPECT_TRUE(sim_.isPresetUsed(3));
     PresetImage expected = editedImage(3, "Three");
@@ -397,7 +410,7 @@ TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {
     ASSERT_TRUE(waitConnectedAndRead());
     quiet();
     env_->messages.clear();
-    const PresetImage saved = editor().Model->GetImage();
+    const PresetImage saved = editor().model().GetImage();
     env_->nextSaveFile = dir_.filePath("state.prs");
     editor().SaveClick();
     quiet();
@@ -415,8 +428,9 @@ TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {
     env_->nextOpenFile = dir_.filePath("state.prs");
     editor().OpenClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().session().PresetFileSend == 0; }, 15000));
-    EXPECT_TRUE(sameBytes(editor().Model->GetImage(), saved, 2, 600));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().session().exchange().presetFileSend() == 0; },
+                                15000));
+    EXPECT_TRUE(sameBytes(editor().model().GetImage(), saved, 2, 600));
     EXPECT_GE(sim_.requestCount(Mcs::PEQ), 42);
 
     // Clear the processor's presets, then restore them from the unit file.
@@ -427,7 +441,10 @@ TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {
     editor().DownloadClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; },
+        [&] {
+            return sim_.requestCount(Mcs::MCU_RESET) == 1 &&
+                   !SessionTestAccess::ComLink(editor().session());
+        },
         15000));
     for (const auto& [n, img] : {std::pair{3, unusual}, std::pair{9, noise}}) {
         SCOPED_TRACE(n);

@@ -1,3 +1,4 @@
+#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 
 #include "device/McsCodes.h"
@@ -40,7 +41,7 @@ TEST_F(LinkFaultTest, GarbageBetweenFramesIsSkipped) {
         ASSERT_TRUE(waitConnectedAndRead());
         const PresetImage processor = sim_.currentImage();
         EXPECT_TRUE(std::equal(processor.begin() + 2, processor.end(),
-                               editor().Model->GetImage().begin() + 2));
+                               editor().model().GetImage().begin() + 2));
         main_.reset();
     }
 }
@@ -52,10 +53,10 @@ TEST_F(LinkFaultTest, SilentProcessorEndsTheScan) {
     sim_.setFaults(faults);
     startEditor();
     ASSERT_TRUE(waitScanFoundNothing(20000));
-    EXPECT_FALSE(editor().session().ComLink);
-    EXPECT_EQ(editor().session().Online, 0);
+    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()));
+    EXPECT_EQ(editor().session().IsOnline(), 0);
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
-    EXPECT_TRUE(factoryImage(*editor().Model));
+    EXPECT_TRUE(factoryImage(editor().model()));
 }
 
 // Replies of another unit id are dropped: nothing reaches the model and the attempt ends.
@@ -65,10 +66,10 @@ TEST_F(LinkFaultTest, ForeignUnitIdIsIgnored) {
     sim_.setFaults(faults);
     startEditor();
     ASSERT_TRUE(waitScanFoundNothing(20000));
-    EXPECT_FALSE(editor().session().ComLink);
-    EXPECT_EQ(editor().session().Connecting, 0);
-    EXPECT_EQ(editor().session().Online, 0);
-    EXPECT_TRUE(factoryImage(*editor().Model));
+    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()));
+    EXPECT_EQ(editor().session().exchange().connecting(), 0);
+    EXPECT_EQ(editor().session().IsOnline(), 0);
+    EXPECT_TRUE(factoryImage(editor().model()));
 }
 
 // Duplicated replies neither hang nor crash the editor, and its queue stays bounded.
@@ -77,12 +78,13 @@ TEST_F(LinkFaultTest, DuplicatedRepliesDoNotHang) {
     faults.duplicate = true;
     sim_.setFaults(faults);
     startEditor();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return editor().session().Connected == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return editor().session().IsConnected() == 1; }, 20000));
     // The duplicates are absorbed: the link settles with an empty queue and stays open.
     ASSERT_TRUE(waitLinkIdle()) << "the link never settled";
-    ASSERT_TRUE(editor().session().ComLink) << "duplicated replies closed the link";
-    EXPECT_EQ(editor().session().ComLink->QueuedFrames(), 0u);
-    EXPECT_EQ(editor().session().Connected, 1);
+    ASSERT_TRUE(SessionTestAccess::ComLink(editor().session()))
+        << "duplicated replies closed the link";
+    EXPECT_EQ(SessionTestAccess::ComLink(editor().session())->QueuedFrames(), 0u);
+    EXPECT_EQ(editor().session().IsConnected(), 1);
 }
 
 // The port vanishing while online closes the link and shows the scan dialog again.
@@ -92,9 +94,13 @@ TEST_F(LinkFaultTest, PortDisappearingEndsTheConnection) {
     ASSERT_TRUE(waitScanWatchdogDone());
     pty_.stop();
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return !editor().session().ComLink && editor().session().Online == 0; }, 20000));
-    EXPECT_EQ(editor().session().Connected, 0);
-    EXPECT_FALSE(editor().session().tmInLevelDet->isActive());
+        [this] {
+            return !SessionTestAccess::ComLink(editor().session()) &&
+                   editor().session().IsOnline() == 0;
+        },
+        20000));
+    EXPECT_EQ(editor().session().IsConnected(), 0);
+    EXPECT_FALSE(editor().session().MetersRunning());
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "");
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 20000));
     EXPECT_TRUE(fmNetwork->isVisible());
@@ -146,7 +152,7 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 20000));
         EXPECT_EQ(fmNetwork->lblScan->text(), c.expected);
-        EXPECT_FALSE(editor().session().ComLink);
+        EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()));
         QCoreApplication::processEvents(); // the dialog's layout takes the new text
         const QLabel* report = fmNetwork->lblScan;
         EXPECT_LE(report->heightForWidth(report->width()), report->height())
@@ -160,7 +166,7 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
         EXPECT_EQ(gainOut1, !c.typedGains.empty());
         if (gainOut1) {
             EXPECT_EQ(sim_.currentImage()[Preset::GainOffset(2)],
-                      editor().Model->GetImage()[Preset::GainOffset(2)])
+                      editor().model().GetImage()[Preset::GainOffset(2)])
                 << "the processor applied the gain it did not confirm";
         }
         EXPECT_EQ(received.count({Mcs::GAIN, 3}), 0u) << "Out2's gain was not sent";
@@ -174,10 +180,10 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
 TEST_F(LinkFaultTest, SetterFramesReachTheProcessorInOrder) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    editor().session().tmInLevelDet->stop();
+    editor().session().PauseMeters();
     ASSERT_TRUE(waitLinkIdle());
     sim_.clearLog();
-    LUnitControl& m = *editor().Model;
+    LUnitControl& m = editor().model();
     m.SetGain(2, 100);
     m.SetGain(3, 110);
     m.SetGain(2, 120); // may replace the waiting gain of channel 2, never that of channel 3
@@ -219,8 +225,8 @@ TEST_P(LinkEndAfterConnectTest, ScanDialogKeepsLinkBroken) {
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 20000))
         << "shown: " << fmNetwork->lblScan->text().toStdString();
     ASSERT_GE(sim_.requestCount(Mcs::MCS_IDENTIFY), 1) << "the scan had connected";
-    EXPECT_FALSE(editor().session().ComLink);
-    EXPECT_EQ(editor().session().Connected, 0);
+    EXPECT_FALSE(editor().session().HasOpenLink());
+    EXPECT_FALSE(editor().session().IsConnected());
 
     // Past the whole period of the attempt's watchdog and the judgement that follows it.
     const Environment& env = Environment::get();

@@ -26,8 +26,8 @@ TEST_F(LinkSelectionLiveTest, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack)
     sim_.setCurrentImage(image);
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_EQ(editor().Model->GetDelay(2), Out1Delay);
-    ASSERT_EQ(editor().Model->GetDelay(3), 0);
+    ASSERT_EQ(editor().model().GetDelay(2), Out1Delay);
+    ASSERT_EQ(editor().model().GetDelay(3), 0);
 
     QTest::mouseClick(editor().button("rzbLink"), Qt::LeftButton);
     ASSERT_TRUE(fmLinkSel->isVisible());
@@ -53,14 +53,13 @@ TEST_F(LinkSelectionLiveTest, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack)
     // The re-read: the copied settings arrive in the editor's model, the meters run again.
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
-            return editor().Model->GetDelay(3) == Out1Delay &&
-                   editor().Model->GetDelay(4) == Out1Delay &&
-                   editor().session().tmInLevelDet->isActive();
+            return editor().model().GetDelay(3) == Out1Delay &&
+                   editor().model().GetDelay(4) == Out1Delay && editor().session().MetersRunning();
         },
         20000));
-    EXPECT_EQ(editor().Model->GetLinkMask(2), 7);
-    EXPECT_EQ(editor().Model->GetLinkMask(3), 0);
-    EXPECT_EQ(editor().Model->GetLinkMask(4), 0);
+    EXPECT_EQ(editor().model().GetLinkMask(2), 7);
+    EXPECT_EQ(editor().model().GetLinkMask(3), 0);
+    EXPECT_EQ(editor().model().GetLinkMask(4), 0);
     EXPECT_TRUE(fmLinkSel->linkButton(3, 2)->isDown());
     EXPECT_TRUE(fmLinkSel->linkButton(4, 2)->isDown());
     EXPECT_FALSE(fmLinkSel->linkButton(5, 3)->isEnabled()) << "Out2's column stays taken";
@@ -71,16 +70,16 @@ TEST_F(LinkSelectionLiveTest, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack)
 TEST_F(LinkSelectionLiveTest, OfflineLinkCopyGoesToTheNewMemberOnly) {
     env_->ports.clear();
     startEditor();
-    ASSERT_EQ(editor().session().Online, 0);
-    LUnitControl& model = *editor().Model;
-    editor().BulkUpdate = 1; // the state a file open leaves: Out2 leads Out3
+    ASSERT_EQ(editor().session().IsOnline(), 0);
+    LUnitControl& model = editor().model();
+    editor().session().SetBulkUpdate(true); // the state a file open leaves: Out2 leads Out3
     model.SetDelay(2, Out1Delay);
     model.SetDelay(3, 240);
     model.SetDelay(4, 96);
     model.SetLinkMask(3, 0b110);
     model.SetLinkMask(4, 0);
-    editor().BulkUpdate = 0;
-    editor().RefreshAll(*editor().Model);
+    editor().session().SetBulkUpdate(false);
+    editor().RefreshAll(editor().model());
     ASSERT_TRUE(fmLinkSel->linkButton(4, 3)->isDown());
 
     QTest::mouseClick(editor().button("rzbLink"), Qt::LeftButton);

@@ -1,6 +1,7 @@
 // The real editor finds the simulator as it finds a processor on a network: the start-up
 // discovery broadcast to 127.0.0.255 is answered from 127.0.0.2, the first scan connects
 // there over TCP and reads the whole state. No serial port is listed.
+#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 
 #include "device/McsCodes.h"
@@ -68,13 +69,13 @@ TEST_F(NetLinkTest, DiscoveryThenFirstScanConnectsOverTcpAndReadsEverything) {
     sim_.setCurrentImage(image);
     startEditor();
     EXPECT_EQ(udp_.requestsAnswered(), 1) << "one broadcast at start-up";
-    EXPECT_EQ(NetDiscovery::dotted(editor().session().DeviceIp), SimAddress);
+    EXPECT_EQ(NetDiscovery::dotted(editor().session().DeviceIp()), SimAddress);
     EXPECT_EQ(editor().session().ClientSocketAddress(), SimAddress);
 
     ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_TRUE(editor().session().NetLink);
+    ASSERT_TRUE(SessionTestAccess::NetLink(editor().session()));
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => IP : 127.0.0.2");
-    const PresetImage& model = editor().Model->GetImage();
+    const PresetImage& model = editor().model().GetImage();
     EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2))
         << "bytes 2..609 as read";
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
@@ -95,7 +96,7 @@ TEST_F(NetLinkTest, LowestAnsweringAddressIsUsed) {
     startEditor(2);
     EXPECT_EQ(editor().rzcIpAddress->itemText(0), SimAddress);
     EXPECT_EQ(editor().rzcIpAddress->itemText(1), "127.0.0.3");
-    EXPECT_EQ(NetDiscovery::dotted(editor().session().DeviceIp), SimAddress);
+    EXPECT_EQ(NetDiscovery::dotted(editor().session().DeviceIp()), SimAddress);
     EXPECT_TRUE(waitConnectedAndRead());
 }
 
@@ -103,9 +104,9 @@ TEST_F(NetLinkTest, AnswersWhileLinkedChangeNothing) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     std::vector<QString> lines;
-    editor().session().TrafficSink = [&](const QString& l) { lines.push_back(l); };
-    editor().session().TrafficMonitorVisible =
-        true; // the worker's write lines reach the main thread
+    editor().session().SetTrafficSink([&](const QString& l) { lines.push_back(l); });
+    // The worker's write lines reach the main thread.
+    editor().session().SetTrafficMonitorVisible(true);
     auto seen = [&](const char* prefix) {
         return std::any_of(lines.begin(), lines.end(),
                            [&](const QString& l) { return l.startsWith(prefix); });
@@ -118,8 +119,8 @@ TEST_F(NetLinkTest, AnswersWhileLinkedChangeNothing) {
         << "the answer arrived";
     EXPECT_EQ(udp_.requestsAnswered(), 2);
     EXPECT_EQ(editor().rzcIpAddress->count(), 0) << "the list stays as the scan left it";
-    EXPECT_EQ(NetDiscovery::dotted(editor().session().DeviceIp), SimAddress);
-    EXPECT_EQ(editor().session().Connected, 1);
+    EXPECT_EQ(NetDiscovery::dotted(editor().session().DeviceIp()), SimAddress);
+    EXPECT_EQ(editor().session().IsConnected(), 1);
 }
 
 // Pulling the connection down: the editor gives up through its time-outs, shows the link
@@ -130,17 +131,20 @@ TEST_F(NetLinkTest, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
     ASSERT_TRUE(waitScanWatchdogDone());
     tcp_.stop();
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return !editor().session().NetLink && editor().session().Connected == 0; },
+        [this] {
+            return !SessionTestAccess::NetLink(editor().session()) &&
+                   editor().session().IsConnected() == 0;
+        },
         ConnectWaitMs));
-    EXPECT_FALSE(editor().session().ClientSocket->isActive());
-    EXPECT_FALSE(editor().session().tmInLevelDet->isActive());
+    EXPECT_FALSE(SessionTestAccess::ClientSocket(editor().session())->isActive());
+    EXPECT_FALSE(editor().session().MetersRunning());
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
 
     ASSERT_TRUE(tcp_.start(SimAddress, NetDiscovery::DevicePort)) << tcp_.errorString();
     editor().rzbMenuLinkClick();
     ASSERT_TRUE(waitConnectedAndRead());
-    EXPECT_TRUE(editor().session().NetLink);
+    EXPECT_TRUE(SessionTestAccess::NetLink(editor().session()));
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => IP : 127.0.0.2");
 }
 
@@ -153,9 +157,10 @@ TEST_F(NetLinkTest, ClosedConnectionEndsTheLinkAtOnce) {
     editor().session().SetLinkTimeout(60000);
     editor().session().SetLinkRetries(5);
     tcp_.stop();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().NetLink; }, 10000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !SessionTestAccess::NetLink(editor().session()); }, 10000))
         << "the link waited for its time-outs";
-    EXPECT_EQ(editor().session().Online, 0);
+    EXPECT_EQ(editor().session().IsOnline(), 0);
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
     EXPECT_TRUE(env_->messages.empty()) << "socket errors are not shown";
 }
@@ -170,7 +175,7 @@ TEST_F(NetLinkTest, ClosedDuringTheFullReadStaysLinkBroken) {
     ASSERT_TRUE(
         QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, ConnectWaitMs))
         << "shown: " << fmNetwork->lblScan->text().toStdString();
-    EXPECT_FALSE(editor().session().NetLink);
+    EXPECT_FALSE(editor().session().HasOpenLink());
 
     // Past the whole period of the attempt's watchdog and the judgement that follows it.
     const Environment& env = Environment::get();
@@ -188,7 +193,7 @@ TEST_F(NetLinkTest, UnansweredConnectionEndsTheScan) {
     startEditor();
     ASSERT_TRUE(waitScanFoundNothing(ConnectWaitMs));
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
-    EXPECT_FALSE(editor().session().NetLink);
-    EXPECT_FALSE(editor().session().ClientSocket->isActive());
-    EXPECT_EQ(editor().session().Connected, 0);
+    EXPECT_FALSE(SessionTestAccess::NetLink(editor().session()));
+    EXPECT_FALSE(SessionTestAccess::ClientSocket(editor().session())->isActive());
+    EXPECT_EQ(editor().session().IsConnected(), 0);
 }

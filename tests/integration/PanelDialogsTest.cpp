@@ -1,5 +1,6 @@
 // The panel lock, channel name, channel copy and test-signal dialogs of the running editor
 // against the processor simulator.
+#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/MenuClick.h"
 
@@ -52,7 +53,7 @@ TEST_F(PanelDialogsTest, LockedProcessorPromptsForThePassword) {
     EXPECT_FALSE(fmLockPassWord->isVisible());
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
     EXPECT_EQ(sim_.requestCount(Mcs::PASS_SUBMIT), 2);
-    EXPECT_TRUE(editor().session().ComLink != nullptr);
+    EXPECT_TRUE(SessionTestAccess::ComLink(editor().session()) != nullptr);
 }
 
 // Cancelling the prompt drops the connection.
@@ -61,7 +62,8 @@ TEST_F(PanelDialogsTest, CancelledPasswordPromptDropsTheConnection) {
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor([this] { return fmLockPassWord->isVisible(); }, 20000));
     fmLockPassWord->bnCancelClick();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().ComLink; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_DISCONNECT), 1);
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 0);
 }
@@ -69,7 +71,7 @@ TEST_F(PanelDialogsTest, CancelledPasswordPromptDropsTheConnection) {
 TEST_F(PanelDialogsTest, SettingTheLockOfflineSaysConnectFirst) {
     env_->ports.clear();
     startEditor();
-    ASSERT_EQ(editor().session().Online, 0);
+    ASSERT_EQ(editor().session().IsOnline(), 0);
     editor().LockClick();
     ASSERT_TRUE(fmLockSetup->isVisible());
     fmLockSetup->RzBmpButton1Click();
@@ -92,7 +94,8 @@ TEST_F(PanelDialogsTest, SettingTheLockLocksTheProcessorAndDropsTheConnection) {
     EXPECT_EQ(fmLockSetup->edName->text(), "3719");
     fmLockSetup->edName->setText("ab12");
     fmLockSetup->RzBmpButton1Click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().ComLink; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
     EXPECT_FALSE(fmLockSetup->isVisible());
     EXPECT_TRUE(sim_.isLocked());
     EXPECT_EQ(sim_.password(), "AB12");
@@ -113,7 +116,7 @@ TEST_F(PanelDialogsTest, RenamingAChannelReachesTheProcessor) {
                               image.begin() + Preset::ChannelOffset(4));
         },
         5000));
-    const std::uint8_t* model = editor().Model->GetChannelName(4);
+    const std::uint8_t* model = editor().model().GetChannelName(4);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), model));
 }
 
@@ -125,7 +128,7 @@ TEST_F(PanelDialogsTest, CopyingAChannelOnlineCopiesOnTheProcessorAndRereads) {
     sim_.setCurrentImage(image);
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_NE(editor().Model->GetGain(6), 123);
+    ASSERT_NE(editor().model().GetGain(6), 123);
     const int readsBefore = sim_.requestCount(Mcs::MCS_READ_PARAMETERS);
 
     editor().CopyClick();
@@ -135,10 +138,10 @@ TEST_F(PanelDialogsTest, CopyingAChannelOnlineCopiesOnTheProcessorAndRereads) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= readsBefore + 13 &&
-                   editor().session().AckAction == DeviceSession::AckNone;
+                   editor().session().exchange().ackAction() == DeviceExchange::AckNone;
         },
         20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().Model->GetGain(6) == 123; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().model().GetGain(6) == 123; }, 5000))
         << "read back";
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_COPY_CHANNEL), 1);
     EXPECT_TRUE(fmCopy->isVisible());
@@ -160,7 +163,7 @@ TEST_F(PanelDialogsTest, ChoosingATestSignalSendsTheWorkMode) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.currentImage()[Preset::TestMode] == 2; }, 5000));
     EXPECT_EQ(sim_.currentImage()[Preset::SineIndex], 17);
     EXPECT_EQ(sim_.requestCount(Mcs::WORK_MODE), 1);
-    EXPECT_EQ(editor().Model->GetTestMode(), 2);
+    EXPECT_EQ(editor().model().GetTestMode(), 2);
 }
 
 // The lock-status reply answered twice (the link re-sent the request after a time-out): the
@@ -218,7 +221,7 @@ TEST_F(PanelDialogsTest, ChosenTestSignalShowsInTheMainWindow) {
     QTest::keyClick(fmTest->cbSineFreq, Qt::Key_End); // the last frequency, 20KHz
     EXPECT_TRUE(text->isVisible());
     EXPECT_EQ(text->text(), "Sine 20KHz");
-    EXPECT_EQ(editor().Model->GetTestMode(), 3);
+    EXPECT_EQ(editor().model().GetTestMode(), 3);
 
     QTest::mouseClick(fmTest->rbAnalogIn, Qt::LeftButton);
     EXPECT_FALSE(text->isVisible());

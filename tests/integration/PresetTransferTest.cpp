@@ -1,6 +1,7 @@
 // The multi-step transfers against the simulator: the full read after connecting, store and
 // recall through the preset dialogs, and the whole-unit upload to a file and download from
 // it into another processor.
+#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/TransferSupport.h"
 
@@ -25,15 +26,15 @@ class PresetTransferTest : public EditorFixture {
 protected:
     // Stops the meters, lets the link fall idle and empties the simulator's log.
     void quiet(SimProcessor& sim) {
-        editor().session().tmInLevelDet->stop();
+        editor().session().PauseMeters();
         ASSERT_TRUE(waitLinkIdle());
         sim.clearLog();
     }
 
     // A chain has ended: progress window closed, no step pending, meters running again.
     bool chainEnded() {
-        return editor().session().AckAction == DeviceSession::AckNone && !fmProcess->isVisible() &&
-               editor().session().tmInLevelDet->isActive();
+        return editor().session().exchange().ackAction() == DeviceExchange::AckNone &&
+               !fmProcess->isVisible() && editor().session().MetersRunning();
     }
 
     static void pick(PresetListDialog& list, int r) {
@@ -58,12 +59,12 @@ TEST_F(PresetTransferTest, ConnectReadsTheImagePresetFlagsAndNames) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     const PresetImage processor = sim_.currentImage();
-    const PresetImage& model = editor().Model->GetImage();
+    const PresetImage& model = editor().model().GetImage();
     EXPECT_TRUE(sameBytes(model, processor, 2, Preset::Size)) << "bytes 2..609";
     EXPECT_TRUE(sameBytes(model, processor, Preset::TestMode, Preset::Size))
         << "test signal and EQ bypass words";
     for (int i = 0; i < 30; ++i)
-        EXPECT_EQ(editor().Model->IsPresetUsed(i), i == 1 || i == 6) << i;
+        EXPECT_EQ(editor().model().IsPresetUsed(i), i == 1 || i == 6) << i;
     EXPECT_EQ(fmStorePreset->RowText(1), "     U02=  Rock          ");
     EXPECT_EQ(fmRecallPreset->RowText(2), "     U02=  Rock          ");
     EXPECT_EQ(fmRecallPreset->RowText(7), QString::fromUtf8("     U07=  中文 Hall     "));
@@ -75,7 +76,7 @@ TEST_F(PresetTransferTest, ConnectReadsTheImagePresetFlagsAndNames) {
 TEST_F(PresetTransferTest, StoreThroughTheDialogsThenRecallRoundTrips) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    LUnitControl& m = *editor().Model;
+    LUnitControl& m = editor().model();
     m.SetGain(4, 123);
     m.SetDelay(0, 960);
     quiet(sim_);
@@ -106,7 +107,7 @@ TEST_F(PresetTransferTest, StoreThroughTheDialogsThenRecallRoundTrips) {
     EXPECT_TRUE(sameBytes(stored, m.GetImage(), 2, Preset::Size))
         << "the processor stored what the editor shows";
     EXPECT_EQ(std::string(stored.begin() + 2, stored.begin() + 16), "Rock          ");
-    EXPECT_EQ(editor().session().CurrentPreset, 3);
+    EXPECT_EQ(editor().session().exchange().currentPreset(), 3);
     EXPECT_EQ(editor().label("lbPstNum")->text(), editor().Translate("SID_PRESET") + " U03");
     EXPECT_EQ(fmStorePreset->RowText(2), "     U03=  Rock          ");
     EXPECT_EQ(fmRecallPreset->RowText(3), "     U03=  Rock          ");
@@ -153,7 +154,7 @@ TEST_F(PresetTransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     for (int b = 0; b < 12; ++b)
         want.push_back({Mcs::MCS_READ_PRESET_BLOCK, b, -1});
     EXPECT_EQ(requests(sim_), want);
-    EXPECT_EQ(editor().session().UploadSlot, 31);
+    EXPECT_EQ(editor().session().exchange().uploadSlot(), 31);
 
     const BSTM file = readFile(path);
     ASSERT_EQ(file.size(), std::size_t(UnitFile::Size));
@@ -190,7 +191,10 @@ TEST_F(PresetTransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     EXPECT_TRUE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->maximum(), 2);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return fresh.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().ComLink; },
+        [&] {
+            return fresh.requestCount(Mcs::MCU_RESET) == 1 &&
+                   !SessionTestAccess::ComLink(editor().session());
+        },
         15000));
 
     want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
@@ -214,7 +218,7 @@ TEST_F(PresetTransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     EXPECT_FALSE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->position(), 2);
     EXPECT_EQ(fmProcess->StatusBar->text(), "");
-    EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
-    EXPECT_EQ(editor().session().DownloadSlot, 0);
+    EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
+    EXPECT_EQ(editor().session().exchange().downloadSlot(), 0);
     main_.reset();
 }

@@ -1,3 +1,4 @@
+#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 
 #include "device/McsCodes.h"
@@ -29,9 +30,10 @@ TEST_F(ScanTest, OfflineClickDisconnects) {
     sim_.clearLog();
     editor().rzbMenuLinkClick();
     EXPECT_TRUE(editor().tmDisconnect->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().ComLink; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_DISCONNECT), 1);
-    EXPECT_EQ(editor().session().Connected, 0);
+    EXPECT_EQ(editor().session().IsConnected(), 0);
     EXPECT_EQ(editor().button("rzbMenuLink")->caption(), "Offline");
     EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
     EXPECT_EQ(editor().windowTitle(), "ZX417 DSP Processor Editor V1.0");
@@ -47,7 +49,7 @@ TEST_F(ScanTest, WatchdogMovesOnFromAPortThatCannotBeOpened) {
     EXPECT_EQ(fmNetwork->lblDeviceID->text(), "");
     ASSERT_TRUE(waitConnectedAndRead());
     EXPECT_EQ(fmNetwork->Step, 2);
-    EXPECT_EQ(editor().session().ComPortName, "ttySIM1");
+    EXPECT_EQ(editor().session().ComPortName(), "ttySIM1");
 }
 
 // The scan label names each port it tries, as the processor's program spells it.
@@ -71,10 +73,10 @@ TEST_F(ScanTest, DemoModeWithoutAProcessor) {
     fmNetwork->btnExitClick();
     EXPECT_FALSE(fmNetwork->isVisible());
     EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
-    EXPECT_EQ(editor().session().Online, 0);
-    editor().Model->SetGain(4, 123);
-    EXPECT_EQ(editor().Model->GetGain(4), 123);
-    EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
+    EXPECT_EQ(editor().session().IsOnline(), 0);
+    editor().model().SetGain(4, 123);
+    EXPECT_EQ(editor().model().GetGain(4), 123);
+    EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
 }
 
 // A review found the Online/Offline button greyed out for good after the scan dialog was
@@ -86,14 +88,15 @@ TEST_F(ScanTest, ClosingTheScanDialogWhileScanningEndsTheScan) {
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
-            return fmNetwork->lblScan->text().startsWith("Scaning") && editor().session().ComLink;
+            return fmNetwork->lblScan->text().startsWith("Scaning") &&
+                   SessionTestAccess::ComLink(editor().session());
         },
         5000));
     EXPECT_FALSE(editor().button("rzbMenuLink")->isEnabled()) << "greyed while scanning";
 
     fmNetwork->close(); // as the window's close box does
     EXPECT_FALSE(fmNetwork->isVisible());
-    EXPECT_FALSE(editor().session().ComLink) << "the attempt's link is closed";
+    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session())) << "the attempt's link is closed";
     EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
     EXPECT_FALSE(fmNetwork->tmWatchDog->isActive()) << "no attempt goes on behind the dialog";
     EXPECT_FALSE(fmNetwork->tmRunComConnect->isActive());

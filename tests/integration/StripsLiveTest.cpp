@@ -1,5 +1,6 @@
 // The gain strips and level meters against the simulated processor: edits reach its
 // parameter image, its levels reach the meters, and closing the link blanks them.
+#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 
 #include "app/GainStrip.h"
@@ -95,7 +96,11 @@ TEST_F(StripsLiveTest, MetersShowTheProcessorsLevels) {
 
     editor().rzbMenuLinkClick(); // Offline
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return editor().session().Connected == 0 && !editor().session().ComLink; }, 5000));
+        [this] {
+            return editor().session().IsConnected() == 0 &&
+                   !SessionTestAccess::ComLink(editor().session());
+        },
+        5000));
     for (int ch = 0; ch < 8; ++ch)
         EXPECT_EQ(editor().levelBar(ch)->position(), 0) << ch;
     for (int ch = 2; ch < 8; ++ch)

@@ -1,3 +1,4 @@
+#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/MonitorLines.h"
 
@@ -67,7 +68,8 @@ TEST_F(TrafficMonitorLiveTest, IdSetThroughTheDialogAddressesTheProcessor) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     editor().rzbMenuLinkClick(); // Offline
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().ComLink; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
 
     fmNetwork->btnIdClick();
     ASSERT_FALSE(env_->modals.empty());
@@ -79,7 +81,7 @@ TEST_F(TrafficMonitorLiveTest, IdSetThroughTheDialogAddressesTheProcessor) {
     fmNetworkSetup->edId->setText("7");
     QTest::mouseClick(fmNetworkSetup->bnSet, Qt::LeftButton);
     EXPECT_FALSE(fmNetworkSetup->isVisible());
-    EXPECT_EQ(editor().session().DeviceId, 7);
+    EXPECT_EQ(editor().session().GetDeviceId(), 7);
     EXPECT_EQ(editor().label("lbShowIdNumber")->text(), "ID : 7");
 
     sim_.setUnitId(7);

@@ -1,5 +1,6 @@
 // The editor over USB: the simulator answers through a simulated HID device; no serial
 // port and no device address, so USB is the only link the scan can find.
+#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/MenuClick.h"
 #include "tests/integration/MonitorLines.h"
@@ -52,10 +53,10 @@ TEST_F(UsbEditorTest, StartUpScanTriesUsbConnectsAndReadsTheWholeImage) {
     EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000))
         << "the scan dialog closes on success";
     EXPECT_FALSE(fmProcess->isVisible());
-    ASSERT_TRUE(editor().session().UsbLink);
-    EXPECT_FALSE(editor().session().ComLink);
-    EXPECT_FALSE(editor().session().NetLink);
-    const PresetImage& model = editor().Model->GetImage();
+    ASSERT_TRUE(SessionTestAccess::UsbLink(editor().session()));
+    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()));
+    EXPECT_FALSE(SessionTestAccess::NetLink(editor().session()));
+    const PresetImage& model = editor().model().GetImage();
     EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2))
         << "bytes 2..609 as read";
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => USB");
@@ -74,15 +75,19 @@ TEST_F(UsbEditorTest, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
     ASSERT_TRUE(waitConnectedAndRead());
     env_->modals.clear();
     env_->hidDevices.unplug(device_);
-    EXPECT_FALSE(editor().session().HidDevice);
+    EXPECT_FALSE(SessionTestAccess::HidDevice(editor().session()));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !editor().session().UsbLink && editor().session().Connected == 0; }, 5000));
+        [&] {
+            return !SessionTestAccess::UsbLink(editor().session()) &&
+                   editor().session().IsConnected() == 0;
+        },
+        5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
     EXPECT_TRUE(fmNetwork->isVisible());
     ASSERT_FALSE(env_->modals.empty());
     EXPECT_EQ(env_->modals.back(), "fmNetwork");
-    EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
-    EXPECT_FALSE(editor().session().tmInLevelDet->isActive()) << "the meters stop with the link";
+    EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
+    EXPECT_FALSE(editor().session().MetersRunning()) << "the meters stop with the link";
     EXPECT_TRUE(editor().label("lbLinkPort")->text().isEmpty());
     EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
@@ -91,7 +96,7 @@ TEST_F(UsbEditorTest, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
     fmNetwork->btnOKClick();
     ASSERT_TRUE(waitScanFoundNothing(5000));
     device_ = env_->hidDevices.plug(ProcessorVendor, ProcessorProduct, &sim_);
-    EXPECT_TRUE(editor().session().HidDevice);
+    EXPECT_TRUE(SessionTestAccess::HidDevice(editor().session()));
     fmNetwork->btnOKClick();
     EXPECT_EQ(fmNetwork->lblScan->text(), "Scan USB");
     EXPECT_TRUE(waitConnectedAndRead());
@@ -105,9 +110,10 @@ TEST_F(UsbEditorTest, UnplugWhileReadingEndsTheChainCleanly) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= 3; }, 20000));
     env_->hidDevices.unplug(device_);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().session().UsbLink; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !SessionTestAccess::UsbLink(editor().session()); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
-    EXPECT_EQ(editor().session().AckAction, DeviceSession::AckNone);
+    EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
     EXPECT_FALSE(fmProcess->isVisible()) << "the progress window closes with the chain";
 }
 
@@ -121,8 +127,8 @@ TEST_F(UsbScanTest, SilentUsbDeviceThenSerialPort) {
     EXPECT_EQ(fmNetwork->lblDeviceID->text(), "1/2");
     ASSERT_TRUE(waitConnectedAndRead());
     EXPECT_EQ(fmNetwork->lblDeviceID->text(), "2/2");
-    EXPECT_TRUE(editor().session().ComLink);
-    EXPECT_FALSE(editor().session().UsbLink);
+    EXPECT_TRUE(SessionTestAccess::ComLink(editor().session()));
+    EXPECT_FALSE(SessionTestAccess::UsbLink(editor().session()));
 }
 
 // A review found a processor the user may not open (no udev rule) listed, skipped, and the
@@ -139,13 +145,13 @@ TEST_F(UsbEditorTest, ProcessorThatCannotBeOpenedIsNamedWithTheReason) {
         5000));
     EXPECT_EQ(fmNetwork->lblScan->text(),
               "No Device found.\nUSB: processor found but cannot be opened (Permission denied)");
-    EXPECT_FALSE(editor().session().UsbLink);
+    EXPECT_FALSE(SessionTestAccess::UsbLink(editor().session()));
 
     device_->refuseOpen(QString());
     QTest::mouseClick(fmNetwork->btnOK, Qt::LeftButton);
     ASSERT_TRUE(waitConnectedAndRead());
-    EXPECT_TRUE(editor().session().UsbLink);
-    EXPECT_TRUE(editor().session().HidOpenError.isEmpty());
+    EXPECT_TRUE(SessionTestAccess::UsbLink(editor().session()));
+    EXPECT_TRUE(editor().session().HidOpenError().isEmpty());
 }
 
 // Over USB the lock frame reached the monitor with the code in clear; its code bytes and
@@ -157,7 +163,7 @@ TEST_F(UsbEditorTest, LockCodeWrittenOverUsbShowsMaskedInTheMonitor) {
         QSettings::setPath(QSettings::NativeFormat, scope, settingsDir.path());
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_TRUE(editor().session().UsbLink);
+    ASSERT_TRUE(SessionTestAccess::UsbLink(editor().session()));
     fmHidData->show();
     ASSERT_TRUE(QTest::qWaitFor([] { return !monitorLines("USB W ").isEmpty(); }, 5000))
         << "the meter polls show while the monitor is open";

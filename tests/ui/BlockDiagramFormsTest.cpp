@@ -194,7 +194,7 @@ TEST_F(BlockDiagramFormsTest, NameLabelOpensTheDialogWithTheLabelsCaption) {
     const std::uint8_t stored[8] = {'M', 'o', 'd', 'e', 'l', 0, 0, 0};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        m().Model->SetChannelName(c.ch, stored);
+        m().model().SetChannelName(c.ch, stored);
         m().label(c.label)->setText(QString::fromUtf8("Shown") +
                                     QString::number(c.ch)); // not the model's bytes
         fmChannelName->edName->clear();
@@ -218,8 +218,8 @@ TEST_F(BlockDiagramFormsTest, NamesFollowTheModelOnRefresh) {
         {7, {0, 0, 0, 0, 0, 0, 0, 0}, ""},
     };
     for (const auto& c : cases)
-        m().Model->SetChannelName(c.ch, c.bytes);
-    m().RefreshAll(*m().Model);
+        m().model().SetChannelName(c.ch, c.bytes);
+    m().RefreshAll(m().model());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ch);
         EXPECT_EQ(m().label(BlockDiagram::nameLabel(c.ch))->text(), c.shown);
@@ -236,7 +236,7 @@ TEST_F(BlockDiagramFormsTest, SetChannelNameShowsAndStoresPaddedBytes) {
     const std::uint8_t full[8] = {'L', 'e', 'f', 't', 'T', 'o', 'p', 'X'};
     m().SetChannelName(0, full);
     EXPECT_EQ(m().label("lbMatrixChNameInA")->text(), "LeftTopX");
-    EXPECT_EQ(m().GetChannelName(0), m().Model->GetChannelName(0));
+    EXPECT_EQ(m().GetChannelName(0), m().model().GetChannelName(0));
 }
 
 // Every control the language switch captions exists on the window, and the diagram's

@@ -171,7 +171,7 @@ TEST_F(RenderFormsTest, NoFormIsStyledThroughAStyleSheet) {
 TEST_F(RenderFormsTest, RenderEqWindowsWithBands) {
     const QString dir = QCoreApplication::applicationDirPath() + "/screens";
     ASSERT_TRUE(QDir().mkpath(dir));
-    m().BulkUpdate = 1;
+    m().session().SetBulkUpdate(true);
     for (int ch = 0; ch < 8; ++ch) {
         const int bands = ch < 2 ? 5 : 7;
         for (int b = 0; b < bands; ++b) {
@@ -180,22 +180,22 @@ TEST_F(RenderFormsTest, RenderEqWindowsWithBands) {
             const std::uint8_t type = static_cast<std::uint8_t>(b == 0           ? 1
                                                                 : b == bands - 1 ? 2
                                                                                  : 0);
-            m().Model->SetPeqBand(ch, b,
-                                  {gain, std::uint16_t(30 + (240 / bands) * b + 3 * ch),
-                                   std::uint8_t(b == 0 || b == bands - 1 ? 10 : 20 + 3 * b), type},
-                                  b == 3 && ch == 4 ? 1 : 0);
+            m().model().SetPeqBand(ch, b,
+                                   {gain, std::uint16_t(30 + (240 / bands) * b + 3 * ch),
+                                    std::uint8_t(b == 0 || b == bands - 1 ? 10 : 20 + 3 * b), type},
+                                   b == 3 && ch == 4 ? 1 : 0);
         }
         CrossoverRecord x;
         x.hpFreq = 40;
         x.hpType = static_cast<std::uint8_t>(3 + ch);
         x.lpFreq = 260;
         x.lpType = static_cast<std::uint8_t>(20 - ch);
-        m().Model->SetHighPass(ch, x);
-        m().Model->SetLowPass(ch, x);
+        m().model().SetHighPass(ch, x);
+        m().model().SetLowPass(ch, x);
     }
-    m().Model->SetEqBypassMask(6, 1u << 4); // Out5's whole EQ bypassed: the banner
-    m().BulkUpdate = 0;
-    m().RefreshAll(*m().Model);
+    m().model().SetEqBypassMask(6, 1u << 4); // Out5's whole EQ bypassed: the banner
+    m().session().SetBulkUpdate(false);
+    m().RefreshAll(m().model());
 
     const struct {
         const char* item;

@@ -1,4 +1,5 @@
 #include "tests/fuzz/support/FuzzHarness.h"
+#include "tests/SessionTestAccess.h"
 
 #include "app/Startup.h"
 #include "app/TfmMain.h"
@@ -68,15 +69,16 @@ RecordingEnvironment& environment() {
 void resetMain() {
     TfmMain& m = *main;
     DeviceSession& s = m.session();
-    s.ComLink.reset();
-    s.UsbLink.reset();
-    s.NetLink.reset();
-    s.ClearPendingChains();
-    s.Online = 0;
-    s.Connected = 0;
-    s.Connecting = 0;
-    m.BulkUpdate = 0;
-    s.CurrentPreset = 0;
+    using Access = SessionTestAccess;
+    Access::ComLink(s).reset();
+    Access::UsbLink(s).reset();
+    Access::NetLink(s).reset();
+    s.exchange().ClearPendingChains();
+    Access::Online(s) = false;
+    Access::Connected(s) = false;
+    Access::Connecting(s) = false;
+    s.SetBulkUpdate(false);
+    Access::CurrentPreset(s) = 0;
     for (QTimer* t : m.findChildren<QTimer*>())
         t->stop();
     // Notices the closed links posted are of an older generation and change nothing.
@@ -92,15 +94,16 @@ void resetMain() {
 
 LNetProc& openLink(int timeoutMs) {
     DeviceSession& s = main->session();
-    s.NetLink = std::make_unique<LNetProc>(s);
-    require(s.NetLink->Open(), "cannot open the Ethernet link");
+    std::unique_ptr<LNetProc>& link = SessionTestAccess::NetLink(s);
+    link = std::make_unique<LNetProc>(s);
+    require(link->Open(), "cannot open the Ethernet link");
     s.SetLinkPollPause(1);
     if (timeoutMs > 0) s.SetLinkTimeout(timeoutMs);
-    return *s.NetLink;
+    return *link;
 }
 
 LNetProc* netLink() {
-    return main->session().NetLink.get();
+    return SessionTestAccess::NetLink(main->session()).get();
 }
 
 void handleFrame(const BSTM& frame) {
@@ -128,8 +131,8 @@ FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> by
                        void (TfmMain::*click)()) {
     TfmMain& m = *main;
     resetMain();
-    m.session().Online = 1;
-    m.session().Connected = 1;
+    SessionTestAccess::Online(m.session()) = 1;
+    SessionTestAccess::Connected(m.session()) = 1;
     LNetProc& link = openLink();
     FileRun run{link, snapshot()};
     env->nextOpenFile = QString::fromStdString(writeScratchFile(name, bytes));
@@ -138,17 +141,18 @@ FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> by
 }
 
 void closeLink() {
-    main->session().NetLink.reset();
+    SessionTestAccess::NetLink(main->session()).reset();
 }
 
 ModelSnapshot snapshot() {
-    const TfmMain& m = *main;
+    TfmMain& m = *main;
     ModelSnapshot s;
-    s.image = m.Model->GetImage();
-    s.deviceInfo = m.Model->GetDeviceInfo();
-    const DeviceSession& session = m.session();
-    s.unitImage.assign(session.UnitImage.begin(), session.UnitImage.end());
-    s.unitInfo = session.UnitFileInfo;
+    s.image = m.model().GetImage();
+    s.deviceInfo = m.model().GetDeviceInfo();
+    DeviceSession& session = m.session();
+    const auto& unitImage = SessionTestAccess::UnitImage(session);
+    s.unitImage.assign(unitImage.begin(), unitImage.end());
+    s.unitInfo = SessionTestAccess::UnitFileInfo(session);
     return s;
 }
 

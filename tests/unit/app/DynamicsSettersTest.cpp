@@ -30,8 +30,8 @@ BSTM gatePayload(int ch, const GateRecord& r) {
 // The windows' services, their model and the recorded frames on a recording main window.
 struct MainHost {
     EditorServices& services() { return *guard.main; }
-    LUnitControl& model() { return *guard.main->Model; }
-    void setBulk(bool on) { guard.main->BulkUpdate = on ? 1 : 0; }
+    LUnitControl& model() { return guard.main->model(); }
+    void setBulk(bool on) { guard.main->session().SetBulkUpdate(on); }
     void clearSent() { guard.main->sent.clear(); }
     bool quiet() const { return guard.main->sent.empty(); }
     RecordingMain& m() { return *guard.main; }
@@ -71,10 +71,10 @@ TEST_F(DynamicsSettersTest, CompressorLoadFillsControlsWithoutSendingAndMarksThe
 
 TEST_F(DynamicsSettersTest, CompressorEditsSendTheWholeRecordAndMarkTheLinkGroup) {
     loadUnderBulk(c1);
-    m().BulkUpdate = 1;
+    m().session().SetBulkUpdate(true);
     model().SetLinkMask(2, 0b11); // Out1 leads Out2
     model().SetLinkMask(3, 0);
-    m().BulkUpdate = 0;
+    m().session().SetBulkUpdate(false);
     struct Step {
         const char* name;
         std::function<void()> act;
@@ -160,10 +160,10 @@ TEST_F(DynamicsSettersTest, SpinAtTheLimitSendsTheRecordAgainAndKeepsTheValue) {
 }
 
 TEST_F(DynamicsSettersTest, ActivationReloadsLinkedEditsAndSendsOncePerChangedField) {
-    m().BulkUpdate = 1;
+    m().session().SetBulkUpdate(true);
     model().SetLinkMask(0, 0b11); // InA leads InB
     model().SetLinkMask(1, 0);
-    m().BulkUpdate = 0;
+    m().session().SetBulkUpdate(false);
     loadUnderBulk(gA);
     loadUnderBulk(gB);
     gA.RefreshPending = gB.RefreshPending = 0;

@@ -33,13 +33,13 @@ class EditorMarkingTest : public FormsFixture {};
 } // namespace
 
 TEST_F(EditorMarkingTest, MarkingReachesEveryEditorOfTheGroup) {
-    m().BulkUpdate = 1;                // masks only, no frames
-    m().Model->SetLinkMask(2, 0b0111); // Out1 leads Out2 and Out3
-    m().Model->SetLinkMask(3, 0);
-    m().Model->SetLinkMask(4, 0);
-    m().Model->SetLinkMask(0, 0b11); // InA leads InB
-    m().Model->SetLinkMask(1, 0);
-    m().BulkUpdate = 0;
+    m().session().SetBulkUpdate(true);  // masks only, no frames
+    m().model().SetLinkMask(2, 0b0111); // Out1 leads Out2 and Out3
+    m().model().SetLinkMask(3, 0);
+    m().model().SetLinkMask(4, 0);
+    m().model().SetLinkMask(0, 0b11); // InA leads InB
+    m().model().SetLinkMask(1, 0);
+    m().session().SetBulkUpdate(false);
 
     m().MarkLinkedPeqOut(4);
     EXPECT_EQ(pending(eq, 2, 7), (std::vector<int>{2, 3, 4}));
@@ -55,19 +55,19 @@ TEST_F(EditorMarkingTest, MarkingReachesEveryEditorOfTheGroup) {
 // committing window unmarked; a crossover change leaves it marked, so it reloads (band 1
 // selected) at its next activation.
 TEST_F(EditorMarkingTest, EqCommitsMarkTheLinkGroup) {
-    m().BulkUpdate = 1;
-    m().Model->SetLinkMask(2, 0b000011); // Out1 leads Out2
-    m().Model->SetLinkMask(3, 0);
-    m().BulkUpdate = 0;
+    m().session().SetBulkUpdate(true);
+    m().model().SetLinkMask(2, 0b000011); // Out1 leads Out2
+    m().model().SetLinkMask(3, 0);
+    m().session().SetBulkUpdate(false);
     EqEditorWindow& out1 = *fmPeqOut1;
-    out1.LoadFromModel(m().Model);
+    out1.LoadFromModel(&m().model());
     auto* gain = out1.findChild<EditBox*>("edPeqGain");
     gain->setText("2");
     QTest::keyClick(gain, Qt::Key_Return);
     EXPECT_EQ(out1.RefreshPending, 0);
     EXPECT_EQ(fmPeqOut2->RefreshPending, 1);
     EXPECT_EQ(fmPeqOut3->RefreshPending, 0) << "not in the group";
-    EXPECT_EQ(m().Model->GetPeqBand(3, 0).gain, 140) << "stored for the whole group";
+    EXPECT_EQ(m().model().GetPeqBand(3, 0).gain, 140) << "stored for the whole group";
 
     QTest::keyClick(out1.findChild<QComboBox*>("cbPeqBand"), Qt::Key_Down);
     QTest::keyClick(out1.findChild<QComboBox*>("cbLowType"), Qt::Key_Down);

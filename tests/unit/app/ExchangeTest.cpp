@@ -9,6 +9,7 @@
 #include "dialogs/TfmProcess.h"
 #include "platform/Environment.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
 
 #include <QLabel>
@@ -53,50 +54,50 @@ TEST_F(ExchangeTest, SetDeviceIdKeepsItsRange) {
         SCOPED_TRACE(c.id);
         m().SetDeviceId(1);
         m().SetDeviceId(c.id);
-        EXPECT_EQ(m().session().DeviceId, c.expected);
+        EXPECT_EQ(m().session().GetDeviceId(), c.expected);
         EXPECT_EQ(m().label("lbShowIdNumber")->text(), QString("ID : %1").arg(c.expected));
     }
 }
 
 TEST_F(ExchangeTest, ForeignUnitIdStartsTheScanTimerAndNothingElse) {
-    m().session().Connecting = 1;
+    SessionTestAccess::Connecting(m().session()) = 1;
     m().session().OnLinkFrame(reply(2, Mcs::REPLY_CONNECT, {}), 0);
     EXPECT_TRUE(m().tmComScan->isActive());
-    EXPECT_EQ(m().session().Online, 0) << "reply 16 of another unit is not a connect reply";
-    EXPECT_EQ(m().session().Connecting, 1);
+    EXPECT_EQ(m().session().IsOnline(), 0) << "reply 16 of another unit is not a connect reply";
+    EXPECT_EQ(m().session().exchange().connecting(), 1);
 }
 
 TEST_F(ExchangeTest, ConnectReplyGoesOnline) {
-    m().session().Connecting = 1;
+    SessionTestAccess::Connecting(m().session()) = 1;
     m().session().OnLinkFrame(reply(1, Mcs::REPLY_CONNECT, {}), 0);
-    EXPECT_EQ(m().session().Connecting, 0);
-    EXPECT_EQ(m().session().Online, 1);
+    EXPECT_EQ(m().session().exchange().connecting(), 0);
+    EXPECT_EQ(m().session().IsOnline(), 1);
 }
 
 TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
     m().session().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
-    EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone)
+    EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone)
         << "a lock status nobody asked for is ignored";
-    EXPECT_FALSE(m().session().tmUnlockPrompt->isActive());
+    EXPECT_FALSE(m().session().exchange().unlockPromptPending());
 
     identified();
     m().session().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
-    EXPECT_EQ(m().session().AckAction, DeviceSession::AckUnlockPending);
-    EXPECT_TRUE(m().session().tmUnlockPrompt->isActive());
+    EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckUnlockPending);
+    EXPECT_TRUE(m().session().exchange().unlockPromptPending());
     // An unrelated acknowledgement (a poll, a setter) does not cancel the pending prompt.
     m().session().OnLinkFrame(reply(1, Mcs::MCS_ACK, {}), 0);
-    EXPECT_EQ(m().session().AckAction, DeviceSession::AckUnlockPending);
-    EXPECT_TRUE(m().session().tmUnlockPrompt->isActive());
+    EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckUnlockPending);
+    EXPECT_TRUE(m().session().exchange().unlockPromptPending());
     // The prompt opens and the pending state ends with it.
-    m().session().tmUnlockPromptTimer();
+    SessionTestAccess::tmUnlockPromptTimer(m().session());
     EXPECT_EQ(env_->modals, std::vector<QString>{"fmLockPassWord"});
-    EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone);
+    EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone);
 
     // Second answers to a re-sent request, locked or not, change nothing.
     for (std::uint8_t locked : {1, 0}) {
         m().session().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, locked}), 0);
-        EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone);
-        EXPECT_FALSE(m().session().tmUnlockPrompt->isActive());
+        EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone);
+        EXPECT_FALSE(m().session().exchange().unlockPromptPending());
     }
     EXPECT_EQ(env_->modals, std::vector<QString>{"fmLockPassWord"});
 }
@@ -117,7 +118,7 @@ TEST_F(ExchangeTest, ShortReplyEndsTheChainCleanly) {
         const char* name;
         int code;
         BSTM payload;
-        DeviceSession::AwaitedReply awaited; // the chain waits for this reply
+        DeviceExchange::AwaitedReply awaited; // the chain waits for this reply
     } cases[] = {
         {"preset flags", Mcs::REPLY_PRESET_FLAGS, BSTM(5, 0xFF), {}},
         {"preset name", Mcs::REPLY_PRESET_NAME, {3, 'A'}, {Mcs::REPLY_PRESET_NAME, 3}},
@@ -129,17 +130,17 @@ TEST_F(ExchangeTest, ShortReplyEndsTheChainCleanly) {
         SCOPED_TRACE(c.name);
         env_->messages.clear();
         if (c.code == Mcs::REPLY_LOCK_STATUS) identified(); // the reply is then awaited
-        m().session().AckAction = DeviceSession::AckReadStoredPreset;
-        m().session().Awaited = c.awaited;
+        SessionTestAccess::AckAction(m().session()) = DeviceExchange::AckReadStoredPreset;
+        SessionTestAccess::Awaited(m().session()) = c.awaited;
         m().session().OnLinkFrame(reply(1, c.code, c.payload), 0);
         ASSERT_EQ(env_->messages.size(), 1u);
         EXPECT_TRUE(env_->messages[0].startsWith("Reply too short"));
-        EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone);
+        EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone);
         EXPECT_FALSE(m().tmProcessShow->isActive())
             << "the progress window is not opened afterwards";
     }
     const PresetImage& f = FactoryPresetBlock();
-    EXPECT_TRUE(std::equal(f.begin(), f.end(), m().Model->GetImage().begin()))
+    EXPECT_TRUE(std::equal(f.begin(), f.end(), m().model().GetImage().begin()))
         << "the model is untouched";
 }
 
@@ -161,25 +162,19 @@ TEST_F(ExchangeTest, ParameterReadFillsTheModelAndEndsTheChain) {
             p.push_back(50 * k + j < Preset::Size ? image[50 * k + j] : 0);
         m().session().OnLinkFrame(reply(1, Mcs::MCS_PARAMETER_BLOCK, p), 0);
     }
-    EXPECT_TRUE(std::equal(image.begin() + 2, image.end(), m().Model->GetImage().begin() + 2));
+    EXPECT_TRUE(std::equal(image.begin() + 2, image.end(), m().model().GetImage().begin() + 2));
     EXPECT_FALSE(m().tmProcessShow->isActive());
-    EXPECT_TRUE(m().session().tmInLevelDet->isActive());
-    EXPECT_EQ(m().BulkUpdate, 0);
+    EXPECT_TRUE(m().session().MetersRunning());
+    EXPECT_FALSE(m().session().IsBulkUpdate());
 }
 
 TEST_F(ExchangeTest, StoreAndRecallOfflineChangeNothing) {
     const std::uint8_t name[14] = {'X'};
     m().StorePreset(4, name);
     m().RecallPreset(5);
-    EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone);
-    EXPECT_EQ(m().session().CurrentPreset, 0);
-    EXPECT_FALSE(m().Model->IsPresetUsed(4));
-}
-
-TEST_F(ExchangeTest, StaleNoticeIsIgnored) {
-    m().session().Online = 1;
-    m().session().OnLinkNotify(0, 0, 12345); // no link of that generation is open
-    EXPECT_EQ(m().session().Online, 1);
+    EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone);
+    EXPECT_EQ(m().session().exchange().currentPreset(), 0);
+    EXPECT_FALSE(m().model().IsPresetUsed(4));
 }
 
 TEST_F(ExchangeTest, CloseNeedsTheExitDialogsOk) {

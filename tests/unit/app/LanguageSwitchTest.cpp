@@ -203,7 +203,7 @@ TEST_F(LanguageSwitchTest, MissingKeysNeverBreakAnything) {
         m().ApplyLanguage();
         EXPECT_FALSE(m().menuItem("File")->text().isEmpty());
     }
-    EditorWindow odd("fmOdd", QSize(100, 80), "SID_NOT_IN_ANY_TABLE", " : X", {}, *m().Model, m(),
+    EditorWindow odd("fmOdd", QSize(100, 80), "SID_NOT_IN_ANY_TABLE", " : X", {}, m().model(), m(),
                      nullptr);
     odd.ApplyLanguage();
     EXPECT_EQ(odd.windowTitle(), heading + " : X");

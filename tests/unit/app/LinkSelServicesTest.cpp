@@ -1,6 +1,7 @@
 // What the main window makes of the link selection dialog, on a recording main window: Set
 // writing masks and copies (or copying inside the model and reloading), and Exit and the main
 // window's refresh showing the model's groups again.
+#include "tests/SessionTestAccess.h"
 #include "tests/unit/editors/dynamics/LinkSelFixture.h"
 
 #include "device/McsCodes.h"
@@ -24,7 +25,7 @@ struct Frame {
 // A recording main window: its copy, mask writes, re-read and refresh.
 struct MainHost {
     EditorServices& services() { return *guard_.main; }
-    LUnitControl& model() { return *guard_.main->Model; }
+    LUnitControl& model() { return guard_.main->model(); }
     void clearSent() { guard_.main->sent.clear(); }
     RecordingMain& main() { return *guard_.main; }
     MainGuard guard_;
@@ -36,10 +37,10 @@ struct MainHost {
 class LinkSelServicesTest : public LinkSelFixture<MainHost> {
 protected:
     void storeMasks(const Masks& masks) {
-        main().BulkUpdate = 1;
+        main().session().SetBulkUpdate(true);
         for (int ch = 0; ch < 8; ++ch)
             model().SetLinkMask(ch, masks[std::size_t(ch)]);
-        main().BulkUpdate = 0;
+        main().session().SetBulkUpdate(false);
     }
     std::vector<Frame> frames() {
         std::vector<Frame> f;
@@ -56,7 +57,7 @@ protected:
 } // namespace
 
 TEST_F(LinkSelServicesTest, SetOnlineCopiesWritesAndRereadsInOrder) {
-    main().session().Online = 1;
+    SessionTestAccess::Online(main().session()) = 1;
     showDialog();
     click(3, 2); // Out2 follows Out1
     click(4, 2); // Out3 follows Out1
@@ -69,32 +70,32 @@ TEST_F(LinkSelServicesTest, SetOnlineCopiesWritesAndRereadsInOrder) {
     EXPECT_EQ(frames(), expected);
     for (const auto& s : main().sent)
         EXPECT_EQ(s.queueFlag, 1) << "every frame waits its turn";
-    EXPECT_EQ(main().session().AckAction, DeviceSession::AckReread)
+    EXPECT_EQ(main().session().exchange().ackAction(), DeviceExchange::AckReread)
         << "the acknowledgement starts the full re-read";
     EXPECT_EQ(modelMasks(), (Masks{1, 2, 7, 0, 0, 8, 16, 32}));
     EXPECT_FALSE(dialog_.isVisible());
 }
 
 TEST_F(LinkSelServicesTest, SetWithoutChangeDoesNothingButClose) {
-    main().session().Online = 1;
+    SessionTestAccess::Online(main().session()) = 1;
     storeMasks({3, 0, 1, 6, 0, 8, 48, 0});
-    main().RefreshAll(*main().Model);
+    main().RefreshAll(main().model());
     showDialog();
     click(1, 0); // re-choosing what is shown
     press(dialog_.bnSet);
     EXPECT_TRUE(main().sent.empty());
-    EXPECT_EQ(main().session().AckAction, DeviceSession::AckNone);
+    EXPECT_EQ(main().session().exchange().ackAction(), DeviceExchange::AckNone);
     EXPECT_FALSE(dialog_.isVisible());
 }
 
 TEST_F(LinkSelServicesTest, SetOfflineCopiesInsideTheModelAndReloads) {
-    main().BulkUpdate = 1;
+    main().session().SetBulkUpdate(true);
     model().SetDelay(2, 480); // Out1
     model().SetDelay(3, 0);
     model().SetDelay(0, 96); // InA
-    main().BulkUpdate = 0;
+    main().session().SetBulkUpdate(false);
     storeMasks({1, 2, 3, 0, 4, 8, 16, 32}); // Out1 leads Out2
-    main().RefreshAll(*main().Model);
+    main().RefreshAll(main().model());
     showDialog();
     click(1, 0); // InB follows InA
     click(3, 3); // Out2 leads itself again
@@ -113,7 +114,7 @@ TEST_F(LinkSelServicesTest, SetOfflineCopiesInsideTheModelAndReloads) {
 
 TEST_F(LinkSelServicesTest, ExitShowsTheModelAgainOnlyAfterAChange) {
     storeMasks({1, 2, 7, 0, 0, 8, 16, 32});
-    main().RefreshAll(*main().Model);
+    main().RefreshAll(main().model());
     showDialog();
     click(1, 0);
     click(3, 3);
@@ -145,7 +146,7 @@ TEST_F(LinkSelServicesTest, TheMainWindowsRefreshShowsTheModelsGroups) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         storeMasks(c.masks);
-        main().RefreshAll(*main().Model);
+        main().RefreshAll(main().model());
         EXPECT_EQ(rows(), c.rows);
         showDialog();
         press(dialog_.bnSet);

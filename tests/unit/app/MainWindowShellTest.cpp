@@ -5,6 +5,7 @@
 #include "dialogs/TfmAbout.h"
 #include "dialogs/TfmExit.h"
 #include "dialogs/TfmNetwork.h"
+#include "services/Translator.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -63,6 +65,10 @@ protected:
 };
 
 } // namespace
+
+// The window is one Translator: the editor and dialog services share it, so a window may be
+// handed as either or as the Translator itself.
+static_assert(std::is_convertible_v<TfmMain&, const Translator&>);
 
 TEST_F(MainWindowShellTest, MenuTreeShowsItsItemsInOrderWithSeparatorsAndTicks) {
     const std::vector<std::string> english = {
@@ -153,7 +159,8 @@ TEST_F(MainWindowShellTest, ProtocolTimersArePrecise) {
     int timers = 0;
     // The main window owns every form, so this walks the scan dialog's timers too.
     QList<QTimer*> all = m().findChildren<QTimer*>();
-    all += m().session().findChildren<QTimer*>(); // the level poll and the unlock prompt
+    // The level poll, and the unlock prompt of the session's exchange.
+    all += m().session().findChildren<QTimer*>();
     for (QTimer* t : all) {
         if (t->objectName().isEmpty()) continue; // Qt's own, inside its widgets
         SCOPED_TRACE(t->objectName().toStdString());
@@ -176,7 +183,7 @@ TEST_F(MainWindowShellTest, ProtocolTimersArePrecise) {
         {&m(), "tmDisconnect", 300},
         {&m(), "tmLinkBroken", 300},
         {&m(), "tmComScan", 1},
-        {&m().session(), "tmUnlockPrompt", 1000},
+        {&m().session().exchange(), "tmUnlockPrompt", 1000},
         {&m(), "tmProcessShow", 100},
         {&m(), "tmUpload", 300},
         {&m(), "tmOpenDoc", 10},

@@ -54,25 +54,25 @@ TEST_F(MatrixButtonsTest, ClicksToggleTheirBitStoreAndSendEachTime) {
         {"InB down", InB, false, true, 2}, {"InB up again", InB, false, false, 0},
     };
     constexpr int Out3 = 4;
-    m().BulkUpdate = 1;
-    m().Model->SetMatrix(Out3, 0);
-    m().BulkUpdate = 0;
-    m().RefreshAll(*m().Model);
+    m().session().SetBulkUpdate(true);
+    m().model().SetMatrix(Out3, 0);
+    m().session().SetBulkUpdate(false);
+    m().RefreshAll(m().model());
     std::vector<std::uint16_t> others;
     for (int ch = 2; ch < 8; ++ch)
-        others.push_back(m().Model->GetMatrix(ch));
+        others.push_back(m().model().GetMatrix(ch));
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
         m().sent.clear();
         click(s.bit, Out3);
         EXPECT_EQ(source(InA, Out3)->isDown(), s.aDown);
         EXPECT_EQ(source(InB, Out3)->isDown(), s.bDown);
-        EXPECT_EQ(m().Model->GetMatrix(Out3), s.mask);
+        EXPECT_EQ(m().model().GetMatrix(Out3), s.mask);
         EXPECT_EQ(matrixFrames(), (std::vector<BSTM>{{Out3, std::uint8_t(s.mask)}}));
     }
     for (int ch = 2; ch < 8; ++ch)
         if (ch != Out3) {
-            EXPECT_EQ(m().Model->GetMatrix(ch), others[std::size_t(ch - 2)])
+            EXPECT_EQ(m().model().GetMatrix(ch), others[std::size_t(ch - 2)])
                 << "other outputs keep their word";
         }
 }
@@ -80,24 +80,24 @@ TEST_F(MatrixButtonsTest, ClicksToggleTheirBitStoreAndSendEachTime) {
 TEST_F(MatrixButtonsTest, EachOutputsButtonsReachTheirOwnOutput) {
     for (int ch = 2; ch < 8; ++ch) {
         SCOPED_TRACE(ch);
-        const std::uint16_t before = m().Model->GetMatrix(ch);
+        const std::uint16_t before = m().model().GetMatrix(ch);
         const int bit = (before & 1) ? InA : InB; // a set bit: the click clears it
         m().sent.clear();
         click(bit, ch);
         const std::uint16_t expected =
             BlockDiagram::withSource(before, bit, !(before & (1 << bit)));
-        EXPECT_EQ(m().Model->GetMatrix(ch), expected);
+        EXPECT_EQ(m().model().GetMatrix(ch), expected);
         EXPECT_EQ(matrixFrames(), (std::vector<BSTM>{{std::uint8_t(ch), std::uint8_t(expected)}}));
     }
 }
 
 TEST_F(MatrixButtonsTest, RefreshShowsTheModelsWords) {
     const int words[6] = {0, 1, 2, 3, 1, 0};
-    m().BulkUpdate = 1;
+    m().session().SetBulkUpdate(true);
     for (int n = 0; n < 6; ++n)
-        m().Model->SetMatrix(2 + n, std::uint16_t(words[n]));
-    m().BulkUpdate = 0;
-    m().RefreshAll(*m().Model);
+        m().model().SetMatrix(2 + n, std::uint16_t(words[n]));
+    m().session().SetBulkUpdate(false);
+    m().RefreshAll(m().model());
     for (int n = 0; n < 6; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(source(InA, 2 + n)->isDown(), (words[n] & 1) != 0);
@@ -106,7 +106,7 @@ TEST_F(MatrixButtonsTest, RefreshShowsTheModelsWords) {
     EXPECT_TRUE(matrixFrames().empty());
     // A click goes on from the shown state.
     click(InB, 5);
-    EXPECT_EQ(m().Model->GetMatrix(5), 1);
+    EXPECT_EQ(m().model().GetMatrix(5), 1);
 }
 
 TEST_F(MatrixButtonsTest, HandlerIgnoresASenderThatIsNoButton) {

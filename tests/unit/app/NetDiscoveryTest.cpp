@@ -3,6 +3,7 @@
 #include "device/links/NetDiscovery.h"
 #include "device/links/LNetProc.h"
 #include "session/TrafficLine.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/unit/app/NetTestSupport.h"
 
 #include <QComboBox>
@@ -117,60 +118,61 @@ TEST_F(NetReplyTest, RepliesMoveTheDeviceAddressToTheLowestFound) {
             m().IdUDPServerUDPRead("announce", r);
         EXPECT_EQ(listed(), c.expected);
         EXPECT_EQ(m().rzcIpAddress->currentIndex(), 0);
-        EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp), c.device);
+        EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), c.device);
         EXPECT_EQ(m().session().ClientSocketAddress(), c.device) << "the client socket follows";
-        EXPECT_EQ(m().session().ClientSocket->port(), NetDiscovery::DevicePort);
+        EXPECT_EQ(SessionTestAccess::ClientSocket(m().session())->port(), NetDiscovery::DevicePort);
     }
 }
 
 TEST_F(NetReplyTest, RepliesWhileLinkedChangeNothing) {
     m().IdUDPServerUDPRead("announce", "192.168.1.20");
-    m().session().NetLink = std::make_unique<LNetProc>(m().session());
+    SessionTestAccess::NetLink(m().session()) = std::make_unique<LNetProc>(m().session());
     m().IdUDPServerUDPRead("announce", "192.168.1.5");
     EXPECT_EQ(listed(), QStringList{"192.168.1.20"});
-    EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp), "192.168.1.20");
+    EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "192.168.1.20");
     EXPECT_EQ(m().session().ClientSocketAddress(), "192.168.1.20");
-    m().session().NetLink.reset();
+    SessionTestAccess::NetLink(m().session()).reset();
 }
 
 TEST_F(NetReplyTest, RepliesFromThePcsOwnAddressesAreIgnored) {
     env_->own = {"127.0.0.1", "10.0.0.7"};
-    const std::uint32_t before = m().session().DeviceIp;
+    const std::uint32_t before = m().session().DeviceIp();
     m().IdUDPServerUDPRead("Discovery: Who is out there?", "10.0.0.7");
     m().IdUDPServerUDPRead("Discovery: Who is out there?", "127.0.0.1");
     EXPECT_TRUE(listed().isEmpty());
-    EXPECT_EQ(m().session().DeviceIp, before);
+    EXPECT_EQ(m().session().DeviceIp(), before);
     EXPECT_TRUE(lines_.empty()) << "no traffic line for the PC's own datagrams";
 }
 
 TEST_F(NetReplyTest, StartsWithTheDefaultAddressAndPickingAnItemSetsIt) {
-    EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp), "192.168.1.101");
+    EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "192.168.1.101");
     EXPECT_EQ(m().session().ClientSocketAddress(), "192.168.1.101");
-    EXPECT_FALSE(m().session().ClientSocket->isActive()) << "the client socket waits for the scan";
+    EXPECT_FALSE(SessionTestAccess::ClientSocket(m().session())->isActive())
+        << "the client socket waits for the scan";
     m().IdUDPServerUDPRead("a", "192.168.1.5");
     m().IdUDPServerUDPRead("b", "192.168.1.9");
     m().rzcIpAddress->setCurrentIndex(1);
     m().rzcIpAddressChange();
-    EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp), "192.168.1.9");
+    EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "192.168.1.9");
     EXPECT_EQ(m().session().ClientSocketAddress(), "192.168.1.9");
     m().SetDeviceIp(NetDiscovery::valueOf("192.168.0.50"));
     EXPECT_EQ(m().session().ClientSocketAddress(), "192.168.0.50");
 }
 
 TEST_F(NetReplyTest, LocalAddressComesFromTheEnvironment) {
-    EXPECT_EQ(m().session().LocalIp, "127.0.0.1") << "found at creation";
-    EXPECT_EQ(m().session().Broadcast, "127.0.0.255");
+    EXPECT_EQ(m().session().LocalIp(), "127.0.0.1") << "found at creation";
+    EXPECT_EQ(m().session().Broadcast(), "127.0.0.255");
     env_->local = "10.0.0.7";
     m().session().GetLocalAddress();
-    EXPECT_EQ(m().session().LocalIp, "10.0.0.7");
-    EXPECT_EQ(m().session().Broadcast, "10.0.0.255");
+    EXPECT_EQ(m().session().LocalIp(), "10.0.0.7");
+    EXPECT_EQ(m().session().Broadcast(), "10.0.0.255");
 }
 
 TEST_F(NetReplyTest, IpScanEmptiesTheListAndAsksAgain) {
     m().IdUDPServerUDPRead("a", "127.0.0.7");
     m().rzbIpScanClick();
     EXPECT_TRUE(listed().isEmpty());
-    EXPECT_EQ(m().session().Broadcast, "127.0.0.255");
+    EXPECT_EQ(m().session().Broadcast(), "127.0.0.255");
     m().IdUDPServerUDPRead("a", "127.0.0.9");
     EXPECT_EQ(listed(), QStringList{"127.0.0.9"})
         << "the first reply after a scan is taken as it is";
@@ -185,9 +187,9 @@ TEST_F(NetReplyTest, UdpLinesAreAddedEvenWhileTheMonitorIsHidden) {
     EXPECT_EQ(lines_[0], TrafficLine::format(
                              "UDP R ", reinterpret_cast<const std::uint8_t*>(reply.data()), 26));
     lines_.clear();
-    m().AddTrafficLine("NET R 10 ");
+    m().session().AddTrafficLine("NET R 10 ");
     EXPECT_TRUE(lines_.empty());
-    m().session().TrafficMonitorVisible = true;
-    m().AddTrafficLine("NET R 10 ");
+    m().session().SetTrafficMonitorVisible(true);
+    m().session().AddTrafficLine("NET R 10 ");
     EXPECT_EQ(lines_.size(), 1u);
 }

@@ -9,6 +9,7 @@
 #include "dialogs/TfmNetwork.h"
 #include "platform/TcpClientSocket.h"
 #include "session/TrafficLine.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
 #include "tests/unit/app/NetTestSupport.h"
 #include "tests/unit/platform/LoopbackPeer.h"
@@ -35,10 +36,10 @@ protected:
     void SetUp() override {
         NetWindowTest::SetUp();
         m().SetDeviceIp(NetDiscovery::valueOf("127.0.0.1"));
-        m().session().ClientSocket->setPort(peer_.port());
+        SessionTestAccess::ClientSocket(m().session())->setPort(peer_.port());
     }
     void TearDown() override {
-        m().session().NetLink.reset();
+        SessionTestAccess::NetLink(m().session()).reset();
         NetWindowTest::TearDown();
     }
     void connectToPeer() {
@@ -46,7 +47,8 @@ protected:
         ASSERT_TRUE(peer_.accept());
         ASSERT_TRUE(QTest::qWaitFor(
             [this] {
-                return m().session().ClientSocket->state() == TcpClientSocket::State::Connected;
+                return SessionTestAccess::ClientSocket(m().session())->state() ==
+                       TcpClientSocket::State::Connected;
             },
             WaitMs));
     }
@@ -80,8 +82,8 @@ TEST_F(NetSocketTest, ConnectEventsShowInTheScanLabel) {
     ASSERT_TRUE(peer_.accept());
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return fmNetwork->lblScan->text() == "Connecting IP:127.0.0.1"; }, WaitMs));
-    m().session().DeactivateClientSocket();
-    EXPECT_FALSE(m().session().ClientSocket->isActive());
+    SessionTestAccess::DeactivateClientSocket(m().session());
+    EXPECT_FALSE(SessionTestAccess::ClientSocket(m().session())->isActive());
 }
 
 // A read of 5 bytes or fewer on an open link, or any read without a link, asks for the
@@ -95,14 +97,15 @@ TEST_F(NetSocketTest, ShortReadOrReadWithoutLinkResendsTheLastFrame) {
                  {"5 bytes on a link", true, 5},
                  {"9 bytes without a link", false, 9}};
     connectToPeer();
-    m().session().TrafficMonitorVisible = true;
+    m().session().SetTrafficMonitorVisible(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         lines_.clear();
-        if (c.link) m().session().NetLink = std::make_unique<LNetProc>(m().session());
+        if (c.link)
+            SessionTestAccess::NetLink(m().session()) = std::make_unique<LNetProc>(m().session());
         m().session().NetWrite(PollFrame.data(), int(PollFrame.size()));
         EXPECT_EQ(peerRead(PollFrame.size()), PollFrame) << "written at once";
-        EXPECT_EQ(m().session().LastNetFrame.copy(), PollFrame);
+        EXPECT_EQ(SessionTestAccess::LastNetFrame(m().session()).copy(), PollFrame);
         peer_.write(BSTM(c.bytes, 0x10));
         EXPECT_EQ(peerRead(PollFrame.size()), PollFrame) << "written again";
         if (c.link) {
@@ -113,7 +116,7 @@ TEST_F(NetSocketTest, ShortReadOrReadWithoutLinkResendsTheLastFrame) {
         } else {
             EXPECT_TRUE(lines_.empty()) << "no TCP traffic lines without an Ethernet link";
         }
-        m().session().NetLink.reset();
+        SessionTestAccess::NetLink(m().session()).reset();
     }
 }
 
@@ -121,15 +124,15 @@ TEST_F(NetSocketTest, ShortReadOrReadWithoutLinkResendsTheLastFrame) {
 // the frames in them, also across two reads.
 TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
     RecordingPresetList names;
-    m().Model->SetPresetListView(&names);
+    m().model().SetPresetListView(&names);
     connectToPeer();
-    m().session().TrafficMonitorVisible = true;
-    m().session().NetLink = std::make_unique<LNetProc>(m().session());
-    ASSERT_TRUE(m().session().NetLink->Open());
+    m().session().SetTrafficMonitorVisible(true);
+    SessionTestAccess::NetLink(m().session()) = std::make_unique<LNetProc>(m().session());
+    ASSERT_TRUE(SessionTestAccess::NetLink(m().session())->Open());
     const BSTM request = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), 1);
     m().SendCommand(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), Send::AlwaysQueue, Send::WireFrame);
-    m().session().Awaited = {Mcs::REPLY_PRESET_NAME,
-                             0}; // as the parameter read waits for the first name
+    SessionTestAccess::Awaited(m().session()) = {
+        Mcs::REPLY_PRESET_NAME, 0}; // as the parameter read waits for the first name
     ASSERT_EQ(peerRead(request.size()), request) << "the link worker writes through the socket";
 
     BSTM burst;
@@ -157,16 +160,16 @@ TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return linesStartingWith("NET W ") > 0; }, WaitMs));
     EXPECT_EQ(lines_.front(), TrafficLine::format("NET W ", request.data(), int(request.size())))
         << "the worker's write line reaches the main thread";
-    m().Model->SetPresetListView(nullptr);
+    m().model().SetPresetListView(nullptr);
 }
 
 TEST_F(NetSocketTest, PeerClosingEndsTheConnectionAndActivatingConnectsAgain) {
     connectToPeer();
     peer_.closeConnection();
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return !m().session().ClientSocket->isActive(); }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !SessionTestAccess::ClientSocket(m().session())->isActive(); }, WaitMs));
     m().session().NetWrite(PollFrame.data(), int(PollFrame.size())); // goes nowhere, raises nothing
-    EXPECT_EQ(m().session().LastNetFrame.copy(), PollFrame);
+    EXPECT_EQ(SessionTestAccess::LastNetFrame(m().session()).copy(), PollFrame);
     connectToPeer();
     m().session().NetWrite(PollFrame.data(), int(PollFrame.size()));
     EXPECT_EQ(peerRead(PollFrame.size()), PollFrame);

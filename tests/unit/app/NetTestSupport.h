@@ -22,7 +22,7 @@ protected:
         Environment::set(std::move(env));
         main_ = CreateForms();
         main_->tmStartConnect->stop(); // no scan in these tests
-        main_->session().TrafficSink = [this](const QString& line) { lines_.push_back(line); };
+        main_->session().SetTrafficSink([this](const QString& line) { lines_.push_back(line); });
     }
     void TearDown() override {
         main_.reset();

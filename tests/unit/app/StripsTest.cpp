@@ -11,6 +11,7 @@
 #include "platform/LevelBar.h"
 #include "platform/TrackBar.h"
 #include "tests/RecordingMain.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
 
 #include "tests/RecordingEnvironment.h"
@@ -34,7 +35,7 @@ BSTM gainPayload(int ch, int word) {
 
 class StripsTest : public MainWindowFixture {
 protected:
-    LUnitControl& model() { return *main_->Model; }
+    LUnitControl& model() { return main_->model(); }
     // Sets the masks without keeping their frames.
     void link(std::initializer_list<std::pair<int, int>> masks) {
         for (auto [ch, mask] : masks)
@@ -115,10 +116,10 @@ TEST_F(StripsTest, TypedGainThroughTheEdit) {
         SCOPED_TRACE(c.name);
         TrackBar* fader = m().gainFader(c.ch);
         EditBox* edit = m().gainEdit(c.ch);
-        m().BulkUpdate = 1;
+        m().session().SetBulkUpdate(true);
         fader->setPosition(c.start);
         edit->setText(QString());
-        m().BulkUpdate = 0;
+        m().session().SetBulkUpdate(false);
         m().sent.clear();
         edit->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(edit->hasFocus());
@@ -182,7 +183,7 @@ TEST_F(StripsTest, LinkGroupStripsFollowTheEditedOne) {
     EXPECT_EQ(model().GetGain(5), 280);
     ASSERT_EQ(m().sent.size(), 1u) << "the mirrored faders send nothing";
     EXPECT_EQ(m().sent[0].payload, gainPayload(3, 286));
-    EXPECT_EQ(m().BulkUpdate, 0);
+    EXPECT_FALSE(m().session().IsBulkUpdate());
 
     m().sent.clear();
     QTest::mouseClick(m().muteButton(4), Qt::LeftButton);
@@ -221,7 +222,7 @@ TEST_F(StripsTest, MuteClickActionSendsTheButtonState) {
 }
 
 TEST_F(StripsTest, RefreshAllShowsTheModelAndSendsNothing) {
-    m().BulkUpdate = 1;
+    m().session().SetBulkUpdate(true);
     model().SetGain(0, 69);   // -25.5 dB
     model().SetGain(7, 400);  // +12 dB
     model().SetGain(3, 1000); // beyond the fader: shown at its top
@@ -229,12 +230,12 @@ TEST_F(StripsTest, RefreshAllShowsTheModelAndSendsNothing) {
     model().SetPolarity(6, 1);
     model().SetPresetName(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("Stage left"), 10));
-    m().BulkUpdate = 0;
-    m().session().CurrentPreset = 7;
+    m().session().SetBulkUpdate(false);
+    SessionTestAccess::CurrentPreset(m().session()) = 7;
     m().sent.clear();
 
-    m().RefreshAll(*m().Model);
-    EXPECT_EQ(m().BulkUpdate, 0);
+    m().RefreshAll(m().model());
+    EXPECT_FALSE(m().session().IsBulkUpdate());
     EXPECT_TRUE(m().sent.empty()) << "filling the strips sends nothing";
     EXPECT_EQ(m().gainFader(0)->position(), -211);
     EXPECT_EQ(m().gainEdit(0)->text(), "-25.5dB");
@@ -278,10 +279,10 @@ TEST_F(StripsTest, MetersFollowTheLevelReply) {
 TEST_F(StripsTest, LimitLampNeedsTheBitAndACompressorRatio) {
     CompressorRecord limiting;
     limiting.ratio = 3;
-    m().BulkUpdate = 1;
+    m().session().SetBulkUpdate(true);
     model().SetCompressor(2, limiting); // Out1
     model().SetCompressor(4, limiting); // Out3
-    m().BulkUpdate = 0;
+    m().session().SetBulkUpdate(false);
     // Limit bits for Out1, Out2 and Out6; Out2's and Out6's ratio is 1.0 (index 0).
     m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x23}), 0);
     const int lit[6] = {100, 0, 0, 0, 0, 0};
@@ -307,15 +308,15 @@ TEST_F(StripsTest, ShortLevelReplyKeepsTheMeters) {
 TEST_F(StripsTest, ResetMetersBlanksEveryBarAndLamp) {
     CompressorRecord limiting;
     limiting.ratio = 15;
-    m().BulkUpdate = 1;
+    m().session().SetBulkUpdate(true);
     for (int ch = 2; ch < 8; ++ch)
         model().SetCompressor(ch, limiting);
-    m().BulkUpdate = 0;
+    m().session().SetBulkUpdate(false);
     m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x3F}), 0);
     ASSERT_EQ(m().limitLamp(7)->position(), 100);
-    m().session().tmInLevelDet->start();
-    m().StopMeters(); // what closing the link does
-    EXPECT_FALSE(m().session().tmInLevelDet->isActive());
+    m().session().StartMeters();
+    m().session().StopMeters(); // what closing the link does
+    EXPECT_FALSE(m().session().MetersRunning());
     for (int ch = 0; ch < 8; ++ch) {
         SCOPED_TRACE(ch);
         EXPECT_EQ(m().levelBar(ch)->position(), 0);
@@ -326,8 +327,8 @@ TEST_F(StripsTest, ResetMetersBlanksEveryBarAndLamp) {
 }
 
 TEST_F(StripsTest, LevelPollAsksWithTheCoalescingFlag) {
-    m().session().DeviceId = 9;
-    m().session().tmInLevelDetTimer();
+    m().session().SetDeviceId(9);
+    SessionTestAccess::tmInLevelDetTimer(m().session());
     ASSERT_EQ(m().sent.size(), 1u);
     EXPECT_EQ(m().sent[0].command, Mcs::MCS_GET_LEVELS);
     EXPECT_TRUE(m().sent[0].payload.empty());
@@ -346,9 +347,9 @@ TEST_F(StripsTest, CompAndGateParametersChangeOneField) {
     };
     for (const auto& c : comp) {
         SCOPED_TRACE(c.p);
-        m().BulkUpdate = 1;
+        m().session().SetBulkUpdate(true);
         model().SetCompressor(3, CompressorRecord{});
-        m().BulkUpdate = 0;
+        m().session().SetBulkUpdate(false);
         m().sent.clear();
         m().SetCompParam(3, c.p, c.v);
         EXPECT_EQ(model().GetCompressor(3), c.expected);
@@ -365,9 +366,9 @@ TEST_F(StripsTest, CompAndGateParametersChangeOneField) {
                 {3, 20, {0, 99, 20, 0}}};
     for (const auto& g : gate) {
         SCOPED_TRACE(g.p);
-        m().BulkUpdate = 1;
+        m().session().SetBulkUpdate(true);
         model().SetGate(1, GateRecord{});
-        m().BulkUpdate = 0;
+        m().session().SetBulkUpdate(false);
         m().sent.clear();
         m().SetGateParam(1, g.p, g.v);
         EXPECT_EQ(model().GetGate(1), g.expected);
@@ -379,10 +380,10 @@ TEST_F(StripsTest, CompAndGateParametersChangeOneField) {
 TEST_F(StripsTest, CompAndGateParametersDuringRefreshStoreNothing) {
     const CompressorRecord comp = model().GetCompressor(5);
     const GateRecord gate = model().GetGate(0);
-    m().BulkUpdate = 1;
+    m().session().SetBulkUpdate(true);
     m().SetCompParam(5, 3, 7);
     m().SetGateParam(0, 0, -10);
-    m().BulkUpdate = 0;
+    m().session().SetBulkUpdate(false);
     EXPECT_EQ(model().GetCompressor(5), comp);
     EXPECT_EQ(model().GetGate(0), gate);
     EXPECT_TRUE(m().sent.empty());
@@ -391,21 +392,22 @@ TEST_F(StripsTest, CompAndGateParametersDuringRefreshStoreNothing) {
 TEST_F(StripsTest, CopyChannelOfEqualChannelsDoesNothing) {
     for (int online : {0, 1}) {
         SCOPED_TRACE(online);
-        m().session().Online = std::uint8_t(online);
+        SessionTestAccess::Online(m().session()) = std::uint8_t(online);
         const PresetImage before = model().GetImage();
         m().CopyChannel(3, 3, true);
         EXPECT_TRUE(m().sent.empty());
-        EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone);
+        EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone);
         EXPECT_EQ(model().GetImage(), before);
     }
 }
 
 TEST_F(StripsTest, CopyChannelOnlineAsksTheProcessor) {
-    m().session().Online = 1;
+    SessionTestAccess::Online(m().session()) = 1;
     m().CopyChannel(2, 5, false);
-    EXPECT_EQ(m().session().AckAction, DeviceSession::AckNone) << "no re-read without refresh";
+    EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone)
+        << "no re-read without refresh";
     m().CopyChannel(0, 1, true);
-    EXPECT_EQ(m().session().AckAction, DeviceSession::AckReread);
+    EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckReread);
     ASSERT_EQ(m().sent.size(), 2u);
     EXPECT_EQ(m().sent[0].command, Mcs::MCS_COPY_CHANNEL);
     EXPECT_EQ(m().sent[0].payload, (BSTM{2, 5}));
@@ -417,10 +419,10 @@ TEST_F(StripsTest, CopyChannelOnlineAsksTheProcessor) {
 // Offline the copy goes into every channel of the destination's group, then the views reload.
 TEST_F(StripsTest, CopyChannelOfflineCopiesIntoTheGroup) {
     link({{3, 0x06}, {4, 0}}); // Out2 leads Out2, Out3
-    m().BulkUpdate = 1;
+    m().session().SetBulkUpdate(true);
     model().SetGain(7, 100);
     model().SetMute(7, 1);
-    m().BulkUpdate = 0;
+    m().session().SetBulkUpdate(false);
     m().CopyChannel(7, 4, true);
     for (int ch : {3, 4}) {
         SCOPED_TRACE(ch);
@@ -431,23 +433,23 @@ TEST_F(StripsTest, CopyChannelOfflineCopiesIntoTheGroup) {
     }
     EXPECT_EQ(model().GetGain(2), 280);
     EXPECT_TRUE(m().sent.empty());
-    EXPECT_EQ(m().BulkUpdate, 0);
+    EXPECT_FALSE(m().session().IsBulkUpdate());
 }
 
 TEST_F(StripsTest, ReloadParameters) {
     // Offline: the views reload from the model.
-    m().BulkUpdate = 1;
+    m().session().SetBulkUpdate(true);
     model().SetGain(1, 300);
-    m().BulkUpdate = 0;
+    m().session().SetBulkUpdate(false);
     m().ReloadParameters();
     EXPECT_EQ(m().gainFader(1)->position(), 20);
     EXPECT_TRUE(m().sent.empty());
     // Online: the poll's acknowledgement starts the full re-read; the meters stop.
-    m().session().Online = 1;
-    m().session().tmInLevelDet->start();
+    SessionTestAccess::Online(m().session()) = 1;
+    m().session().StartMeters();
     m().ReloadParameters();
-    EXPECT_FALSE(m().session().tmInLevelDet->isActive());
-    EXPECT_EQ(m().session().AckAction, DeviceSession::AckReread);
+    EXPECT_FALSE(m().session().MetersRunning());
+    EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckReread);
     ASSERT_EQ(m().sent.size(), 1u);
     EXPECT_EQ(m().sent[0].command, Mcs::MCS_POLL);
     EXPECT_EQ(m().sent[0].queueFlag, 1);

@@ -30,8 +30,8 @@ TEST_F(TestSignalViewsTest, IndicatorNamesTheModelsGenerator) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.sineIndex);
-        m().Model->SetTestMode(std::uint16_t(c.mode));
-        m().Model->SetSineIndex(std::uint16_t(c.sineIndex));
+        m().model().SetTestMode(std::uint16_t(c.mode));
+        m().model().SetSineIndex(std::uint16_t(c.sineIndex));
         m().ShowTestSignal();
         EXPECT_EQ(!text->isHidden(), c.shown);
         EXPECT_EQ(!lamp->isHidden(), c.shown);
@@ -43,7 +43,7 @@ TEST_F(TestSignalViewsTest, IndicatorNamesTheModelsGenerator) {
 }
 
 TEST_F(TestSignalViewsTest, RefreshShowsTheModelsModeInTheTestDialog) {
-    TfmTest d{*m().Model, m(), m().session()};
+    TfmTest d{m().model(), m(), m().session()};
     fmTest = &d;
     const struct {
         int mode;
@@ -57,9 +57,9 @@ TEST_F(TestSignalViewsTest, RefreshShowsTheModelsModeInTheTestDialog) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.sineIndex);
-        m().Model->SetTestMode(std::uint16_t(c.mode));
-        m().Model->SetSineIndex(std::uint16_t(c.sineIndex));
-        m().RefreshAll(*m().Model);
+        m().model().SetTestMode(std::uint16_t(c.mode));
+        m().model().SetSineIndex(std::uint16_t(c.sineIndex));
+        m().RefreshAll(m().model());
         EXPECT_TRUE((d.*c.checked)->isChecked());
         EXPECT_EQ(d.cbSineFreq->currentIndex(), c.listIndex);
     }

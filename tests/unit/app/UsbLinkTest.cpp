@@ -7,6 +7,7 @@
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
 #include "tests/sim/SimHidBackend.h"
 #include "tests/sim/SimProcessor.h"
@@ -56,16 +57,16 @@ protected:
     void start() {
         main_ = CreateForms();
         main_->tmStartConnect->stop(); // no scan unless a test starts one
-        main_->session().DeviceIp = 0;
-        main_->session().TrafficSink = [this](const QString& line) { lines.push_back(line); };
-        main_->session().TrafficMonitorVisible = true;
+        SessionTestAccess::DeviceIp(main_->session()) = 0;
+        main_->session().SetTrafficSink([this](const QString& line) { lines.push_back(line); });
+        main_->session().SetTrafficMonitorVisible(true);
     }
 
     // Opens a USB link whose connect frame stays unanswered, and waits for that frame's
     // "USB W " line, so later lines are the test's own.
     void openQuietLink() {
         m().OpenUsbLink();
-        ASSERT_TRUE(m().session().UsbLink);
+        ASSERT_TRUE(SessionTestAccess::UsbLink(m().session()));
         m().session().SetLinkTimeout(NoLinkTimeoutMs);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty(); }, 5000));
         writeLine = lines.front();
@@ -73,7 +74,7 @@ protected:
     }
 
     bool heldIs(const std::shared_ptr<SimHidDevice>& d) {
-        return m().session().HidDevice.get() == d.get();
+        return SessionTestAccess::HidDevice(m().session()).get() == d.get();
     }
     QString status() { return m().label("lbStatus")->text(); }
     TfmMain& m() { return *main_; }
@@ -114,11 +115,11 @@ TEST_F(UsbLinkTest, StartUpHoldsTheLastProcessorListed) {
             devices.push_back(plug(id.vendor, id.product));
         start();
         if (c.held < 0) {
-            EXPECT_FALSE(m().session().HidDevice);
+            EXPECT_FALSE(SessionTestAccess::HidDevice(m().session()));
             EXPECT_NE(status(), "Detect HID");
         } else {
             EXPECT_TRUE(heldIs(devices[std::size_t(c.held)]));
-            EXPECT_EQ(m().session().HidIndex, c.held);
+            EXPECT_EQ(SessionTestAccess::HidIndex(m().session()), c.held);
             EXPECT_EQ(status(), "Detect HID");
         }
         for (int i = 0; i < int(devices.size()); ++i)
@@ -129,7 +130,7 @@ TEST_F(UsbLinkTest, StartUpHoldsTheLastProcessorListed) {
 
 TEST_F(UsbLinkTest, ArrivingProcessorIsHeldAndTheScanStartsWithUsb) {
     start();
-    ASSERT_FALSE(m().session().HidDevice);
+    ASSERT_FALSE(SessionTestAccess::HidDevice(m().session()));
     const auto device = plug();
     EXPECT_TRUE(heldIs(device));
     fmNetwork->StartScan();
@@ -203,7 +204,7 @@ TEST_F(UsbLinkTest, InputReportHandsItsFrameToTheLink) {
     for (std::uint8_t b : connectReply(1))
         expected += QString::asprintf("%02X ", b);
     EXPECT_EQ(lines[0], expected) << "the 9 frame bytes of a 64-byte report";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m().session().Online == 1; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m().session().IsOnline() == 1; }, 5000))
         << "the connect reply was assembled";
 }
 
@@ -246,7 +247,7 @@ TEST_F(UsbLinkTest, ReportsWithoutALinkAreDropped) {
     env_->hidDevices.deliver(device, report64(connectReply(1))); // handled at once
     QCoreApplication::processEvents();
     EXPECT_TRUE(lines.empty());
-    EXPECT_EQ(m().session().Online, 0);
+    EXPECT_EQ(m().session().IsOnline(), 0);
 }
 
 TEST_F(UsbLinkTest, UnplugWhileLinkedStartsLinkBrokenAndEndsCleanly) {
@@ -255,7 +256,7 @@ TEST_F(UsbLinkTest, UnplugWhileLinkedStartsLinkBrokenAndEndsCleanly) {
     m().show();
     openQuietLink();
     env_->hidDevices.unplug(device);
-    EXPECT_FALSE(m().session().HidDevice);
+    EXPECT_FALSE(SessionTestAccess::HidDevice(m().session()));
     EXPECT_EQ(status(), "OffLine");
     EXPECT_TRUE(m().tmLinkBroken->isActive());
     // A write the worker makes now goes nowhere.
@@ -263,7 +264,7 @@ TEST_F(UsbLinkTest, UnplugWhileLinkedStartsLinkBrokenAndEndsCleanly) {
     const BSTM frame = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_POLL), 1);
     m().session().UsbWriteReport(frame.data(), int(frame.size()));
     EXPECT_EQ(device->writtenReports().size(), written);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m().session().UsbLink; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !SessionTestAccess::UsbLink(m().session()); }, 5000));
     EXPECT_FALSE(m().tmLinkBroken->isActive());
     ASSERT_FALSE(env_->modals.empty());
     EXPECT_EQ(env_->modals.back(), "fmNetwork") << "the scan dialog is shown again";
@@ -292,7 +293,7 @@ TEST_F(UsbLinkTest, UnplugWithoutLinkOnlyLetsTheDeviceGo) {
     start();
     m().show();
     env_->hidDevices.unplug(device);
-    EXPECT_FALSE(m().session().HidDevice);
+    EXPECT_FALSE(SessionTestAccess::HidDevice(m().session()));
     EXPECT_EQ(status(), "OffLine");
     EXPECT_FALSE(m().tmLinkBroken->isActive());
 }
@@ -306,7 +307,7 @@ TEST_F(UsbLinkTest, ReadErrorShowsTheSystemMessageAndEndsTheLinkAtOnce) {
     env_->hidDevices.failRead(device, EIO);
     ASSERT_EQ(env_->messages.size(), 1u);
     EXPECT_EQ(env_->messages[0], "READ ERROR: " + QString::fromLocal8Bit(std::strerror(EIO)));
-    EXPECT_FALSE(m().session().UsbLink);
+    EXPECT_FALSE(SessionTestAccess::UsbLink(m().session()));
     EXPECT_TRUE(heldIs(device));
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetworkSetup.h"
 #include "tests/FakeWindowServices.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/unit/dialogs/DialogTestSupport.h"
 
 #include <QGroupBox>
@@ -124,9 +125,9 @@ TEST_F(NetworkSetupMainTest, SetAppliesTheTypedIdAndAddress) {
         box(names[i])->setText(octets[i]);
     d_.edId->setText("7");
     d_.bnSet->click();
-    EXPECT_EQ(main().session().DeviceId, 7);
+    EXPECT_EQ(main().session().GetDeviceId(), 7);
     EXPECT_EQ(main().label("lbShowIdNumber")->text(), "ID : 7");
-    EXPECT_EQ(main().session().DeviceIp, NetDiscovery::valueOf("192.168.0.50"));
+    EXPECT_EQ(main().session().DeviceIp(), NetDiscovery::valueOf("192.168.0.50"));
     EXPECT_EQ(main().session().ClientSocketAddress(), "192.168.0.50");
     EXPECT_EQ(d_.DeviceIpText(), "192.168.0.50");
     EXPECT_TRUE(env_.env->modals.empty()) << "no message";
@@ -184,7 +185,7 @@ TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
 // the ID box keeps what it holds until a button refreshes it.
 TEST_F(NetworkSetupMainTest, OpenDialogFollowsTheDeviceAddress) {
     d_.edId->setText("44");
-    main().session().DeviceIp = NetDiscovery::valueOf("172.16.5.9");
+    SessionTestAccess::DeviceIp(main().session()) = NetDiscovery::valueOf("172.16.5.9");
     main().ShowCurrentIp();
     EXPECT_EQ(d_.edIp1->text(), "172");
     EXPECT_EQ(d_.edIp2->text(), "16");

@@ -3,6 +3,7 @@
 // on a main window that records its frames, what the main window's store and recall make of
 // them.
 #include "DialogTestSupport.h"
+#include "tests/SessionTestAccess.h"
 
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
@@ -196,7 +197,7 @@ TEST_F(PresetDialogsTest, StoreRowOpensTheNameDialogAboveTheList) {
 }
 
 TEST_F(PresetDialogsMainTest, RecallRowOneIsTheFactoryPresetAndOkRecallsIt) {
-    guard_.main->session().Online = 1;
+    SessionTestAccess::Online(guard_.main->session()) = 1;
     recall_.show();
     pick(recall_, 1);
     EXPECT_EQ(name_->lTitle->text(), "F00 : ");
@@ -210,7 +211,7 @@ TEST_F(PresetDialogsMainTest, RecallRowOneIsTheFactoryPresetAndOkRecallsIt) {
     const auto sent = sentWith(Mcs::MCS_RECALL_PRESET);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].payload.at(0), 0);
-    EXPECT_EQ(guard_.main->session().AckAction, DeviceSession::AckRecallRead);
+    EXPECT_EQ(guard_.main->session().exchange().ackAction(), DeviceExchange::AckRecallRead);
     EXPECT_EQ(recall_.RowText(0), "     F00=  Default Preset") << "a recall renames nothing";
 
     pick(recall_, 9);
@@ -219,7 +220,7 @@ TEST_F(PresetDialogsMainTest, RecallRowOneIsTheFactoryPresetAndOkRecallsIt) {
 }
 
 TEST_F(PresetDialogsMainTest, TypedNameAndEnterStoresIntoBothLists) {
-    guard_.main->session().Online = 1;
+    SessionTestAccess::Online(guard_.main->session()) = 1;
     store_.show();
     pick(store_, 3);
     QTest::keyClicks(name_->edName, "Rock");
@@ -229,8 +230,8 @@ TEST_F(PresetDialogsMainTest, TypedNameAndEnterStoresIntoBothLists) {
     const auto sent = sentWith(Mcs::PRESETNAME);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(std::string(sent[0].payload.begin(), sent[0].payload.end()), "Rock          ");
-    EXPECT_EQ(guard_.main->session().CurrentPreset, 3);
-    EXPECT_TRUE(guard_.main->Model->IsPresetUsed(2));
+    EXPECT_EQ(guard_.main->session().exchange().currentPreset(), 3);
+    EXPECT_TRUE(guard_.main->model().IsPresetUsed(2));
     EXPECT_EQ(store_.RowText(2), "     U03=  Rock          ");
     EXPECT_EQ(recall_.RowText(3), "     U03=  Rock          ");
     EXPECT_EQ(guard_.main->label("lbPstName")->text(), "Rock          ");
@@ -301,7 +302,7 @@ TEST_F(PresetDialogsMainTest, OfflineStoreRenamesTheRowsAndSendsNothing) {
     name_->edName->setText("Spare");
     name_->btnOKClick();
     EXPECT_TRUE(guard_.main->sent.empty());
-    EXPECT_FALSE(guard_.main->Model->IsPresetUsed(29));
+    EXPECT_FALSE(guard_.main->model().IsPresetUsed(29));
     EXPECT_EQ(store_.RowText(29), "     U30=  Spare         ");
     EXPECT_EQ(recall_.RowText(30), "     U30=  Spare         ");
     EXPECT_FALSE(store_.isVisible());
@@ -312,6 +313,6 @@ TEST_F(PresetDialogsMainTest, OfflineRecallSendsNothing) {
     pick(recall_, 4);
     name_->btnOKClick();
     EXPECT_TRUE(guard_.main->sent.empty());
-    EXPECT_EQ(guard_.main->session().AckAction, DeviceSession::AckNone);
+    EXPECT_EQ(guard_.main->session().exchange().ackAction(), DeviceExchange::AckNone);
     EXPECT_FALSE(recall_.isVisible());
 }

@@ -47,7 +47,7 @@ class TrafficMonitorTest : public TrafficMonitorFixture<FakeHost> {};
 class TrafficMonitorMainTest : public TrafficMonitorFixture<MainHost> {
 protected:
     void SetUp() override {
-        main().session().TrafficSink = [this](const QString& line) { d_.AddLine(line); };
+        main().session().SetTrafficSink([this](const QString& line) { d_.AddLine(line); });
     }
     RecordingMain& main() { return *guard_.main; }
 };
@@ -63,13 +63,13 @@ TEST_F(TrafficMonitorTest, ShowingAndHidingTellTheMainWindow) {
 // Lines are added only while the monitor is visible, except those marked always (the
 // discovery replies).
 TEST_F(TrafficMonitorMainTest, LinesOnlyWhileVisibleExceptAlways) {
-    main().AddTrafficLine("NET R 01 ");
-    main().AddTrafficLine("UDP R 02 ", true);
+    main().session().AddTrafficLine("NET R 01 ");
+    main().session().AddTrafficLine("UDP R 02 ", true);
     EXPECT_EQ(lines(), QStringList{"UDP R 02 "});
     d_.show();
-    main().AddTrafficLine("NET R 03 ");
+    main().session().AddTrafficLine("NET R 03 ");
     d_.hide();
-    main().AddTrafficLine("NET R 04 ");
+    main().session().AddTrafficLine("NET R 04 ");
     EXPECT_EQ(lines(), (QStringList{"UDP R 02 ", "NET R 03 "}));
     EXPECT_EQ(currentRow(), 1) << "the newest line is selected";
 }

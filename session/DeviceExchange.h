@@ -1,0 +1,214 @@
+#pragma once
+#include "device/Bstm.h"
+#include "device/CommandSink.h"
+#include "device/PresetFile.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class LUnitControl;
+class QTimer;
+
+// What the exchange needs of the open link besides a way out for frames: its reply time-out,
+// re-sends and idle poll, and the level poll to stop while a chain runs. The device session
+// in the program, a recording fake in tests.
+class ExchangeSink : public CommandSink {
+public:
+    virtual void SetLinkTimeout(int ms) = 0;
+    virtual void SetLinkRetries(int count) = 0;
+    virtual void SetLinkPollPause(std::uint8_t pause) = 0;
+    virtual void StartMeters() = 0;
+    // Stops the level poll; the meters go out.
+    virtual void StopMeters() = 0;
+    // Stops the level poll; the meters keep their last reading.
+    virtual void PauseMeters() = 0;
+};
+
+// The exchange with the processor above the link: the reply dispatcher with its unit-id
+// check, the connect handshake and the multi-step chains with the replies they wait for.
+// It knows no link, socket or window: frames leave through its sink, data goes into the
+// model, and what happened goes out as signals. Main thread only.
+//
+// Each step of a chain runs in a reply handler; a plain acknowledgement carries nothing, so
+// ackAction() names what the next one does. The link re-sends a request that timed out, so
+// the processor may answer twice: a data reply that is not the awaited one (a late
+// duplicate, a stray) is ignored.
+class DeviceExchange : public QObject {
+    Q_OBJECT
+public:
+    DeviceExchange(ExchangeSink& sink, LUnitControl& model, QObject* parent = nullptr);
+    ~DeviceExchange() override;
+
+    // What the next MCS_ACK triggers; a plain acknowledgement carries nothing.
+    enum AckStep : int {
+        AckNone = 0,
+        AckRecallRead = 1,       // a recall was acknowledged: read the parameters
+        AckStoreSend = 2,        // the name was stored: store the preset
+        AckReadStoredPreset = 4, // a stored preset was selected: read its blocks
+        AckDownloadRecord = 5,   // the next unit-file record goes out
+        AckReread = 6,           // the full re-read of the processor's parameters
+        AckUnlockPending = 8,    // set by the lock-status reply until the password prompt opens
+        AckStoreDone = 9,        // the store finished: restart the meters
+        AckDownloadInfo = 10,    // the unit file's info block was written
+    };
+    // The data reply a chain waits for: its code and the index, block or slot it names.
+    // Code 0: no chain waits for data (it waits for an acknowledgement, or none runs).
+    struct AwaitedReply {
+        int code = 0;
+        int index = -1;
+        bool operator==(const AwaitedReply&) const = default;
+    };
+    // The chain a progress window is started for.
+    enum class Chain { ParameterRead, Recall, Store, Upload, Download, PresetFile };
+    Q_ENUM(Chain)
+
+    static constexpr int PresetFileStreaming = 12; // presetFileSend() while a file streams
+    static constexpr int UnitImageRecords = UnitFile::Records + 1; // the 31st stays empty
+    static constexpr int DownloadImageBytes = 600; // image bytes 0..599 of a record go out
+    static constexpr int DownloadBlockBytes = 50;  // image bytes per CM_MCS_DOWNLOAD block
+    static constexpr int DownloadBlocks = DownloadImageBytes / DownloadBlockBytes;
+
+    // ---- state ---------------------------------------------------------------------------
+    bool connecting() const { return connecting_; } // from opening a link until reply 16
+    bool connected() const { return connected_; }   // after a successful identity check
+    bool online() const { return online_; } // from the connect reply until failure or disconnect
+    int currentPreset() const { return currentPreset_; } // 0 = F00, n = Un
+    int ackAction() const { return ackAction_; }
+    // PresetFileStreaming while a preset file streams out, else 0.
+    int presetFileSend() const { return presetFileSend_; }
+    // The stored preset read during an upload (31 when done), the unit-file record written
+    // during a download; 0 when none runs.
+    int uploadSlot() const { return uploadSlot_; }
+    int downloadSlot() const { return downloadSlot_; }
+    AwaitedReply awaited() const { return awaited_; }
+    // The password prompt opens shortly (a locked panel answered the connect).
+    bool unlockPromptPending() const;
+    // True while a chain runs: an acknowledgement step, a file stream or a progress window.
+    bool chainRunning() const;
+
+    // ---- from the link ---------------------------------------------------------------------
+    // A frame from the open link. A reply too short for its handler ends that handler and
+    // its chain cleanly with an error shown (messageRequested).
+    void TakeFrame(const BSTM& frame);
+    // A link was opened and MCS_CONNECT is about to go out; onlineTimeoutMs is the link's
+    // reply time-out once the processor is identified.
+    void LinkOpening();
+    void LinkOpened(int onlineTimeoutMs);
+    // The link closed: no handshake runs and every pending chain is cleared.
+    void LinkClosed();
+    // The connected state ends.
+    void GoOffline();
+    // Clears every pending multi-step state, so that no stale step runs on the next
+    // connection (chainsCleared).
+    void ClearPendingChains();
+
+    // ---- requests ---------------------------------------------------------------------------
+    // Online only; the store writes the name first, the recall reads the parameters after.
+    void StorePreset(int slot, const std::uint8_t* name14);
+    void RecallPreset(int preset);
+    // Reads every stored preset for a unit file; offline or with none stored, only says why.
+    void UploadUnit();
+    // Writes an opened unit file's stored presets to the processor.
+    void DownloadUnit(const UnitFileImage& image);
+    // Applies a preset file to the model and streams it to the processor; false when the
+    // model refused it (nothing stored, nothing sent).
+    bool StreamPresetFile(const PresetFileBody& body);
+    // Online: asks the processor to copy src to dst (and, with refresh, re-reads everything
+    // on its acknowledgement); false when offline (the caller copies in the model).
+    bool RequestChannelCopy(int src, int dst, bool refresh);
+    // Online: re-reads the processor's whole state; false when offline.
+    bool RequestReread();
+    // The window says whether the password prompt is on screen: a lock-status reply that
+    // comes while it is open (or about to open) does not open it again.
+    void SetUnlockPromptOpen(bool open);
+    // The password prompt has opened: a pending unlock has done its work.
+    void UnlockPromptShown();
+
+signals:
+    // ---- the connect handshake: the scan dialog and the connected state
+    void onlineChanged();                    // the processor answered the connect request
+    void identifyReplied();                  // reply 19 came: the attempt reached the processor
+    void identified();                       // the identity check passed
+    void identifyFailed(const QString& key); // not a processor this editor edits; it was
+                                             // asked to disconnect, the link is to close
+    void wrongUnitReply();                   // a reply came with another unit id
+    void unlockPromptRequested();            // the lock-status reply asks for the password prompt
+    void passwordReplied(int state);         // the processor's answer to a submitted password
+    // ---- the model: every view reloads, the labels follow
+    void modelChanged();
+    void readFinished(); // the parameter read after connecting or re-reading finished
+    void presetLabelsChanged();
+    void levelsReceived(const BSTM& payload); // reply 64
+    // ---- a chain's progress window and what follows its end
+    void progressStarted(DeviceExchange::Chain chain, int maximum);
+    void progressMoved(int position); // -1: to the maximum
+    void progressAdvanced();
+    void progressClosed();
+    void downloadFinished();
+    void uploadFinished();      // every stored preset was read: the unit file can be saved
+    void disconnectRequested(); // the last frame of a download went out: the link is to close
+    void chainsCleared();       // what the window runs for a chain stops
+    // ---- texts
+    void informationRequested(const QString& key);
+    void messageRequested(const QString& text);
+
+private:
+    void dispatch(const BSTM& frame);
+    void onAck();
+    void onSyncReply();
+    void onConnectReply();
+    void onIdentifyReply(const BSTM& payload);
+    void onLockStatusReply(const BSTM& payload);
+    void onPresetFlagsReply(const BSTM& payload);
+    void onCurrentPresetReply(std::uint8_t preset);
+    void onPresetNameReply(const BSTM& payload);
+    void onParamBlockReply(const BSTM& payload);
+    void onStoredBlockReply(const BSTM& payload);
+    void onDownloadReply(const BSTM& payload);
+    void onEepromReply(const BSTM& payload);
+    void selectStoredPreset(int n);
+    void downloadNextRecord(int record);
+    void finishDownload();
+    void unlockPromptTimer();
+    std::uint8_t id() const { return sink_.GetDeviceId(); }
+    // Appends the frame to the open link's queue (never replaces a waiting one).
+    void sendAlways(const LCmd& frame);
+    // Lets a newer frame take the place of a waiting one.
+    void sendReplacing(const LCmd& frame);
+    // Sends the request and makes (code, index) the reply the chain waits for.
+    void request(const LCmd& frame, int code, int index);
+    bool isAwaited(int code, int index) const;
+    void startProgress(Chain chain, int maximum);
+    void closeProgress();
+
+    friend struct SessionTestAccess; // the one test seam (tests/SessionTestAccess.h)
+
+    ExchangeSink& sink_;
+    LUnitControl& model_;
+    QTimer* tmUnlockPrompt_ = nullptr; // opens the password prompt after a locked connect
+    int onlineTimeoutMs_ = 1000;
+
+    bool connecting_ = false;
+    bool connected_ = false;
+    bool online_ = false;
+    int currentPreset_ = 0;
+    bool unlockPromptOpen_ = false;
+
+    // A running multi-step exchange; ClearPendingChains resets each of these.
+    int ackAction_ = AckNone;
+    int presetFileSend_ = 0;
+    int uploadSlot_ = 0;
+    int downloadSlot_ = 0;
+    AwaitedReply awaited_;
+    // True from the lock-status request of a connect until its reply is taken; a late
+    // duplicate of that reply finds it false.
+    bool awaitingLockStatus_ = false;
+    bool progressShown_ = false; // a chain's progress window was started
+
+    std::array<UnitFileRecord, UnitImageRecords> unitImage_{}; // the 31st stays empty
+    DeviceInfoBlock unitFileInfo_{};
+    std::array<std::uint8_t, DownloadBlockBytes> downloadBlock_{}; // CM_MCS_DOWNLOAD data
+};

@@ -1,0 +1,384 @@
+// The exchange alone: crafted replies in, the frames and link settings it hands to a recording
+// sink out. No link, no session, no window.
+#include "session/DeviceExchange.h"
+#include "device/LUnitControl.h"
+#include "device/McsCodes.h"
+#include "device/PresetBlock.h"
+#include "tests/SessionTestAccess.h"
+#include "tests/TestFrames.h"
+#include "tests/unit/session/RecordingExchangeSink.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using X = DeviceExchange;
+using Access = SessionTestAccess;
+
+// A preset file's body: the model's own image.
+PresetFileBody bodyOf(const LUnitControl& m) {
+    PresetFileBody body{};
+    std::copy_n(m.GetImage().begin() + PresetFile::ImageOffset, PresetFile::BodySize, body.begin());
+    return body;
+}
+
+class DeviceExchangeTest : public ::testing::Test {
+protected:
+    RecordingExchangeSink sink;
+    LUnitControl model{sink};
+    DeviceExchange x{sink, model};
+
+    void take(std::uint8_t code, BSTM payload = {}) { x.TakeFrame(reply(1, code, payload)); }
+    // The state after a connect: the processor answered and was identified.
+    void goOnline() {
+        x.LinkOpened(1000);
+        take(Mcs::REPLY_CONNECT);
+        take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'});
+        take(Mcs::REPLY_LOCK_STATUS, BSTM(6, 0));
+        take(Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0));
+        take(Mcs::REPLY_PRESET_NUMBER, {0});
+        for (int i = 0; i < 30; ++i)
+            take(Mcs::REPLY_PRESET_NAME, nameReply(i));
+        for (int k = 0; k < 13; ++k)
+            take(Mcs::MCS_PARAMETER_BLOCK, block(k));
+        sink.clear();
+    }
+    static BSTM nameReply(int i) {
+        BSTM p{std::uint8_t(i)};
+        p.insert(p.end(), 14, ' ');
+        return p;
+    }
+    static BSTM block(int k, std::uint8_t fill = 0) {
+        BSTM p{std::uint8_t(k)};
+        p.insert(p.end(), 50, fill);
+        return p;
+    }
+    std::vector<BSTM> payloadsOf(int code) const {
+        std::vector<BSTM> out;
+        for (const auto& s : sink.sent)
+            if (s.code == code) out.push_back(s.payload);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(DeviceExchangeTest, ConnectHandshakeSetsTheLinkUpAndReadsEverything) {
+    QSignalSpy identified(&x, &X::identified);
+    QSignalSpy read(&x, &X::readFinished);
+    QSignalSpy progress(&x, &X::progressStarted);
+    x.LinkOpened(5000);
+    EXPECT_TRUE(x.connecting());
+    take(Mcs::REPLY_CONNECT);
+    EXPECT_TRUE(x.online());
+    EXPECT_FALSE(x.connecting());
+    EXPECT_EQ(sink.log,
+              (std::vector<std::string>{"frame 19", "poll pause 0", "retries 2", "timeout 5000"}));
+    sink.clear();
+    take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'});
+    EXPECT_EQ(identified.count(), 1);
+    EXPECT_TRUE(x.connected());
+    // The link's online time-out (USB's here) before the lock-status request.
+    EXPECT_EQ(sink.log, (std::vector<std::string>{"timeout 5000", "frame 44"}));
+    sink.clear();
+    take(Mcs::REPLY_LOCK_STATUS, BSTM(6, 0));
+    ASSERT_EQ(sink.sent.size(), 1u);
+    EXPECT_EQ(sink.sent[0].code, Mcs::MCS_GET_PRESET_FLAGS);
+    EXPECT_EQ(sink.sent[0].queueFlag, Send::ReplaceWaiting);
+    take(Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0));
+    ASSERT_EQ(progress.count(), 1);
+    EXPECT_EQ(progress[0][0].value<X::Chain>(), X::Chain::ParameterRead);
+    take(Mcs::REPLY_PRESET_NUMBER, {0});
+    for (int i = 0; i < 30; ++i)
+        take(Mcs::REPLY_PRESET_NAME, nameReply(i));
+    for (int k = 0; k < 13; ++k)
+        take(Mcs::MCS_PARAMETER_BLOCK, block(k, 0x5A));
+    EXPECT_EQ(read.count(), 1);
+    EXPECT_EQ(model.GetImage()[100], 0x5A);
+    EXPECT_EQ(payloadsOf(Mcs::MCS_GET_PRESET_NAME).size(), 30u);
+    EXPECT_EQ(payloadsOf(Mcs::MCS_READ_PARAMETERS).size(), 13u);
+    EXPECT_EQ(sink.log.back(), "meters start");
+}
+
+TEST_F(DeviceExchangeTest, ForeignIdentityAsksToDisconnect) {
+    QSignalSpy failed(&x, &X::identifyFailed);
+    x.LinkOpened(1000);
+    take(Mcs::REPLY_CONNECT);
+    sink.clear();
+    take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '0', '9'});
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed[0][0].toString(), "SID_INFO_ERROR_VERSION");
+    EXPECT_EQ(sink.log, (std::vector<std::string>{"frame 17", "poll pause 1"}));
+    EXPECT_FALSE(x.online());
+}
+
+// Each chain from its request to its end: the frames in order, what the link was set to, and
+// the chain's state once it ended.
+TEST_F(DeviceExchangeTest, StoreWritesTheNameThenStoresThenPolls) {
+    goOnline();
+    QSignalSpy labels(&x, &X::presetLabelsChanged);
+    QSignalSpy closed(&x, &X::progressClosed);
+    const std::uint8_t name[14] = {'V', 'o', 'c', 'a', 'l', ' ', ' ',
+                                   ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    x.StorePreset(4, name);
+    EXPECT_EQ(x.currentPreset(), 5);
+    EXPECT_TRUE(model.IsPresetUsed(4));
+    EXPECT_EQ(labels.count(), 1);
+    take(Mcs::MCS_ACK);
+    take(Mcs::MCS_ACK);
+    EXPECT_EQ(sink.log,
+              (std::vector<std::string>{"meters stop", "timeout 10000", "frame 38", "timeout 10000",
+                                        "frame 33", "frame 18", "meters start"}));
+    EXPECT_EQ(payloadsOf(Mcs::MCS_STORE_PRESET), std::vector<BSTM>{{5}});
+    EXPECT_EQ(sink.sent.back().queueFlag, Send::ReplaceWaiting) << "the closing poll";
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(x.ackAction(), X::AckNone);
+}
+
+TEST_F(DeviceExchangeTest, RecallReadsTheParametersAfterItsAcknowledgement) {
+    goOnline();
+    QSignalSpy changed(&x, &X::modelChanged);
+    x.RecallPreset(7);
+    take(Mcs::MCS_ACK);
+    for (int k = 0; k < 13; ++k)
+        take(Mcs::MCS_PARAMETER_BLOCK, block(k, 0x33));
+    EXPECT_EQ(sink.codes().front(), Mcs::MCS_RECALL_PRESET);
+    EXPECT_EQ(payloadsOf(Mcs::MCS_RECALL_PRESET), std::vector<BSTM>{{7}});
+    EXPECT_EQ(payloadsOf(Mcs::MCS_READ_PARAMETERS).size(), 13u);
+    EXPECT_EQ(model.GetImage()[200], 0x33);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(x.currentPreset(), 7);
+    EXPECT_EQ(x.awaited(), X::AwaitedReply{});
+}
+
+TEST_F(DeviceExchangeTest, UploadReadsEachStoredPresetAndSkipsTheRest) {
+    goOnline();
+    model.SetPresetUsed(1); // U02
+    model.SetPresetUsed(6); // U07
+    QSignalSpy done(&x, &X::uploadFinished);
+    QSignalSpy advanced(&x, &X::progressAdvanced);
+    x.UploadUnit();
+    take(Mcs::REPLY_READ_EEPROM, BSTM(19, 0x11));
+    for (int slot : {2, 7}) {
+        take(Mcs::MCS_ACK); // the slot was selected
+        for (int k = 0; k < 12; ++k)
+            take(Mcs::REPLY_PRESET_BLOCK, block(k, std::uint8_t(slot)));
+    }
+    EXPECT_EQ(payloadsOf(Mcs::MCS_SELECT_PRESET), (std::vector<BSTM>{{2}, {7}}));
+    EXPECT_EQ(payloadsOf(Mcs::MCS_READ_PRESET_BLOCK).size(), 24u);
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_EQ(advanced.count(), 1);
+    EXPECT_EQ(x.uploadSlot(), 31);
+}
+
+TEST_F(DeviceExchangeTest, UploadOfflineOrWithNothingStoredOnlySaysWhy) {
+    QSignalSpy info(&x, &X::informationRequested);
+    x.UploadUnit();
+    goOnline();
+    x.UploadUnit();
+    ASSERT_EQ(info.count(), 2);
+    EXPECT_EQ(info[0][0].toString(), "SID_INFO_CON_FIRST");
+    EXPECT_EQ(info[1][0].toString(), "SID_INFO_NO_SAVE_EXIST");
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(DeviceExchangeTest, DownloadWritesTheInfoThenTwelveBlocksPerStoredRecord) {
+    goOnline();
+    UnitFileImage image;
+    image.records[6][0] = 7; // the seventh record holds U07
+    image.records[6][1] = 0xFF;
+    for (int i = 2; i < UnitFile::RecordSize; ++i)
+        image.records[6][std::size_t(i)] = std::uint8_t(i);
+    QSignalSpy disconnect(&x, &X::disconnectRequested);
+    QSignalSpy progress(&x, &X::progressStarted);
+    x.DownloadUnit(image);
+    ASSERT_EQ(progress.count(), 1);
+    EXPECT_EQ(progress[0][0].value<X::Chain>(), X::Chain::Download);
+    EXPECT_EQ(progress[0][1].toInt(), 1);
+    take(Mcs::MCS_ACK); // download start
+    take(Mcs::MCS_ACK); // info block
+    for (int b = 0; b < 12; ++b)
+        take(Mcs::REPLY_DOWNLOAD, {std::uint8_t(b)});
+    std::vector<int> expected{Mcs::MCS_DOWNLOAD_START, Mcs::WRITE_EEPROM};
+    expected.insert(expected.end(), 12, Mcs::DOWNLOAD);
+    expected.push_back(Mcs::MCU_RESET);
+    EXPECT_EQ(sink.codes(), expected);
+    const auto blocks = payloadsOf(Mcs::DOWNLOAD);
+    for (int b = 0; b < 12; ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(blocks[std::size_t(b)][0], b);
+        EXPECT_EQ(blocks[std::size_t(b)][1], 6) << "preset index of the record";
+        EXPECT_EQ(blocks[std::size_t(b)][2], b == 0 ? 0xFF : std::uint8_t(1 + 50 * b))
+            << "record byte 1 + 50b first";
+    }
+    EXPECT_EQ(disconnect.count(), 1);
+    EXPECT_EQ(x.downloadSlot(), 0);
+}
+
+TEST_F(DeviceExchangeTest, PresetFileStreamsWithItsSyncsAndEndsOnTheSyncReply) {
+    goOnline();
+    QSignalSpy advanced(&x, &X::progressAdvanced);
+    QSignalSpy closed(&x, &X::progressClosed);
+    ASSERT_TRUE(x.StreamPresetFile(bodyOf(model)));
+    EXPECT_EQ(x.presetFileSend(), X::PresetFileStreaming);
+    const auto codes = sink.codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), Mcs::MCS_SYNC), 2);
+    EXPECT_GT(codes.size(), 100u) << "the file's frames go out";
+    EXPECT_EQ(sink.log.back(), "timeout 5000");
+    take(Mcs::MCS_ACK);
+    take(Mcs::MCS_ACK);
+    EXPECT_EQ(advanced.count(), 2) << "every acknowledgement advances the bar";
+    take(Mcs::REPLY_SYNC);
+    EXPECT_EQ(x.presetFileSend(), 0);
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(DeviceExchangeTest, CopyAndRereadRunTheParameterReadOnTheirAcknowledgement) {
+    const struct {
+        const char* name;
+        bool (*start)(DeviceExchange&);
+        int firstCode;
+        const char* meters;
+    } cases[] = {
+        {"copy", [](DeviceExchange& e) { return e.RequestChannelCopy(2, 3, true); },
+         Mcs::MCS_COPY_CHANNEL, nullptr},
+        {"re-read", [](DeviceExchange& e) { return e.RequestReread(); }, Mcs::MCS_POLL,
+         "meters pause"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Access::Online(x) = false;
+        sink.clear();
+        EXPECT_FALSE(c.start(x)) << "offline the caller does it in the model";
+        EXPECT_TRUE(sink.sent.empty());
+        goOnline();
+        ASSERT_TRUE(c.start(x));
+        if (c.meters) {
+            EXPECT_EQ(sink.log.front(), c.meters);
+        }
+        EXPECT_EQ(x.ackAction(), X::AckReread);
+        take(Mcs::MCS_ACK);
+        EXPECT_EQ(sink.codes(), (std::vector<int>{c.firstCode, Mcs::MCS_GET_PRESET_FLAGS}));
+        EXPECT_EQ(x.awaited(), (X::AwaitedReply{Mcs::REPLY_PRESET_FLAGS, -1}));
+        take(Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0));
+        EXPECT_EQ(sink.codes().back(), Mcs::MCS_GET_PRESET_NUMBER);
+        x.LinkClosed();
+    }
+}
+
+TEST_F(DeviceExchangeTest, LockedPanelOpensThePromptOnceAfterItsDelay) {
+    QSignalSpy prompt(&x, &X::unlockPromptRequested);
+    x.LinkOpened(1000);
+    take(Mcs::REPLY_CONNECT);
+    take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'});
+    take(Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1});
+    EXPECT_EQ(x.ackAction(), X::AckUnlockPending);
+    EXPECT_TRUE(x.unlockPromptPending());
+    take(Mcs::MCS_ACK); // an unrelated acknowledgement does not cancel it
+    EXPECT_EQ(x.ackAction(), X::AckUnlockPending);
+    Access::tmUnlockPromptTimer(x);
+    EXPECT_EQ(prompt.count(), 1);
+    x.SetUnlockPromptOpen(true);
+    x.UnlockPromptShown();
+    EXPECT_EQ(x.ackAction(), X::AckNone);
+    // A new identity while the prompt is open: its lock-status answer does not re-arm it.
+    take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'});
+    take(Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1});
+    EXPECT_FALSE(x.unlockPromptPending());
+    EXPECT_EQ(x.ackAction(), X::AckNone);
+}
+
+// The link re-sends a request that timed out, so an answer may come twice or unasked: only
+// the awaited reply steps a chain.
+TEST_F(DeviceExchangeTest, StrayAndLateDuplicateRepliesAreIgnored) {
+    goOnline();
+    x.RecallPreset(1);
+    take(Mcs::MCS_ACK);
+    take(Mcs::MCS_PARAMETER_BLOCK, block(0));
+    sink.clear();
+    const struct {
+        const char* name;
+        std::uint8_t code;
+        BSTM payload;
+    } cases[] = {
+        {"late duplicate of block 0", Mcs::MCS_PARAMETER_BLOCK, block(0)},
+        {"block from ahead", Mcs::MCS_PARAMETER_BLOCK, block(5)},
+        {"stray preset name", Mcs::REPLY_PRESET_NAME, nameReply(3)},
+        {"stray preset number", Mcs::REPLY_PRESET_NUMBER, {4}},
+        {"stray stored block", Mcs::REPLY_PRESET_BLOCK, block(0)},
+        {"stray download reply", Mcs::REPLY_DOWNLOAD, {0}},
+        {"stray eeprom reply", Mcs::REPLY_READ_EEPROM, BSTM(19, 0)},
+        {"stray preset flags", Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0)},
+        {"unasked lock status", Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}},
+        {"another unit's block 1", Mcs::MCS_PARAMETER_BLOCK, block(1)},
+    };
+    QSignalSpy wrongUnit(&x, &X::wrongUnitReply);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint8_t unit = std::string(c.name).starts_with("another") ? 2 : 1;
+        x.TakeFrame(reply(unit, c.code, c.payload));
+        EXPECT_TRUE(sink.sent.empty());
+        EXPECT_EQ(x.awaited(), (X::AwaitedReply{Mcs::MCS_PARAMETER_BLOCK, 1}));
+        EXPECT_EQ(x.currentPreset(), 1);
+    }
+    EXPECT_EQ(wrongUnit.count(), 1);
+    take(Mcs::MCS_PARAMETER_BLOCK, block(1));
+    EXPECT_EQ(payloadsOf(Mcs::MCS_READ_PARAMETERS), std::vector<BSTM>{{2}}) << "the chain goes on";
+}
+
+TEST_F(DeviceExchangeTest, ShortReplyEndsItsChainAndSaysWhy) {
+    goOnline();
+    QSignalSpy message(&x, &X::messageRequested);
+    QSignalSpy cleared(&x, &X::chainsCleared);
+    x.RecallPreset(2);
+    take(Mcs::MCS_ACK);
+    sink.clear();
+    take(Mcs::MCS_PARAMETER_BLOCK, {}); // no block number at all
+    ASSERT_EQ(message.count(), 1);
+    EXPECT_TRUE(message[0][0].toString().startsWith("Reply too short"));
+    EXPECT_EQ(cleared.count(), 1);
+    EXPECT_EQ(x.awaited(), X::AwaitedReply{});
+    EXPECT_FALSE(x.chainRunning());
+    EXPECT_EQ(sink.log, std::vector<std::string>{"meters start"}) << "the meters run again";
+}
+
+TEST_F(DeviceExchangeTest, LinkEndClearsEveryChain) {
+    const struct {
+        const char* name;
+        void (*start)(DeviceExchange&, LUnitControl&);
+    } cases[] = {
+        {"store",
+         [](DeviceExchange& e, LUnitControl&) {
+             const std::uint8_t n[14] = {};
+             e.StorePreset(0, n);
+         }},
+        {"recall", [](DeviceExchange& e, LUnitControl&) { e.RecallPreset(3); }},
+        {"upload",
+         [](DeviceExchange& e, LUnitControl& m) {
+             m.SetPresetUsed(0);
+             e.UploadUnit();
+         }},
+        {"download", [](DeviceExchange& e, LUnitControl&) { e.DownloadUnit(UnitFileImage{}); }},
+        {"preset file", [](DeviceExchange& e, LUnitControl& m) { e.StreamPresetFile(bodyOf(m)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        goOnline();
+        c.start(x, model);
+        EXPECT_TRUE(x.chainRunning());
+        QSignalSpy cleared(&x, &X::chainsCleared);
+        x.LinkClosed();
+        EXPECT_EQ(cleared.count(), 1);
+        EXPECT_FALSE(x.chainRunning());
+        EXPECT_EQ(x.awaited(), X::AwaitedReply{});
+        EXPECT_EQ(x.uploadSlot(), 0);
+        EXPECT_EQ(x.downloadSlot(), 0);
+        sink.clear();
+        take(Mcs::MCS_ACK); // a late acknowledgement of the ended chain
+        take(Mcs::REPLY_SYNC);
+        EXPECT_TRUE(sink.sent.empty()) << "nothing of the old chain runs";
+    }
+}

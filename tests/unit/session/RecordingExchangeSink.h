@@ -1,0 +1,50 @@
+#pragma once
+// An ExchangeSink that records, in order, every frame handed to it and every link setting and
+// meter request: what the exchange asks of the link, with no link behind it.
+#include "device/LCmd.h"
+#include "session/DeviceExchange.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class RecordingExchangeSink : public ExchangeSink {
+public:
+    struct Sent {
+        std::uint8_t code;
+        BSTM payload;
+        int queueFlag;
+    };
+    std::vector<Sent> sent;
+    // "frame 33", "timeout 10000", "retries 2", "poll pause 0", "meters start", "meters stop",
+    // "meters pause", in the order they came.
+    std::vector<std::string> log;
+    bool bulk = false;
+    std::uint8_t deviceId = 1;
+
+    bool IsBulkUpdate() const override { return bulk; }
+    std::uint8_t GetDeviceId() const override { return deviceId; }
+    void SendCommand(const LCmd& frame, int queueFlag, int) override {
+        sent.push_back({frame.GetCommand(), frame.GetPayload(), queueFlag});
+        log.push_back("frame " + std::to_string(frame.GetCommand()));
+    }
+    void SetLinkTimeout(int ms) override { log.push_back("timeout " + std::to_string(ms)); }
+    void SetLinkRetries(int n) override { log.push_back("retries " + std::to_string(n)); }
+    void SetLinkPollPause(std::uint8_t p) override {
+        log.push_back("poll pause " + std::to_string(p));
+    }
+    void StartMeters() override { log.push_back("meters start"); }
+    void StopMeters() override { log.push_back("meters stop"); }
+    void PauseMeters() override { log.push_back("meters pause"); }
+
+    std::vector<int> codes() const {
+        std::vector<int> out;
+        for (const Sent& s : sent)
+            out.push_back(s.code);
+        return out;
+    }
+    void clear() {
+        sent.clear();
+        log.clear();
+    }
+};
