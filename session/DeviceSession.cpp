@@ -2,6 +2,7 @@
 // and the traffic lines.
 #include "session/DeviceSession.h"
 #include "device/LUnitControl.h"
+#include "device/links/HidTransport.h"
 #include "device/McsCommands.h"
 #include "platform/OneShotTimer.h"
 #include "session/TrafficLine.h"
@@ -15,7 +16,8 @@ constexpr int LevelPollMs = 300;
 constexpr int UnlockPromptDelayMs = 1000;
 } // namespace
 
-DeviceSession::DeviceSession(QObject* parent) : QObject(parent) {
+DeviceSession::DeviceSession(QObject* parent)
+    : QObject(parent), heldDevice_(std::make_shared<HidDeviceSlot>()) {
     setObjectName("DeviceSession");
     model_ = std::make_unique<LUnitControl>(*this);
     Model = model_.get();
@@ -102,18 +104,18 @@ void DeviceSession::StopMeters() {
 // ---- traffic lines ---------------------------------------------------------------------------
 
 void DeviceSession::AddTrafficLine(const QString& line, bool always) {
-    if (!TrafficSink || (!always && !TrafficMonitorVisible.load())) return;
+    if (!TrafficSink || (!always && !TrafficMonitorVisible)) return;
     TrafficSink(line);
 }
 
 // The serial link hands each frame it writes or delivers to the main thread, so both lines are
 // made there; a line is made only while the monitor is visible and a serial link is open.
 void DeviceSession::LogComWrite(const std::uint8_t* bytes, int n) {
-    if (!ComLink || !TrafficMonitorVisible.load()) return;
+    if (!ComLink || !TrafficMonitorVisible) return;
     AddTrafficLine(TrafficLine::formatWritten("COM W ", bytes, n));
 }
 
 void DeviceSession::LogComRead(const std::uint8_t* bytes, int n) {
-    if (!ComLink || !TrafficMonitorVisible.load()) return;
+    if (!ComLink || !TrafficMonitorVisible) return;
     AddTrafficLine(TrafficLine::format("COM R ", bytes, n));
 }

@@ -3,24 +3,22 @@
 #include "device/CommandSink.h"
 #include "device/PresetFile.h"
 #include "device/links/LCommProc.h"
+#include "device/links/LastFrameStore.h"
 #include "device/links/LNetProc.h"
 #include "device/links/LUsbProc.h"
 #include "device/links/LinkOwner.h"
-#include "session/LastFrameStore.h"
-#include "session/TrafficLineQueue.h"
 
 #include <QObject>
 #include <QString>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class HidBackend;
 class HidDeviceHandle;
+class HidDeviceSlot;
 class LUnitControl;
 class QTimer;
 class QUdpSocket;
@@ -32,9 +30,9 @@ struct HidDeviceInfo;
 // TCP client, UDP discovery), the reply dispatcher with its unit-id check, the multi-step
 // chains with the replies they wait for, the level poll and the link-failure handling.
 //
-// Threads: everything here runs on the main thread except the two writers (UsbWriteReport,
-// NetWrite), which run on a link's worker thread; what they touch is grouped at the end of the
-// class with what guards it. No worker ever touches a widget.
+// Threads: everything here runs on the main thread. The links' workers write to their own
+// transports (HidTransport, NetTransport); what the session shares with those is grouped at
+// the end of the class with what guards it. No worker ever touches a widget or the session.
 //
 // The session tells the main window what happened through its signals (state, model read,
 // progress of a chain, a text to show); the window asks the session to act through its public
@@ -68,8 +66,8 @@ public:
     void OnLinkNotify(int code, int argument, std::uint64_t generation) override;
     void LogComWrite(const std::uint8_t* bytes, int n) override;
     void LogComRead(const std::uint8_t* bytes, int n) override;
-    void UsbWriteReport(const std::uint8_t* frame, int length) override;
-    void NetWrite(const std::uint8_t* frame, int n) override;
+    void LogUsbWrite(const std::uint8_t* frame, int n) override;
+    void LogNetWrite(const std::uint8_t* frame, int n) override;
 
     // ---- links -------------------------------------------------------------------------------
     // The open link; at most one is set. Services take ComLink, then UsbLink, then NetLink.
@@ -212,9 +210,14 @@ public:
                           const std::uint8_t* data, int size);
     void HidCtlDeviceDataError(const HidDeviceInfo& device, int errorCode);
     void RecheckHidDevice();
+    // One write as the USB link's worker makes it (main thread): the frame as an output
+    // report to the held device (HidTransport), and its "USB W " line.
+    void UsbWriteReport(const std::uint8_t* frame, int length);
 
     // ---- Ethernet device side -----------------------------------------------------------------
-    TcpClientSocket* ClientSocket = nullptr; // the TCP connection to the processor's port 9761
+    // The TCP connection to the processor's port 9761, shared with the Ethernet link's
+    // transport, which writes to it from the worker.
+    std::shared_ptr<TcpClientSocket> ClientSocket;
     QUdpSocket* IdUDPServer = nullptr;       // discovery broadcast and replies; never on port 30303
     QString LocalIp;                         // the PC's IPv4 address, dotted
     QString Broadcast;                       // LocalIp with its last octet 255
@@ -226,6 +229,9 @@ public:
     // The address the client socket connects to, dotted.
     QString ClientSocketAddress() const;
     void ClientSocketRead();
+    // One write as the Ethernet link's worker makes it (main thread): the frame into the
+    // connection, kept as the last frame (NetTransport), and its "NET W " line.
+    void NetWrite(const std::uint8_t* frame, int n);
     // Socket errors are neither shown nor raised: the code is set to 0.
     void ClientSocketError(int& errorCode);
     void GetLocalAddress();
@@ -329,21 +335,16 @@ private:
     bool disconnectSent_ = false;     // MCS_DISCONNECT went to the open link
 
 public:
-    // ---- touched by link worker threads ----------------------------------------------------
-    // The USB and Ethernet writers (UsbWriteReport, NetWrite) run on the link's worker thread.
-    // Everything they touch is here, each with what guards it; nothing else of the session
-    // may be touched from a worker.
-    LastFrameStore LastNetFrame; // the last frame written to the TCP connection; own lock
-    // Set by the traffic monitor while it is visible; atomic, read by the writers.
-    std::atomic<bool> TrafficMonitorVisible{false};
-    // The writers' "NET W " and "USB W " lines on their way to the main thread; each queue
-    // has its own lock. Created before any link opens, destroyed after every link closed.
-    std::unique_ptr<TrafficLineQueue> NetWriteLines;
-    std::unique_ptr<TrafficLineQueue> UsbWriteLines;
+    bool TrafficMonitorVisible = false; // set by the traffic monitor while it is visible
+
+    // ---- shared with the links' transports -------------------------------------------------
+    // Written by the Ethernet link's worker (NetTransport), read on the main thread for a
+    // re-send; its own lock. ClientSocket above is shared the same way.
+    std::shared_ptr<LastFrameStore> LastNetFrame = std::make_shared<LastFrameStore>();
 
 private:
-    std::mutex heldDeviceMutex_;                  // guards heldDevice_
-    std::shared_ptr<HidDeviceHandle> heldDevice_; // HidDevice as the link worker sees it
+    // HidDevice as the USB link's worker sees it (HidTransport); its own lock.
+    const std::shared_ptr<HidDeviceSlot> heldDevice_;
     // Detaches the session from the HID controller when it goes, after every link closed.
     struct HidCtlRelease {
         DeviceSession* owner;

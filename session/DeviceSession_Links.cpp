@@ -45,14 +45,15 @@ bool DeviceSession::OpenComLink(const QString& portPath) {
 
 bool DeviceSession::OpenUsbLink() {
     return openLink(
-        UsbLink, [](LUsbProc& link) { return link.Open(); }, UsbOpenTimeoutMs, UsbOpenRetries);
+        UsbLink, [this](LUsbProc& link) { return link.Open(heldDevice_); }, UsbOpenTimeoutMs,
+        UsbOpenRetries);
 }
 
 bool DeviceSession::OpenNetLink() {
     return openLink(
         NetLink,
         [this](LNetProc& link) {
-            if (!link.Open()) return false;
+            if (!link.Open(ClientSocket, LastNetFrame)) return false;
             ActivateClientSocket();
             return true;
         },

@@ -93,7 +93,7 @@ void resetMain() {
 LNetProc& openLink(int timeoutMs) {
     DeviceSession& s = main->session();
     s.NetLink = std::make_unique<LNetProc>(s);
-    require(s.NetLink->Open(), "cannot open the Ethernet link");
+    require(s.NetLink->Open(s.ClientSocket, s.LastNetFrame), "cannot open the Ethernet link");
     s.SetLinkPollPause(1);
     if (timeoutMs > 0) s.SetLinkTimeout(timeoutMs);
     return *s.NetLink;

@@ -102,7 +102,7 @@ TEST_F(NetSocketTest, ShortReadOrReadWithoutLinkResendsTheLastFrame) {
         if (c.link) m().session().NetLink = std::make_unique<LNetProc>(m().session());
         m().session().NetWrite(PollFrame.data(), int(PollFrame.size()));
         EXPECT_EQ(peerRead(PollFrame.size()), PollFrame) << "written at once";
-        EXPECT_EQ(m().session().LastNetFrame.copy(), PollFrame);
+        EXPECT_EQ(m().session().LastNetFrame->copy(), PollFrame);
         peer_.write(BSTM(c.bytes, 0x10));
         EXPECT_EQ(peerRead(PollFrame.size()), PollFrame) << "written again";
         if (c.link) {
@@ -125,7 +125,7 @@ TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
     connectToPeer();
     m().session().TrafficMonitorVisible = true;
     m().session().NetLink = std::make_unique<LNetProc>(m().session());
-    ASSERT_TRUE(m().session().NetLink->Open());
+    ASSERT_TRUE(m().session().NetLink->Open(m().session().ClientSocket, m().session().LastNetFrame));
     const BSTM request = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), 1);
     m().SendCommand(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), Send::AlwaysQueue, Send::WireFrame);
     m().session().Awaited = {Mcs::REPLY_PRESET_NAME,
@@ -166,7 +166,7 @@ TEST_F(NetSocketTest, PeerClosingEndsTheConnectionAndActivatingConnectsAgain) {
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return !m().session().ClientSocket->isActive(); }, WaitMs));
     m().session().NetWrite(PollFrame.data(), int(PollFrame.size())); // goes nowhere, raises nothing
-    EXPECT_EQ(m().session().LastNetFrame.copy(), PollFrame);
+    EXPECT_EQ(m().session().LastNetFrame->copy(), PollFrame);
     connectToPeer();
     m().session().NetWrite(PollFrame.data(), int(PollFrame.size()));
     EXPECT_EQ(peerRead(PollFrame.size()), PollFrame);
