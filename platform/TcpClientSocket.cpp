@@ -122,7 +122,7 @@ int TcpClientSocket::sendBuf(const std::uint8_t* bytes, int n) {
     if (written >= 0) return int(written);
     const int error = errno;
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ENOBUFS ? -1
-                                                                                       : Broken;
+                                                                                         : Broken;
 }
 
 int TcpClientSocket::receiveBuf(std::uint8_t* buffer, int max) {

@@ -2,8 +2,8 @@
 // and the traffic lines.
 #include "session/DeviceSession.h"
 #include "device/LUnitControl.h"
-#include "device/links/HidTransport.h"
 #include "device/McsCommands.h"
+#include "device/links/HidTransport.h"
 #include "platform/OneShotTimer.h"
 #include "session/TrafficLine.h"
 

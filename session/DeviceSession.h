@@ -3,9 +3,9 @@
 #include "device/CommandSink.h"
 #include "device/PresetFile.h"
 #include "device/links/LCommProc.h"
-#include "device/links/LastFrameStore.h"
 #include "device/links/LNetProc.h"
 #include "device/links/LUsbProc.h"
+#include "device/links/LastFrameStore.h"
 #include "device/links/LinkOwner.h"
 
 #include <QObject>
@@ -218,9 +218,9 @@ public:
     // The TCP connection to the processor's port 9761, shared with the Ethernet link's
     // transport, which writes to it from the worker.
     std::shared_ptr<TcpClientSocket> ClientSocket;
-    QUdpSocket* IdUDPServer = nullptr;       // discovery broadcast and replies; never on port 30303
-    QString LocalIp;                         // the PC's IPv4 address, dotted
-    QString Broadcast;                       // LocalIp with its last octet 255
+    QUdpSocket* IdUDPServer = nullptr; // discovery broadcast and replies; never on port 30303
+    QString LocalIp;                   // the PC's IPv4 address, dotted
+    QString Broadcast;                 // LocalIp with its last octet 255
 
     // The client socket's port and address and the default device address, at creation.
     void PrepareClientSocket();

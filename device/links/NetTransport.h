@@ -12,7 +12,8 @@ class TcpClientSocket;
 // again when the processor asks for it with a short read.
 class NetTransport : public LinkTransport {
 public:
-    NetTransport(std::shared_ptr<TcpClientSocket> socket, std::shared_ptr<LastFrameStore> lastFrame);
+    NetTransport(std::shared_ptr<TcpClientSocket> socket,
+                 std::shared_ptr<LastFrameStore> lastFrame);
 
     // Written also when the socket is not connected (the frame is kept until the connection
     // is up, or goes nowhere: the re-sends and time-outs cover it); Failed when the

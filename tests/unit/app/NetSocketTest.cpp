@@ -125,7 +125,8 @@ TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
     connectToPeer();
     m().session().TrafficMonitorVisible = true;
     m().session().NetLink = std::make_unique<LNetProc>(m().session());
-    ASSERT_TRUE(m().session().NetLink->Open(m().session().ClientSocket, m().session().LastNetFrame));
+    ASSERT_TRUE(
+        m().session().NetLink->Open(m().session().ClientSocket, m().session().LastNetFrame));
     const BSTM request = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), 1);
     m().SendCommand(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), Send::AlwaysQueue, Send::WireFrame);
     m().session().Awaited = {Mcs::REPLY_PRESET_NAME,

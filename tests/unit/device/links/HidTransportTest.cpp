@@ -1,8 +1,8 @@
 // The USB link over its own transport: each frame written as one output report to the
 // device the session's slot holds at that moment, a traffic line per write, and a device
 // that refuses a write ending the link at once.
-#include "device/McsCodes.h"
 #include "device/links/HidTransport.h"
+#include "device/McsCodes.h"
 #include "device/links/LUsbProc.h"
 #include "device/links/LinkCodes.h"
 

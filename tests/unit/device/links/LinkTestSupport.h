@@ -73,8 +73,8 @@ public:
     std::vector<Notice> notices;
     std::vector<BSTM> comWrites;
     std::vector<BSTM> comReads;
-    std::vector<BSTM> usbWrites; // "USB W " traffic
-    std::vector<BSTM> netWrites; // "NET W " traffic
+    std::vector<BSTM> usbWrites;              // "USB W " traffic
+    std::vector<BSTM> netWrites;              // "NET W " traffic
     std::function<void(const BSTM&)> onFrame; // runs inside OnLinkFrame
 
     std::uint8_t GetDeviceId() const override { return deviceId; }
@@ -163,9 +163,8 @@ struct NetPipe {
         socket->setAddress("127.0.0.1");
         socket->setPort(peer.port());
         socket->open();
-        return peer.accept() && waitFor([this] {
-                   return socket->state() == TcpClientSocket::State::Connected;
-               });
+        return peer.accept() &&
+               waitFor([this] { return socket->state() == TcpClientSocket::State::Connected; });
     }
     // Every byte the peer received until n are in, while the main thread's events run.
     BSTM peerRead(std::size_t n) {
