@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QColor>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -33,6 +34,9 @@ constexpr int ClientWidth = 1094;
 constexpr int ClientHeight = 641;
 constexpr int StartConnectMs = 300;
 constexpr int DefaultTimerMs = 1000;
+// The Online button's face while a processor is connected: a deep orange, on which its white
+// caption reads, so the state shows at a glance.
+const QColor OnlineDownFace{176, 88, 0};
 
 // The main menu as data: item name, parent name (empty for the bar), caption key, shown.
 struct MenuItem {
@@ -223,6 +227,7 @@ void TfmMain::buildHeader(QWidget* client) {
     // The Online/Offline button stays down while a processor is connected.
     button("rzbMenuLink")->setGroupIndex(1);
     button("rzbMenuLink")->setAllowAllUp(true);
+    button("rzbMenuLink")->setDownColor(OnlineDownFace);
     button("rzbIpScan")->hide();
 }
 

@@ -5,6 +5,7 @@
 // the figure shows that the paints are in it.
 #include "dialogs/TfmHidData.h"
 #include "dialogs/TrafficLineView.h"
+#include "tests/NoServices.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ void fill(TfmHidData& monitor, int filled) {
 // scrolling to it); painting is left to the next benchmark.
 void BM_TrafficMonitorAddLine(benchmark::State& state) {
     const int perTurn = int(state.range(1));
-    TfmHidData monitor;
+    TfmHidData monitor{NoServices::dialog()};
     fill(monitor, int(state.range(0)));
     for (auto _ : state) {
         addLines(monitor, perTurn);
@@ -62,7 +63,7 @@ BENCHMARK(BM_TrafficMonitorAddLine)
 // once per display frame.
 void BM_TrafficMonitorTurnWithPaint(benchmark::State& state) {
     const int perTurn = int(state.range(1));
-    TfmHidData monitor;
+    TfmHidData monitor{NoServices::dialog()};
     fill(monitor, int(state.range(0)));
     PaintCounter counter(monitor.hbHidData->viewport());
     for (auto _ : state) {

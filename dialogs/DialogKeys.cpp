@@ -10,10 +10,10 @@ namespace DialogKeys {
 namespace {
 
 constexpr Buttons Table[] = {
-    {"fmAbout", "btnOK", nullptr, true},
-    {"fmInformation", "btnOK", nullptr, true},
-    {"fmExit", "btnOK", "btnCancel", true},
-    {"fmPeqRst", "btnOK", "btnCancel", true},
+    {"fmAbout", "btnOK", nullptr, true, true},
+    {"fmInformation", "btnOK", nullptr, true, true},
+    {"fmExit", "btnOK", "btnCancel", true, true},
+    {"fmPeqRst", "btnOK", "btnCancel", true, true},
     {"fmChannelName", "btnOK", "bnCancel", false},
     {"fmChNameList", "btnOK", "btnCancel", true},
     {"fmCopy", nullptr, "bnExit", true},
@@ -48,7 +48,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &dialog_ || event->type() != QEvent::KeyPress) return false;
+        if (watched != &dialog_) return false;
+        if (event->type() == QEvent::Show && row_.startOnDefault) focusDefault();
+        if (event->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         if (mods != Qt::NoModifier) return false;
@@ -72,6 +74,12 @@ private:
         }
         if (takesValueOnEnter(focus) && !row_.enterFromEdits) return false;
         return press(dialog_, row_.defaultButton);
+    }
+
+    // The window's focus moves there now, or when the window next becomes active.
+    void focusDefault() {
+        if (auto* b = dialog_.findChild<BitmapButton*>(QString::fromLatin1(row_.defaultButton)))
+            b->setFocus(Qt::OtherFocusReason);
     }
 
     QDialog& dialog_;

@@ -16,13 +16,17 @@ struct Buttons {
     // Edit boxes that take their value on Enter keep the key to themselves unless this is
     // set; where a dialog's box clicks OK on Enter itself, a second press would run OK twice.
     bool enterFromEdits;
+    // The question and message boxes start each showing on their default button, as the
+    // platform's own do; the others keep the focus where the user left it.
+    bool startOnDefault = false;
 };
 
 // The row of a dialog, or null when the dialog keeps Qt's own keys.
 const Buttons* buttonsOf(const QString& dialogName);
 
-// Gives the dialog the keys of its row (found by its objectName when a key comes, so it may
-// be called before the buttons are built). A dialog without a row is left alone.
+// Gives the dialog the keys of its row (found by its objectName when a key comes or the
+// dialog shows, so it may be called before the buttons are built). A dialog without a row is
+// left alone.
 void attach(QDialog& dialog);
 
 } // namespace DialogKeys

@@ -47,6 +47,8 @@ PresetListDialog::PresetListDialog(QWidget* parent, const char* name, int rows, 
     vledPresetName->setSelectionMode(QAbstractItemView::SingleSelection);
     vledPresetName->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     vledPresetName->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab leaves the list for Cancel (a table's Tab would walk its 60 cells); arrows move in it.
+    vledPresetName->setTabKeyNavigation(false);
     vledPresetName->verticalHeader()->hide();
     vledPresetName->verticalHeader()->setDefaultSectionSize(RowHeight);
     vledPresetName->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);

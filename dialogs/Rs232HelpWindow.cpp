@@ -13,18 +13,17 @@
 #include <algorithm>
 
 namespace {
-constexpr int NarrowWidth = 750;            // px: below it the text stays at the left margin
-constexpr int LeftMargin = 50;              // px
-constexpr int TextTop = 24;                 // px
-constexpr int TextHeight = 1400;            // px, at least
-constexpr int PictureTop = 72;              // px
-constexpr int PicturePitch = 145;           // px between picture tops
-constexpr int PictureHeight = PicturePitch; // px: the panels touch, one pale band
-constexpr int BarWidth = 4;                 // px, the section bar along the text's left edge
-constexpr int MovingPictures = 8;           // pictures 1..8 follow the text; 9 and 10 keep left 50
-constexpr int KeyStep = 30;                 // px per arrow key
-constexpr int WheelStep = 30;               // px per wheel notch
-constexpr int WheelNotch = 120;             // angle delta of one notch
+constexpr int NarrowWidth = 750;  // px: below it the text stays at the left margin
+constexpr int LeftMargin = 50;    // px
+constexpr int TextTop = 24;       // px
+constexpr int TextHeight = 1400;  // px, at least
+constexpr int PictureTop = 72;    // px
+constexpr int PicturePitch = 145; // px between picture tops, at least
+constexpr int TextBottomPad = 12; // px of panel below the text's last line
+constexpr int BarWidth = 4;       // px, the section bar along the text's left edge
+constexpr int KeyStep = 30;       // px per arrow key
+constexpr int WheelStep = 30;     // px per wheel notch
+constexpr int WheelNotch = 120;   // angle delta of one notch
 
 const QColor PanelColour(242, 246, 250);
 const QColor BarColour(52, 80, 110);
@@ -32,7 +31,10 @@ const QColor BarColour(52, 80, 110);
 // The panels are pale fills behind stretches of the text, filled from the palette rather than
 // held as pictures (ten pictures of one colour kept 3.6 MB for the whole run). They are
 // stacked edge to edge under tables whose rows fall anywhere, so a panel draws no edge of its
-// own: an edge would cross a table as a second rule and cut the section bar.
+// own: an edge would cross a table as a second rule and cut the section bar. All ten follow
+// the text's left, so their right edges line up (two kept at left 50 stepped by 2 px beside
+// the others), and the stack reaches below the text's end (ten fixed pitches ended inside the
+// replies table).
 } // namespace
 
 Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QString& name,
@@ -60,7 +62,6 @@ Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QStrin
         auto* pic = new QLabel(content_);
         pic->setObjectName(QString("AdvOfficeImage%1").arg(i + 1));
         WidgetColours::setBackground(*pic, PanelColour);
-        pic->setGeometry(LeftMargin, PictureTop + i * PicturePitch, ContentWidth, PictureHeight);
         pictures_[i] = pic;
     }
 
@@ -68,7 +69,6 @@ Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QStrin
     sectionBar_ = new QWidget(content_);
     sectionBar_->setObjectName("sectionBar");
     WidgetColours::setBackground(*sectionBar_, BarColour);
-    sectionBar_->setGeometry(LeftMargin, PictureTop, BarWidth, PictureCount * PicturePitch);
 
     RTFLabel = new QLabel(content_);
     RTFLabel->setObjectName("RTFLabel");
@@ -81,6 +81,7 @@ Rs232HelpWindow::Rs232HelpWindow(Rs232CodeTable::Language language, const QStrin
     // tables, and loading the Chinese font for them, would slow every start.
     RTFLabel->setGeometry(LeftMargin, TextTop, ContentWidth, TextHeight);
     RTFLabel->raise();
+    stackPanels();
 
     scrollArea->setWidget(content_);
     // The wheel scrolls by our step over the text and over the vertical scroll bar alike.
@@ -103,8 +104,8 @@ int Rs232HelpWindow::contentLeft(int windowWidth) {
 void Rs232HelpWindow::FormResize() {
     const int x = contentLeft(width());
     RTFLabel->move(x, RTFLabel->y());
-    for (int i = 0; i < MovingPictures; ++i)
-        pictures_[i]->move(x, pictures_[i]->y());
+    for (QLabel* pic : pictures_)
+        pic->move(x, pic->y());
     sectionBar_->move(x, sectionBar_->y());
     int right = 0;
     int bottom = 0;
@@ -176,7 +177,20 @@ void Rs232HelpWindow::fitTextHeight() {
     if (textFitted_) return;
     textFitted_ = true;
     RTFLabel->resize(ContentWidth, std::max(TextHeight, RTFLabel->heightForWidth(ContentWidth)));
+    stackPanels();
     FormResize();
+}
+
+void Rs232HelpWindow::stackPanels() {
+    const int bottom = std::max(PictureTop + PictureCount * PicturePitch,
+                                RTFLabel->geometry().bottom() + 1 + TextBottomPad);
+    const int span = bottom - PictureTop;
+    for (int i = 0; i < PictureCount; ++i) {
+        const int top = PictureTop + span * i / PictureCount;
+        const int next = PictureTop + span * (i + 1) / PictureCount;
+        pictures_[i]->setGeometry(RTFLabel->x(), top, ContentWidth, next - top);
+    }
+    sectionBar_->setGeometry(RTFLabel->x(), PictureTop, BarWidth, span);
 }
 
 void Rs232HelpWindow::showEvent(QShowEvent* event) {

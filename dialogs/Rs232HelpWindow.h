@@ -9,8 +9,8 @@ class QLabel;
 class QScrollArea;
 
 // The RS-232 help window: the control-code text over ten picture panels, in a scrolling
-// area. The text is centred once the window is 750 pixels or wider; keys and the wheel
-// scroll it; closing brings the window back to 755 x 666 in the normal state, so the next
+// area. The text and its panels are centred once the window is 750 pixels or wider; keys and the
+// wheel scroll it; closing brings the window back to 755 x 666 in the normal state, so the next
 // showing starts there. TfmRs232Code and TfmRs232CodeEnglish are its two languages.
 class Rs232HelpWindow : public QDialog {
     Q_OBJECT
@@ -53,6 +53,8 @@ private:
     void scrollBy(Qt::Orientation orientation, int delta);
     // Gives the text label the height of its text, once.
     void fitTextHeight();
+    // Stacks the ten panels edge to edge under the text, from its first section to below its end.
+    void stackPanels();
 
     QWidget* content_;
     QWidget* sectionBar_;

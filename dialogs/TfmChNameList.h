@@ -11,8 +11,7 @@ class QGroupBox;
 class TfmChNameList : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmChNameList(DialogServices& services = DialogServices::none(),
-                           QWidget* parent = nullptr);
+    explicit TfmChNameList(DialogServices& services, QWidget* parent = nullptr);
 
     QGroupBox* gbInChNameList;
     QGroupBox* gbOutChNameList;

@@ -9,8 +9,7 @@ class QLabel;
 class TfmChannelName : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmChannelName(DialogServices& services = DialogServices::none(),
-                            QWidget* parent = nullptr);
+    explicit TfmChannelName(DialogServices& services, QWidget* parent = nullptr);
 
     int Channel = 0; // the channel being named, 0..7
 

@@ -55,13 +55,14 @@ TfmCopy::TfmCopy(EditorServices& services, QWidget* parent)
     QStringList outputs;
     for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
         (ChannelLayout::isInput(ch) ? inputs : outputs) << ChannelLayout::channelName(ch);
+    // Built in reading order, which is the order Tab takes: each group's lists, then its Copy.
     cbInSource = channelList(gbIn, "cbInSource", inputs, 0, 20);
     cbInDestination = channelList(gbIn, "cbInDestination", inputs, 1, 172);
-    cbOutSource = channelList(gbOut, "cbOutSource", outputs, 0, 20);
-    cbOutDestination = channelList(gbOut, "cbOutDestination", outputs, 1, 172);
-
     bnInChCopy = copyButton(gbIn, "bnInChCopy");
     connect(bnInChCopy, &BitmapButton::clicked, this, [this] { bnInChCopyClick(0); });
+
+    cbOutSource = channelList(gbOut, "cbOutSource", outputs, 0, 20);
+    cbOutDestination = channelList(gbOut, "cbOutDestination", outputs, 1, 172);
     bnOutChCopy = copyButton(gbOut, "bnOutChCopy");
     connect(bnOutChCopy, &BitmapButton::clicked, this, [this] { bnInChCopyClick(1); });
 

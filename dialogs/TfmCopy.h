@@ -10,7 +10,7 @@ class QGroupBox;
 class TfmCopy : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmCopy(EditorServices& services = EditorServices::none(), QWidget* parent = nullptr);
+    explicit TfmCopy(EditorServices& services, QWidget* parent = nullptr);
 
     QGroupBox* gbIn;
     QGroupBox* gbOut;

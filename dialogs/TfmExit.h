@@ -1,6 +1,6 @@
 #pragma once
+#include "device/CommandSink.h"
 #include "services/DialogServices.h"
-#include "services/NullCommandSink.h"
 
 #include <QDialog>
 
@@ -13,8 +13,7 @@ class QLabel;
 class TfmExit : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmExit(DialogServices& services = DialogServices::none(),
-                     CommandSink& sink = NullCommandSink::instance(), QWidget* parent = nullptr);
+    explicit TfmExit(DialogServices& services, CommandSink& sink, QWidget* parent = nullptr);
 
     QLabel* lbExit;
     BitmapButton* btnOK;

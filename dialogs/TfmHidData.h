@@ -23,8 +23,7 @@ public:
     // left open for days does not eat the machine's memory.
     static constexpr int DefaultLineLimit = 100000;
 
-    explicit TfmHidData(DialogServices& services = DialogServices::none(),
-                        QWidget* parent = nullptr);
+    explicit TfmHidData(DialogServices& services, QWidget* parent = nullptr);
     ~TfmHidData() override;
 
     TrafficLineView* hbHidData;

@@ -10,8 +10,7 @@ class QLabel;
 class TfmInformation : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmInformation(DialogServices& services = DialogServices::none(),
-                            QWidget* parent = nullptr);
+    explicit TfmInformation(DialogServices& services, QWidget* parent = nullptr);
 
     QLabel* lbMessage;
     BitmapButton* btnOK;

@@ -1,7 +1,7 @@
 #pragma once
+#include "device/CommandSink.h"
 #include "dialogs/LockCodeDialog.h"
 #include "services/DialogServices.h"
-#include "services/NullCommandSink.h"
 
 #include <cstdint>
 
@@ -13,8 +13,7 @@ class QTimer;
 class TfmLockPassWord : public LockCodeDialog {
     Q_OBJECT
 public:
-    explicit TfmLockPassWord(DialogServices& services = DialogServices::none(),
-                             CommandSink& sink = NullCommandSink::instance(),
+    explicit TfmLockPassWord(DialogServices& services, CommandSink& sink,
                              QWidget* parent = nullptr);
 
     BitmapButton* bnCancel;

@@ -1,7 +1,7 @@
 #pragma once
+#include "device/CommandSink.h"
 #include "dialogs/LockCodeDialog.h"
 #include "services/DialogServices.h"
-#include "services/NullCommandSink.h"
 
 class QTimer;
 
@@ -10,9 +10,7 @@ class QTimer;
 class TfmLockSetup : public LockCodeDialog {
     Q_OBJECT
 public:
-    explicit TfmLockSetup(DialogServices& services = DialogServices::none(),
-                          CommandSink& sink = NullCommandSink::instance(),
-                          QWidget* parent = nullptr);
+    explicit TfmLockSetup(DialogServices& services, CommandSink& sink, QWidget* parent = nullptr);
 
     BitmapButton* btnExit;
     QTimer* tmClose; // 100 ms after the lock was sent: start the disconnect, close

@@ -20,9 +20,7 @@ class QTimer;
 class TfmNetwork : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmNetwork(ScanOwner& owner = ScanOwner::none(),
-                        const Translator& texts = DialogServices::none(),
-                        QWidget* parent = nullptr);
+    explicit TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* parent = nullptr);
 
     std::uint8_t LastResult = 0; // 1 connected, 0 failed
     int Step = 0;                // current step 1..N

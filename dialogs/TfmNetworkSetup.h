@@ -14,8 +14,7 @@ class QRadioButton;
 class TfmNetworkSetup : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmNetworkSetup(DialogServices& services = DialogServices::none(),
-                             QWidget* parent = nullptr);
+    explicit TfmNetworkSetup(DialogServices& services, QWidget* parent = nullptr);
 
     QGroupBox* gbIpSetting;
     QLineEdit* edIp1;

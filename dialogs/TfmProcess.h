@@ -11,8 +11,7 @@ class QLabel;
 class TfmProcess : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmProcess(DialogServices& services = DialogServices::none(),
-                        QWidget* parent = nullptr);
+    explicit TfmProcess(DialogServices& services, QWidget* parent = nullptr);
 
     LevelProgressBar* ProgressBar;
     QLabel* StatusBar; // one simple panel of text

@@ -8,8 +8,7 @@ class TfmRecallPreset : public PresetListDialog {
 public:
     static constexpr int Rows = 31; // F00, U01..U30
 
-    explicit TfmRecallPreset(DialogServices& services = DialogServices::none(),
-                             QWidget* parent = nullptr);
+    explicit TfmRecallPreset(DialogServices& services, QWidget* parent = nullptr);
 
     // Grid row 1 is F00, row r (2..31) is preset U(r - 1).
     void vledPresetNameSelectCell(int col, int row) override;

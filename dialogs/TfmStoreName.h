@@ -17,8 +17,7 @@ class TfmStoreName : public QDialog {
 public:
     static constexpr int NameSize = 14; // bytes of a preset name, and characters of edName
 
-    explicit TfmStoreName(DialogServices& services = DialogServices::none(),
-                          QWidget* parent = nullptr);
+    explicit TfmStoreName(DialogServices& services, QWidget* parent = nullptr);
 
     int Slot = 0;               // store mode 0..29 (U01..U30); recall mode 0 (F00) or n (Un)
     std::uint8_t StoreMode = 0; // 1 store, 0 recall

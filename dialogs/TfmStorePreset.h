@@ -8,8 +8,7 @@ class TfmStorePreset : public PresetListDialog {
 public:
     static constexpr int Rows = 30; // U01..U30
 
-    explicit TfmStorePreset(DialogServices& services = DialogServices::none(),
-                            QWidget* parent = nullptr);
+    explicit TfmStorePreset(DialogServices& services, QWidget* parent = nullptr);
 
     // Grid row r (1..30) is preset Ur.
     void vledPresetNameSelectCell(int col, int row) override;

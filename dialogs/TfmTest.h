@@ -1,7 +1,7 @@
 #pragma once
+#include "device/CommandSink.h"
 #include "dialogs/DialogShell.h"
 #include "services/DialogServices.h"
-#include "services/NullCommandSink.h"
 
 class LUnitControl;
 class QComboBox;
@@ -12,8 +12,8 @@ class QRadioButton;
 class TfmTest : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmTest(LUnitControl& model, DialogServices& services = DialogServices::none(),
-                     CommandSink& sink = NullCommandSink::instance(), QWidget* parent = nullptr);
+    explicit TfmTest(LUnitControl& model, DialogServices& services, CommandSink& sink,
+                     QWidget* parent = nullptr);
 
     QRadioButton* rbAnalogIn;   // Tag 0
     QRadioButton* rbPinkNoise;  // Tag 1

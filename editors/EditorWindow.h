@@ -44,7 +44,7 @@ public:
 
 protected:
     LUnitControl& model_;      // the device parameter model the window edits
-    EditorServices& services_; // the main window's services (none() without one)
+    EditorServices& services_; // the main window's services
 
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

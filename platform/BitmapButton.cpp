@@ -36,10 +36,13 @@ QColor blend(const QColor& from, const QColor& to, double share) {
                             float(from.blueF() + (to.blueF() - from.blueF()) * share));
 }
 
-// The face of a button that stays down: its down colour, lit (or, beside a light up face,
-// deepened) until down and up tell apart at a glance. A user found checked and unchecked
-// toggles one shade of blue apart.
-QColor stayDownFace(const QColor& down, const QColor& up) {
+// The face of a button that stays down. A down colour on which the button's caption reads
+// stays as it is: it carries the state's meaning (a red Mute with its white "M" is read at a
+// glance). One on which the caption does not read is lit (or, beside a light up face,
+// deepened) until down and up tell apart at a glance, and takes a caption that reads on it:
+// a user found checked and unchecked source toggles one shade of blue apart.
+QColor stayDownFace(const QColor& down, const QColor& up, const QColor& caption) {
+    if (contrast(caption, down) >= MinContrast) return down;
     const QColor towards = luminance(up) > 0.3 ? QColor(Qt::black) : QColor(Qt::white);
     QColor c = down;
     for (int i = 0; i < 20 && contrast(c, up) < MinContrast; ++i)
@@ -148,7 +151,7 @@ void BitmapButton::paintEvent(QPaintEvent*) {
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const bool pressed = looksPressed();
 
-    QColor base = down_ ? stayDownFace(downFace_, face_) : pressed ? downFace_ : face_;
+    QColor base = down_ ? stayDownFace(downFace_, face_, textColor_) : pressed ? downFace_ : face_;
     if (!isEnabled()) {
         const int g = std::min(qGray(face_.rgb()), DisabledGreyMax);
         base = QColor(g, g, g);

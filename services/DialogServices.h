@@ -6,8 +6,8 @@
 
 // What the small dialogs use of the main window: the language, the device id and address,
 // the disconnect and the exit, the traffic monitor's visibility, preset store and recall, the
-// test-signal indicator and the channel names. The main window implements it; a dialog built
-// without it gets none(), whose methods do nothing.
+// test-signal indicator and the channel names. The main window implements it and hands it to
+// every dialog it builds; a dialog cannot be built without it.
 class DialogServices : public Translator {
 public:
     virtual bool IsOnline() const = 0;
@@ -37,8 +37,4 @@ public:
     virtual const std::uint8_t* GetChannelName(int ch) const = 0;
     // Shows the name on the block diagram, stores it in the model and sends it.
     virtual void SetChannelName(int ch, std::span<const std::uint8_t> name) = 0;
-
-    // The services of no program: texts are their keys, offline, unit id 1, no address, no
-    // channel names, every action does nothing.
-    static DialogServices& none();
 };

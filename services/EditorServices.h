@@ -6,7 +6,7 @@
 // What the editor windows (EQ, compressor, gate, delay, matrix, link selection, channel copy)
 // use of the main window: the language, the link groups and the views that follow them, the
 // compressor and gate setters, channel copy and the full reload. The main window implements
-// it; a window built without it gets none(), whose methods do nothing.
+// it and hands it to every editor window it builds; a window cannot be built without it.
 class EditorServices : public Translator {
 public:
     virtual bool IsOnline() const = 0;
@@ -26,8 +26,4 @@ public:
     virtual void SetLinkMask(int ch, int mask) = 0;
     virtual void ReloadParameters() = 0;
     virtual void RedrawDiagram() = 0;
-
-    // The services of no program: texts are their keys, no link groups (0), offline, every
-    // action does nothing.
-    static EditorServices& none();
 };

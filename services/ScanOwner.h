@@ -30,7 +30,4 @@ public:
     // The device id and address dialog.
     virtual void NetworkSetupClick() = 0;
     virtual void EnableLinkButton() = 0;
-
-    // The owner of no program: no transport to try, every action does nothing.
-    static ScanOwner& none();
 };

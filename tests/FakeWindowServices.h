@@ -3,6 +3,7 @@
 #include "device/LUnitControl.h"
 #include "services/DialogServices.h"
 #include "services/EditorServices.h"
+#include "tests/NoServices.h"
 #include "tests/TestHex.h"
 #include "tests/unit/device/RecordingSink.h"
 

@@ -38,8 +38,8 @@ public:
     using Param = CompParam::Param;
     using enum CompParam::Param;
 
-    CompEditorWindow(const CompWindowSpec& family, LUnitControl& model,
-                     EditorServices& services = EditorServices::none(), QWidget* parent = nullptr);
+    CompEditorWindow(const CompWindowSpec& family, LUnitControl& model, EditorServices& services,
+                     QWidget* parent = nullptr);
 
     const CompWindowSpec& Family() const { return family_; }
 

@@ -5,8 +5,7 @@
 // CompWindowTable. Each output's window is a type of its own.
 template <CompWindowId Id> class CompWindow : public CompEditorWindow {
 public:
-    explicit CompWindow(LUnitControl& model, EditorServices& services = EditorServices::none(),
-                        QWidget* parent = nullptr)
+    explicit CompWindow(LUnitControl& model, EditorServices& services, QWidget* parent = nullptr)
         : CompEditorWindow(compWindowSpec(Id), model, services, parent) {}
 };
 

@@ -37,8 +37,8 @@ struct DelayWindowSpec {
 class DelayEditorWindow : public EditorWindow {
     Q_OBJECT
 public:
-    DelayEditorWindow(const DelayWindowSpec& family, LUnitControl& model,
-                      EditorServices& services = EditorServices::none(), QWidget* parent = nullptr);
+    DelayEditorWindow(const DelayWindowSpec& family, LUnitControl& model, EditorServices& services,
+                      QWidget* parent = nullptr);
 
     const DelayWindowSpec& Family() const { return family_; }
 

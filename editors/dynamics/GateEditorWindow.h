@@ -34,8 +34,8 @@ public:
     using Param = GateParam::Param;
     using enum GateParam::Param;
 
-    GateEditorWindow(const GateWindowSpec& family, LUnitControl& model,
-                     EditorServices& services = EditorServices::none(), QWidget* parent = nullptr);
+    GateEditorWindow(const GateWindowSpec& family, LUnitControl& model, EditorServices& services,
+                     QWidget* parent = nullptr);
 
     const GateWindowSpec& Family() const { return family_; }
 

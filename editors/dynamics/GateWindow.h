@@ -5,8 +5,7 @@
 // GateWindowTable. Each input's window is a type of its own.
 template <GateWindowId Id> class GateWindow : public GateEditorWindow {
 public:
-    explicit GateWindow(LUnitControl& model, EditorServices& services = EditorServices::none(),
-                        QWidget* parent = nullptr)
+    explicit GateWindow(LUnitControl& model, EditorServices& services, QWidget* parent = nullptr)
         : GateEditorWindow(gateWindowSpec(Id), model, services, parent) {}
 };
 

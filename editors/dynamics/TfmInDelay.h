@@ -8,8 +8,7 @@
 class TfmInDelay : public DelayEditorWindow {
     Q_OBJECT
 public:
-    explicit TfmInDelay(LUnitControl& model, EditorServices& services = EditorServices::none(),
-                        QWidget* parent = nullptr);
+    explicit TfmInDelay(LUnitControl& model, EditorServices& services, QWidget* parent = nullptr);
 };
 
 extern TfmInDelay* fmInDelay;

@@ -18,8 +18,7 @@ class LUnitControl;
 class TfmLinkSel : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmLinkSel(LUnitControl& model, EditorServices& services = EditorServices::none(),
-                        QWidget* parent = nullptr);
+    explicit TfmLinkSel(LUnitControl& model, EditorServices& services, QWidget* parent = nullptr);
 
     int Modified = 0; // 1 once a selection changed since the dialog was shown
 

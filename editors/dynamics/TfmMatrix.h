@@ -10,8 +10,7 @@ class BitmapButton;
 class TfmMatrix : public EditorWindow {
     Q_OBJECT
 public:
-    explicit TfmMatrix(LUnitControl& model, EditorServices& services = EditorServices::none(),
-                       QWidget* parent = nullptr);
+    explicit TfmMatrix(LUnitControl& model, EditorServices& services, QWidget* parent = nullptr);
 
     // Sets the twelve toggles from the outputs' matrix words; stores and sends nothing.
     void LoadFromModel(LUnitControl* model) override;

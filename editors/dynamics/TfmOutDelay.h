@@ -7,8 +7,7 @@
 class TfmOutDelay : public DelayEditorWindow {
     Q_OBJECT
 public:
-    explicit TfmOutDelay(LUnitControl& model, EditorServices& services = EditorServices::none(),
-                         QWidget* parent = nullptr);
+    explicit TfmOutDelay(LUnitControl& model, EditorServices& services, QWidget* parent = nullptr);
 };
 
 extern TfmOutDelay* fmOutDelay;

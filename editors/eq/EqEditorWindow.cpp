@@ -11,6 +11,7 @@
 #include "platform/EditBox.h"
 #include "platform/FramedPanel.h"
 #include "platform/OneShotTimer.h"
+#include "platform/RadioIndicatorStyle.h"
 #include "platform/UpDown.h"
 
 #include <QComboBox>
@@ -166,6 +167,7 @@ void EqEditorWindow::buildPlot() {
         QFont bold = view->font();
         bold.setBold(true);
         view->setFont(bold);
+        view->setStyle(RadioIndicatorStyle::instance()); // a dark dot: the text is yellow
     }
     markView(0);
     connect(rbShowGain_, &QRadioButton::clicked, this, &EqEditorWindow::rbShowGainClick);

@@ -133,7 +133,7 @@ class EqEditorWindow : public EditorWindow {
 public:
     // The window sends the reset and whole-EQ bypass frames itself, through sink.
     EqEditorWindow(const EqWindowSpec& family, LUnitControl& model, CommandSink& sink,
-                   EditorServices& services = EditorServices::none(), QWidget* parent = nullptr);
+                   EditorServices& services, QWidget* parent = nullptr);
     ~EqEditorWindow() override;
 
     const EqWindowSpec& Family() const { return family_; }

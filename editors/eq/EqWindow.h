@@ -5,8 +5,8 @@
 // EqWindowTable. Each channel's window is a type of its own.
 template <EqWindowId Id> class EqWindow : public EqEditorWindow {
 public:
-    EqWindow(LUnitControl& model, CommandSink& sink,
-             EditorServices& services = EditorServices::none(), QWidget* parent = nullptr)
+    EqWindow(LUnitControl& model, CommandSink& sink, EditorServices& services,
+             QWidget* parent = nullptr)
         : EqEditorWindow(eqWindowSpec(Id), model, sink, services, parent) {}
 };
 

@@ -8,8 +8,7 @@ class QLabel;
 class TfmPeqRst : public DialogShell {
     Q_OBJECT
 public:
-    explicit TfmPeqRst(EditorServices& services = EditorServices::none(),
-                       QWidget* parent = nullptr);
+    explicit TfmPeqRst(EditorServices& services, QWidget* parent = nullptr);
 
     int Channel = 0; // the channel whose EQ OK resets, 0..7
 

@@ -6,6 +6,10 @@ meet them:
   eq-keys     a click on Out1's PEQ block opens its EQ window, and the arrow keys pressed
               at once step the band; the simulator must receive those PEQ frames;
   enter-about the About box (the menu bar's last item) closes on Enter;
+  preset-tab  in the Store Preset list, Tab leaves the list for Cancel and Enter presses it
+              (the list's Tab had walked its cells, so Enter picked a preset);
+  exit-on-ok  the exit question starts each showing on OK: Tab and Enter press Cancel the
+              second time too (the focus had stayed on Cancel, where Tab then led to OK);
   link-closed the simulator stops: the scan dialog comes back at once, not after the
               link's re-sends.
 Runs only inside a private network namespace with loopback alone (tools/test starts it
@@ -29,14 +33,20 @@ MAIN_TITLE = "ZX417 DSP Processor Editor"
 EQ_TITLE = "Parametric EQ"  # the Out1 window: "Parametric EQ & Crossover: Out1"
 ABOUT_TITLE = "About"
 SCAN_TITLE = "Connect"  # the scan dialog, at start and when a link breaks
+STORE_TITLE = "Store Preset"
+STORE_NAME_TITLE = "Name"  # the preset name dialog a picked row opens
+EXIT_TITLE = "Information"  # the exit question's title
 
 CLIENT_HEIGHT = 641  # the main window's client area below its menu bar (app/TfmMain.cpp)
 # Out1's PEQ block caption in the client area: the diagram group at (-20, 90), Out1's row at
 # (590, 30) in it, the PEQ caption at (71, 8) size 46x16 in the row (app/BlockDiagram.*).
 OUT1_PEQ_CENTRE = (-20 + 590 + 71 + 23, 90 + 30 + 8 + 8)
+# The Store button in the client area: (690, 10), 74x36 (app/TfmMain.cpp).
+STORE_CENTRE = (690 + 37, 10 + 18)
 
 PEQ_CODE = 51  # channel, band, gain word, frequency word, Q, type, bypass
 LEVELS_CODE = 64  # the meters' poll: sent only once the editor is online
+DISCONNECT_CODE = 17  # sent by the exit question's OK before the editor quits
 OUT1 = 2  # channel index of Out1
 MENU_HIGHLIGHT = bytes((48, 140, 198))  # the highlighted menu bar item's face (Qt's Fusion)
 
@@ -121,6 +131,20 @@ class Simulator:
                 continue
             if c == code:
                 return payload
+
+    def next_frame_of(self, codes, timeout):
+        """The code of the next received frame with one of these codes."""
+        end = time.monotonic() + timeout
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise Failure(f"no frame with a code of {codes} within {timeout:g} s")
+            try:
+                c, _ = self.frames.get(timeout=left)
+            except queue.Empty:
+                continue
+            if c in codes:
+                return c
 
     def drain(self):
         while not self.frames.empty():
@@ -264,6 +288,42 @@ def scenario_enter_about(sim, main):
     return "Enter closed the About box"
 
 
+def scenario_preset_tab(sim, main):
+    x, y = STORE_CENTRE
+    menu_height = window_geometry(main)[1] - CLIENT_HEIGHT
+    xdotool("mousemove", "--window", main, x, y + menu_height, "click", "1")
+    store = wait_for(("the Store Preset list", lambda: visible_windows(STORE_TITLE)), WINDOW_S)[0]
+    wait_for(("the list to be active", lambda: xdotool("getactivewindow") == store), WINDOW_S)
+    xdotool("key", "Down", "Tab", "Return")
+    wait_for(("Tab and Enter to press Cancel", lambda: not visible_windows(STORE_TITLE)), WINDOW_S)
+    if visible_windows(STORE_NAME_TITLE):
+        raise Failure("Enter picked a preset: Tab stayed in the list")
+    return "Down, Tab and Enter closed the list by its Cancel button"
+
+
+def scenario_exit_on_ok(sim, main):
+    for showing in (1, 2):
+        xdotool("windowactivate", "--sync", main)
+        xdotool("key", "alt+F4")  # the window manager's close
+        box = wait_for(("the exit question", lambda: visible_windows(EXIT_TITLE)), WINDOW_S)[0]
+        wait_for(("the exit question to be active", lambda: xdotool("getactivewindow") == box),
+                 WINDOW_S)
+        # From OK, Tab leads to Cancel; from a Cancel left focused, it would lead to OK.
+        sim.drain()
+        xdotool("key", "Tab", "Return")
+        wait_for((f"Tab and Enter to close the exit question (showing {showing})",
+                  lambda: not visible_windows(EXIT_TITLE)), WINDOW_S)
+        # Cancelled, the editor goes on polling the levels; OK would have disconnected first.
+        polls = 0
+        while polls < 2:
+            code = sim.next_frame_of((LEVELS_CODE, DISCONNECT_CODE), FRAME_S)
+            if code == DISCONNECT_CODE:
+                raise Failure(f"Tab and Enter pressed OK at showing {showing}: the focus had "
+                              "not started on OK")
+            polls += 1
+    return "both showings started on OK: Tab and Enter cancelled each"
+
+
 def scenario_link_closed(sim, main):
     if visible_windows(SCAN_TITLE):
         raise Failure("the scan dialog is open before the link ends")
@@ -277,6 +337,8 @@ def scenario_link_closed(sim, main):
 SCENARIOS = [
     ("eq-keys", scenario_eq_keys),
     ("enter-about", scenario_enter_about),
+    ("preset-tab", scenario_preset_tab),
+    ("exit-on-ok", scenario_exit_on_ok),
     ("link-closed", scenario_link_closed),
 ]
 

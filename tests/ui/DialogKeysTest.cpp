@@ -5,12 +5,14 @@
 #include "tests/ui/FormsTestSupport.h"
 
 #include "dialogs/DialogKeys.h"
+#include "dialogs/TfmExit.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -62,6 +64,30 @@ protected:
         for (int i = 0; i < 40 && QApplication::focusWidget() != b; ++i)
             type(d, Qt::Key_Tab);
         return QApplication::focusWidget() == b;
+    }
+    // Opens a dialog as the user does, by clicking the main window's button for it; the
+    // modal run shows the dialog and returns, so the test's events drive it.
+    QDialog& openByClick(const char* mainButton, const char* dialog) {
+        env_->modal = RecordingEnvironment::Modal::Show;
+        m().show();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main_.get() && w->isVisible()) w->hide();
+        QTest::mouseClick(m().button(mainButton), Qt::LeftButton);
+        auto* d = m().findChild<QDialog*>(dialog);
+        EXPECT_TRUE(d && d->isVisible()) << dialog;
+        return activated(*d);
+    }
+    // Activates a shown window as the window manager would.
+    static QDialog& activated(QDialog& d) {
+        d.activateWindow();
+        QApplication::setActiveWindow(&d); // offscreen, a window shown again is not activated
+        EXPECT_TRUE(QTest::qWaitFor([&d] { return QApplication::activeWindow() == &d; }))
+            << d.objectName().toStdString();
+        return d;
+    }
+    static std::string focusName() {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName().toStdString() : std::string();
     }
 };
 
@@ -181,4 +207,106 @@ TEST_F(DialogKeysTest, EveryDialogWithPictureButtonsHasItsKeys) {
         }
     }
     EXPECT_GE(dialogs, 15);
+}
+
+// The preset lists: a user found Tab walking the list's 60 cells one by one (Cancel after about
+// 60 presses, Shift+Tab stuck as well). Tab and Shift+Tab leave the list; the arrows move in it.
+TEST_F(DialogKeysTest, TabLeavesThePresetListAndArrowsMoveInIt) {
+    const struct {
+        const char* mainButton;
+        const char* dialog;
+    } cases[] = {{"rzbStore", "fmStorePreset"}, {"rzbRecall", "fmRecallPreset"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        QDialog& d = openByClick(c.mainButton, c.dialog);
+        auto* list = d.findChild<QTableWidget*>("vledPresetName");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(focusName(), "vledPresetName") << "the list has the focus on show";
+        type(d, Qt::Key_Down);
+        const int row = list->currentRow();
+        type(d, Qt::Key_Down);
+        EXPECT_GE(row, 0);
+        EXPECT_EQ(list->currentRow(), row + 1) << "Down moves in the list";
+        EXPECT_EQ(focusName(), "vledPresetName");
+
+        type(d, Qt::Key_Tab);
+        EXPECT_EQ(focusName(), "bnCancel") << "Tab leaves the list";
+        type(d, Qt::Key_Backtab);
+        EXPECT_EQ(focusName(), "vledPresetName") << "Shift+Tab comes back";
+        type(d, Qt::Key_Backtab);
+        EXPECT_EQ(focusName(), "bnCancel") << "Shift+Tab leaves the list too";
+        EXPECT_TRUE(d.isVisible()) << "no key picked a row or cancelled";
+        type(d, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+    }
+}
+
+// The question and message boxes start each showing on their default button, as the
+// platform's own do: after one Tab to Cancel in the exit question, the next opening had Cancel
+// focused and Enter cancelled.
+TEST_F(DialogKeysTest, QuestionBoxesStartEachShowingOnTheirDefaultButton) {
+    m().show();
+    m().close(); // the close box asks
+    ASSERT_TRUE(fmExit->isVisible());
+    QDialog& exitBox = activated(*fmExit);
+    ASSERT_EQ(focusName(), "btnOK");
+    type(exitBox, Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "btnCancel");
+    type(exitBox, Qt::Key_Return);
+    ASSERT_FALSE(fmExit->isVisible()) << "Enter on Cancel cancelled";
+    ASSERT_TRUE(m().isVisible());
+
+    m().close();
+    ASSERT_TRUE(fmExit->isVisible());
+    activated(*fmExit);
+    EXPECT_EQ(focusName(), "btnOK") << "the second showing starts on OK";
+    type(exitBox, Qt::Key_Return);
+    EXPECT_EQ(m().ExitConfirmed, 1) << "Enter quits";
+    EXPECT_FALSE(m().isVisible());
+}
+
+// The EQ reset question, as its window's Reset button opens it, does the same.
+TEST_F(DialogKeysTest, EqResetQuestionStartsEachShowingOnOk) {
+    env_->modal = RecordingEnvironment::Modal::Show;
+    auto* eq = m().findChild<QWidget*>("fmPeqOut1");
+    ASSERT_NE(eq, nullptr);
+    eq->show();
+    auto* reset = eq->findChild<BitmapButton*>("vrbEqReset");
+    ASSERT_NE(reset, nullptr);
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        QTest::mouseClick(reset, Qt::LeftButton);
+        auto* box = m().findChild<QDialog*>("fmPeqRst");
+        ASSERT_TRUE(box && box->isVisible());
+        activated(*box);
+        EXPECT_EQ(focusName(), "btnOK");
+        type(*box, Qt::Key_Tab);
+        ASSERT_EQ(focusName(), "btnCancel");
+        type(*box, Qt::Key_Return);
+        ASSERT_FALSE(box->isVisible()) << "Enter on Cancel closed the box";
+    }
+}
+
+// Channel Copy: Tab follows the layout, each group's lists and then its Copy button, then
+// Exit. A user found InA, InB, Out1, Out2, both Copy buttons, Exit.
+TEST_F(DialogKeysTest, ChannelCopyTabFollowsTheLayout) {
+    QDialog& d = openByClick("rzbCopy", "fmCopy");
+    const std::vector<std::string> layout = {"cbInSource",  "cbInDestination",  "bnInChCopy",
+                                             "cbOutSource", "cbOutDestination", "bnOutChCopy",
+                                             "bnExit"};
+    ASSERT_EQ(focusName(), layout.front()) << "the first list has the focus on show";
+    std::vector<std::string> forward{focusName()};
+    for (std::size_t i = 1; i < layout.size(); ++i) {
+        type(d, Qt::Key_Tab);
+        forward.push_back(focusName());
+    }
+    EXPECT_EQ(forward, layout);
+    type(d, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), layout.front()) << "Tab from Exit comes round to the first list";
+    std::vector<std::string> backward;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        type(d, Qt::Key_Backtab);
+        backward.insert(backward.begin(), focusName());
+    }
+    EXPECT_EQ(backward, layout) << "Shift+Tab runs the same order back";
 }

@@ -1,6 +1,7 @@
 // Renders every form, in each language, to <build>/screens/<form>-<language>.png with its
 // caption drawn above it, for a look by eye.
 #include "tests/ui/FormsTestSupport.h"
+#include "tests/ui/RenderMeasures.h"
 #include "tests/unit/editors/eq/EqWindowControls.h"
 
 #include "app/BlockDiagram.h"
@@ -23,9 +24,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cmath>
+#include <cstdlib>
 
 namespace {
+
+using namespace RenderMeasures;
 
 constexpr int TitleHeight = 24; // px, the drawn caption strip
 
@@ -54,43 +57,13 @@ bool hasContent(const QImage& image) {
     return false;
 }
 
-// WCAG contrast ratio of two colours: 1 (none) to 21 (black on white).
-double contrast(const QColor& a, const QColor& b) {
-    auto luminance = [](const QColor& c) {
-        auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The strongest contrast of any pixel in `area` of `image` against `background`: the ink of a
-// text or mark drawn there (its antialiased edges only lower the figure).
-double inkContrast(const QImage& image, const QRect& area, const QColor& background) {
-    double best = 1.0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, contrast(image.pixelColor(x, y), background));
-    return best;
-}
-
-// A picture button's face beside its caption: just inside the border, on the middle row
-// where the caption sits (small buttons have their caption almost edge to edge).
-QColor faceOf(const QImage& button) {
-    return button.pixelColor(2, button.height() / 2);
-}
-QRect captionArea(const QImage& button) {
-    return QRect(4, 5, button.width() - 8, button.height() - 10);
-}
-
+// The forms as at start-up, rendered.
+class RenderFormsTest : public FormsFixture {};
 } // namespace
 
 // The message boxes the dialogs raise, as the user sees them: a review found white text on
 // the light box of the panel-lock prompt (the dialog's white labels reached its boxes).
-TEST_F(FormsFixture, RenderMessageBoxesRaisedFromDialogs) {
+TEST_F(RenderFormsTest, RenderMessageBoxesRaisedFromDialogs) {
     const QString dir = QCoreApplication::applicationDirPath() + "/screens";
     ASSERT_TRUE(QDir().mkpath(dir));
     env_->realMessageBoxes = true;
@@ -142,7 +115,7 @@ TEST_F(FormsFixture, RenderMessageBoxesRaisedFromDialogs) {
     }
 }
 
-TEST_F(FormsFixture, RenderEveryFormInEveryLanguage) {
+TEST_F(RenderFormsTest, RenderEveryFormInEveryLanguage) {
     const QString dir = QCoreApplication::applicationDirPath() + "/screens";
     ASSERT_TRUE(QDir().mkpath(dir));
     QStringList forms;
@@ -181,7 +154,7 @@ TEST_F(FormsFixture, RenderEveryFormInEveryLanguage) {
 // Every form is built at start and polished at once; a style sheet anywhere would have the
 // style-sheet style keep rules for each widget under it (about 7 kB each, 8 MB in all) and
 // took most of the start's time. The forms colour themselves through palettes.
-TEST_F(FormsFixture, NoFormIsStyledThroughAStyleSheet) {
+TEST_F(RenderFormsTest, NoFormIsStyledThroughAStyleSheet) {
     QCoreApplication::processEvents(); // the polish of every form
     int widgets = 0;
     for (QWidget* w : QApplication::allWidgets()) {
@@ -195,7 +168,7 @@ TEST_F(FormsFixture, NoFormIsStyledThroughAStyleSheet) {
 
 // The eight EQ windows with bands and crossovers set, in magnitude and phase view, in each
 // language, to <build>/screens/<window>-bands-<view>-<language>.png.
-TEST_F(FormsFixture, RenderEqWindowsWithBands) {
+TEST_F(RenderFormsTest, RenderEqWindowsWithBands) {
     const QString dir = QCoreApplication::applicationDirPath() + "/screens";
     ASSERT_TRUE(QDir().mkpath(dir));
     m().BulkUpdate = 1;
@@ -263,7 +236,7 @@ TEST_F(FormsFixture, RenderEqWindowsWithBands) {
 // light grey on white; the dynamics windows' dark heading sat on dark blue; link selection's
 // disabled captions were grey on grey; checked and unchecked source buttons differed by one
 // shade of blue.
-TEST_F(FormsFixture, StatesAndHeadingsReadOnTheRender) {
+TEST_F(RenderFormsTest, StatesAndHeadingsReadOnTheRender) {
     const QString dir = QCoreApplication::applicationDirPath() + "/screens";
     ASSERT_TRUE(QDir().mkpath(dir));
     auto shown = [this](const char* name) {
@@ -354,5 +327,120 @@ TEST_F(FormsFixture, StatesAndHeadingsReadOnTheRender) {
     for (const Figure& f : figures) {
         RecordProperty(f.what, QString::number(f.ratio, 'f', 2).toStdString());
         EXPECT_GE(f.ratio, 4.5) << f.what;
+    }
+}
+
+// Focus and state marks, each at least 3:1 against what lies next to it on the render: the
+// test-signal radio's focus mark was a faint tint of the highlight (1.16:1) and the EQ
+// window's selected Mag/Phase dot was yellow on the indicator's white (1.39:1).
+TEST_F(RenderFormsTest, FocusAndStateMarksReachThreeToOne) {
+    const QString dir = QCoreApplication::applicationDirPath() + "/screens";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    struct Figure {
+        std::string what;
+        double ratio;
+    };
+    std::vector<Figure> figures;
+
+    // The test-signal dialog as the Setting menu opens it; Tab brings the focus to its radios.
+    {
+        env_->modal = RecordingEnvironment::Modal::Show;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) w->hide();
+        m().menuItem("TestTone")->trigger();
+        auto* dialog = m().findChild<QDialog*>("fmTest");
+        ASSERT_TRUE(dialog && dialog->isVisible());
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
+        auto* radio = dialog->findChild<QRadioButton*>("rbAnalogIn");
+        ASSERT_TRUE(radio && radio->isChecked());
+        radio->clearFocus();
+        // The radio on the dialog's face, as the user sees it.
+        const auto shot = [dialog, radio] { return dialog->grab(radio->geometry()).toImage(); };
+        const QImage unfocused = shot();
+        for (int i = 0; i < 10 && QApplication::focusWidget() != radio; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                            Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), radio) << "Tab reaches the selected radio";
+        figures.push_back({"test-signal radio focus mark", markContrast(unfocused, shot())});
+        framedShot(*dialog).save(dir + "/focus-fmTest.png");
+        dialog->hide();
+    }
+    // The EQ window's view choice: the selected radio's dot against the indicator's face.
+    {
+        auto* window = m().findChild<QWidget*>("fmPeqOut1");
+        ASSERT_NE(window, nullptr);
+        window->show();
+        QCoreApplication::processEvents();
+        for (const char* name : {"rbShowGain", "rbShowPhase"}) {
+            auto* radio = window->findChild<QRadioButton*>(name);
+            ASSERT_NE(radio, nullptr);
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            const QRect mark =
+                radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+            QTest::mouseClick(radio, Qt::LeftButton, {}, mark.center());
+            ASSERT_TRUE(radio->isChecked());
+            const QImage image = radio->grab().toImage();
+            const QPoint centre = mark.center();
+            const QColor face = image.pixelColor(centre + QPoint(mark.width() * 3 / 8, 0));
+            figures.push_back(
+                {std::string("EQ ") + name + " dot", contrast(image.pixelColor(centre), face)});
+        }
+        framedShot(*window).save(dir + "/marks-fmPeqOut1.png");
+        window->hide();
+    }
+
+    ASSERT_EQ(figures.size(), 3u);
+    for (const Figure& f : figures) {
+        RecordProperty(f.what, QString::number(f.ratio, 'f', 2).toStdString());
+        EXPECT_GE(f.ratio, 3.0) << f.what;
+    }
+}
+
+// Buttons that stay down keep a state colour that carries its meaning wherever their caption
+// reads on it (a red Mute with its white "M"); only a face whose caption did not read takes the
+// pale lit face, apart from the up face. The pale rule had reached every button: Mute pale pink.
+TEST_F(RenderFormsTest, StayDownButtonsKeepAMeaningfulColourWhereTheCaptionReads) {
+    const QString dir = QCoreApplication::applicationDirPath() + "/screens";
+    ASSERT_TRUE(QDir().mkpath(dir));
+    m().show();
+    QCoreApplication::processEvents();
+    constexpr int Red = 0;        // hue, degrees
+    constexpr int AnyHue = -1;    // the pale face: no hue asked
+    constexpr int HueSpread = 15; // degrees either side
+    const struct {
+        const char* button;
+        int hue; // of the kept state colour; AnyHue: the pale lit face
+    } cases[] = {
+        {"rzbMuteInA", Red},
+        {"rzbMuteOut4", Red},
+        {"rzbPhaseInB", AnyHue},
+        {"rzbPhaseOut1", AnyHue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        BitmapButton* b = m().button(c.button);
+        ASSERT_NE(b, nullptr);
+        ASSERT_FALSE(b->isDown());
+        const QImage up = b->grab().toImage();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTest::mouseMove(main_.get(), QPoint(2, 2)); // the pointer leaves: no hot look
+        ASSERT_TRUE(b->isDown());
+        ASSERT_FALSE(b->isHot());
+        const QImage down = b->grab().toImage();
+        down.save(dir + "/stay-down-" + c.button + ".png");
+        const QColor face = faceOf(down);
+        EXPECT_GE(inkContrast(down, captionArea(down), face), 4.5) << "the caption reads";
+        if (c.hue == AnyHue) {
+            EXPECT_GE(contrast(face, faceOf(up)), 4.5) << "the pale face tells from the up one";
+        } else {
+            EXPECT_GE(face.hsvSaturationF(), 0.6)
+                << "a strong state colour, not a pale one: " << face.name().toStdString();
+            const int off = std::abs(face.hsvHue() - c.hue);
+            EXPECT_LE(std::min(off, 360 - off), HueSpread) << face.name().toStdString();
+        }
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_FALSE(b->isDown());
     }
 }

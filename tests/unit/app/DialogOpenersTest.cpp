@@ -10,7 +10,12 @@
 #include <QRadioButton>
 #include <QTest>
 
-TEST_F(FormsFixture, MenuItemsAndButtonsOpenTheirDialogsModally) {
+namespace {
+// The forms as at start-up: the main window opens its dialogs.
+class DialogOpenersTest : public FormsFixture {};
+} // namespace
+
+TEST_F(DialogOpenersTest, MenuItemsAndButtonsOpenTheirDialogsModally) {
     const struct {
         const char* control;
         bool isButton;
@@ -40,7 +45,7 @@ TEST_F(FormsFixture, MenuItemsAndButtonsOpenTheirDialogsModally) {
 }
 
 // A review found About an empty menu of the bar: a click only highlighted it.
-TEST_F(FormsFixture, ClickingAboutOnTheMenuBarOpensTheAboutBox) {
+TEST_F(DialogOpenersTest, ClickingAboutOnTheMenuBarOpensTheAboutBox) {
     m().show();
     QMenuBar* bar = m().menuBar();
     const QRect place = bar->actionGeometry(m().menuItem("About"));
@@ -52,7 +57,7 @@ TEST_F(FormsFixture, ClickingAboutOnTheMenuBarOpensTheAboutBox) {
 }
 
 // The ID/IP dialog can change the address only while no processor is connected.
-TEST_F(FormsFixture, NetworkSetupLocksItsBoxesWhileConnected) {
+TEST_F(DialogOpenersTest, NetworkSetupLocksItsBoxesWhileConnected) {
     const struct {
         const char* name;
         bool connected;
@@ -88,7 +93,7 @@ TEST_F(FormsFixture, NetworkSetupLocksItsBoxesWhileConnected) {
 }
 
 // "Connected" is read from the Online button's caption in the current language.
-TEST_F(FormsFixture, NetworkSetupReadsConnectedFromTheButtonInTheCurrentLanguage) {
+TEST_F(DialogOpenersTest, NetworkSetupReadsConnectedFromTheButtonInTheCurrentLanguage) {
     choose("ChineseSimplified");
     m().button("rzbMenuLink")
         ->setCaption("Online"); // English text, Chinese language: not connected

@@ -4,7 +4,12 @@
 
 #include "dialogs/TfmExit.h"
 
-TEST_F(FormsFixture, CloseBoxAsksAgainUntilAnswered) {
+namespace {
+// The forms as at start-up: the ways out of the program.
+class ExitPathsTest : public FormsFixture {};
+} // namespace
+
+TEST_F(ExitPathsTest, CloseBoxAsksAgainUntilAnswered) {
     m().show();
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -23,7 +28,7 @@ TEST_F(FormsFixture, CloseBoxAsksAgainUntilAnswered) {
     EXPECT_TRUE(m().isVisible());
 }
 
-TEST_F(FormsFixture, ExitOkWithoutALinkClosesTheWindow) {
+TEST_F(ExitPathsTest, ExitOkWithoutALinkClosesTheWindow) {
     const struct {
         const char* name;
         bool fromMenu;

@@ -45,9 +45,11 @@ std::vector<EditorWindow*> editors() {
             fmPeqOut2,  fmPeqOut3,  fmPeqOut4,  fmPeqOut5,  fmPeqOut6};
 }
 
+// The forms as at start-up, in the language the user chooses.
+class LanguageSwitchTest : public FormsFixture {};
 } // namespace
 
-TEST_F(FormsFixture, ChineseRecaptionsEveryVisibleMainWindowCaption) {
+TEST_F(LanguageSwitchTest, ChineseRecaptionsEveryVisibleMainWindowCaption) {
     std::map<QString, QString> before;
     for (const CaptionRule& rule : MainCaptions::rules())
         before[rule.control] = shownText(m(), rule.control).text;
@@ -116,7 +118,7 @@ TEST_F(FormsFixture, ChineseRecaptionsEveryVisibleMainWindowCaption) {
         << "the language menu is titled in the other language";
 }
 
-TEST_F(FormsFixture, ChineseRecaptionsEveryEditorAtOnce) {
+TEST_F(LanguageSwitchTest, ChineseRecaptionsEveryEditorAtOnce) {
     std::map<QString, QString> before;
     for (EditorWindow* e : editors())
         before[e->objectName()] = e->windowTitle();
@@ -165,7 +167,7 @@ TEST_F(FormsFixture, ChineseRecaptionsEveryEditorAtOnce) {
 
 // A window shown after a language switch shows the new language, also when it was
 // re-captioned while it did not exist or the switch reached it some other way.
-TEST_F(FormsFixture, AnEditorCaptionsItselfWhenShown) {
+TEST_F(LanguageSwitchTest, AnEditorCaptionsItselfWhenShown) {
     m().Language = LanguageName::ChineseGB; // set without re-captioning anything
     fmCompOut3->Show();
     EXPECT_EQ(fmCompOut3->windowTitle(), QString::fromUtf8("压缩器 : Out3"));
@@ -175,7 +177,7 @@ TEST_F(FormsFixture, AnEditorCaptionsItselfWhenShown) {
 
 // The Chinese texts have glyphs: a font for Simplified Chinese is installed and holds every
 // character of the main window's Chinese captions.
-TEST_F(FormsFixture, ChineseTextsHaveGlyphs) {
+TEST_F(LanguageSwitchTest, ChineseTextsHaveGlyphs) {
     const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
     ASSERT_FALSE(families.isEmpty()) << "no font for Simplified Chinese";
     choose("ChineseSimplified");
@@ -191,7 +193,7 @@ TEST_F(FormsFixture, ChineseTextsHaveGlyphs) {
     EXPECT_TRUE(anyCovered);
 }
 
-TEST_F(FormsFixture, MissingKeysNeverBreakAnything) {
+TEST_F(LanguageSwitchTest, MissingKeysNeverBreakAnything) {
     const QString heading = "//---------------------- Menu ------------------------";
     for (const char* language : {"English", "ChineseGB", "ChineseTraditional", ""}) {
         SCOPED_TRACE(language);
@@ -207,7 +209,7 @@ TEST_F(FormsFixture, MissingKeysNeverBreakAnything) {
     EXPECT_EQ(odd.windowTitle(), heading + " : X");
 }
 
-TEST_F(FormsFixture, Rs232CodeShowsTheEnglishWindowOnlyForExactlyEnglish) {
+TEST_F(LanguageSwitchTest, Rs232CodeShowsTheEnglishWindowOnlyForExactlyEnglish) {
     const struct {
         const char* language;
         const char* window;
@@ -225,7 +227,7 @@ TEST_F(FormsFixture, Rs232CodeShowsTheEnglishWindowOnlyForExactlyEnglish) {
     }
 }
 
-TEST_F(FormsFixture, ChoosingTheTickedLanguageChangesNothing) {
+TEST_F(LanguageSwitchTest, ChoosingTheTickedLanguageChangesNothing) {
     fmPeqInA->setWindowTitle("marker");
     choose("English");
     EXPECT_EQ(fmPeqInA->windowTitle(), "marker") << "nothing is re-captioned";
@@ -236,7 +238,7 @@ TEST_F(FormsFixture, ChoosingTheTickedLanguageChangesNothing) {
 // A review found Qt's own texts English in Chinese mode and the file dialogs opening in the
 // working folder. File > Open shows Qt's dialog in the program's language, in the home
 // folder, with the preset filter.
-TEST_F(FormsFixture, FileDialogSpeaksTheLanguageAndStartsAtHome) {
+TEST_F(LanguageSwitchTest, FileDialogSpeaksTheLanguageAndStartsAtHome) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QByteArray oldHome = qgetenv("HOME");

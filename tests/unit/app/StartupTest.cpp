@@ -54,7 +54,14 @@ TEST(ApplicationIdentityTest, SettingsLiveWhereTheReadmeSays) {
         << "the README names the key of the lock code";
 }
 
-TEST_F(FormsFixture, FormsAreCreatedInTheTableOrder) {
+namespace {
+// The forms as the start-up creates them.
+class FormCreationTest : public FormsFixture {};
+// The splash screen of the start-up.
+class SplashTest : public FormsFixture {};
+} // namespace
+
+TEST_F(FormCreationTest, FormsAreCreatedInTheTableOrder) {
     const QStringList created = createdForms();
     const auto& expected = formCreationTable();
     ASSERT_EQ(created.size(), 41);
@@ -63,7 +70,7 @@ TEST_F(FormsFixture, FormsAreCreatedInTheTableOrder) {
         EXPECT_EQ(created[i], expected[i]) << "position " << i + 1;
 }
 
-TEST_F(FormsFixture, MainFormCreateRunsBeforeAnyOtherFormAndShowAfterAll) {
+TEST_F(FormCreationTest, MainFormCreateRunsBeforeAnyOtherFormAndShowAfterAll) {
     const QStringList& events = startupEvents();
     ASSERT_GE(events.size(), 2);
     EXPECT_EQ(events[0], "FormCreate");
@@ -78,7 +85,7 @@ TEST_F(FormsFixture, MainFormCreateRunsBeforeAnyOtherFormAndShowAfterAll) {
 }
 
 // Every form is a hidden top-level window owned by the main window, found under its name.
-TEST_F(FormsFixture, EveryFormIsAHiddenWindowOfTheMainWindow) {
+TEST_F(FormCreationTest, EveryFormIsAHiddenWindowOfTheMainWindow) {
     for (const QString& name : createdForms()) {
         SCOPED_TRACE(name.toStdString());
         if (name == "fmMain") continue;
@@ -92,7 +99,7 @@ TEST_F(FormsFixture, EveryFormIsAHiddenWindowOfTheMainWindow) {
     }
 }
 
-TEST_F(FormsFixture, GlobalsAreSetAndClearedWithTheMainWindow) {
+TEST_F(FormCreationTest, GlobalsAreSetAndClearedWithTheMainWindow) {
     EXPECT_EQ(fmMain, main_.get());
     EXPECT_NE(fmPeqInA, nullptr);
     EXPECT_NE(fmCompOut6, nullptr);
@@ -104,7 +111,7 @@ TEST_F(FormsFixture, GlobalsAreSetAndClearedWithTheMainWindow) {
     EXPECT_EQ(fmExit, nullptr);
 }
 
-TEST_F(FormsFixture, SplashShowsFromStartUpUntilTheMainWindowIsShown) {
+TEST_F(SplashTest, SplashShowsFromStartUpUntilTheMainWindowIsShown) {
     auto* splash = m().findChild<SplashScreen*>("asScreen");
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->isVisible());
@@ -115,7 +122,7 @@ TEST_F(FormsFixture, SplashShowsFromStartUpUntilTheMainWindowIsShown) {
     EXPECT_FALSE(m().tmSplashOff->isActive()) << "the timer fires once";
 }
 
-TEST_F(FormsFixture, SplashClosesOnItsOwnTimeOut) {
+TEST_F(SplashTest, SplashClosesOnItsOwnTimeOut) {
     auto* splash = m().findChild<SplashScreen*>("asScreen");
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !splash->isVisible(); }, 2000))

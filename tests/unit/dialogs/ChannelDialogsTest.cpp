@@ -1,4 +1,6 @@
-// The channel name, channel copy and test-signal dialogs against a recording main window.
+// The channel name, channel copy and test-signal dialogs on the window services fake. The
+// main window's side of what they ask for (the block diagram's name label, the copy's frames,
+// the test-signal indicator) is tested with the main window.
 #include "PanelDialogsSupport.h"
 
 #include "device/LUnitControl.h"
@@ -13,13 +15,17 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 using Name = std::array<std::uint8_t, 8>;
 
-Name modelName(const TfmMain& m, int ch) {
+Name modelName(const LUnitControl& model, int ch) {
     Name n{};
-    std::copy_n(m.Model->GetChannelName(ch), n.size(), n.begin());
+    std::copy_n(model.GetChannelName(ch), n.size(), n.begin());
     return n;
 }
 
@@ -34,13 +40,20 @@ void clickRadio(QRadioButton* rb) {
     QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(6, rb->height() / 2));
 }
 
-class ChannelDialogsTest : public PanelDialogsFixture {
+using Calls = std::vector<std::string>;
+
+class ChannelDialogsTest : public PanelDialogsFakeFixture {
 protected:
-    // The block diagram's name label, as the main window holds it.
-    QLabel* addLabel(const char* name) {
-        auto* l = new QLabel(main_.get());
-        l->setObjectName(name);
-        return l;
+    LUnitControl& model() { return *services_.model; }
+    // The payload of the i-th recorded frame.
+    BSTM payload(std::size_t i) const {
+        return FakeWindowServices::payloadOf(services_.sink.sent[i]);
+    }
+    // Stores without sending, as while the views are filled.
+    void storeQuietly(const std::function<void()>& store) {
+        services_.sink.bulk = true;
+        store();
+        services_.sink.bulk = false;
     }
 };
 
@@ -60,41 +73,42 @@ TEST_F(ChannelDialogsTest, ChannelNameIsCutPaddedStoredAndSent) {
         {"double-byte text", QString::fromUtf8("低音音箱左"), "\xB5\xCD\xD2\xF4\xD2\xF4\xCF\xE4",
          QString::fromUtf8("低音音箱")},
     };
-    QLabel* label = addLabel("lbMatrixChNameOut3");
-    TfmChannelName d{*main_};
+    TfmChannelName d{services_};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        main_->sent.clear();
+        sent().clear();
+        services_.calls.clear();
         d.SetChannel(4);
         d.show();
         d.edName->setText(c.typed);
         QTest::keyClick(d.edName, Qt::Key_Return);
         EXPECT_FALSE(d.isVisible());
-        ASSERT_EQ(main_->sent.size(), 1u);
-        EXPECT_EQ(main_->sent[0].command, Mcs::CHANNEL_NAME);
+        EXPECT_EQ(services_.calls, Calls{"SetChannelName 4"});
+        ASSERT_EQ(sent().size(), 1u);
+        EXPECT_EQ(sent()[0].code, Mcs::CHANNEL_NAME);
         BSTM expected{4};
         expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
-        EXPECT_EQ(main_->sent[0].payload, expected);
-        EXPECT_EQ(modelName(*main_, 4), bytesOf(c.bytes));
+        EXPECT_EQ(payload(0), expected);
+        EXPECT_EQ(modelName(model(), 4), bytesOf(c.bytes));
         EXPECT_EQ(d.edName->text(), c.shown);
-        EXPECT_EQ(label->text(), c.shown);
     }
 }
 
 TEST_F(ChannelDialogsTest, UnchangedNameIsStillSentAndCancelSendsNothing) {
-    TfmChannelName d{*main_};
+    TfmChannelName d{services_};
     d.SetChannel(0);
     d.show();
     d.edName->setText("");
     QTest::mouseClick(d.bnCancel, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(main_->sent.empty());
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(services_.calls.empty());
     d.show();
     QTest::mouseClick(d.btnOK, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(main_->sent.size(), 1u);
+    EXPECT_EQ(sent().size(), 1u);
 }
 
 TEST_F(ChannelDialogsTest, NameTextLosesTrailingBlanksAndReturns) {
-    TfmChannelName d{*main_};
+    TfmChannelName d{services_};
     const struct {
         QString given;
         QString shown;
@@ -108,14 +122,14 @@ TEST_F(ChannelDialogsTest, NameTextLosesTrailingBlanksAndReturns) {
 }
 
 TEST_F(ChannelDialogsTest, NameListShowsTheModelAndSendsOnlyChangedNames) {
-    main_->BulkUpdate = 1;
-    main_->Model->SetChannelName(1, bytesOf("Left"));
     Name garbage = bytesOf("Kick");
     garbage[6] = 'x'; // bytes after the terminator are not part of the name
-    main_->Model->SetChannelName(5, garbage);
-    main_->BulkUpdate = 0;
+    storeQuietly([&] {
+        model().SetChannelName(1, bytesOf("Left"));
+        model().SetChannelName(5, garbage);
+    });
 
-    TfmChNameList d{*main_};
+    TfmChNameList d{services_};
     d.show();
     EXPECT_EQ(d.nameEdit(1)->text(), "Left");
     EXPECT_EQ(d.nameEdit(5)->text(), "Kick");
@@ -123,31 +137,34 @@ TEST_F(ChannelDialogsTest, NameListShowsTheModelAndSendsOnlyChangedNames) {
     EXPECT_EQ(d.findChild<EditBox*>("edMatrixChNameInA"), d.nameEdit(0));
 
     QTest::mouseClick(d.btnOK, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(main_->sent.empty()) << "nothing changed";
+    EXPECT_TRUE(sent().empty()) << "nothing changed";
     EXPECT_FALSE(d.isVisible());
 
     d.show();
     d.nameEdit(7)->setText("Sub");
     d.nameEdit(1)->setText("Right");
     QTest::mouseClick(d.btnOK, Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_EQ(main_->sent.size(), 2u);
-    EXPECT_EQ(main_->sent[0].payload[0], 1) << "InB first";
-    EXPECT_EQ(main_->sent[1].payload[0], 7);
-    EXPECT_EQ(modelName(*main_, 1), bytesOf("Right"));
-    EXPECT_EQ(modelName(*main_, 7), bytesOf("Sub"));
+    EXPECT_EQ(services_.calls, (Calls{"SetChannelName 1", "SetChannelName 7"})) << "InB first";
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_EQ(payload(0)[0], 1);
+    EXPECT_EQ(payload(1)[0], 7);
+    EXPECT_EQ(modelName(model(), 1), bytesOf("Right"));
+    EXPECT_EQ(modelName(model(), 7), bytesOf("Sub"));
 
     d.show();
     const QString factoryName = d.nameEdit(2)->text();
     d.nameEdit(2)->setText("Changed");
     QTest::mouseClick(d.btnCancel, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(main_->sent.size(), 2u) << "Exit changes nothing";
+    EXPECT_EQ(sent().size(), 2u) << "Exit changes nothing";
     d.show();
     EXPECT_EQ(d.nameEdit(2)->text(), factoryName) << "the boxes are refilled from the model";
 }
 
+// Each button asks for a copy within its side, with the views refreshed; a copy onto the
+// channel itself is asked for too (the main window's copy refuses it).
 TEST_F(ChannelDialogsTest, CopyButtonsCopyWithinTheirSide) {
-    main_->session().Online = 1;
-    TfmCopy d{*main_};
+    services_.online = true;
+    TfmCopy d{services_};
     d.show();
     EXPECT_EQ(d.cbInSource->currentText(), "InA");
     EXPECT_EQ(d.cbInDestination->currentText(), "InB");
@@ -160,74 +177,68 @@ TEST_F(ChannelDialogsTest, CopyButtonsCopyWithinTheirSide) {
     QTest::mouseClick(d.bnOutChCopy, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(d.bnInChCopy, Qt::LeftButton, {}, QPoint(5, 5));
     d.cbInDestination->setCurrentIndex(0);
-    QTest::mouseClick(d.bnInChCopy, Qt::LeftButton, {}, QPoint(5, 5)); // onto itself: nothing
-    ASSERT_EQ(main_->sent.size(), 2u);
-    EXPECT_EQ(main_->sent[0].command, Mcs::MCS_COPY_CHANNEL);
-    EXPECT_EQ(main_->sent[0].payload, (BSTM{3, 6}));
-    EXPECT_EQ(main_->sent[1].payload, (BSTM{0, 1}));
+    QTest::mouseClick(d.bnInChCopy, Qt::LeftButton, {}, QPoint(5, 5)); // onto itself
+    EXPECT_EQ(services_.calls,
+              (Calls{"CopyChannel 3 6 1", "CopyChannel 0 1 1", "CopyChannel 0 0 1"}));
+    EXPECT_TRUE(sent().empty()) << "the service, not the dialog, sends";
     EXPECT_TRUE(d.isVisible()) << "the dialog stays open for more copies";
     EXPECT_EQ(d.bnOutChCopy->caption(), "Copy");
 }
 
+// Each choice sends the mode, stores it and asks for the main window's test-signal indicator.
 TEST_F(ChannelDialogsTest, TestSignalSendsTheModeAndShowsTheIndicator) {
-    // The main window's own indicator (it once had none, and this test made its own).
-    auto* text = main_->findChild<QLabel*>("lbInSource");
-    auto* lamp = main_->findChild<QWidget*>("ledInSource");
-    ASSERT_TRUE(text && lamp);
-    EXPECT_TRUE(text->isHidden() && lamp->isHidden()) << "hidden at start";
-    TfmTest d{*(*main_).Model, *main_, main_->session()};
+    TfmTest d{model(), services_, services_.sink};
     d.show();
     EXPECT_TRUE(d.rbAnalogIn->isChecked());
     EXPECT_EQ(d.cbSineFreq->count(), 31);
     EXPECT_EQ(d.cbSineFreq->currentText(), "20Hz");
 
     clickRadio(d.rbPinkNoise);
-    ASSERT_EQ(main_->sent.size(), 1u);
-    EXPECT_EQ(main_->sent[0].command, Mcs::WORK_MODE);
-    EXPECT_EQ(main_->sent[0].payload, (BSTM{1, 0}));
-    EXPECT_EQ(main_->sent[0].queueFlag, 1);
-    EXPECT_EQ(text->text(), "Pink Noise");
-    EXPECT_FALSE(text->isHidden());
-    EXPECT_FALSE(lamp->isHidden());
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].code, Mcs::WORK_MODE);
+    EXPECT_EQ(payload(0), (BSTM{1, 0}));
+    EXPECT_EQ(sent()[0].queueFlag, 1);
+    EXPECT_EQ(model().GetTestMode(), 1);
+    EXPECT_EQ(services_.calls, Calls{"ShowTestSignal"});
 
     // Choosing 1KHz while the pink noise is on: the sine's mode, then the sine again.
-    main_->sent.clear();
+    sent().clear();
+    services_.calls.clear();
     d.cbSineFreq->setCurrentIndex(17);
     emit d.cbSineFreq->activated(17);
-    ASSERT_EQ(main_->sent.size(), 2u);
-    EXPECT_EQ(main_->sent[0].payload, (BSTM{3, 17}));
-    EXPECT_EQ(main_->sent[1].payload, (BSTM{3, 17}));
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_EQ(payload(0), (BSTM{3, 17}));
+    EXPECT_EQ(payload(1), (BSTM{3, 17}));
     EXPECT_TRUE(d.rbSineWave->isChecked());
-    EXPECT_EQ(text->text(), "Sine 1KHz");
-    EXPECT_EQ(main_->Model->GetTestMode(), 3);
-    EXPECT_EQ(main_->Model->GetSineIndex(), 17);
+    EXPECT_EQ(model().GetTestMode(), 3);
+    EXPECT_EQ(model().GetSineIndex(), 17);
+    EXPECT_FALSE(services_.calls.empty());
+    EXPECT_EQ(services_.calls.back(), "ShowTestSignal") << "the indicator follows the model";
 
-    main_->sent.clear();
+    sent().clear();
     d.cbSineFreq->setCurrentIndex(20);
     emit d.cbSineFreq->activated(20);
-    ASSERT_EQ(main_->sent.size(), 1u);
-    EXPECT_EQ(main_->sent[0].payload, (BSTM{3, 20}));
-    EXPECT_EQ(text->text(), "Sine 2KHz");
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(payload(0), (BSTM{3, 20}));
+    EXPECT_EQ(model().GetSineIndex(), 20);
 
     clickRadio(d.rbWhiteNoise);
-    EXPECT_EQ(text->text(), "While Noise");
-    EXPECT_EQ(main_->sent.back().payload, (BSTM{2, 20}));
+    EXPECT_EQ(payload(sent().size() - 1), (BSTM{2, 20}));
     clickRadio(d.rbAnalogIn);
-    EXPECT_EQ(main_->sent.back().payload, (BSTM{0, 20}));
-    EXPECT_TRUE(text->isHidden());
-    EXPECT_TRUE(lamp->isHidden());
-    EXPECT_EQ(main_->Model->GetTestMode(), 0);
+    EXPECT_EQ(payload(sent().size() - 1), (BSTM{0, 20}));
+    EXPECT_EQ(model().GetTestMode(), 0);
+    EXPECT_EQ(services_.calls.back(), "ShowTestSignal");
 }
 
 TEST_F(ChannelDialogsTest, TestSignalSendsNothingWhileTheViewsAreFilled) {
-    TfmTest d{*(*main_).Model, *main_, main_->session()};
+    TfmTest d{model(), services_, services_.sink};
     d.show();
-    main_->BulkUpdate = 1;
+    services_.sink.bulk = true;
     clickRadio(d.rbWhiteNoise);
     d.cbSineFreq->setCurrentIndex(5);
     emit d.cbSineFreq->activated(5);
-    EXPECT_TRUE(main_->sent.empty());
-    EXPECT_EQ(main_->Model->GetTestMode(), 0);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(model().GetTestMode(), 0);
 }
 
 TEST_F(ChannelDialogsTest, TestDialogFollowsTheModelWithoutSending) {
@@ -244,16 +255,13 @@ TEST_F(ChannelDialogsTest, TestDialogFollowsTheModelWithoutSending) {
         {9, 3, &TfmTest::rbAnalogIn, 17},  // unknown mode: nothing changes
         {3, 31, &TfmTest::rbSineWave, 17}, // no such frequency: the list keeps its choice
     };
-    TfmTest d{*(*main_).Model, *main_, main_->session()};
-    fmTest = &d;
+    TfmTest d{model(), services_, services_.sink};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.index);
-        main_->Model->SetTestMode(std::uint16_t(c.mode));
-        main_->Model->SetSineIndex(std::uint16_t(c.index));
-        main_->RefreshAll(main_->Model);
+        d.ShowTestMode(c.mode, c.index); // as the main window's refresh shows the model
         EXPECT_TRUE((d.*c.checked)->isChecked());
         EXPECT_EQ(d.cbSineFreq->currentIndex(), c.listIndex);
     }
-    fmTest = nullptr;
-    EXPECT_TRUE(main_->sent.empty());
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(services_.calls.empty());
 }

@@ -1,4 +1,4 @@
-#include "DialogTestSupport.h"
+#include "tests/FakeWindowServices.h"
 
 #include "dialogs/TfmAbout.h"
 #include "dialogs/TfmExit.h"
@@ -17,14 +17,14 @@
 
 // Renders every small dialog to <build>/screens/<name>.png for a look by eye.
 TEST(DialogScreensTest, RenderEachDialog) {
-    MainGuard guard;
+    FakeWindowServices services;
     const QString dir = QCoreApplication::applicationDirPath() + "/screens";
     ASSERT_TRUE(QDir().mkpath(dir));
 
-    TfmInformation info{*guard.main};
+    TfmInformation info{services};
     info.lbMessage->setText("You Must Connect First !!");
-    TfmExit exit{*guard.main, guard.main->session()};
-    TfmProcess process{*guard.main};
+    TfmExit exit{services, services.sink};
+    TfmProcess process{services};
     process.StatusBar->setText("Upload parameters now , please wait...");
     process.ProgressBar->setMaximum(13);
     process.ProgressBar->setPosition(10);

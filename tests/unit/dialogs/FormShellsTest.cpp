@@ -1,5 +1,6 @@
-// The dialogs caption themselves from the language table each time they are shown.
-#include "DialogTestSupport.h"
+// The dialogs caption themselves from the language table each time they are shown. On the
+// window services fake.
+#include "tests/FakeWindowServices.h"
 
 #include "app/LanguageTable.h"
 #include "device/links/NetDiscovery.h"
@@ -43,28 +44,29 @@ struct Expected {
 } // namespace
 
 TEST(FormShellsTest, EachDialogCaptionsItselfOnEveryShow) {
-    MainGuard guard;
+    FakeWindowServices services;
+    FakeWindowServices* fake = &services;
     const struct {
         std::function<std::unique_ptr<QDialog>()> make;
         const char* name;
         const char* titleKey;
         std::vector<Expected> controls;
     } cases[] = {
-        {[] { return std::make_unique<TfmChNameList>(*fmMain); },
+        {[fake] { return std::make_unique<TfmChNameList>(*fake); },
          "fmChNameList",
          "SID_CH_NAME_LIST",
          {{"btnOK", "SID_SET"}, {"btnCancel", "SID_EXIT"}}},
-        {[] { return std::make_unique<TfmChannelName>(*fmMain); },
+        {[fake] { return std::make_unique<TfmChannelName>(*fake); },
          "fmChannelName",
          "SID_CH_NAME",
          {{"lbChannelName", "SID_CH_NAME"},
           {"btnOK", "SID_EXIT_OK"},
           {"bnCancel", "SID_EXIT_CANCEL"}}},
-        {[] { return std::make_unique<TfmCopy>(*fmMain); },
+        {[fake] { return std::make_unique<TfmCopy>(*fake); },
          "fmCopy",
          "SID_COPY_TITLE",
          {{"bnExit", "SID_EXIT"}}},
-        {[] { return std::make_unique<TfmTest>(*(*fmMain).Model, *fmMain, fmMain->session()); },
+        {[fake] { return std::make_unique<TfmTest>(*fake->model, *fake, fake->sink); },
          "fmTest",
          "SID_TEST_TITLE",
          {{"rbAnalogIn", "SID_ANALOG_IN"},
@@ -72,19 +74,19 @@ TEST(FormShellsTest, EachDialogCaptionsItselfOnEveryShow) {
           {"rbWhiteNoise", "SID_WHITE_IN"},
           {"rbSineWave", "SID_SINE_IN"},
           {"bnExit", "SID_EXIT"}}},
-        {[] { return std::make_unique<TfmLockSetup>(*fmMain, fmMain->session()); },
+        {[fake] { return std::make_unique<TfmLockSetup>(*fake, fake->sink); },
          "fmLockSetup",
          "SID_LOCK_TITLE",
          {{"lblLockPassword", "SID_LOCK_PASSWORD"},
           {"btnOK", "SID_EXIT_OK"},
           {"btnExit", "SID_EXIT_CANCEL"}}},
-        {[] { return std::make_unique<TfmLockPassWord>(*fmMain, fmMain->session()); },
+        {[fake] { return std::make_unique<TfmLockPassWord>(*fake, fake->sink); },
          "fmLockPassWord",
          "SID_UNLOCK_TITLE",
          {{"lblLockPassword", "SID_UNLOCK_PASSWORD"},
           {"btnOK", "SID_EXIT_OK"},
           {"bnCancel", "SID_EXIT_CANCEL"}}},
-        {[] { return std::make_unique<TfmNetworkSetup>(*fmMain); },
+        {[fake] { return std::make_unique<TfmNetworkSetup>(*fake); },
          "fmNetworkSetup",
          "SID_SET_NETWORK",
          {{"gbIpSetting", "SID_IP_ADDRESS"},
@@ -101,7 +103,7 @@ TEST(FormShellsTest, EachDialogCaptionsItselfOnEveryShow) {
         EXPECT_EQ(dialog->objectName(), c.name);
         for (const char* language : {LanguageName::ChineseGB, LanguageName::English}) {
             SCOPED_TRACE(language);
-            fmMain->Language = language;
+            services.language = language;
             dialog->show();
             const LanguageTable& table = LanguageTable::builtIn(language);
             EXPECT_EQ(dialog->windowTitle(), table.translate(c.titleKey));
@@ -115,7 +117,7 @@ TEST(FormShellsTest, EachDialogCaptionsItselfOnEveryShow) {
 }
 
 TEST(FormShellsTest, ChannelNameLabelsItsChannel) {
-    TfmChannelName d;
+    TfmChannelName d{NoServices::dialog()};
     const struct {
         int channel;
         const char* label;
@@ -130,10 +132,10 @@ TEST(FormShellsTest, ChannelNameLabelsItsChannel) {
 }
 
 TEST(FormShellsTest, NetworkSetupShowsTheDeviceAddressAndExitRestoresTheId) {
-    MainGuard guard;
-    TfmNetworkSetup d{*fmMain};
-    fmMain->session().DeviceIp = NetDiscovery::valueOf("10.0.200.7");
-    fmMain->SetDeviceId(12);
+    FakeWindowServices services;
+    TfmNetworkSetup d{services};
+    services.deviceIp = NetDiscovery::valueOf("10.0.200.7");
+    services.SetDeviceId(12);
     d.show();
     EXPECT_EQ(d.edIp1->text(), "10");
     EXPECT_EQ(d.edIp2->text(), "0");
@@ -147,7 +149,7 @@ TEST(FormShellsTest, NetworkSetupShowsTheDeviceAddressAndExitRestoresTheId) {
 }
 
 TEST(FormShellsTest, TrafficMonitorAddsSelectsAndClears) {
-    TfmHidData d;
+    TfmHidData d{NoServices::dialog()};
     EXPECT_EQ(d.windowTitle(), "Hid Data");
     d.AddLine("COM W 10 02 00");
     d.AddLine("COM R 10 02 01");

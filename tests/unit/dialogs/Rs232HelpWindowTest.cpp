@@ -47,7 +47,7 @@ TEST(Rs232HelpWindowTest, CaptionsAndNames) {
     EXPECT_GE(en.RTFLabel->height(), 1400);
 }
 
-// The text and pictures 1..8 follow the centring rule; pictures 9 and 10 keep left 50.
+// The text and all ten pictures follow the centring rule.
 TEST(Rs232HelpWindowTest, LayoutFollowsTheWindowWidth) {
     const struct {
         int width;
@@ -61,10 +61,8 @@ TEST(Rs232HelpWindowTest, LayoutFollowsTheWindowWidth) {
         ASSERT_EQ(w.width(), c.width);
         EXPECT_EQ(Rs232HelpWindow::contentLeft(c.width), c.left);
         EXPECT_EQ(w.RTFLabel->x(), c.left);
-        for (int i = 1; i <= 8; ++i)
+        for (int i = 1; i <= Rs232HelpWindow::PictureCount; ++i)
             EXPECT_EQ(w.AdvOfficeImage(i)->x(), c.left) << "picture " << i;
-        EXPECT_EQ(w.AdvOfficeImage(9)->x(), 50);
-        EXPECT_EQ(w.AdvOfficeImage(10)->x(), 50);
     }
 }
 
@@ -228,6 +226,48 @@ TEST(Rs232HelpWindowTest, RulesAndTheSectionBarAreDrawnOncePerBoundary) {
             ASSERT_FALSE(bar.empty());
             EXPECT_EQ(bar.size(), 1u) << "the section bar breaks at y " << bar.back().top;
             EXPECT_LT(qGray(bar.front().colour), 128) << "the bar is drawn";
+        }
+    }
+}
+
+// The pale panels behind the text, on the render: a user found the last ten rows of the replies
+// table on white (the panels ended inside it) and the panels' right edge stepping by 2 px
+// where two of them met. Every row from the first panel's top to the last table's bottom rule
+// is panel-coloured beside the section bar, and the panels end at one right edge.
+TEST(Rs232HelpWindowTest, PanelsReachBelowTheLastTableWithOneRightEdge) {
+    TfmRs232Code zh;
+    TfmRs232CodeEnglish en;
+    for (Rs232HelpWindow* w :
+         {static_cast<Rs232HelpWindow*>(&zh), static_cast<Rs232HelpWindow*>(&en)}) {
+        for (const int width : {755, 1000}) {
+            SCOPED_TRACE(w->objectName().toStdString() + " " + std::to_string(width));
+            w->show();
+            resizeShown(*w, width, 666);
+            const QImage page = w->scrollArea->widget()->grab().toImage();
+            const QRgb white = QColor(Qt::white).rgb();
+            const int left = w->RTFLabel->x();
+            const int top = w->AdvOfficeImage(1)->y();
+            const QRgb panel = page.pixel(left + 8, top + 2); // right of the section bar
+            ASSERT_NE(panel, white);
+
+            // The last table's bottom rule: the lowest mark in a column just inside the tables'
+            // right border (the text's right margin is 10 px, the border 1 px).
+            const int ruleX = left + Rs232HelpWindow::ContentWidth - 10 - 4;
+            int lastRule = -1;
+            for (int y = 0; y < page.height(); ++y)
+                if (page.pixel(ruleX, y) != white && page.pixel(ruleX, y) != panel) lastRule = y;
+            ASSERT_GT(lastRule, top);
+
+            const int rightX = left + Rs232HelpWindow::ContentWidth - 1;
+            int uncovered = 0;
+            int steps = 0;
+            for (int y = top; y <= lastRule + 1; ++y) {
+                if (page.pixel(left + 8, y) != panel) ++uncovered;
+                if (page.pixel(rightX, y) != panel || page.pixel(rightX + 1, y) == panel) ++steps;
+            }
+            EXPECT_EQ(uncovered, 0)
+                << "rows beside the text without their panel, down to y " << lastRule;
+            EXPECT_EQ(steps, 0) << "rows whose panel does not end at x " << rightX;
         }
     }
 }

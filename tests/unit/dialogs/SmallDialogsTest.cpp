@@ -63,9 +63,9 @@ TEST(SmallDialogsTest, CaptionsComeFromTheLanguageTableOnShow) {
 }
 
 TEST(SmallDialogsTest, ControlsCarryTheirNames) {
-    TfmInformation info;
-    TfmExit exit;
-    TfmProcess process;
+    TfmInformation info{NoServices::dialog()};
+    TfmExit exit{NoServices::dialog(), NoServices::sink()};
+    TfmProcess process{NoServices::dialog()};
     TfmAbout about;
     TfmMemo memo;
     EXPECT_EQ(info.objectName(), "fmInformation");
@@ -157,7 +157,7 @@ TEST(SmallDialogsTest, ExitRunModallyReturnsTheAnswer) {
 }
 
 TEST(SmallDialogsTest, ExitWithoutMainWindowOnlyCloses) {
-    TfmExit exit;
+    TfmExit exit{NoServices::dialog(), NoServices::sink()};
     exit.show();
     press(exit.btnOK);
     EXPECT_FALSE(exit.isVisible());
@@ -165,7 +165,7 @@ TEST(SmallDialogsTest, ExitWithoutMainWindowOnlyCloses) {
 
 // The progress window ends only by its chain: Esc leaves it open, close() hides it.
 TEST(SmallDialogsTest, ProcessIgnoresEscAndIsDrivenFromOutside) {
-    TfmProcess process;
+    TfmProcess process{NoServices::dialog()};
     process.ProgressBar->setMaximum(13);
     process.ProgressBar->setPosition(0);
     process.StatusBar->setText("Upload parameters now , please wait...");

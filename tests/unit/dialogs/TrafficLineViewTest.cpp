@@ -3,6 +3,7 @@
 // the screen (the window's backing store) is compared with a full paint of the list.
 #include "dialogs/TrafficLineView.h"
 #include "dialogs/TfmHidData.h"
+#include "tests/NoServices.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -45,7 +46,7 @@ protected:
         return newestAtBottom && onScreen() == painted();
     }
 
-    TfmHidData monitor_;
+    TfmHidData monitor_{NoServices::dialog()};
 };
 
 // Lines arriving one per turn of the event loop, in bursts and one at a time, scroll the list

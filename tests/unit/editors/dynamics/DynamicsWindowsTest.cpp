@@ -1,6 +1,7 @@
 // The compressor and gate windows are one implementation each with a row of constants per
-// channel; their meters; the delay, matrix and link windows' captions.
-#include "tests/unit/dialogs/DialogTestSupport.h"
+// channel; their meters; the delay, matrix and link windows' captions. On the window services
+// fake.
+#include "tests/FakeWindowServices.h"
 
 #include "app/LanguageTable.h"
 #include "editors/dynamics/CompWindow.h"
@@ -34,15 +35,15 @@ LevelBar* ownBar(QWidget& w, const char* name) {
 } // namespace
 
 TEST(DynamicsWindowsTest, EachWindowTakesItsRowOfItsFamilyTable) {
-    MainGuard guard;
-    TfmCompOut1 c1{*(*guard.main).Model, *guard.main};
-    TfmCompOut2 c2{*(*guard.main).Model, *guard.main};
-    TfmCompOut3 c3{*(*guard.main).Model, *guard.main};
-    TfmCompOut4 c4{*(*guard.main).Model, *guard.main};
-    TfmCompOut5 c5{*(*guard.main).Model, *guard.main};
-    TfmCompOut6 c6{*(*guard.main).Model, *guard.main};
-    TfmGateInA gA{*(*guard.main).Model, *guard.main};
-    TfmGateInB gB{*(*guard.main).Model, *guard.main};
+    FakeWindowServices services;
+    TfmCompOut1 c1{*services.model, services};
+    TfmCompOut2 c2{*services.model, services};
+    TfmCompOut3 c3{*services.model, services};
+    TfmCompOut4 c4{*services.model, services};
+    TfmCompOut5 c5{*services.model, services};
+    TfmCompOut6 c6{*services.model, services};
+    TfmGateInA gA{*services.model, services};
+    TfmGateInB gB{*services.model, services};
     const struct {
         EditorWindow* window;
         const char* name;
@@ -64,9 +65,9 @@ TEST(DynamicsWindowsTest, EachWindowTakesItsRowOfItsFamilyTable) {
 }
 
 TEST(DynamicsWindowsTest, LabelsFollowTheLanguage) {
-    MainGuard guard;
-    TfmCompOut3 comp{*(*guard.main).Model, *guard.main};
-    TfmGateInB gate{*(*guard.main).Model, *guard.main};
+    FakeWindowServices services;
+    TfmCompOut3 comp{*services.model, services};
+    TfmGateInB gate{*services.model, services};
     const struct {
         QWidget* window;
         const char* control;
@@ -82,7 +83,7 @@ TEST(DynamicsWindowsTest, LabelsFollowTheLanguage) {
         {&gate, "lbGateHold", "SID_COMP_HOLD"},
         {&gate, "lbGateThreshold", "SID_COMP_THRESHOLD"},
     };
-    fmMain->Language = LanguageName::ChineseGB;
+    services.language = LanguageName::ChineseGB;
     comp.ApplyLanguage();
     gate.ApplyLanguage();
     EXPECT_EQ(comp.windowTitle(), chinese("SID_COMP") + " : Out3");
@@ -94,9 +95,9 @@ TEST(DynamicsWindowsTest, LabelsFollowTheLanguage) {
 }
 
 TEST(DynamicsWindowsTest, MetersMapLevelsToBarPositions) {
-    MainGuard guard;
-    TfmCompOut1 comp{*(*guard.main).Model, *guard.main};
-    TfmGateInA gate{*(*guard.main).Model, *guard.main};
+    FakeWindowServices services;
+    TfmCompOut1 comp{*services.model, services};
+    TfmGateInA gate{*services.model, services};
     LevelBar* compLevel = ownBar(comp, "pbLevel");
     LevelBar* compLimit = ownBar(comp, "pbLimit");
     LevelBar* gateLevel = ownBar(gate, "pbLevel");
@@ -125,16 +126,16 @@ TEST(DynamicsWindowsTest, MetersMapLevelsToBarPositions) {
 }
 
 TEST(DynamicsWindowsTest, DelayMatrixAndLinkCaptions) {
-    MainGuard guard;
-    TfmOutDelay out{*(*guard.main).Model, *guard.main};
-    TfmInDelay in{*(*guard.main).Model, *guard.main};
-    TfmMatrix matrix{*(*guard.main).Model, *guard.main};
-    TfmLinkSel link{*(*guard.main).Model, *guard.main};
+    FakeWindowServices services;
+    TfmOutDelay out{*services.model, services};
+    TfmInDelay in{*services.model, services};
+    TfmMatrix matrix{*services.model, services};
+    TfmLinkSel link{*services.model, services};
     auto* ms6 = new QLabel(&out);
     ms6->setObjectName("lbDelayMsOut6");
     auto* ft1 = new QLabel(&out);
     ft1->setObjectName("lbDelayFtOut1");
-    fmMain->Language = LanguageName::ChineseGB;
+    services.language = LanguageName::ChineseGB;
     for (EditorWindow* w : std::initializer_list<EditorWindow*>{&out, &in, &matrix})
         w->ApplyLanguage();
     EXPECT_EQ(out.windowTitle(), chinese("SID_OUT_DELAY"));

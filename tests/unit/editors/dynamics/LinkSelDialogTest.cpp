@@ -1,69 +1,16 @@
-// The link selection dialog driven as the user drives it: the grid's radio rows and the
-// columns they take away on the window services fake; Set writing masks and copies through
-// the main window, and Exit showing the model's groups again after the main window's refresh,
-// on a recording main window.
-#include "tests/unit/dialogs/DialogTestSupport.h"
+// The link selection dialog driven as the user drives it, on the window services fake: the
+// grid's radio rows and the columns they take away. What the main window makes of Set and
+// Exit is in tests/unit/app/LinkSelServicesTest.cpp.
+#include "tests/unit/editors/dynamics/LinkSelFixture.h"
 
-#include "device/LUnitControl.h"
-#include "device/McsCodes.h"
-#include "editors/dynamics/TfmLinkSel.h"
-#include "platform/BitmapButton.h"
 #include "tests/FakeWindowServices.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <vector>
 
 namespace {
-
-using Masks = std::array<std::uint16_t, 8>;
-constexpr Masks Factory = {1, 2, 1, 2, 4, 8, 16, 32};
-
-struct Frame {
-    std::uint8_t command;
-    BSTM payload;
-    bool operator==(const Frame&) const = default;
-};
-
-// The dialog (as fmLinkSel, where the main window's refresh shows the masks) on the services
-// and model a host hands it.
-template <class Host> class LinkSelFixture : protected Host, public ::testing::Test {
-protected:
-    void SetUp() override {
-        fmLinkSel = &dialog_;
-        this->clearSent();
-    }
-    void TearDown() override { fmLinkSel = nullptr; }
-
-    using Host::model;
-    BitmapButton* cell(int member, int leader) { return dialog_.linkButton(member, leader); }
-    void click(int member, int leader) {
-        BitmapButton* b = cell(member, leader);
-        ASSERT_NE(b, nullptr) << member << " " << leader;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    void press(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton); }
-    // The leader whose button is down in each row.
-    std::array<int, 8> rows() {
-        std::array<int, 8> r{};
-        r.fill(-1);
-        for (int m = 0; m < 8; ++m)
-            for (int l = m < 2 ? 0 : 2; l <= m; ++l)
-                if (cell(m, l)->isDown()) r[std::size_t(m)] = l;
-        return r;
-    }
-    Masks modelMasks() {
-        Masks m{};
-        for (int ch = 0; ch < 8; ++ch)
-            m[std::size_t(ch)] = model().GetLinkMask(ch);
-        return m;
-    }
-
-    EnvironmentGuard env_;
-    TfmLinkSel dialog_{model(), this->services()};
-};
 
 // The services fake, its model and its recorded frames.
 struct FakeHost {
@@ -76,40 +23,8 @@ struct FakeHost {
     FakeWindowServices services_;
 };
 
-// A recording main window: its copy, mask writes, re-read and refresh.
-struct MainHost {
-    EditorServices& services() { return *guard_.main; }
-    LUnitControl& model() { return *guard_.main->Model; }
-    void clearSent() { guard_.main->sent.clear(); }
-    RecordingMain& main() { return *guard_.main; }
-    MainGuard guard_;
-};
-
 // The dialog on the window services fake.
 class LinkSelDialogTest : public LinkSelFixture<FakeHost> {};
-
-// The dialog on a recording main window: what the main window makes of Set (copies, mask
-// writes and the re-read, or the copy inside the model and the reload) and its refresh
-// showing the model's groups in the dialog.
-class LinkSelDialogMainTest : public LinkSelFixture<MainHost> {
-protected:
-    void storeMasks(const Masks& masks) {
-        main().BulkUpdate = 1;
-        for (int ch = 0; ch < 8; ++ch)
-            model().SetLinkMask(ch, masks[std::size_t(ch)]);
-        main().BulkUpdate = 0;
-    }
-    std::vector<Frame> frames() {
-        std::vector<Frame> f;
-        for (const auto& s : main().sent)
-            f.push_back({s.command, s.payload});
-        return f;
-    }
-    void showDialog() {
-        dialog_.show();
-        main().sent.clear();
-    }
-};
 
 } // namespace
 
@@ -163,80 +78,6 @@ TEST_F(LinkSelDialogTest, AFollowerTakesItsColumnAwayFromLaterRows) {
         EXPECT_TRUE(cell(r, 4)->isEnabled()) << "Out3's column is back " << r;
 }
 
-TEST_F(LinkSelDialogMainTest, SetOnlineCopiesWritesAndRereadsInOrder) {
-    main().session().Online = 1;
-    showDialog();
-    click(3, 2); // Out2 follows Out1
-    click(4, 2); // Out3 follows Out1
-    press(dialog_.bnSet);
-    const std::vector<Frame> expected = {
-        {Mcs::MCS_COPY_CHANNEL, {2, 3}}, {Mcs::MCS_COPY_CHANNEL, {2, 4}},
-        {Mcs::MCS_LINK_MASK, {2, 7}},    {Mcs::MCS_LINK_MASK, {3, 0}},
-        {Mcs::MCS_LINK_MASK, {4, 0}},    {Mcs::MCS_POLL, {}},
-    };
-    EXPECT_EQ(frames(), expected);
-    for (const auto& s : main().sent)
-        EXPECT_EQ(s.queueFlag, 1) << "every frame waits its turn";
-    EXPECT_EQ(main().session().AckAction, DeviceSession::AckReread)
-        << "the acknowledgement starts the full re-read";
-    EXPECT_EQ(modelMasks(), (Masks{1, 2, 7, 0, 0, 8, 16, 32}));
-    EXPECT_FALSE(dialog_.isVisible());
-}
-
-TEST_F(LinkSelDialogMainTest, SetWithoutChangeDoesNothingButClose) {
-    main().session().Online = 1;
-    storeMasks({3, 0, 1, 6, 0, 8, 48, 0});
-    main().RefreshAll(main().Model);
-    showDialog();
-    click(1, 0); // re-choosing what is shown
-    press(dialog_.bnSet);
-    EXPECT_TRUE(main().sent.empty());
-    EXPECT_EQ(main().session().AckAction, DeviceSession::AckNone);
-    EXPECT_FALSE(dialog_.isVisible());
-}
-
-TEST_F(LinkSelDialogMainTest, SetOfflineCopiesInsideTheModelAndReloads) {
-    main().BulkUpdate = 1;
-    model().SetDelay(2, 480); // Out1
-    model().SetDelay(3, 0);
-    model().SetDelay(0, 96); // InA
-    main().BulkUpdate = 0;
-    storeMasks({1, 2, 3, 0, 4, 8, 16, 32}); // Out1 leads Out2
-    main().RefreshAll(main().Model);
-    showDialog();
-    click(1, 0); // InB follows InA
-    click(3, 3); // Out2 leads itself again
-    press(dialog_.bnSet);
-    EXPECT_EQ(modelMasks(), (Masks{3, 0, 1, 2, 4, 8, 16, 32}));
-    EXPECT_EQ(model().GetDelay(1), 96) << "InB took InA's settings";
-    EXPECT_EQ(model().GetDelay(3), 0) << "a channel leaving a group is not copied";
-    for (const Frame& f : frames()) {
-        EXPECT_NE(f.command, Mcs::MCS_COPY_CHANNEL);
-        EXPECT_NE(f.command, Mcs::MCS_POLL);
-    }
-    EXPECT_EQ(rows(), (std::array<int, 8>{0, 0, 2, 3, 4, 5, 6, 7}))
-        << "the reload shows the new groups";
-    EXPECT_FALSE(dialog_.isVisible());
-}
-
-TEST_F(LinkSelDialogMainTest, ExitShowsTheModelAgainOnlyAfterAChange) {
-    storeMasks({1, 2, 7, 0, 0, 8, 16, 32});
-    main().RefreshAll(main().Model);
-    showDialog();
-    click(1, 0);
-    click(3, 3);
-    press(dialog_.bnExit);
-    EXPECT_EQ(rows(), (std::array<int, 8>{0, 1, 2, 2, 2, 5, 6, 7}));
-    EXPECT_TRUE(main().sent.empty());
-    EXPECT_EQ(modelMasks(), (Masks{1, 2, 7, 0, 0, 8, 16, 32}));
-    EXPECT_FALSE(dialog_.isVisible());
-
-    dialog_.ShowLinkMask(5, 8 | 16); // Out4 leads Out5, not in the model
-    showDialog();                    // showing clears Modified
-    press(dialog_.bnExit);
-    EXPECT_EQ(rows(), (std::array<int, 8>{0, 1, 2, 2, 2, 5, 5, 7})) << "no click: the grid is kept";
-}
-
 TEST_F(LinkSelDialogTest, ShowLinkMaskPressesTheLeadersColumnAndRunsTheRows) {
     click(4, 2); // Out3 follows Out1: column Out3 taken away
     const std::array<int, 8> before = rows();
@@ -254,28 +95,4 @@ TEST_F(LinkSelDialogTest, ShowLinkMaskPressesTheLeadersColumnAndRunsTheRows) {
     EXPECT_TRUE(cell(2, 2)->isDown());
     dialog_.ShowLinkMask(8, 0xFF); // no such channel
     dialog_.ShowLinkMask(-1, 0xFF);
-}
-
-TEST_F(LinkSelDialogMainTest, TheMainWindowsRefreshShowsTheModelsGroups) {
-    const struct {
-        const char* name;
-        Masks masks;
-        std::array<int, 8> rows;
-    } cases[] = {
-        {"factory", Factory, {0, 1, 2, 3, 4, 5, 6, 7}},
-        {"inputs linked, three outputs", {3, 0, 7, 0, 0, 8, 16, 32}, {0, 0, 2, 2, 2, 5, 6, 7}},
-        {"Out1 with Out3, Out2 with Out4 and Out6",
-         {1, 2, 5, 2 | 8 | 32, 0, 0, 16, 0},
-         {0, 1, 2, 3, 2, 3, 6, 3}},
-        {"all outputs one group", {1, 2, 63, 0, 0, 0, 0, 0}, {0, 1, 2, 2, 2, 2, 2, 2}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        storeMasks(c.masks);
-        main().RefreshAll(main().Model);
-        EXPECT_EQ(rows(), c.rows);
-        showDialog();
-        press(dialog_.bnSet);
-        EXPECT_TRUE(main().sent.empty()) << "the grid is the model's";
-    }
 }

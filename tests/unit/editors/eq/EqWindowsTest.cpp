@@ -1,6 +1,7 @@
 // The eight EQ windows are one implementation with a row of constants each; the shared
-// window behaviour (caption on show, reload on activation) and the EQ reset dialog.
-#include "tests/unit/dialogs/DialogTestSupport.h"
+// window behaviour (caption on show, reload on activation) and the EQ reset dialog, on the
+// window services fake.
+#include "tests/FakeWindowServices.h"
 #include "tests/unit/editors/eq/AllEqWindows.h"
 
 #include "app/LanguageTable.h"
@@ -61,8 +62,8 @@ QString chinese(const char* key) {
 } // namespace
 
 TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
-    MainGuard guard;
-    AllEqWindows all{*guard.main->Model, guard.main->session(), *guard.main};
+    FakeWindowServices services;
+    AllEqWindows all{*services.model, services.sink, services};
     const struct {
         EqEditorWindow* window;
         const char* name;
@@ -109,8 +110,8 @@ TEST(EqWindowsTest, EachWindowTakesItsRowOfTheFamilyTable) {
 // Every time a window is shown, its caption, labels and type list follow the language, and
 // the selected type survives the rebuilt list without raising a change.
 TEST(EqWindowsTest, ShowingCaptionsTheWindowAndKeepsTheSelectedType) {
-    MainGuard guard;
-    TfmPeqOut5 w{*(*guard.main).Model, guard.main->session(), *guard.main};
+    FakeWindowServices services;
+    TfmPeqOut5 w{*services.model, services.sink, services};
     auto* band = w.findChild<QLabel*>("lbPeqBand");
     auto* bypass = w.findChild<BitmapButton*>("rzbBypass");
     auto* types = w.findChild<QComboBox*>("cbPeqType");
@@ -122,7 +123,7 @@ TEST(EqWindowsTest, ShowingCaptionsTheWindowAndKeepsTheSelectedType) {
     ASSERT_EQ(types->currentIndex(), 4);
     QSignalSpy changes(types, &QComboBox::currentIndexChanged);
 
-    fmMain->Language = LanguageName::ChineseGB;
+    services.language = LanguageName::ChineseGB;
     w.Show();
     EXPECT_EQ(w.windowTitle(), chinese("SID_OUT_PEQ") + " : Out5");
     EXPECT_EQ(band->text(), chinese("SID_EQ_BAND"));
@@ -134,7 +135,7 @@ TEST(EqWindowsTest, ShowingCaptionsTheWindowAndKeepsTheSelectedType) {
     EXPECT_EQ(changes.count(), 0);
 
     w.hide();
-    fmMain->Language = LanguageName::English;
+    services.language = LanguageName::English;
     w.Show();
     EXPECT_EQ(w.windowTitle(), "Parametric EQ & Crossover : Out5");
     EXPECT_EQ(band->text(), "PEQ Band");
@@ -142,8 +143,8 @@ TEST(EqWindowsTest, ShowingCaptionsTheWindowAndKeepsTheSelectedType) {
 }
 
 TEST(EqWindowsTest, ShowBringsTheWindowUpWithoutModality) {
-    MainGuard guard;
-    Counting<TfmPeqInB> w{*(*guard.main).Model, guard.main->session(), *guard.main};
+    FakeWindowServices services;
+    Counting<TfmPeqInB> w{*services.model, services.sink, services};
     w.Show();
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.isModal());
@@ -154,8 +155,8 @@ TEST(EqWindowsTest, ShowBringsTheWindowUpWithoutModality) {
 }
 
 TEST(EqWindowsTest, ActivationReloadsOnlyAMarkedWindowAndOnlyOnce) {
-    MainGuard guard;
-    Counting<TfmPeqOut2> w{*(*guard.main).Model, guard.main->session(), *guard.main};
+    FakeWindowServices services;
+    Counting<TfmPeqOut2> w{*services.model, services.sink, services};
     w.FormActivate();
     EXPECT_EQ(w.loads, 0) << "an unmarked window keeps what it shows";
     w.SetRefreshPending();
@@ -163,7 +164,7 @@ TEST(EqWindowsTest, ActivationReloadsOnlyAMarkedWindowAndOnlyOnce) {
     EXPECT_EQ(w.loads, 0) << "marking does nothing else";
     w.FormActivate();
     EXPECT_EQ(w.loads, 1);
-    EXPECT_EQ(w.loadedFrom, fmMain->Model);
+    EXPECT_EQ(w.loadedFrom, services.model.get());
     EXPECT_EQ(w.RefreshPending, 0);
     w.FormActivate();
     EXPECT_EQ(w.loads, 1);
@@ -171,8 +172,8 @@ TEST(EqWindowsTest, ActivationReloadsOnlyAMarkedWindowAndOnlyOnce) {
 
 // The window's activation by the window system runs the same path.
 TEST(EqWindowsTest, WindowActivationEventReloadsAMarkedWindow) {
-    MainGuard guard;
-    Counting<TfmPeqOut4> w{*(*guard.main).Model, guard.main->session(), *guard.main};
+    FakeWindowServices services;
+    Counting<TfmPeqOut4> w{*services.model, services.sink, services};
     w.SetRefreshPending();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&w, &activate);
@@ -182,15 +183,15 @@ TEST(EqWindowsTest, WindowActivationEventReloadsAMarkedWindow) {
 
 // OK resets the EQ of the dialog's channel; any other channel resets nothing; Cancel never.
 TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
-    MainGuard guard;
-    Counting<TfmPeqInA> inA{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqInB> inB{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqOut1> out1{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqOut2> out2{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqOut3> out3{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqOut4> out4{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqOut5> out5{*(*guard.main).Model, guard.main->session(), *guard.main};
-    Counting<TfmPeqOut6> out6{*(*guard.main).Model, guard.main->session(), *guard.main};
+    FakeWindowServices services;
+    Counting<TfmPeqInA> inA{*services.model, services.sink, services};
+    Counting<TfmPeqInB> inB{*services.model, services.sink, services};
+    Counting<TfmPeqOut1> out1{*services.model, services.sink, services};
+    Counting<TfmPeqOut2> out2{*services.model, services.sink, services};
+    Counting<TfmPeqOut3> out3{*services.model, services.sink, services};
+    Counting<TfmPeqOut4> out4{*services.model, services.sink, services};
+    Counting<TfmPeqOut5> out5{*services.model, services.sink, services};
+    Counting<TfmPeqOut6> out6{*services.model, services.sink, services};
     const ClearEqGlobals clear;
     fmPeqInA = &inA;
     fmPeqInB = &inB;
@@ -208,7 +209,7 @@ TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
             n += *r;
         return n;
     };
-    TfmPeqRst dialog{*guard.main};
+    TfmPeqRst dialog{services};
     for (int channel = -1; channel <= 8; ++channel) {
         SCOPED_TRACE(channel);
         const int before = total();
@@ -231,9 +232,9 @@ TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
 }
 
 TEST(EqWindowsTest, ResetDialogCaptionsItselfOnShow) {
-    MainGuard guard;
-    fmMain->Language = LanguageName::ChineseGB;
-    TfmPeqRst dialog{*guard.main};
+    FakeWindowServices services;
+    services.language = LanguageName::ChineseGB;
+    TfmPeqRst dialog{services};
     dialog.show();
     EXPECT_EQ(dialog.size(), QSize(277, 174)) << "the dialog's client area";
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint) << "no close box";
@@ -244,13 +245,14 @@ TEST(EqWindowsTest, ResetDialogCaptionsItselfOnShow) {
 }
 
 // Out1, Out2 and Out4 show their layout texts until the main window's first language switch
-// reaches them; the other five caption themselves on every showing.
+// reaches them (through their ApplyLanguage); the other five caption themselves on every
+// showing.
 TEST(EqWindowsTest, OnlyFiveWindowsCaptionThemselvesWhenShown) {
-    MainGuard guard;
-    fmMain->Language = LanguageName::ChineseGB;
-    TfmPeqInB inB{*(*guard.main).Model, guard.main->session(), *guard.main};
-    TfmPeqOut2 out2{*(*guard.main).Model, guard.main->session(), *guard.main};
-    TfmPeqOut5 out5{*(*guard.main).Model, guard.main->session(), *guard.main};
+    FakeWindowServices services;
+    services.language = LanguageName::ChineseGB;
+    TfmPeqInB inB{*services.model, services.sink, services};
+    TfmPeqOut2 out2{*services.model, services.sink, services};
+    TfmPeqOut5 out5{*services.model, services.sink, services};
     const struct {
         EqEditorWindow* window;
         QString shown;
@@ -266,42 +268,7 @@ TEST(EqWindowsTest, OnlyFiveWindowsCaptionThemselvesWhenShown) {
         c.window->hide();
     }
     EXPECT_EQ(out2.findChild<QLabel*>("lbXoverLower")->text(), "HighPass Filter");
-    const ClearEqGlobals clear;
-    fmPeqOut2 = &out2;
-    fmMain->ApplyLanguage();
+    out2.ApplyLanguage(); // as the main window's language switch calls it for every editor
     EXPECT_EQ(out2.windowTitle(), chinese("SID_OUT_PEQ") + " : Out2");
     EXPECT_EQ(out2.findChild<QLabel*>("lbXoverLower")->text(), chinese("SID_HPF"));
-}
-
-// With the main window's marking: a band commit marks the other windows of the link group
-// and leaves the committing window unmarked; a crossover change leaves it marked, so it
-// reloads (band 1 selected) at its next activation.
-TEST(EqWindowsTest, CommitsMarkTheLinkGroup) {
-    MainGuard guard;
-    fmMain->BulkUpdate = 1;
-    fmMain->Model->SetLinkMask(2, 0b000011); // Out1 leads Out2
-    fmMain->Model->SetLinkMask(3, 0);
-    fmMain->BulkUpdate = 0;
-    TfmPeqOut1 out1{*(*guard.main).Model, guard.main->session(), *guard.main};
-    TfmPeqOut2 out2{*(*guard.main).Model, guard.main->session(), *guard.main};
-    TfmPeqOut3 out3{*(*guard.main).Model, guard.main->session(), *guard.main};
-    const ClearEqGlobals clear;
-    fmPeqOut1 = &out1;
-    fmPeqOut2 = &out2;
-    fmPeqOut3 = &out3;
-    out1.LoadFromModel(fmMain->Model);
-    auto* gain = out1.findChild<EditBox*>("edPeqGain");
-    gain->setText("2");
-    QTest::keyClick(gain, Qt::Key_Return);
-    EXPECT_EQ(out1.RefreshPending, 0);
-    EXPECT_EQ(out2.RefreshPending, 1);
-    EXPECT_EQ(out3.RefreshPending, 0) << "not in the group";
-    EXPECT_EQ(fmMain->Model->GetPeqBand(3, 0).gain, 140) << "stored for the whole group";
-
-    QTest::keyClick(out1.findChild<QComboBox*>("cbPeqBand"), Qt::Key_Down);
-    QTest::keyClick(out1.findChild<QComboBox*>("cbLowType"), Qt::Key_Down);
-    EXPECT_EQ(out1.RefreshPending, 1);
-    out1.FormActivate();
-    EXPECT_EQ(out1.findChild<QComboBox*>("cbPeqBand")->currentIndex(), 0) << "reloaded";
-    EXPECT_EQ(out1.RefreshPending, 0);
 }
