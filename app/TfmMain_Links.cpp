@@ -121,11 +121,11 @@ void TfmMain::tmLinkBrokenTimer() {
 
 void TfmMain::OnLinkBroken() {
     // Asked before the link closes: what it still held is lost with it.
-    const bool changesLost = session_->ChangesUndelivered();
+    std::vector<UnansweredFrame> unanswered = session_->UnansweredFrames();
     CloseLink();
     if (!fmNetwork) return;
     fmNetwork->SetScanPosition(0);
-    fmNetwork->LinkBroken(changesLost);
+    fmNetwork->LinkBroken(std::move(unanswered));
     Environment::get().runModal(*fmNetwork);
 }
 

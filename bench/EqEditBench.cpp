@@ -1,10 +1,12 @@
-// The EQ window's edit paths, offscreen, against recording window services.
-//   BM_EqBandEdit: one typed band value in an output window, from the Enter key through the
-//   commit (Q rule, band curve, sum, markers, store, frame) to the plot redrawn by the
-//   pending-band redraw and painted. Goal: under 4 ms.
+// The EQ window's edit paths, offscreen, against recording window services, in Out1 (whose
+// band commit asks for its sum in the channel's colour) and Out3 (colour 0).
+//   BM_EqBandEdit: one typed band value, from the Enter key through the commit (Q rule, band
+//   curve, sum, markers, store, frame) and the window's own 1 ms pending-band timer to the
+//   window painted (the plot and the edit box). Goal: 3 ms of CPU time.
 //   BM_EqBandDragMove: one handled mouse move of a band drag, from the mouse event to the
-//   frame handed to the link and the plot redrawn and painted. Goal: under 4 ms, so a drag
-//   at a 120 Hz pointer rate never falls behind.
+//   frame handed to the link, the timer's redraw and the paint. Goal: 3 ms of CPU time, so a
+//   drag at a 120 Hz pointer rate never falls behind.
+// The CPU column is the main thread's time; the real time also holds the timer's 1 ms wait.
 #include "bench/WidgetBenchMain.h"
 #include "tests/FakeWindowServices.h"
 
@@ -13,12 +15,10 @@
 #include "platform/EditBox.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <benchmark/benchmark.h>
-
-#include <clocale>
 
 namespace {
 
@@ -29,27 +29,47 @@ void pressEnter(QWidget* box) {
     QApplication::sendEvent(box, &release);
 }
 
-void BM_EqBandEdit(benchmark::State& state) {
-    FakeWindowServices services;
-    TfmPeqOut3 window(*services.model, services.sink, services);
-    for (int b = 0; b < 7; ++b) // non-flat bands, as a user's EQ
+// Runs the event loop until the pending-band timer has fired and the paints asked for have
+// been done: what the program does after an edit until it is idle again. A window paints
+// with the next display frame (16 ms here), so the loop runs a frame and more after the
+// timer; waiting costs no CPU time.
+void settle(EqEditorWindow& window) {
+    constexpr int AfterTimerMs = 25;
+    auto* timer = window.findChild<QTimer*>("tmMouseEqCurve");
+    while (timer->isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QEventLoop loop;
+    QTimer::singleShot(AfterTimerMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Non-flat bands, as a user's EQ, loaded and shown.
+template <class Window> void loadUserEq(FakeWindowServices& services, Window& window) {
+    const int ch = window.Channel;
+    for (int b = 0; b < 7; ++b)
         services.model->SetPeqBand(
-            4, b, {std::uint16_t(b % 2 ? 60 : 180), std::uint16_t(40 + 35 * b), 25, 0}, 0);
-    window.LoadFromModel(services.model.get());
+            ch, b, {std::uint16_t(b % 2 ? 60 : 180), std::uint16_t(40 + 35 * b), 25, 0}, 0);
     window.show();
-    auto* gain = window.findChild<EditBox*>("edPeqGain");
-    QImage screen(window.fftDraw()->size(), QImage::Format_RGB32);
+    window.LoadFromModel(services.model.get());
+    QCoreApplication::processEvents();
+}
+
+template <class Window> void BM_EqBandEdit(benchmark::State& state) {
+    FakeWindowServices services;
+    Window window(*services.model, services.sink, services);
+    loadUserEq(services, window);
+    auto* gain = window.template findChild<EditBox*>("edPeqGain");
     int i = 0;
     for (auto _ : state) {
         gain->setText(++i % 2 ? "+3.5" : "-2.5");
         pressEnter(gain);
-        window.tmMouseEqCurveTimer(); // the pending redraw the 1 ms timer runs
-        window.fftDraw()->render(&screen);
-        benchmark::DoNotOptimize(screen.constBits());
+        settle(window);
         if (services.sink.sent.size() > 1000) services.sink.sent.clear();
     }
+    if (services.sink.sent.empty()) state.SkipWithError("nothing sent");
 }
-BENCHMARK(BM_EqBandEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_EqBandEdit, TfmPeqOut1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_EqBandEdit, TfmPeqOut3)->Unit(benchmark::kMillisecond);
 
 void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)),
@@ -57,29 +77,25 @@ void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
     QApplication::sendEvent(w, &e);
 }
 
-void BM_EqBandDragMove(benchmark::State& state) {
+template <class Window> void BM_EqBandDragMove(benchmark::State& state) {
     FakeWindowServices services;
-    TfmPeqOut3 window(*services.model, services.sink, services);
-    window.LoadFromModel(services.model.get());
-    window.show();
-    QApplication::processEvents();
+    Window window(*services.model, services.sink, services);
+    loadUserEq(services, window);
     LMyFFTDrawPhase* plot = window.fftDraw();
     const QPoint marker = plot->PlotPageRect().topLeft() + plot->GetBlockPos(3);
     mouse(plot, QEvent::MouseButtonPress, marker, Qt::LeftButton);
-    QImage screen(plot->size(), QImage::Format_RGB32);
     int i = 0;
     for (auto _ : state) {
         ++i;
         mouse(plot, QEvent::MouseMove, marker + QPoint(i % 40, -(i % 60)), Qt::LeftButton);
-        window.tmMouseEqCurveTimer(); // the pending redraw the 1 ms timer runs
-        plot->render(&screen);
-        benchmark::DoNotOptimize(screen.constBits());
+        settle(window);
         if (services.sink.sent.size() > 1000) services.sink.sent.clear();
     }
     mouse(plot, QEvent::MouseButtonRelease, marker, Qt::NoButton);
     if (window.DragBlock != -1 || services.sink.sent.empty()) state.SkipWithError("no drag");
 }
-BENCHMARK(BM_EqBandDragMove)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_EqBandDragMove, TfmPeqOut1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_EqBandDragMove, TfmPeqOut3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,13 @@
 //   BM_AllEditorsOpen: the resident memory after the start with all 8 EQ, 2 gate and 6
 //   compressor windows shown and painted (counter VmRSS_MB; the time is the whole run).
 //   Goal: 80 MB.
+//   BM_EqWindowFirstShow: after the start, each EQ window's first show as the user opens it,
+//   from the click on its block-diagram caption to its plot's first paint on the screen, in
+//   every start's order Out1, Out2, Out3, Out4, Out5, Out6, InA, InB. Counters: the median,
+//   90th percentile and worst of all shows, and the median of each start's first window
+//   (the time is that median). Goal: one display frame, 12 ms median and 16 ms at the 90th
+//   percentile, the first window of a start included. The same counters with cpu_ give the
+//   main thread's CPU time in those spans, which a busy machine does not stretch.
 //
 // Run it inside a private network namespace (the main window broadcasts discovery and tries
 // the default device address as it starts), from a Release build:
@@ -22,15 +29,21 @@
 // loading the program and its libraries is included. The child then ends at once.
 #include "app/Startup.h"
 #include "app/TfmMain.h"
+#include "display/LMyFFTDrawPhase.h"
 #include "editors/dynamics/CompWindow.h"
 #include "editors/dynamics/GateWindow.h"
 #include "editors/eq/EqWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +58,7 @@ namespace {
 
 constexpr const char* ChildFlag = "--startup-child";
 constexpr const char* AllOpenFlag = "--all-editors-child";
+constexpr const char* EqShowFlag = "--eq-show-child";
 constexpr int ExposeWaitMs = 10;                   // one wait for the window system
 constexpr long long ExposeLimitNs = 10000000000LL; // 10 s: the window never mapped
 // The program's timers (the first connect attempt, the splash) are held back while the
@@ -99,15 +113,82 @@ void openAllEditors(long long deadline) {
     QCoreApplication::processEvents(ChildEvents); // their first paints
 }
 
+// The EQ windows in the order each start opens them, by their block-diagram captions.
+constexpr std::array<std::pair<const char*, int>, 8> EqCaptions{{
+    {"lbMatrixPeqOut1", 2},
+    {"lbMatrixPeqOut2", 3},
+    {"lbMatrixPeqOut3", 4},
+    {"lbMatrixPeqOut4", 5},
+    {"lbMatrixPeqOut5", 6},
+    {"lbMatrixPeqOut6", 7},
+    {"lbMatrixPeqInA", 0},
+    {"lbMatrixPeqInB", 1},
+}};
+
+struct EqShowReport {
+    std::array<long long, EqCaptions.size()> showNs{}; // click to the plot's first paint
+    std::array<long long, EqCaptions.size()> cpuNs{};  // the main thread's CPU time in it
+};
+
+long long threadCpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+void click(QWidget& w) {
+    const QPointF at(w.width() / 2.0, w.height() / 2.0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, w.mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&w, &e);
+    }
+}
+
+// Opens each EQ window as the user does and times its first show; false when one failed.
+bool showEqWindows(TfmMain& main, long long deadline, EqShowReport& report) {
+    for (std::size_t i = 0; i < EqCaptions.size(); ++i) {
+        QLabel* caption = main.label(EqCaptions[i].first);
+        EqEditorWindow* window = EqWindowFor(EqCaptions[i].second);
+        if (!caption || !window) return false;
+        const long long start = monotonicNs();
+        const long long startCpu = threadCpuNs();
+        click(*caption);
+        LMyFFTDrawPhase* plot = window->fftDraw();
+        if (!plot || !window->isVisible()) return false;
+        bool painted = false;
+        const auto seen =
+            QObject::connect(plot, &LMyFFTDrawPhase::OnPaint, [&] { painted = true; });
+        while (!painted) {
+            if (monotonicNs() > deadline) return false;
+            QCoreApplication::processEvents(ChildEvents | QEventLoop::WaitForMoreEvents, 10);
+        }
+        QCoreApplication::processEvents(ChildEvents); // the rest of the paint on the screen
+        report.showNs[i] = monotonicNs() - start;
+        report.cpuNs[i] = threadCpuNs() - startCpu;
+        QObject::disconnect(seen);
+        window->hide();
+        QCoreApplication::processEvents(ChildEvents);
+    }
+    return true;
+}
+
 // Child mode: start as the program starts and report through the file descriptor given.
-[[noreturn]] void runChild(int argc, char** argv, int reportFd, bool allEditors) {
+[[noreturn]] void runChild(int argc, char** argv, int reportFd, const char* mode) {
     EditorApplication app(argc, argv);
     std::unique_ptr<TfmMain> main = CreateForms();
     main->show();
     const long long deadline = monotonicNs() + ExposeLimitNs;
     waitExposed(*main, deadline);
     QCoreApplication::processEvents(ChildEvents); // the first paint
-    if (allEditors) openAllEditors(deadline);
+    if (std::strcmp(mode, EqShowFlag) == 0) {
+        EqShowReport report;
+        const bool shown = showEqWindows(*main, deadline, report);
+        const bool written = write(reportFd, &report, sizeof report) == sizeof report;
+        _exit(shown && written ? 0 : 1);
+    }
+    if (std::strcmp(mode, AllOpenFlag) == 0) openAllEditors(deadline);
     const ChildReport report{monotonicNs(), residentKb()};
     const bool written = write(reportFd, &report, sizeof report) == sizeof report;
     // The rest of the program's life (connecting, closing) is not measured.
@@ -115,7 +196,7 @@ void openAllEditors(long long deadline) {
 }
 
 // One start in a fresh process; false when the child failed.
-bool startOnce(ChildReport& report, long long& startNs, const char* mode) {
+template <class Report> bool startOnce(Report& report, long long& startNs, const char* mode) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     startNs = monotonicNs();
@@ -175,14 +256,56 @@ BENCHMARK(BM_AllEditorsOpen)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const std::size_t i =
+        std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void BM_EqWindowFirstShow(benchmark::State& state) {
+    constexpr int Starts = 10;
+    for (auto _ : state) {
+        std::vector<double> all, first, cpu, firstCpu;
+        for (int s = 0; s < Starts; ++s) {
+            EqShowReport report;
+            long long startNs = 0;
+            if (!startOnce(report, startNs, EqShowFlag)) {
+                state.SkipWithError("an EQ window did not show");
+                return;
+            }
+            for (std::size_t i = 0; i < EqCaptions.size(); ++i) {
+                all.push_back(double(report.showNs[i]) * 1e-6);
+                cpu.push_back(double(report.cpuNs[i]) * 1e-6);
+            }
+            first.push_back(double(report.showNs.front()) * 1e-6);
+            firstCpu.push_back(double(report.cpuNs.front()) * 1e-6);
+        }
+        const double firstMedian = percentile(first, 0.5);
+        state.SetIterationTime(firstMedian * 1e-3);
+        state.counters["median_ms"] = percentile(all, 0.5);
+        state.counters["p90_ms"] = percentile(all, 0.9);
+        state.counters["worst_ms"] = percentile(all, 1.0);
+        state.counters["first_of_start_median_ms"] = firstMedian;
+        // The main thread's CPU time in the same spans: what the show costs when nothing else
+        // competes for the processor.
+        state.counters["cpu_median_ms"] = percentile(cpu, 0.5);
+        state.counters["cpu_p90_ms"] = percentile(cpu, 0.9);
+        state.counters["cpu_worst_ms"] = percentile(cpu, 1.0);
+        state.counters["cpu_first_of_start_median_ms"] = percentile(firstCpu, 0.5);
+    }
+}
+BENCHMARK(BM_EqWindowFirstShow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0); // unless another platform is asked for
     if (argc == 3 &&
-        (std::strcmp(argv[1], ChildFlag) == 0 || std::strcmp(argv[1], AllOpenFlag) == 0)) {
+        (std::strcmp(argv[1], ChildFlag) == 0 || std::strcmp(argv[1], AllOpenFlag) == 0 ||
+         std::strcmp(argv[1], EqShowFlag) == 0)) {
         int childArgc = 1;
-        runChild(childArgc, argv, std::atoi(argv[2]), std::strcmp(argv[1], AllOpenFlag) == 0);
+        runChild(childArgc, argv, std::atoi(argv[2]), argv[1]);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

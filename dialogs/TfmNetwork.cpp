@@ -1,4 +1,5 @@
 #include "dialogs/TfmNetwork.h"
+#include "dialogs/LostChangesReport.h"
 #include "platform/OneShotTimer.h"
 
 #include <QComboBox>
@@ -8,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TfmNetwork* fmNetwork = nullptr;
 namespace {
 constexpr int RunDelayMs = 100; // attempt start and result evaluation
@@ -15,6 +18,8 @@ constexpr int UsbWatchDogMs = 6000;
 constexpr int NetWatchDogMs = 2000;
 constexpr int ComWatchDogMs = 10000;
 constexpr int InitialMax = 31;
+constexpr int DialogWidth = 360;
+constexpr int DialogHeight = 150; // taller only while a report needs more lines
 constexpr const char* CannotOpenUsb = "USB: processor found but cannot be opened (%1)";
 
 } // namespace
@@ -22,7 +27,7 @@ constexpr const char* CannotOpenUsb = "USB: processor found but cannot be opened
 TfmNetwork::TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* parent)
     : QDialog(parent), owner_(owner), texts_(texts) {
     setObjectName("fmNetwork");
-    setFixedSize(360, 150);
+    setFixedSize(DialogWidth, DialogHeight);
     auto* layout = new QVBoxLayout(this);
     cbCOM = new QComboBox(this);
     cbCOM->setObjectName("cbCOM");
@@ -190,9 +195,9 @@ void TfmNetwork::ConnectResult(std::uint8_t result) {
     tmConnect->start();
 }
 
-void TfmNetwork::LinkBroken(bool changesLost) {
+void TfmNetwork::LinkBroken(std::vector<UnansweredFrame> unanswered) {
     LastResult = 0;
-    changesLost_ = changesLost;
+    unanswered_ = std::move(unanswered);
     tmLinkBroken->start();
     owner_.CloseProgressWindow();
 }
@@ -226,10 +231,16 @@ void TfmNetwork::tmLinkBrokenTimer() {
     tmLinkBroken->stop();
     setButtonsEnabled(true);
     QString text = texts_.Translate("SID_LINK_BROKEN");
-    if (changesLost_) text += "\n" + texts_.Translate("SID_CHANGES_LOST");
-    changesLost_ = false;
+    const QString lost = LostChangesReport::text(unanswered_, texts_);
+    if (!lost.isEmpty()) text += "\n" + lost;
+    unanswered_.clear();
     lblScan->setText(text);
     lblDeviceID->clear();
+    fitHeight();
+}
+
+void TfmNetwork::fitHeight() {
+    setFixedSize(DialogWidth, std::max(DialogHeight, layout()->totalHeightForWidth(DialogWidth)));
 }
 
 void TfmNetwork::btnOKClick() {

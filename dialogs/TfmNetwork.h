@@ -1,4 +1,5 @@
 #pragma once
+#include "device/links/LinkProcessor.h"
 #include "platform/Environment.h"
 #include "services/DialogServices.h"
 #include "services/ScanOwner.h"
@@ -29,9 +30,9 @@ public:
     void StartScan();
     void ScanDevices();
     void ConnectResult(std::uint8_t result);
-    // Shows "Link Broken" shortly; with changesLost, also that the last changes did not
-    // reach the processor.
-    void LinkBroken(bool changesLost = false);
+    // Shows "Link Broken" shortly, followed by the changes among the frames the link ended
+    // with (see LostChangesReport).
+    void LinkBroken(std::vector<UnansweredFrame> unanswered = {});
     bool WasConnected() const { return LastResult != 0; }
     void SetScanPosition(int position);
     void ApplyLanguage();
@@ -78,9 +79,11 @@ private:
     void showNoDevice();
     void startComAttempt(int item);
     void startWatchDog(int ms);
+    // The dialog's height: its own, or what the scan text needs at the dialog's width.
+    void fitHeight();
 
     std::vector<SerialPortInfo> ports_;
-    bool changesLost_ = false; // the link that broke still held changes
+    std::vector<UnansweredFrame> unanswered_; // what the link that broke still held
 
     ScanOwner& owner_;
     const Translator& texts_;

@@ -302,6 +302,7 @@ bool LMyFFTDrawPhase::FFTDraw(const double* y, int n, int id, PlotColor color, T
 
 bool LMyFFTDrawPhase::FFTDraw(const double* x, const double* y, int n, int id, PlotColor color,
                               TMyPlotStyle style) {
+    drew();
     const bool existed = plots_.AddPlot(x, y, n, id, color, style);
     FindXMaxMin();
     FindYMaxMin();
@@ -318,6 +319,7 @@ bool LMyFFTDrawPhase::FFTDraw(const double* y, int n, double x0, double x1, int 
 }
 
 bool LMyFFTDrawPhase::RemovePlot(int id) {
+    drew();
     if (!plots_.RemovePlot(id)) return false;
     FindXMaxMin();
     FindYMaxMin();
@@ -356,6 +358,7 @@ bool LMyFFTDrawPhase::GetPlotY(std::vector<double>& out, int id) const {
 }
 
 bool LMyFFTDrawPhase::SetPlotStyle(TMyPlotStyle style, int id) {
+    drew();
     TPlotListMember* m = plots_.FindPlot(id);
     if (!m) return false;
     m->style = style;
@@ -364,11 +367,13 @@ bool LMyFFTDrawPhase::SetPlotStyle(TMyPlotStyle style, int id) {
 }
 
 bool LMyFFTDrawPhase::SetPlotColor(PlotColor color, int id) {
+    drew();
     TPlotListMember* m = plots_.FindPlot(id);
     if (!m) return false;
     m->color = color;
     TPaintPage& pg = page(Page::Plot);
     if (!pg.isEmpty() && visibleProperty()) {
+        drawHeldDrawings();
         QPainter p(&pg.image());
         drawOnePlot(p, *m, pg.width(), pg.height());
     }
@@ -426,6 +431,7 @@ void LMyFFTDrawPhase::copyPropertiesFrom(const LMyFFTDrawPhase& o) {
 }
 
 void LMyFFTDrawPhase::AssignPlotProperties(const LMyFFTDrawPhase& other) {
+    drew();
     if (&other == this) return;
     copyPropertiesFrom(other);
     page(Page::Title).SetFont(plotTitleFont_);
@@ -438,10 +444,12 @@ void LMyFFTDrawPhase::AssignPlotProperties(const LMyFFTDrawPhase& other) {
 }
 
 void LMyFFTDrawPhase::AssignPlotData(const LMyFFTDrawPhase& other) {
+    drew();
     if (&other != this) plots_ = other.plots_;
 }
 
 void LMyFFTDrawPhase::AppendPlotData(const LMyFFTDrawPhase& other) {
+    drew();
     plots_.AppendList(other.plots_);
 }
 
@@ -526,6 +534,7 @@ void LMyFFTDrawPhase::ensureLayout() {
 }
 
 void LMyFFTDrawPhase::ResizePaintPage() {
+    drew();
     lastSize_ = size();
     PlotLayoutInput in;
     in.width = width();
@@ -559,6 +568,7 @@ void LMyFFTDrawPhase::ResizePaintPage() {
     showPlotTitle_ = out.showPlotTitle;
     if (out.coordSet) page(Page::Coord).SetBounds(out.coord);
     if (out.pagesSet) {
+        drawHeldDrawings(); // into the page they were asked for, before it may be replaced
         page(Page::Plot).SetBounds(out.plot);
         page(Page::XLabel).SetBounds(out.xLabel);
         page(Page::XTitle).SetBounds(out.xTitle);
@@ -587,6 +597,7 @@ int LMyFFTDrawPhase::GetPlotHeight() {
 }
 
 bool LMyFFTDrawPhase::SetPlotWidth(int w) {
+    drawHeldDrawings();
     TPaintPage& pg = page(Page::Plot);
     const QRect d = pg.dest();
     pg.SetBounds(d.left(), d.top(), d.left() + std::max(0, w), d.top() + d.height());
@@ -639,6 +650,7 @@ void LMyFFTDrawPhase::RedrawScreen() {
 }
 
 void LMyFFTDrawPhase::ClearPlot() {
+    drew();
     if (showXLabel_) page(Page::XLabel).Clear(color_);
     if (showXTitle_) page(Page::XTitle).Clear(color_);
     if (showYLabel_) page(Page::YLabel).Clear(color_);
@@ -649,6 +661,7 @@ void LMyFFTDrawPhase::ClearPlot() {
     if (showPlotTitle_) page(Page::Title).Clear(color_);
     page(Page::RightMargin).Clear(color_);
     page(Page::Plot).Clear(color_);
+    dropHeldDrawings();
 }
 
 TShiftState LMyFFTDrawPhase::shiftOf(const QMouseEvent* e) const {

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -24,7 +26,8 @@ class QPainterPath;
 // The overlays are painted over the plot page at every copy, on the way to the screen and
 // never into the page itself, so a translucent fill does not thicken with each copy.
 // Anything drawn "at once" (DrawBlock, DrawParam, DrawCurveFill, DrawTextA, DrawLine) goes
-// into the plot page and stays until the page is next cleared.
+// into the plot page and stays until the page is next cleared; a drawing the next clear
+// would wipe before anything shows the page is not drawn at all (see holdDrawing).
 //
 // Property setters redraw at once only while AutoRedraw is on; a paint that Qt asks for
 // on its own (show, expose, resize) always redraws everything.
@@ -213,8 +216,16 @@ public:
     double PlotY(double py) const { return scale_.plotY(py); }
     const PlotScale& Scale() const { return scale_; }
 
+    // Advances with every drawing: into a page, of a plot, an overlay or a layout. Two equal
+    // marks mean nothing was drawn in between, so the screen shows the same picture. (A
+    // property set while AutoRedraw is off draws nothing and does not move it.)
+    std::uint64_t DrawingMark() const { return drawingMark_; }
+
     // The plot page as last drawn, without overlays, and with them painted over it.
-    const QImage& PlotPageImage() const { return pages_[int(Page::Plot)].image(); }
+    const QImage& PlotPageImage() const {
+        drawHeldDrawings();
+        return pages_[int(Page::Plot)].image();
+    }
     QImage ComposedPlotPage() const;
 
     // ---- overlays --------------------------------------------------------------------------
@@ -227,14 +238,20 @@ public:
     QPoint GetBlockPos(int index) const;
     void SetBlockParameter(int index, double freq, double gain, double q, int type);
     // Band circles show their parameter texts while this is on (draws nothing itself).
-    void SetParameterDisplay(bool on) { parameterDisplay_ = on; }
+    void SetParameterDisplay(bool on) {
+        parameterDisplay_ = on;
+        drew();
+    }
     // The parameter box of the band being edited: stored, and its texts drawn at once.
     void DrawParam(int kind, double gain, double x, float freq, double q, PlotColor color);
     // Parameter texts for one point, drawn at once into the plot page.
     void ShowParam(int kind, double gain, double x, float freq, double q, PlotColor color);
     // Keeps a copy of values[0..n) (n at most 4096) and draws the translucent band fill.
     void DrawCurveFill(int kind, const double* values, int n);
-    void SetCurveDisplay(bool on) { curveDisplay_ = on; }
+    void SetCurveDisplay(bool on) {
+        curveDisplay_ = on;
+        drew();
+    }
     // The free text at (x, y) of the plot page; an empty text removes it from repaints.
     void DrawTextA(int x, int y, int size, PlotColor color, const char* fontName, const char* text);
     void DrawTextA(int x, int y, int size, PlotColor color, const QString& fontName,
@@ -311,6 +328,31 @@ private:
         int screenX = 0, size = 0;
     };
 
+    void drew() { ++drawingMark_; }
+    // What a label page is drawn from. A page drawn again from the same inputs, untouched
+    // since, would come out the same: its text is not laid out again.
+    struct LabelInputs {
+        PlotScale scale;
+        QRect dest;
+        QFont font;
+        QColor ink, background;
+        int controlWidth = 0, points = 0;
+        double topHz = 0.0;
+        TStringFloatFormat format = sffGeneral;
+        int precision = 0, digits = 0;
+        int numGrid = 0;
+        double labelScale = 0.0;
+        QString unit;
+        bool operator==(const LabelInputs&) const = default;
+    };
+    struct LabelPage {
+        LabelInputs inputs;
+        qint64 imageKey = 0; // the page image's cache key right after the drawing; 0 none
+        bool showsSame(const LabelInputs& in, const QImage& image) const {
+            return imageKey != 0 && image.cacheKey() == imageKey && inputs == in;
+        }
+    };
+    LabelInputs labelInputs(const TPaintPage& pg) const;
     TPaintPage& page(Page p) { return pages_[int(p)]; }
     const TPaintPage& page(Page p) const { return pages_[int(p)]; }
     // The control counts as visible unless it was hidden explicitly, so that a plot on a
@@ -332,13 +374,27 @@ private:
     void paintOverlays(QPainter& p);
 
     // Overlay helpers (LMyFFTDrawPhase_Overlays.cpp).
-    void drawMarkerGlyph(QPainter& p, const Marker& m, int index, int penWidth);
-    void showParamOn(QPainter& p, int kind, double gain, double x, float freq, double q,
-                     PlotColor color);
-    QPainterPath fillSpline(const double* values, int n) const;
-    void addClosingLines(QPainterPath& path, int kind, double gain) const;
+    // Glyph and texts in the plot page's font family `family`, at the positions of `scale`.
+    static void drawMarkerGlyph(QPainter& p, const Marker& m, int index, int penWidth,
+                                const QString& family);
+    // Whether something placed at pixel (sx, sy) that paints within `reach` of it touches
+    // the plot page.
+    bool reachesPage(double sx, double sy, const QRect& reach) const;
+    static void showParamOn(QPainter& p, const PlotScale& scale, int kind, double gain, double x,
+                            float freq, double q, PlotColor color, const QString& family);
+    static QPainterPath fillSpline(const PlotScale& scale, const double* values, int n);
+    static void addClosingLines(const PlotScale& scale, QPainterPath& path, int kind, double gain);
     void drawLineOn(QPainter& p, Qt::PenStyle style);
-    void drawFreeText(QPainter& p);
+    static void drawFreeText(QPainter& p, const FreeText& text, const QString& family);
+
+    // Drawings "at once" into the plot page are held until the page is next looked at or
+    // drawn over, and each is then drawn as it would have been when it was asked for. A
+    // clear of the whole page drops them unseen: a redraw of the curves, which clears the
+    // page, usually follows them at once (a band redraw draws its marker and highlight and
+    // then the sum curve).
+    void holdDrawing(std::function<void(QPainter&)> draw);
+    void drawHeldDrawings() const;
+    void dropHeldDrawings() { heldDrawings_.clear(); }
 
     TShiftState shiftOf(const QMouseEvent* e) const;
 
@@ -367,6 +423,9 @@ private:
     TPlotList plots_;
     std::array<TPaintPage, 9> pages_;
     QSize lastSize_{0, 0};
+    std::uint64_t drawingMark_ = 0;
+    mutable std::vector<std::function<void(QPainter&)>> heldDrawings_; // in the order asked for
+    LabelPage xLabels_, yLabels_;
 
     // Screen copies: a paint asked for by a page copy only puts the pages on the screen;
     // any other paint redraws everything first.

@@ -30,11 +30,13 @@ void LMyFFTDrawPhase::DrawPlotsAndLabelsNoUpdate() {
 }
 
 void LMyFFTDrawPhase::DrawAllPlots() {
+    drew();
     if (!visibleProperty()) return;
     ensureLayout();
     TPaintPage& pg = page(Page::Plot);
     if (pg.isEmpty()) return;
     pg.Clear(color_);
+    dropHeldDrawings(); // the clear leaves nothing of them
     QPainter p(&pg.image());
     const int w = pg.width(), h = pg.height();
     drawGrid(p, w, h);
@@ -88,9 +90,11 @@ void LMyFFTDrawPhase::drawTicks(QPainter& p, int w, int h) {
 }
 
 void LMyFFTDrawPhase::DrawAxis() {
+    drew();
     if (!visibleProperty()) return;
     TPaintPage& pg = page(Page::Plot);
     if (pg.isEmpty()) return;
+    drawHeldDrawings();
     QPainter p(&pg.image());
     drawAxisOn(p, pg.width(), pg.height());
 }
@@ -189,11 +193,30 @@ void LMyFFTDrawPhase::drawOnePlot(QPainter& p, const TPlotListMember& m, int w, 
     flush();
 }
 
+LMyFFTDrawPhase::LabelInputs LMyFFTDrawPhase::labelInputs(const TPaintPage& pg) const {
+    LabelInputs in;
+    in.scale = scale_;
+    in.dest = pg.dest();
+    in.font = pg.font().font;
+    in.ink = toQColor(pg.font().color);
+    in.background = toQColor(color_);
+    in.controlWidth = width();
+    in.points = gridPoints();
+    in.topHz = topFrequency();
+    return in;
+}
+
 void LMyFFTDrawPhase::DrawXAxisLabels() {
     if (!showXLabel_) return;
     ensureLayout();
     TPaintPage& pg = page(Page::XLabel);
     if (pg.isEmpty()) return;
+    LabelInputs in = labelInputs(pg);
+    in.format = xLabelFormat_;
+    in.precision = xLabelPrecision_;
+    in.digits = xLabelDigits_;
+    if (xLabels_.showsSame(in, pg.image())) return;
+    drew();
     pg.Clear(color_);
     {
         QPainter p(&pg.image());
@@ -207,6 +230,7 @@ void LMyFFTDrawPhase::DrawXAxisLabels() {
             if (x) textOut(p, *x, 1, l.text);
         }
     }
+    xLabels_ = {in, pg.image().cacheKey()};
     UpdatePaintPage(Page::XLabel);
 }
 
@@ -215,6 +239,15 @@ void LMyFFTDrawPhase::DrawYAxisLabels() {
     ensureLayout();
     TPaintPage& pg = page(Page::YLabel);
     if (pg.isEmpty()) return;
+    LabelInputs in = labelInputs(pg);
+    in.format = yLabelFormat_;
+    in.precision = yLabelPrecision_;
+    in.digits = yLabelDigits_;
+    in.numGrid = numHorzGrid_;
+    in.labelScale = yLabelScale_;
+    in.unit = yLabel_;
+    if (yLabels_.showsSame(in, pg.image())) return;
+    drew();
     pg.Clear(color_);
     {
         QPainter p(&pg.image());
@@ -243,10 +276,12 @@ void LMyFFTDrawPhase::DrawYAxisLabels() {
             if (y) textOut(p, x, *y, l.text);
         }
     }
+    yLabels_ = {in, pg.image().cacheKey()};
     UpdatePaintPage(Page::YLabel);
 }
 
 void LMyFFTDrawPhase::DrawTitles() {
+    drew();
     ensureLayout();
     TPaintPage& title = page(Page::Title);
     title.Clear(color_);
@@ -304,6 +339,7 @@ void LMyFFTDrawPhase::DrawTitles() {
 }
 
 void LMyFFTDrawPhase::DrawMouseCoord() {
+    drew();
     if (!showCoordinates_) return;
     TPaintPage& pg = page(Page::Coord);
     if (pg.isEmpty()) return;
@@ -337,6 +373,7 @@ void LMyFFTDrawPhase::paintPages(QPainter& p) {
     blit(Page::RightMargin);
     const TPaintPage& plot = page(Page::Plot);
     if (!plot.isEmpty()) {
+        drawHeldDrawings();
         p.drawImage(plot.dest().topLeft(), plot.image());
         p.save();
         p.translate(plot.dest().topLeft());

@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace PlotLayoutCalc {
 
-int widestNumberText(const QFont& font, const QString& prefix, TStringFloatFormat format,
-                     int precision, int digits) {
+namespace {
+
+int measureWidestNumberText(const QFont& font, const QString& prefix, TStringFloatFormat format,
+                            int precision, int digits) {
     const QFontMetrics fm(font);
     int widest = 0;
     for (int p = -100; p <= 100; ++p) {
@@ -20,6 +25,38 @@ int widestNumberText(const QFont& font, const QString& prefix, TStringFloatForma
                                                                     v, format, precision, digits)));
     }
     return widest;
+}
+
+// What the widest text depends on. The font's key names its family, size, weight and
+// style, which is all that its metrics come from.
+struct WidestKey {
+    QString font;
+    QString prefix;
+    TStringFloatFormat format;
+    int precision, digits;
+    bool operator==(const WidestKey&) const = default;
+};
+
+} // namespace
+
+// Formatting and measuring 201 texts is the most of a layout, and every plot is laid out
+// several times while it is built, with the same few fonts and formats: each combination
+// is measured once for the run. The plots lay out on the GUI thread only; the lock keeps a
+// stray caller on another thread safe all the same.
+int widestNumberText(const QFont& font, const QString& prefix, TStringFloatFormat format,
+                     int precision, int digits) {
+    static std::mutex lock; // guards known
+    static std::vector<std::pair<WidestKey, int>> known;
+    const WidestKey key{font.key(), prefix, format, precision, digits};
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        for (const auto& [k, width] : known)
+            if (k == key) return width;
+    }
+    const int width = measureWidestNumberText(font, prefix, format, precision, digits);
+    const std::lock_guard<std::mutex> held(lock);
+    known.emplace_back(key, width);
+    return width;
 }
 
 PlotLayout compute(const PlotLayoutInput& in) {

@@ -22,6 +22,8 @@ struct PlotScale {
     int left = 0; // plot page position on the control, pixels
     int top = 0;
 
+    bool operator==(const PlotScale&) const = default;
+
     // Data value -> pixel on the plot page (fractional). NaN for a non-finite value or an
     // empty page; Log axes take a value <= 0 as a tenth of the minimum.
     double screenX(double x) const;

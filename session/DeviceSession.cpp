@@ -9,8 +9,6 @@
 
 #include <QTimer>
 
-#include <algorithm>
-
 namespace {
 constexpr int LevelPollMs = 300;
 constexpr int UnlockPromptDelayMs = 1000;
@@ -59,11 +57,9 @@ void DeviceSession::sendAlways(const LCmd& frame) {
     SendCommand(frame, Send::AlwaysQueue, Send::WireFrame);
 }
 
-bool DeviceSession::ChangesUndelivered() const {
+std::vector<UnansweredFrame> DeviceSession::UnansweredFrames() const {
     const LinkProcessor* link = activeLink();
-    if (!link) return false;
-    const std::vector<std::uint8_t> codes = link->UnansweredCodes();
-    return std::any_of(codes.begin(), codes.end(), Mcs::ChangesProcessor);
+    return link ? link->UnansweredFrames() : std::vector<UnansweredFrame>{};
 }
 
 void DeviceSession::SetLinkTimeout(int ms) {

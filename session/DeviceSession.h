@@ -88,9 +88,9 @@ public:
     // same path as a link that stopped answering (nothing happens while a disconnect the
     // editor asked for is on its way).
     void EndLinkAtOnce();
-    // True when the open link holds a change (a parameter, a preset, a name) that was not
-    // answered: queued, or written without its acknowledgement.
-    bool ChangesUndelivered() const;
+    // The frames the open link holds without their reply (see LinkProcessor), none without
+    // a link. Asked before the link closes, so that what was lost with it can be told.
+    std::vector<UnansweredFrame> UnansweredFrames() const;
     // The connected state ends (the link has been closed).
     void GoOffline();
     // Drops the link a scan is trying; how many were dropped.

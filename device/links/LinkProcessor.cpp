@@ -204,16 +204,16 @@ std::size_t LinkProcessor::QueuedFrames() const {
     return queue_.size();
 }
 
-std::vector<std::uint8_t> LinkProcessor::UnansweredCodes() const {
+std::vector<UnansweredFrame> LinkProcessor::UnansweredFrames() const {
     std::lock_guard lock(mutex_);
-    std::vector<std::uint8_t> codes;
-    auto codeOf = [&](const BSTM& frame) {
-        if (frame.size() > std::size_t(Mcs::CodeOffset)) codes.push_back(frame[Mcs::CodeOffset]);
-    };
-    if (queue_.busy()) codeOf(sendBuffer_);
+    std::vector<UnansweredFrame> frames;
+    // The send buffer holds the frame in flight while the link is busy; until the worker has
+    // taken it (sendRequested_) nothing of it was written. A re-send or a give-up leaves it
+    // there, written.
+    if (queue_.busy()) frames.push_back({sendBuffer_, !sendRequested_});
     for (const BSTM& frame : queue_.frames())
-        codeOf(frame);
-    return codes;
+        frames.push_back({frame, false});
+    return frames;
 }
 
 int LinkProcessor::Timeout() const {

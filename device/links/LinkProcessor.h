@@ -18,6 +18,15 @@ template <class T> class CoalescingQueue;
 class LinkOwner;
 class QTimer;
 
+// A frame the link holds without its reply. written: handed to the transport (the processor
+// may have acted on it); otherwise it never left the editor. A frame the link gave up keeps
+// its bytes except the first, which the give-up clears.
+struct UnansweredFrame {
+    BSTM bytes;
+    bool written = false;
+    bool operator==(const UnansweredFrame&) const = default;
+};
+
 // The few rules in which the serial link differs from the USB and Ethernet links.
 enum class LinkKind { Serial, Usb, Net };
 
@@ -65,9 +74,10 @@ public:
     bool IsOpen() const;
     bool IsBusy() const;
     std::size_t QueuedFrames() const;
-    // The command codes of the frame in flight (written, its reply not yet handled) and of
-    // the frames waiting behind it, in that order.
-    std::vector<std::uint8_t> UnansweredCodes() const;
+    // The frames whose reply has not been handled: the one in flight, then those waiting
+    // behind it, in the order they would have been written. Each tells whether it reached
+    // the transport; asked before Close, which drops the waiting ones.
+    std::vector<UnansweredFrame> UnansweredFrames() const;
     int Timeout() const;
     int MaxResends() const;
     std::uint8_t UnitId() const;

@@ -416,14 +416,13 @@ void EqEditorWindow::LoadFromModel(LUnitControl* m) {
     }
     Updating = 0;
 
-    if (plotLive()) drawWholePlot(x);
+    if (plotLive()) drawWholePlot(x, 0);
     rzbEq_.front()->click();
 }
 
 // The plot as a load leaves it: the bypass banner, both crossover sides of x and the band
 // curves of the band table.
-void EqEditorWindow::drawWholePlot(const CrossoverRecord& x) {
-    forgetBandDraw();
+void EqEditorWindow::drawWholePlot(const CrossoverRecord& x, int sumColour) {
     ++plotDraws_.whole;
     DrawBypassBanner((model_.GetEqBypassMask(Channel) >> family_.bypassBit()) & 1);
     fftDraw_->repaint();
@@ -433,7 +432,7 @@ void EqEditorWindow::drawWholePlot(const CrossoverRecord& x) {
                   Plot::HighPassTotal);
     CurvePlot->ShowBandCurve(Plot::LowPassTotal, Plot::LowPassTotal, 0, 0, true);
     CurvePlot->ShowBandCurve(Plot::HighPassTotal, Plot::HighPassTotal, 0, 0, true);
-    DrawBandCurves();
+    drawBandCurves(sumColour);
 }
 
 // As a load draws the plot, from the band table, the crossover in the model and the band
@@ -441,14 +440,16 @@ void EqEditorWindow::drawWholePlot(const CrossoverRecord& x) {
 void EqEditorWindow::refreshPlot() {
     ensurePlot();
     plotStale_ = false;
-    drawWholePlot(model_.GetCrossover(Channel));
+    // A new plot gets its first sum curve as the band commits of a load drew it, in the
+    // commit's colour, which the curve then keeps (a plot keeps the colour of its first
+    // drawing); a plot that has one keeps it whatever the index.
+    drawWholePlot(model_.GetCrossover(Channel), commitSumColour());
     const int b = std::clamp(peqPeq_->GetNowIndex(), 0, family_.bands() - 1);
     highlightBand(b, peqPeq_->GetGainValue(b), peqPeq_->GetQValue(b), peqPeq_->GetTypeValue(b), 0);
 }
 
 void EqEditorWindow::DrawBypassBanner(bool bypassed) {
     if (!plotLive()) return;
-    forgetBandDraw();
     fftDraw_->DrawTextA((fftDraw_->width() - BannerWidth) / 2,
                         (fftDraw_->height() - BannerHeight) / 2, BannerSize, PlotColors::ButtonFace,
                         "Times New Roman", bypassed ? "BYPASS" : "");

@@ -121,7 +121,7 @@ constexpr const EqWindowSpec& eqWindowSpec(EqWindowId id) {
 // in the model for the link group (which sends one frame for this channel) and marks the
 // linked windows. Redraws after an edit are deferred to one-shot 1 ms timers, which draw
 // once with the values written last; a band redraw whose inputs equal those of the last
-// one, with nothing else drawn since, is skipped.
+// one, with nothing drawn on the plot since, is skipped.
 //
 // The window is built hidden at start-up and may stay hidden for the whole run, so it holds
 // no plot (neither the control with its pages nor the curves) until it is first shown. A
@@ -237,14 +237,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The inputs of one band redraw; with the same inputs and nothing else drawn since, the
-    // plot would come out the same.
+    // The inputs of one band redraw; with the same inputs and nothing drawn on the plot
+    // since, the plot would come out the same. The sum's colour index is no input: the sum
+    // curve keeps the colour of its first drawing.
     struct BandDraw {
         int band;
         double hz, db, q;
         int type;
         bool bypass;
-        int sumColour;
         bool operator==(const BandDraw&) const = default;
     };
 
@@ -257,14 +257,17 @@ private:
     // The whole plot from the controls and the model: banner, crossover, bands, the selected
     // band's highlight and the sum; run by the show of a stale plot.
     void refreshPlot();
-    void drawWholePlot(const CrossoverRecord& x);
+    // sumColour: the colour index of the sum curve (it takes effect only at the plot's
+    // first sum curve).
+    void drawWholePlot(const CrossoverRecord& x, int sumColour);
+    void drawBandCurves(int sumColour);
+    // The colour index of the sum a band commit draws.
+    int commitSumColour() const { return family_.commitSumInChannelColour ? Channel : 0; }
     // The band redraw of a commit and of the pending-band timer; skipped when its inputs
-    // equal the last one's and nothing else was drawn since.
-    void drawBand(const BandDraw& d);
+    // equal the last one's and the plot's drawing mark has not moved since.
+    void drawBand(const BandDraw& d, int sumColour);
     // The band's marker and highlighted curve, the sum in the given colour and the plot page.
     void highlightBand(int band, double db, double q, int type, int sumColour);
-    // Something other than a band redraw changed the plot: the next band redraw draws.
-    void forgetBandDraw() { lastBandDraw_.reset(); }
     void buildBandColumn();
     void buildCrossoverRow();
     void buildBandTable();
@@ -323,6 +326,7 @@ private:
     bool plotStale_ = true; // the plot does not show the controls' state (or does not exist)
     int viewMode_ = 0;      // 0 magnitude, 1 phase: the view the radio buttons chose
     std::optional<BandDraw> lastBandDraw_;
+    std::uint64_t lastBandDrawMark_ = 0; // the plot's drawing mark right after that redraw
     PlotDraws plotDraws_;
 
 private:

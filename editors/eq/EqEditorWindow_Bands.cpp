@@ -78,7 +78,6 @@ void EqEditorWindow::rzbEq1Click(BitmapButton* sender) {
     ShowBand(b, Converters::FreqToCode(hz), Converters::GainToCode(db), Converters::QToCode(q),
              type, peqPeq_->GetBypassValue(b));
     if (!plotLive()) return;
-    forgetBandDraw();
     highlightBand(b, db, q, type, 0);
 }
 
@@ -146,8 +145,8 @@ void EqEditorWindow::peqPeqChange() {
     // Frequency and Q as the pending redraw carries them (single precision): the timer that
     // follows every commit then finds the picture drawn and skips it, and the plot ends as
     // the timer's redraw always left it.
-    drawBand({b, static_cast<float>(hz), db, static_cast<float>(q), type, bypass,
-              family_.commitSumInChannelColour ? Channel : 0});
+    drawBand({b, static_cast<float>(hz), db, static_cast<float>(q), type, bypass},
+             commitSumColour());
     if (Updating == 1) return;
 
     model_.SetPeqBand(Channel, b, r, bypass ? 1 : 0);
@@ -169,17 +168,19 @@ void EqEditorWindow::QueueBandRedraw() {
 
 void EqEditorWindow::tmMouseEqCurveTimer() {
     tmMouseEqCurve_->stop();
-    drawBand({PendBand, PendFreq, PendGain, PendQ, PendType, PendBypass != 0, 0});
+    drawBand({PendBand, PendFreq, PendGain, PendQ, PendType, PendBypass != 0}, 0);
 }
 
 // The band's curve, its marker and highlight, the sum in the given colour, the plot page.
 // The commit and the timer after it usually ask for the same picture: the second is skipped.
-void EqEditorWindow::drawBand(const BandDraw& d) {
-    if (!plotLive() || lastBandDraw_ == d) return;
+void EqEditorWindow::drawBand(const BandDraw& d, int sumColour) {
+    if (!plotLive()) return;
+    if (lastBandDraw_ == d && fftDraw_->DrawingMark() == lastBandDrawMark_) return;
     ++plotDraws_.band;
     setBandCurve(d.band, d.hz, d.db, d.q, d.type, d.bypass);
-    highlightBand(d.band, d.db, d.q, d.type, d.sumColour);
+    highlightBand(d.band, d.db, d.q, d.type, sumColour);
     lastBandDraw_ = d;
+    lastBandDrawMark_ = fftDraw_->DrawingMark();
 }
 
 void EqEditorWindow::highlightBand(int band, double db, double q, int type, int sumColour) {
@@ -190,15 +191,18 @@ void EqEditorWindow::highlightBand(int band, double db, double q, int type, int 
 }
 
 void EqEditorWindow::DrawBandCurves() {
+    drawBandCurves(0);
+}
+
+void EqEditorWindow::drawBandCurves(int sumColour) {
     if (!plotLive()) return;
-    forgetBandDraw();
     for (int b = 0; b < peqPeq_->GetChannelNumber() && b < family_.bands(); ++b) {
         const double db = peqPeq_->GetGainValue(b);
         setBandCurve(b, peqPeq_->GetFreqValue(b), db, peqPeq_->GetQValue(b),
                      peqPeq_->GetTypeValue(b), peqPeq_->GetBypassValue(b));
         CurvePlot->DrawBandMarker(b, static_cast<float>(db), 1);
     }
-    CurvePlot->DrawSumCurve(0);
+    CurvePlot->DrawSumCurve(sumColour);
 }
 
 // ---- typed values ----
@@ -341,7 +345,6 @@ void EqEditorWindow::ResetEq() {
         const double db = Converters::CodeToGain(r.gain);
         peqPeq_->SetEqParamValue(f.band, hz, r.q, db, r.type, false);
         if (!plotLive()) continue;
-        forgetBandDraw();
         setBandCurve(f.band, hz, db, qValueOfCode(r.q), r.type, false);
         CurvePlot->DrawBandMarker(f.band, static_cast<float>(db), 1);
     }

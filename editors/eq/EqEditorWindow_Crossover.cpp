@@ -47,7 +47,6 @@ void setSide(CrossoverRecord& r, bool isHighPass, int code, int type) {
 
 void EqEditorWindow::CalcHpLpCurve(bool isHighPass, int type, double hz, int firstCurve) {
     if (!plotLive()) return;
-    forgetBandDraw();
     Crossover::CalcHpLpCurve(*CurvePlot, isHighPass, type, hz, firstCurve);
 }
 
@@ -70,7 +69,6 @@ void EqEditorWindow::DrawLpCurve() {
 // The side's total becomes the highlighted curve, then the sum and the plot page.
 void EqEditorWindow::sideRedraw(bool isHighPass) {
     if (!plotLive()) return;
-    forgetBandDraw();
     const int curve = isHighPass ? Plot::HighPassTotal : Plot::LowPassTotal;
     CurvePlot->ShowBandCurve(curve, curve, 0.0f, 0.0f, true);
     CurvePlot->DrawSumCurve(0);

@@ -180,7 +180,6 @@ void EqEditorWindow::showView(int mode) {
         if (CurvePlot) applyViewLook(mode);
         return;
     }
-    forgetBandDraw();
     DrawBandCurves();
     DrawLpCurve();
     DrawHpCurve();
@@ -195,7 +194,6 @@ void EqEditorWindow::showView(int mode) {
 
 void EqEditorWindow::vrbEqShowAllClick() {
     if (!fftDraw_) return; // the plot takes the button's state when it is built
-    forgetBandDraw();
     fftDraw_->SetParameterDisplay(vrbEqShowAll_->isDown());
     fftDraw_->update();
     rzgFft_->update();

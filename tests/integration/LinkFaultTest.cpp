@@ -2,10 +2,15 @@
 
 #include "device/McsCodes.h"
 #include "dialogs/TfmProcess.h"
+#include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 bool factoryImage(const LUnitControl& m) {
@@ -95,38 +100,71 @@ TEST_F(LinkFaultTest, PortDisappearingEndsTheConnection) {
     EXPECT_TRUE(fmNetwork->isVisible());
 }
 
-// A processor that goes silent ends the link by its time-outs; when the link still held a change
-// (queued, or written without its acknowledgement), the link-broken text says that the last
-// changes did not reach the processor. A link that only polled says "Link Broken" alone.
-TEST_F(LinkFaultTest, SilentProcessorTellsWhetherChangesWereLost) {
+// A processor that stops answering (its connection stays open) ends the link by the time-outs.
+// The link-broken text names each change the link still held and says only what is known: a
+// frame written without its acknowledgement may have been applied (the processor here did
+// apply it), a frame never written was not sent. A link that only polled says "Link Broken".
+TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
     const struct {
         const char* name;
-        bool typeGain;
+        std::vector<int> typedGains; // strips whose gain box gets -10, in this order
+        bool clickMuteInA;           // then InA's mute
         const char* expected;
     } cases[] = {
-        {"a typed gain", true, "Link Broken\nThe last changes did not reach the processor."},
-        {"polls only", false, "Link Broken"},
+        {"polls only", {}, false, "Link Broken"},
+        {"a typed gain, written without its acknowledgement",
+         {2},
+         false,
+         "Link Broken\nNot confirmed (it may have been applied): Out1 gain"},
+        {"changes typed while it waits are never written",
+         {2, 3},
+         true,
+         "Link Broken\nNot confirmed (it may have been applied): Out1 gain\n"
+         "Not sent: Out2 gain, InA mute"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim_.setFaults({});
+        sim_.setCurrentImage(FactoryPresetBlock()); // so that every typed gain is a change
         startEditor();
         ASSERT_TRUE(waitConnectedAndRead());
         ASSERT_TRUE(waitScanWatchdogDone());
+        // Nothing in flight: the first change typed below is written at once.
+        ASSERT_TRUE(waitLinkIdle());
         SimFaults faults;
         faults.dropAll = true;
         sim_.setFaults(faults);
-        if (c.typeGain) {
-            EditBox* edit = editor().gainEdit(2); // Out1
+        sim_.clearLog();
+        for (int ch : c.typedGains) {
+            EditBox* edit = editor().gainEdit(ch);
             edit->clear();
             QTest::keyClicks(edit, "-10");
             QTest::keyClick(edit, Qt::Key_Return);
             EXPECT_EQ(edit->text(), "-10.0dB") << "the strip shows the typed value";
         }
+        if (c.clickMuteInA) QTest::mouseClick(editor().muteButton(0), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 20000));
         EXPECT_EQ(fmNetwork->lblScan->text(), c.expected);
         EXPECT_FALSE(editor().session().ComLink);
+        QCoreApplication::processEvents(); // the dialog's layout takes the new text
+        const QLabel* report = fmNetwork->lblScan;
+        EXPECT_LE(report->heightForWidth(report->width()), report->height())
+            << "the report is cut off";
+
+        // What the text says matches what the processor received.
+        std::set<std::pair<int, int>> received; // code, channel
+        for (const auto& e : sim_.log())
+            if (!e.payload.empty()) received.insert({e.code, e.payload[0]});
+        const bool gainOut1 = received.count({Mcs::GAIN, 2}) != 0;
+        EXPECT_EQ(gainOut1, !c.typedGains.empty());
+        if (gainOut1) {
+            EXPECT_EQ(sim_.currentImage()[Preset::GainOffset(2)],
+                      editor().Model->GetImage()[Preset::GainOffset(2)])
+                << "the processor applied the gain it did not confirm";
+        }
+        EXPECT_EQ(received.count({Mcs::GAIN, 3}), 0u) << "Out2's gain was not sent";
+        EXPECT_EQ(received.count({Mcs::MUTE, 0}), 0u) << "InA's mute was not sent";
         main_.reset();
     }
 }

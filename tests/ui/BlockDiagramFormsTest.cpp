@@ -2,12 +2,15 @@
 // open their windows or jump to their strip, the name labels open the channel-name dialog
 // and show the model's names, and the captions follow the language.
 #include "tests/ui/FormsTestSupport.h"
+#include "tests/unit/editors/eq/EqWindowControls.h"
 
 #include "app/BlockDiagram.h"
 #include "app/MainCaptions.h"
 #include "app/StripPicture.h"
 #include "device/LUnitControl.h"
 #include "dialogs/TfmChannelName.h"
+#include "display/PlotTypes.h"
+#include "display/ResponseConstants.h"
 #include "platform/BitmapButton.h"
 #include "platform/TrackBar.h"
 
@@ -15,6 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -81,6 +87,47 @@ TEST_F(BlockDiagramFormsTest, EachBlockOpensItsWindow) {
         EXPECT_EQ(shownWindows(), QStringList{c.window});
         EXPECT_TRUE(env_->modals.empty());
         EXPECT_FALSE(m().tmLight->isActive());
+    }
+}
+
+// Regression: since the EQ windows draw their plot at their first show, the sum curve of
+// Out1, Out2 and Out4 came out purple; it is drawn in the channel's colour, as the load at
+// start drew it when every window was loaded then, and the other windows' sum is purple.
+TEST_F(BlockDiagramFormsTest, EachEqWindowShowsItsSumCurveInItsColour) {
+    const struct {
+        const char* label;
+        const char* window;
+        std::size_t colour; // index into CurveColors
+    } cases[] = {
+        {"lbMatrixPeqInA", "fmPeqInA", 0},   {"lbMatrixPeqInB", "fmPeqInB", 0},
+        {"lbMatrixPeqOut1", "fmPeqOut1", 2}, {"lbMatrixPeqOut2", "fmPeqOut2", 3},
+        {"lbMatrixPeqOut3", "fmPeqOut3", 0}, {"lbMatrixPeqOut4", "fmPeqOut4", 5},
+        {"lbMatrixPeqOut5", "fmPeqOut5", 0}, {"lbMatrixPeqOut6", "fmPeqOut6", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        hideEditors();
+        clickLabel(c.label);
+        auto* window = m().findChild<QWidget*>(c.window);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(waitCurvesDrawn(*window));
+        auto* plot = window->findChild<QWidget*>("fftDraw");
+        ASSERT_NE(plot, nullptr);
+        // The flat sum runs across the whole plot and outnumbers any marker of the same
+        // colour: the curve colour with the most pixels is the sum's.
+        const QImage shown = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        std::vector<QRgb> colours;
+        for (ColorBgr c : CurveColors)
+            colours.push_back(toQColor(c).rgb());
+        std::vector<int> pixels(colours.size(), 0);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                for (std::size_t k = 0; k < colours.size(); ++k)
+                    if (shown.pixel(x, y) == colours[k]) ++pixels[k];
+        const auto most = std::max_element(pixels.begin(), pixels.end()) - pixels.begin();
+        EXPECT_EQ(most, static_cast<std::ptrdiff_t>(c.colour));
+        EXPECT_GT(pixels[c.colour], 300);
     }
 }
 

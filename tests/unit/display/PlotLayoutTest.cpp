@@ -68,4 +68,36 @@ TEST(PlotLayout, TinyControlEndsWithoutPages) {
     EXPECT_FALSE(l.showXLabel);
 }
 
+// The widest number text is measured once per font, prefix and format for the run: each
+// of them still gives its own width, whichever was asked for first.
+TEST(PlotLayout, WidestNumberTextFollowsEachFontPrefixAndFormat) {
+    QFont base("Tahoma");
+    base.setPixelSize(11);
+    QFont large = base;
+    large.setPixelSize(22);
+    const struct {
+        const char* what;
+        QFont font;
+        const char* prefix;
+        TStringFloatFormat format;
+        int precision;
+    } variants[] = {
+        {"a larger font", large, "", sffGeneral, 5},
+        {"a prefix", base, "x = ", sffGeneral, 5},
+        {"a fixed format", base, "", sffFixed, 5},
+        {"a lower precision", base, "", sffGeneral, 2},
+    };
+    const int plain = PlotLayoutCalc::widestNumberText(base, "", sffGeneral, 5, 4);
+    EXPECT_GT(plain, 0);
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v.what);
+        const int width =
+            PlotLayoutCalc::widestNumberText(v.font, v.prefix, v.format, v.precision, 4);
+        EXPECT_NE(width, plain);
+        EXPECT_EQ(PlotLayoutCalc::widestNumberText(v.font, v.prefix, v.format, v.precision, 4),
+                  width);
+    }
+    EXPECT_EQ(PlotLayoutCalc::widestNumberText(base, "", sffGeneral, 5, 4), plain);
+}
+
 } // namespace

@@ -122,6 +122,37 @@ TEST_F(LinkProcessorTest, ReceivedBatchesAreAssembledInOrder) {
     EXPECT_TRUE(owner.comReads.empty()) << "USB delivery makes no traffic line";
 }
 
+// What the lost-change report rests on: the frame in flight counts as written once the worker
+// handed it to the transport; frames waiting behind it, or taken from the queue but not yet
+// written, count as never sent; the handled reply takes a frame out.
+TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
+    using Frames = std::vector<UnansweredFrame>;
+    const BSTM a = gain(2, 10), b = gain(3, 11), c = gain(4, 12);
+    EXPECT_TRUE(link->UnansweredFrames().empty());
+    link->SendFrame(a, false);
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+    link->SendFrame(b, false);
+    link->SendFrame(c, false);
+    EXPECT_EQ(link->UnansweredFrames(), (Frames{{a, true}, {b, false}, {c, false}}));
+
+    // Two replies in one read: the first moves b into the send buffer, and b is written only
+    // after the second has been handled; while that runs, b has not been sent.
+    Frames duringSecondReply;
+    owner.onFrame = [&](const BSTM&) {
+        if (owner.frames.size() == 2) duringSecondReply = link->UnansweredFrames();
+    };
+    BSTM twoReplies = ack();
+    const BSTM second = ack();
+    twoReplies.insert(twoReplies.end(), second.begin(), second.end());
+    answer(twoReplies);
+    ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 2; }));
+    EXPECT_EQ(duringSecondReply, (Frames{{b, false}, {c, false}}));
+    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 3; }));
+    answer(ack());
+    ASSERT_TRUE(waitFor([&] { return !link->IsBusy(); }));
+    EXPECT_TRUE(link->UnansweredFrames().empty()) << "every frame was answered";
+}
+
 TEST(LinkProcessorRawTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {
     ScopedFastEnvironment env;
     FakeOwner owner;
@@ -232,6 +263,26 @@ TEST(LinkGiveUpTest, SilentDeviceGetsTwoResendsThenNoReplyWithTheUnitId) {
         EXPECT_TRUE(link->IsBusy()) << "a frame given up keeps the link busy";
         EXPECT_TRUE(link->IsOpen());
     }
+}
+
+// A frame the link gave up on was written all the same: the processor may have applied it.
+TEST(LinkGiveUpTest, AFrameGivenUpStillCountsAsWritten) {
+    ScopedFastEnvironment env;
+    FakeOwner owner;
+    LUsbProc link(owner);
+    ASSERT_TRUE(link.Open());
+    link.SetPollPause(1);
+    link.SetMaxResends(0);
+    link.SetTimeout(100); // 5 ms scaled
+    const BSTM frame = gain(2, 10);
+    link.SendFrame(frame, false);
+    ASSERT_TRUE(waitFor([&] { return owner.noticeCount(LinkNotify::LINK_NO_REPLY) >= 1; }));
+    const std::vector<UnansweredFrame> frames = link.UnansweredFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(frames[0].written);
+    ASSERT_EQ(frames[0].bytes.size(), frame.size());
+    EXPECT_TRUE(std::equal(frame.begin() + 1, frame.end(), frames[0].bytes.begin() + 1))
+        << "the give-up clears the first byte only";
 }
 
 TEST(LinkStopTest, WorkerStuckInAWritePostsStopTimeoutAndIsStillJoined) {

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class EqPlotWhileHidden : public ::testing::Test {
@@ -76,8 +78,9 @@ TEST_F(EqPlotWhileHidden, AHiddenLoadComputesNothingAndTheShowDrawsTheModel) {
     EXPECT_EQ(lazy.fftDraw()->ComposedPlotPage(), eager.fftDraw()->ComposedPlotPage());
 }
 
-// A typed edit: the commit draws, then the 1 ms timer asks for the same picture. Out3 draws
-// both sums in colour 0, Out1 its commit's sum in its own colour, so its timer draws again.
+// A typed edit: the commit draws, then the 1 ms timer asks for the same picture. Out1's
+// commit asks for its sum in the channel's colour and the timer in colour 0, but the sum
+// keeps the colour of its first drawing, so the timer's redraw is skipped there too.
 TEST_F(EqPlotWhileHidden, ARedrawWithTheLastInputsIsSkipped) {
     TfmPeqOut3 out3(*services.model, services.sink, services);
     TfmPeqOut1 out1(*services.model, services.sink, services);
@@ -85,7 +88,7 @@ TEST_F(EqPlotWhileHidden, ARedrawWithTheLastInputsIsSkipped) {
     const struct {
         EqEditorWindow* window;
         int draws[3];
-    } cases[] = {{&out3, {1, 1, 0}}, {&out1, {2, 2, 2}}};
+    } cases[] = {{&out3, {1, 1, 0}}, {&out1, {1, 1, 0}}};
     const char* gains[] = {"+3.5", "-2.0", "-2.0"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window->objectName().toStdString());
@@ -99,11 +102,28 @@ TEST_F(EqPlotWhileHidden, ARedrawWithTheLastInputsIsSkipped) {
             EXPECT_EQ(c.window->PlotDrawCount().band - draws, c.draws[i]);
             draws = c.window->PlotDrawCount().band;
         }
-        // Something else drawn between the commit and the timer: the timer draws again.
-        typeInto(*c.window, "edPeqGain", "+1.0");
-        QTest::keyClick(child<QComboBox>(*c.window, "cbLowType"), Qt::Key_Down);
-        ASSERT_TRUE(waitCurvesDrawn(*c.window));
-        EXPECT_EQ(c.window->PlotDrawCount().band - draws, 2);
-        EXPECT_EQ(services.model->GetPeqBand(c.window->Channel, 0).gain, 130) << "+1.0 dB stored";
+        // Something else drawn on the plot between the commit and the timer: the timer draws
+        // again, whatever drew.
+        const struct {
+            const char* what;
+            std::function<void()> act;
+        } between[] = {
+            {"a crossover type",
+             [&] { QTest::keyClick(child<QComboBox>(*c.window, "cbLowType"), Qt::Key_Down); }},
+            {"the parameter display",
+             [&] { QTest::mouseClick(child<QWidget>(*c.window, "vrbEqShowAll"), Qt::LeftButton); }},
+            {"the phase view",
+             [&] { QTest::mouseClick(child<QWidget>(*c.window, "rbShowPhase"), Qt::LeftButton); }},
+        };
+        const char* typed[] = {"+1.0", "+1.5", "+2.0"};
+        for (std::size_t k = 0; k < std::size(between); ++k) {
+            SCOPED_TRACE(between[k].what);
+            typeInto(*c.window, "edPeqGain", typed[k]);
+            between[k].act();
+            ASSERT_TRUE(waitCurvesDrawn(*c.window));
+            EXPECT_EQ(c.window->PlotDrawCount().band - draws, 2);
+            draws = c.window->PlotDrawCount().band;
+        }
+        EXPECT_EQ(services.model->GetPeqBand(c.window->Channel, 0).gain, 140) << "+2.0 dB stored";
     }
 }
