@@ -130,7 +130,7 @@ TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
     const BSTM a = gain(2, 10), b = gain(3, 11), c = gain(4, 12);
     EXPECT_TRUE(link->UnansweredFrames().empty());
     link->SendFrame(a, false);
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 1; }));
     link->SendFrame(b, false);
     link->SendFrame(c, false);
     EXPECT_EQ(link->UnansweredFrames(), (Frames{{a, true}, {b, false}, {c, false}}));
@@ -147,7 +147,7 @@ TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
     answer(twoReplies);
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 2; }));
     EXPECT_EQ(duringSecondReply, (Frames{{b, false}, {c, false}}));
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
     answer(ack());
     ASSERT_TRUE(waitFor([&] { return !link->IsBusy(); }));
     EXPECT_TRUE(link->UnansweredFrames().empty()) << "every frame was answered";
@@ -270,7 +270,7 @@ TEST(LinkGiveUpTest, AFrameGivenUpStillCountsAsWritten) {
     ScopedFastEnvironment env;
     FakeOwner owner;
     LUsbProc link(owner);
-    ASSERT_TRUE(link.Open());
+    ASSERT_TRUE(link.Open(slotHolding(std::make_shared<RecordingHidDevice>())));
     link.SetPollPause(1);
     link.SetMaxResends(0);
     link.SetTimeout(100); // 5 ms scaled
