@@ -25,9 +25,9 @@ constexpr QSize OutputLabelSize{46, 16};
 constexpr int LabelInset = 5; // a caption label's left edge from its shape's
 
 constexpr int InputRowLeft = 45;
-constexpr std::array<int, Inputs> InputRowTop{80, 180};
+constexpr std::array<int, ChannelLayout::Inputs> InputRowTop{80, 180};
 constexpr QSize InputRowSize{420, 35};
-constexpr std::array<int, Inputs> InputNameLeft{9, 8};
+constexpr std::array<int, ChannelLayout::Inputs> InputNameLeft{9, 8};
 constexpr int InputNameTop = 10;
 constexpr QSize NameLabelSize{58, 15};
 
@@ -50,38 +50,37 @@ template <std::size_t N> int at(const std::array<int, N>& table, int i) {
 
 } // namespace
 
-QString channelName(const char* inBase, const char* outBase, int ch) {
-    return ChannelLayout::controlName(inBase, outBase, ch);
-}
-
 QString nameLabel(int ch) {
-    return channelName("lbMatrixChNameIn", "lbMatrixChNameOut", ch);
+    return ChannelLayout::controlName("lbMatrixChNameIn", "lbMatrixChNameOut", ch);
 }
 
 QString stripPicture(int ch) {
-    return channelName("imGainIn", "imGainOut", ch);
+    return ChannelLayout::controlName("imGainIn", "imGainOut", ch);
 }
 
 QString stripFrame(int ch) {
-    return channelName("rzgGainIn", "rzgGainOut", ch);
+    return ChannelLayout::controlName("rzgGainIn", "rzgGainOut", ch);
 }
 
 QString sourceButton(int bit, int ch) {
     if (!ChannelLayout::isOutput(ch) || (bit != SourceBitInA && bit != SourceBitInB)) return {};
     // A source bit is the number of its input channel.
-    return channelName("rzbMatrixSelIn", "", bit) + channelName("", "Out", ch);
+    return ChannelLayout::controlName("rzbMatrixSelIn", "", bit) +
+           ChannelLayout::controlName("", "Out", ch);
 }
 
 QString litPicture(int ch) {
-    return ch < FirstOutput ? QStringLiteral("imGainInLight") : QStringLiteral("imGainOutLight");
+    return ChannelLayout::isInput(ch) ? QStringLiteral("imGainInLight")
+                                      : QStringLiteral("imGainOutLight");
 }
 
 QString normalPicture(int ch) {
-    return ch < FirstOutput ? QStringLiteral("imGainInOrg") : QStringLiteral("imGainOutOrg");
+    return ChannelLayout::isInput(ch) ? QStringLiteral("imGainInOrg")
+                                      : QStringLiteral("imGainOutOrg");
 }
 
 QString defaultName(int ch) {
-    return channelName("In ", "Out ", ch);
+    return ChannelLayout::controlName("In ", "Out ", ch);
 }
 
 QString nameText(std::span<const std::uint8_t> name8) {

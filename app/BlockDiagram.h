@@ -13,10 +13,6 @@
 // up. Nothing here creates a widget.
 namespace BlockDiagram {
 
-constexpr int Inputs = ChannelLayout::Inputs;           // InA, InB
-constexpr int Outputs = ChannelLayout::Outputs;         // Out1..Out6
-constexpr int FirstOutput = ChannelLayout::FirstOutput; // channel index of Out1
-
 // What a click on a block does.
 enum class BlockAction {
     StripJump, // light the channel's gain strip and focus its fader
@@ -59,10 +55,6 @@ constexpr const char* MatrixCaption = "MATRIX";
 constexpr int SourceBitInA = 0;
 constexpr int SourceBitInB = 1;
 
-// Name of a per-channel control: base + 'A'/'B' for channels 0..1, base + '1'..'6' for
-// channels 2..7 (inBase and outBase differ: "lbMatrixChNameIn", "lbMatrixChNameOut").
-// Empty for any other channel.
-QString channelName(const char* inBase, const char* outBase, int ch);
 // The channel's name label: "lbMatrixChNameInA" .. "lbMatrixChNameOut6".
 QString nameLabel(int ch);
 // The strip's background picture: "imGainInA", "imGainInB", "imGainOut1" .. "imGainOut6".

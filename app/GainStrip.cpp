@@ -1,5 +1,4 @@
 #include "app/GainStrip.h"
-#include "device/ChannelLayout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -116,10 +115,6 @@ std::optional<int> typedGainChange(std::string_view text, int currentPosition) {
     const std::optional<int> q = typedGainPosition(text);
     if (!q || *q == currentPosition) return std::nullopt;
     return q;
-}
-
-QString channelControlName(const QString& base, int ch) {
-    return base + ChannelLayout::channelName(ch);
 }
 
 } // namespace GainStrip

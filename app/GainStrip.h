@@ -42,8 +42,4 @@ std::optional<int> typedGainPosition(std::string_view text);
 // gainText(currentPosition) again, the caret moves to the end and nothing is sent.
 std::optional<int> typedGainChange(std::string_view text, int currentPosition);
 
-// Name of a per-channel control: base + "In" + 'A'/'B' for channels 0..1, base + "Out" +
-// '1'..'6' for channels 2..7 ("isGain", 3 gives "isGainOut2").
-QString channelControlName(const QString& base, int ch);
-
 } // namespace GainStrip

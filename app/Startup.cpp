@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "app/SplashScreen.h"
+#include "app/StartupEvents.h"
 #include "app/TfmMain.h"
 #include "device/Constants.h"
 #include "device/LUnitControl.h"
@@ -96,9 +97,11 @@ std::vector<std::function<void()>>& globalClearers() {
     return clearers;
 }
 
-QStringList& events() {
-    static QStringList list;
-    return list;
+// Clears the global pointers of every form (the main window is being destroyed).
+void ClearFormGlobals() {
+    for (auto& clear : globalClearers())
+        clear();
+    globalClearers().clear();
 }
 
 // Builds a form owned by the main window; args are what the form is handed before its parent.
@@ -110,26 +113,11 @@ template <class Form, class... Args> void create(Form*& global, TfmMain* main, A
 }
 } // namespace
 
-const QStringList& startupEvents() {
-    return events();
-}
-
-void noteStartupEvent(const QString& event) {
-    events().push_back(event);
-}
-
-void ClearFormGlobals() {
-    for (auto& clear : globalClearers())
-        clear();
-    globalClearers().clear();
-    fmMain = nullptr;
-}
-
 std::unique_ptr<TfmMain> CreateForms() {
-    events().clear();
+    clearStartupEvents();
     auto main = std::make_unique<TfmMain>();
-    fmMain = main.get();
     TfmMain* m = main.get();
+    m->DestroyHook = ClearFormGlobals;
     noteStartupEvent(m->objectName());
 
     auto* splash = new SplashScreen(m);
@@ -159,6 +147,9 @@ std::unique_ptr<TfmMain> CreateForms() {
     create(fmCopy, m, editorServices);
     create(fmTest, m, model, dialogServices, sink);
     create(fmExit, m, dialogServices, sink);
+    // After the question's run has ended, so that no modal run starts inside it.
+    QObject::connect(fmExit, &QDialog::rejected, m, &TfmMain::ExitQuestionCancelled,
+                     Qt::QueuedConnection);
     create(fmNetwork, m, scanOwner, dialogServices);
     create(fmNetworkSetup, m, dialogServices);
     create(fmProcess, m, dialogServices);

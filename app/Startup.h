@@ -1,4 +1,6 @@
 #pragma once
+#include "app/StartupEvents.h"
+
 #include <QApplication>
 #include <QStringList>
 
@@ -32,11 +34,3 @@ std::unique_ptr<TfmMain> CreateForms();
 // loop is shown in a message box, every form created so far is destroyed, and 0 is
 // returned: the program ends in order instead of aborting.
 int RunEditor(const std::function<std::unique_ptr<TfmMain>()>& createForms = CreateForms);
-
-// Clears the global pointers of every form (the main window is being destroyed).
-void ClearFormGlobals();
-
-// What happened during the last start-up, in order: "FormCreate" and "FormShow" of the main
-// window and the objectName of each form as it was created. Cleared by CreateForms.
-const QStringList& startupEvents();
-void noteStartupEvent(const QString& event);

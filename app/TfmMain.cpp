@@ -3,7 +3,7 @@
 #include "app/LanguageTable.h"
 #include "app/MainCaptions.h"
 #include "app/QtTranslations.h"
-#include "app/Startup.h"
+#include "app/StartupEvents.h"
 #include "device/Constants.h"
 #include "editors/dynamics/CompWindow.h"
 #include "editors/dynamics/GateWindow.h"
@@ -14,6 +14,7 @@
 #include "platform/WindowPlacement.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
 #include <QFrame>
@@ -26,8 +27,6 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-
-TfmMain* fmMain = nullptr;
 
 namespace {
 constexpr int ClientWidth = 1094;
@@ -112,7 +111,7 @@ TfmMain::TfmMain(QWidget* parent, std::unique_ptr<DeviceSession> session)
 
 TfmMain::~TfmMain() {
     session_->DropScanLinks(); // every link worker ends before the windows go
-    if (fmMain == this) ClearFormGlobals();
+    if (DestroyHook) DestroyHook();
 }
 
 QAction* TfmMain::menuItem(const QString& name) const {
@@ -288,7 +287,7 @@ void TfmMain::showEvent(QShowEvent* event) {
 void TfmMain::FormShow() {
     noteStartupEvent("FormShow");
     EnableTimer(tmSplashOff);
-    RefreshAll(Model);
+    RefreshAll(*Model);
 }
 
 void TfmMain::tmSplashOffTimer() {

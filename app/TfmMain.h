@@ -60,6 +60,9 @@ public:
     void FormClose();
     // Hides the splash window when it is showing; set by the start-up routine.
     std::function<void()> SplashHook;
+    // Run first when the main window is destroyed, after the link workers have ended and
+    // before anything else goes; the start-up routine clears the forms' global pointers here.
+    std::function<void()> DestroyHook;
 
     // Menu and button handlers.
     void OpenClick();
@@ -128,7 +131,7 @@ public:
     void UploadUnit();
 
     // ---- views and services ------------------------------------------------------------------
-    void RefreshAll(LUnitControl* model);
+    void RefreshAll(LUnitControl& model);
     void RedrawDiagram() override;
     void StopMeters();
     void StartMeters();
@@ -141,8 +144,10 @@ public:
     void ShowPresetLabels();
     void ShowReadFinished();
     void ShowUnlockPrompt();
-    // An online link failed: it closes and the scan dialog says so.
+    // An online link failed: it closes and the scan dialog says so, at once or, while the
+    // exit question is open, once it is answered with Cancel.
     void OnLinkBroken();
+    void ExitQuestionCancelled();
 
     // ---- timers ---------------------------------------------------------------------------
     QTimer* tmMatrixDraw = nullptr;
@@ -315,10 +320,16 @@ private:
     void progressPosition(int position);
     void progressAdvance();
     void progressClose();
+    // Runs the scan dialog modally unless it runs already (a second run of one dialog is
+    // refused as a recursive call).
+    void runScanDialog();
 
     std::unique_ptr<QtTranslations> qtTexts_; // Qt's own texts in the program's language
     bool shown_ = false;
     bool progressOpen_ = false; // a chain's progress window may be shown [chain]
-};
 
-extern TfmMain* fmMain;
+    // The scan dialog's runs.
+    bool scanDialogRunning_ = false; // inside the scan dialog's modal run
+    bool scanDialogAgain_ = false;   // it was asked for while its run was ending
+    bool linkBrokenWaiting_ = false; // a broken link's report waits for the exit question
+};

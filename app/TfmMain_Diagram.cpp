@@ -7,6 +7,7 @@
 #include "app/DiagramShape.h"
 #include "app/StripPicture.h"
 #include "app/TfmMain.h"
+#include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
 #include "dialogs/TfmChannelName.h"
 #include "editors/dynamics/CompWindow.h"
@@ -30,7 +31,6 @@ namespace {
 
 namespace BD = BlockDiagram;
 
-constexpr int Channels = BD::Inputs + BD::Outputs;
 constexpr int MatrixCaptionTag = 11;
 constexpr int SourceGroupBase = 1; // + bit: each source button is a toggle of its own
 
@@ -150,15 +150,16 @@ void TfmMain::buildDiagram(QWidget* client) {
     caption->setFont(blockFont());
     connect(caption, &DiagramLabel::clicked, context, [this] { pbMatrixClick(); });
 
-    for (int i = 0; i < BD::Inputs; ++i) {
-        const int ch = i;
-        auto* row =
-            makePanel(group, BD::channelName("plMatrixIn", "", ch), BD::inputRow(i), BD::RowFace);
+    for (int ch = 0; ch < ChannelLayout::Inputs; ++ch) {
+        const int i = ChannelLayout::sideBit(ch);
+        auto* row = makePanel(group, ChannelLayout::controlName("plMatrixIn", "", ch),
+                              BD::inputRow(i), BD::RowFace);
         for (std::size_t k = 0; k < BD::InputBlocks.size(); ++k) {
             const BD::BlockDef& b = BD::InputBlocks[k];
             makeBlockShape(row, BD::inputShape(int(k)));
-            auto* l = makeLabel(row, BD::channelName(b.labelBase, "", ch), BD::inputLabel(int(k)),
-                                QLatin1String(b.caption), ch, BD::BlockText, QColor());
+            auto* l = makeLabel(row, ChannelLayout::controlName(b.labelBase, "", ch),
+                                BD::inputLabel(int(k)), QLatin1String(b.caption), ch, BD::BlockText,
+                                QColor());
             l->setFont(blockFont());
             on(l, handlerFor(b.action, true));
         }
@@ -168,15 +169,16 @@ void TfmMain::buildDiagram(QWidget* client) {
         on(name, &TfmMain::lbMatrixChNameInAClick);
     }
 
-    for (int n = 0; n < BD::Outputs; ++n) {
-        const int ch = BD::FirstOutput + n;
-        auto* row =
-            makePanel(group, BD::channelName("", "plMatrixOut", ch), BD::outputRow(n), BD::RowFace);
+    for (int ch = ChannelLayout::FirstOutput; ch <= ChannelLayout::LastOutput; ++ch) {
+        const int n = ChannelLayout::sideBit(ch);
+        auto* row = makePanel(group, ChannelLayout::controlName("", "plMatrixOut", ch),
+                              BD::outputRow(n), BD::RowFace);
         for (std::size_t k = 0; k < BD::OutputBlocks.size(); ++k) {
             const BD::BlockDef& b = BD::OutputBlocks[k];
             makeBlockShape(row, BD::outputShape(int(k)));
-            auto* l = makeLabel(row, BD::channelName("", b.labelBase, ch), BD::outputLabel(int(k)),
-                                QLatin1String(b.caption), ch, BD::BlockText, QColor());
+            auto* l = makeLabel(row, ChannelLayout::controlName("", b.labelBase, ch),
+                                BD::outputLabel(int(k)), QLatin1String(b.caption), ch,
+                                BD::BlockText, QColor());
             l->setFont(blockFont());
             on(l, handlerFor(b.action, false));
         }
@@ -185,12 +187,12 @@ void TfmMain::buildDiagram(QWidget* client) {
         name->setFont(nameFont());
         on(name, &TfmMain::lbMatrixChNameInAClick);
 
-        auto* panel = makePanel(group, BD::channelName("", "plMatrixSelOut", ch),
+        auto* panel = makePanel(group, ChannelLayout::controlName("", "plMatrixSelOut", ch),
                                 BD::sourcePanel(n), BD::MatrixFill);
         makeBlockShape(panel, BD::SourceShapeRect);
         for (int bit : {BD::SourceBitInA, BD::SourceBitInB}) {
-            auto* b = new BitmapButton(
-                bit == BD::SourceBitInA ? QStringLiteral("InA") : QStringLiteral("InB"), panel);
+            // A source bit is the number of its input channel; the button shows its short name.
+            auto* b = new BitmapButton(ChannelLayout::channelName(bit), panel);
             b->setObjectName(BD::sourceButton(bit, ch));
             b->setGeometry(BD::sourceButtonRect(bit));
             b->setGroupIndex(SourceGroupBase + bit);
@@ -211,11 +213,11 @@ void TfmMain::buildDiagram(QWidget* client) {
     // Strip backgrounds: the hidden lit and normal pictures, and one visible picture per strip
     // beneath the strip's controls.
     QSize stripInner;
-    for (int ch = 0; ch < Channels; ++ch) {
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
         auto* frame = findChild<QWidget*>(BD::stripFrame(ch));
         if (!frame) continue;
         stripInner = frame->size() - QSize(2, 2);
-        if (ch == 0 || ch == BD::FirstOutput) {
+        if (ch == ChannelLayout::sideStart(ch)) {
             const QPixmap lit =
                 StripPicture::stripBackground(stripInner, StripLitTop, StripLitBottom);
             const QPixmap normal = StripPicture::stripBackground(stripInner, StripTop, StripBottom);
@@ -243,7 +245,7 @@ void TfmMain::RedrawDiagram() {
 }
 
 void TfmMain::ShowChannelNames() {
-    for (int ch = 0; ch < Channels; ++ch)
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
         if (QLabel* l = label(BD::nameLabel(ch)))
             l->setText(BD::nameText(std::span<const std::uint8_t>(Model->GetChannelName(ch),
                                                                   TextCodec::ChannelNameSize)));
@@ -273,7 +275,7 @@ void TfmMain::jumpToStrip(int ch) {
 void TfmMain::tmLightTimer() {
     tmLight->stop();
     // Every strip still lit goes back to its normal picture, not only the latest one.
-    for (int ch = 0; ch < Channels; ++ch) {
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
         auto* picture = findChild<StripPicture*>(BD::stripPicture(ch));
         auto* lit = findChild<StripPicture*>(BD::litPicture(ch));
         auto* normal = findChild<StripPicture*>(BD::normalPicture(ch));

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int Channels = ChannelLayout::Channels;
 constexpr int ThresholdOffset = 180; // threshold words hold half-dB steps + 180
 
+using ChannelLayout::isChannel;
 using ChannelLayout::isInput;
 using ChannelLayout::isOutput;
 
@@ -65,16 +65,16 @@ std::string TfmMain::WideToAnsi(const QString& text) const {
 }
 
 void TfmMain::CopyChannel(int src, int dst, bool refresh) {
-    if (src == dst || src < 0 || src >= Channels || dst < 0 || dst >= Channels) return;
+    if (src == dst || !isChannel(src) || !isChannel(dst)) return;
     if (session_->RequestChannelCopy(src, dst, refresh)) return;
     for (int j : Model->LinkedChannels(dst))
         Model->CopyChannel(src, j);
-    if (refresh) RefreshAll(Model);
+    if (refresh) RefreshAll(*Model);
 }
 
 void TfmMain::ReloadParameters() {
     if (!session_->RequestReread()) {
-        RefreshAll(Model);
+        RefreshAll(*Model);
         return;
     }
     if (BitmapButton* b = button("rzbMenuLink")) b->setFocus();

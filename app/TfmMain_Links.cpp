@@ -4,6 +4,7 @@
 #include "device/Constants.h"
 #include "device/McsCommands.h"
 #include "device/links/NetDiscovery.h"
+#include "dialogs/TfmExit.h"
 #include "dialogs/TfmNetwork.h"
 #include "dialogs/TfmProcess.h"
 #include "platform/BitmapButton.h"
@@ -31,6 +32,9 @@ void TfmMain::OpenNetLink() {
 void TfmMain::CloseLink() {
     session_->CloseLinkProcessors();
     if (!fmNetwork || !fmNetwork->WasConnected()) return;
+    // The scan that connected this link is over: what it left running (the attempt's
+    // watchdog, the judgement of its success) must not step it on to its next port.
+    fmNetwork->EndScan();
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     session_->GoOffline();
     RecheckHidDevice();
@@ -100,7 +104,22 @@ void TfmMain::rzbMenuLinkClick() {
     if (!fmNetwork) return;
     fmNetwork->btnOKClick();
     menuItem("Connected")->setText(Translate("SID_DISCONNECT"));
-    Environment::get().runModal(*fmNetwork);
+    runScanDialog();
+}
+
+void TfmMain::runScanDialog() {
+    if (!fmNetwork || fmNetwork->isVisible()) return;
+    if (scanDialogRunning_) {
+        // Closed, but its run has not returned yet: it runs once more when it has.
+        scanDialogAgain_ = true;
+        return;
+    }
+    scanDialogRunning_ = true;
+    do {
+        scanDialogAgain_ = false;
+        Environment::get().runModal(*fmNetwork);
+    } while (scanDialogAgain_);
+    scanDialogRunning_ = false;
 }
 
 void TfmMain::StartDisconnect() {
@@ -126,7 +145,19 @@ void TfmMain::OnLinkBroken() {
     if (!fmNetwork) return;
     fmNetwork->SetScanPosition(0);
     fmNetwork->LinkBroken(std::move(unanswered));
-    Environment::get().runModal(*fmNetwork);
+    // The exit question keeps the keyboard: its Return still quits. The report waits for
+    // its Cancel.
+    if (fmExit && fmExit->isVisible()) {
+        linkBrokenWaiting_ = true;
+        return;
+    }
+    runScanDialog();
+}
+
+void TfmMain::ExitQuestionCancelled() {
+    if (!linkBrokenWaiting_) return;
+    linkBrokenWaiting_ = false;
+    runScanDialog();
 }
 
 void TfmMain::tmComScanTimer() {

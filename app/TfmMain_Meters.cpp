@@ -2,9 +2,9 @@
 // (tmInLevelDet) and shows each reply on the strips' bars and the outputs' limit lamps.
 // A limit report lights a lamp only while that output's compressor has a ratio above 1.0.
 #include "app/TfmMain.h"
+#include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
 #include "device/LevelMeters.h"
-#include "device/PresetBlock.h"
 #include "editors/dynamics/CompWindow.h"
 #include "editors/dynamics/GateWindow.h"
 #include "editors/dynamics/TfmMatrix.h"
@@ -22,9 +22,9 @@ void TfmMain::StartMeters() {
 void TfmMain::OnLevelsReply(const BSTM& payload) {
     const std::optional<LevelMeters::LevelReading> reading = LevelMeters::decodeLevels(payload);
     if (!reading) return;
-    std::array<std::uint8_t, LevelMeters::Outputs> ratio{};
-    for (int n = 0; n < LevelMeters::Outputs; ++n)
-        ratio[static_cast<std::size_t>(n)] = Model->GetCompressor(n + 2).ratio;
+    std::array<std::uint8_t, ChannelLayout::Outputs> ratio{};
+    for (int ch = ChannelLayout::FirstOutput; ch <= ChannelLayout::LastOutput; ++ch)
+        ratio[std::size_t(ChannelLayout::sideBit(ch))] = Model->GetCompressor(ch).ratio;
     const LevelMeters::MeterView view = LevelMeters::meterView(*reading, ratio);
     showEditorMeters(view, false);
     showMeters(view);
@@ -40,20 +40,20 @@ void TfmMain::ResetMeters() {
 }
 
 void TfmMain::showMeters(const LevelMeters::MeterView& view) {
-    for (int ch = 0; ch < LevelMeters::Channels; ++ch) {
-        const auto i = static_cast<std::size_t>(ch);
-        if (LevelBar* bar = levelBar(ch)) bar->setPosition(view.bar[i]);
-        if (LevelBar* lamp = limitLamp(ch)) lamp->setPosition(view.limit[i - 2]);
-    }
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
+        if (LevelBar* bar = levelBar(ch)) bar->setPosition(view.bar[std::size_t(ch)]);
+    for (int ch = ChannelLayout::FirstOutput; ch <= ChannelLayout::LastOutput; ++ch)
+        if (LevelBar* lamp = limitLamp(ch))
+            lamp->setPosition(view.limit[std::size_t(ChannelLayout::sideBit(ch))]);
 }
 
 // The gate, compressor and matrix windows follow the same reading; the matrix window's limit
 // lamps are only put out by a reset, a reading leaves them alone.
 void TfmMain::showEditorMeters(const LevelMeters::MeterView& view, bool reset) {
-    for (int ch = 0; ch < Preset::Inputs; ++ch)
+    for (int ch = 0; ch < ChannelLayout::Inputs; ++ch)
         if (auto* gate = GateWindowFor(ch)) gate->ShowLevel(view.levelDb[std::size_t(ch)]);
-    for (int ch = Preset::Inputs; ch < LevelMeters::Channels; ++ch) {
-        const float limit = float(view.limit[std::size_t(ch - Preset::Inputs)]);
+    for (int ch = ChannelLayout::FirstOutput; ch <= ChannelLayout::LastOutput; ++ch) {
+        const float limit = float(view.limit[std::size_t(ChannelLayout::sideBit(ch))]);
         if (fmMatrix) {
             fmMatrix->ShowLevel(ch, view.levelDb[std::size_t(ch)]);
             if (reset) fmMatrix->ShowLimit(ch, limit);

@@ -35,7 +35,7 @@ void TfmMain::connectSession() {
     connect(s, &S::usbLinkLost, this, [this] { EnableTimer(tmLinkBroken); });
     connect(s, &S::disconnectRequested, this, [this] { EnableTimer(tmDisconnect); });
     connect(s, &S::wrongUnitReply, this, [this] { EnableTimer(tmComScan); });
-    connect(s, &S::modelChanged, this, [this] { RefreshAll(Model); });
+    connect(s, &S::modelChanged, this, [this] { RefreshAll(*Model); });
     connect(s, &S::readFinished, this, &TfmMain::ShowReadFinished);
     connect(s, &S::presetLabelsChanged, this, &TfmMain::ShowPresetLabels);
     connect(s, &S::deviceIdChanged, this, [this](int id) {

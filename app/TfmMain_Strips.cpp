@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int StripCount = ChannelLayout::Channels;
 constexpr int StripTop = 373;    // px from the client area's top, below the block diagram
 constexpr int StripWidth = 116;  // px
 constexpr int StripHeight = 262; // px
@@ -35,7 +34,7 @@ struct StripDef {
     const char* title;
 };
 
-constexpr StripDef Strips[StripCount] = {
+constexpr StripDef Strips[ChannelLayout::Channels] = {
     {60, "In A"},   {187, "In B"},  {314, "Out 1"}, {441, "Out 2"},
     {568, "Out 3"}, {695, "Out 4"}, {822, "Out 5"}, {950, "Out 6"},
 };
@@ -66,7 +65,7 @@ const QColor LampOffColor{70, 0, 0};
 const QColor LampLitColor{255, 30, 20};
 
 QString name(const char* base, int ch) {
-    return GainStrip::channelControlName(QLatin1String(base), ch);
+    return ChannelLayout::controlName(QLatin1String(base), ch);
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& objectName, const QRect& r, const QString& text) {
@@ -93,7 +92,7 @@ BitmapButton* makeToggle(QWidget* parent, const QString& objectName, const QRect
 
 void TfmMain::buildStrips(QWidget* client) {
     QObject* context = stripsContext_.get();
-    for (int ch = 0; ch < StripCount; ++ch) {
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
         const StripDef& def = Strips[ch];
         auto* strip = new FramedPanel(StripFace, StripEdge, StripPicture::CornerRadius, client);
         strip->setObjectName(name("rzgGain", ch));
@@ -176,7 +175,7 @@ BitmapButton* TfmMain::muteButton(int ch) const {
 }
 
 LevelBar* TfmMain::levelBar(int ch) const {
-    if (ch < 0 || ch >= StripCount) return nullptr;
+    if (!ChannelLayout::isChannel(ch)) return nullptr;
     return findChild<LevelBar*>(name("pbLevel", ch));
 }
 

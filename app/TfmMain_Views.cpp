@@ -17,19 +17,14 @@
 #include "platform/TextCodec.h"
 #include <QLabel>
 
-namespace {
-constexpr int Channels = ChannelLayout::Channels;
-} // namespace
-
-void TfmMain::RefreshAll(LUnitControl* model) {
-    if (!model) return;
+void TfmMain::RefreshAll(LUnitControl& model) {
     BulkUpdate = 1; // the change handlers fired below send nothing
-    showPresetLabels(*model);
-    loadEditorViews(*model);
-    for (int ch = 0; ch < Channels; ++ch)
-        showStrip(ch, *model);
+    showPresetLabels(model);
+    loadEditorViews(model);
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
+        showStrip(ch, model);
     showDiagramViews();
-    loadDialogViews(*model);
+    loadDialogViews(model);
     BulkUpdate = 0;
 }
 
@@ -37,14 +32,14 @@ void TfmMain::RefreshAll(LUnitControl* model) {
 // InB; EQ InA, InB, Out1..Out6; input delay; output delay; matrix; compressors Out1..Out6.
 void TfmMain::loadEditorViews(LUnitControl& model) {
     std::vector<EditorWindow*> windows;
-    for (int ch = 0; ch < Preset::Inputs; ++ch)
+    for (int ch = 0; ch < ChannelLayout::Inputs; ++ch)
         windows.push_back(GateWindowFor(ch));
-    for (int ch = 0; ch < Channels; ++ch)
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
         windows.push_back(EqWindowFor(ch));
     windows.push_back(fmInDelay);
     windows.push_back(fmOutDelay);
     windows.push_back(fmMatrix);
-    for (int ch = Preset::Inputs; ch < Channels; ++ch)
+    for (int ch = ChannelLayout::FirstOutput; ch <= ChannelLayout::LastOutput; ++ch)
         windows.push_back(CompWindowFor(ch));
     for (EditorWindow* w : windows)
         if (w) w->LoadFromModel(&model);
@@ -60,7 +55,7 @@ void TfmMain::showDiagramViews() {
 // dialog follow the model's test mode.
 void TfmMain::loadDialogViews(LUnitControl& model) {
     if (fmLinkSel)
-        for (int ch = 0; ch < Channels; ++ch)
+        for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
             fmLinkSel->ShowLinkMask(ch, model.GetLinkMask(ch));
     ShowTestSignal();
     if (fmTest) fmTest->ShowTestMode(model.GetTestMode(), model.GetSineIndex());

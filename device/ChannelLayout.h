@@ -62,5 +62,10 @@ inline QString controlName(const char* inBase, const char* outBase, int ch) {
 inline QString channelName(int ch) {
     return controlName("In", "Out", ch);
 }
+// Name of a per-channel control whose base is followed by the channel's short name
+// ("isGain", 3 gives "isGainOut2"); base alone for any other channel.
+inline QString controlName(const QString& base, int ch) {
+    return base + channelName(ch);
+}
 
 } // namespace ChannelLayout

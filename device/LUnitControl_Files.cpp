@@ -32,7 +32,7 @@ FileResult LUnitControl::ApplyPresetStream(std::span<const std::uint8_t> body) {
     const std::uint8_t* p = image_.data();
     sendAlways(CM_MCS_PRESETNAME(unit, p + Preset::NameOffset));
     sendAlways(CM_MCS_PRESETNAME(unit, p + Preset::NameOffset));
-    for (int ch = 0; ch < Preset::Channels; ++ch) {
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
         const std::uint8_t c = std::uint8_t(ch);
         const CrossoverRecord x = GetCrossover(ch);
         sendAlways(CM_MCS_CHANNEL_NAME(unit, c, p + Preset::ChannelOffset(ch)));
@@ -51,9 +51,9 @@ FileResult LUnitControl::ApplyPresetStream(std::span<const std::uint8_t> body) {
         sendAlways(CM_MCS_DELAY(unit, c, GetDelay(ch)));
         sendAlways(CM_MCS_CMD(unit, Mcs::MCS_LINK_MASK, c, std::uint8_t(GetLinkMask(ch) & 0xFF)));
     }
-    for (int ch = 0; ch < Preset::Channels; ++ch)
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
         sendAlways(CM_MCS_MUTE(unit, std::uint8_t(ch), IsMuted(ch) ? 1 : 0));
-    for (int ch = 0; ch < Preset::Channels; ++ch)
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
         for (int b = 0; b < ChannelLayout::bandCount(ch); ++b)
             sendAlways(CM_MCS_PEQ(unit, std::uint8_t(ch), std::uint8_t(b), GetPeqBand(ch, b),
                                   IsPeqBandBypassed(ch, b) ? 1 : 0));

@@ -23,10 +23,10 @@ int barPosition(double dB, double offset) {
 std::optional<LevelReading> decodeLevels(std::span<const std::uint8_t> payload) {
     if (payload.size() < LevelsPayloadSize) return std::nullopt;
     LevelReading r;
-    for (int ch = 0; ch < Channels; ++ch)
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
         r.levelDb[static_cast<std::size_t>(ch)] =
             static_cast<std::int8_t>(payload[static_cast<std::size_t>(ch)]);
-    r.limitMask = payload[Channels];
+    r.limitMask = payload[ChannelLayout::Channels];
     return r;
 }
 
@@ -49,9 +49,9 @@ bool limitLit(std::uint8_t limitMask, int ch, std::uint8_t ratioIndex) {
 }
 
 MeterView meterView(const LevelReading& reading,
-                    const std::array<std::uint8_t, Outputs>& ratioIndex) {
+                    const std::array<std::uint8_t, ChannelLayout::Outputs>& ratioIndex) {
     MeterView v;
-    for (int ch = 0; ch < Channels; ++ch) {
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
         const auto i = static_cast<std::size_t>(ch);
         const double dB = reading.levelDb[i];
         v.levelDb[i] = static_cast<float>(dB);

@@ -9,8 +9,6 @@
 // carries eight signed dB levels (InA, InB, Out1..Out6) and a limiter bit mask.
 namespace LevelMeters {
 
-constexpr int Channels = ChannelLayout::Channels;
-constexpr int Outputs = ChannelLayout::Outputs;
 constexpr std::size_t LevelsPayloadSize = 9; // 8 levels + limit mask
 constexpr double QuietLevelDb = -55.0;       // what a blanked meter is given; shows 0
 constexpr int BarMin = 0;                    // bar positions 0..100
@@ -19,8 +17,8 @@ constexpr int LampOff = 0; // limit lamp positions
 constexpr int LampLit = 100;
 
 struct LevelReading {
-    std::array<int, Channels> levelDb{}; // dB, -128..127
-    std::uint8_t limitMask = 0;          // bit k: output k + 1 (channel k + 2) limiting
+    std::array<int, ChannelLayout::Channels> levelDb{}; // dB, -128..127
+    std::uint8_t limitMask = 0; // bit k: output k + 1 (channel k + 2) limiting
 };
 
 // Reads a level reply's payload; nullopt when it is shorter than 9 bytes (the meters then
@@ -42,14 +40,15 @@ bool limitLit(std::uint8_t limitMask, int ch, std::uint8_t ratioIndex);
 
 // Everything one reading shows, per meter.
 struct MeterView {
-    std::array<float, Channels> levelDb{}; // passed to the editor windows' ShowLevel
-    std::array<int, Channels> bar{};       // the strips' bars, pbLevelInA..pbLevelOut6
-    std::array<int, Outputs> limit{};      // pbLimitOut1..6 and the compressor windows' ShowLimit
+    std::array<float, ChannelLayout::Channels> levelDb{}; // passed to the editor windows' ShowLevel
+    std::array<int, ChannelLayout::Channels> bar{}; // the strips' bars, pbLevelInA..pbLevelOut6
+    std::array<int, ChannelLayout::Outputs>
+        limit{}; // pbLimitOut1..6 and the compressor windows' ShowLimit
 };
 
 // The view of a reading, given the ratio index of each output's compressor (Out1..Out6).
 MeterView meterView(const LevelReading& reading,
-                    const std::array<std::uint8_t, Outputs>& ratioIndex);
+                    const std::array<std::uint8_t, ChannelLayout::Outputs>& ratioIndex);
 // Every meter blank and every lamp off (levels QuietLevelDb).
 MeterView quietView();
 

@@ -14,10 +14,8 @@
 // last mask examined, which is ch's own mask for the first channel of a side.
 namespace LinkGroups {
 
-constexpr int Channels = ChannelLayout::Channels;
-
-using LinkMasks = std::array<std::uint16_t, Channels>; // indexed by channel 0..7
-using MaskReader = std::function<int(int channel)>;    // e.g. LUnitControl::GetLinkMask
+using LinkMasks = std::array<std::uint16_t, ChannelLayout::Channels>; // indexed by channel 0..7
+using MaskReader = std::function<int(int channel)>; // e.g. LUnitControl::GetLinkMask
 
 // The group mask of ch, limited to the bits of ch's side (bits beyond the side name no
 // channel and are dropped). 0 for a channel outside 0..7.

@@ -60,15 +60,16 @@ void WriteGate(std::uint8_t* p, const GateRecord& r) {
 
 namespace {
 
-constexpr std::uint16_t InputBandFreqs[Preset::InputBands] = {49, 101, 148, 200, 255};
-constexpr std::uint16_t OutputBandFreqs[Preset::OutputBands] = {31, 71, 118, 161, 200, 240, 270};
+constexpr std::uint16_t InputBandFreqs[ChannelLayout::InputBands] = {49, 101, 148, 200, 255};
+constexpr std::uint16_t OutputBandFreqs[ChannelLayout::OutputBands] = {31,  71,  118, 161,
+                                                                       200, 240, 270};
 constexpr std::uint16_t FactoryGain = 280; // 0 dB
 
 PresetImage makeFactory() {
     PresetImage img{};
     std::uint8_t* p = img.data();
     std::memcpy(p + Preset::NameOffset, "Default Preset", Preset::NameSize);
-    for (int ch = 0; ch < Preset::Channels; ++ch) {
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
         std::uint8_t* rec = p + Preset::ChannelOffset(ch);
         const bool in = ChannelLayout::isInput(ch);
         const QByteArray name = ChannelLayout::channelName(ch).toLatin1();

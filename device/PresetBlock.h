@@ -10,11 +10,6 @@
 namespace Preset {
 
 constexpr int Size = 610;
-constexpr int Channels = ChannelLayout::Channels; // 0 InA, 1 InB, 2..7 Out1..Out6
-constexpr int Inputs = ChannelLayout::Inputs;
-constexpr int Outputs = ChannelLayout::Outputs;
-constexpr int InputBands = ChannelLayout::InputBands;
-constexpr int OutputBands = ChannelLayout::OutputBands;
 
 constexpr int MarkerOffset = 0; // byte: 0xFF in a stored preset in use
 constexpr int NameOffset = 2;   // 14 bytes, blank-padded

@@ -1,5 +1,4 @@
 #pragma once
-#include "device/ChannelLayout.h"
 #include "platform/TextCodec.h"
 #include "services/DialogServices.h"
 
@@ -10,8 +9,6 @@
 namespace ChannelNames {
 
 using Name = std::array<std::uint8_t, TextCodec::ChannelNameSize>;
-
-constexpr int Channels = ChannelLayout::Channels;
 
 // The model's name of ch: its bytes up to the first NUL, NUL-padded (all zero when the
 // services hold no names, or for another channel).

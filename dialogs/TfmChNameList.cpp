@@ -14,8 +14,7 @@ TfmChNameList* fmChNameList = nullptr;
 namespace {
 constexpr int FormWidth = 430;  // px, client area
 constexpr int FormHeight = 300; // px
-constexpr int Inputs = ChannelLayout::Inputs;
-constexpr int RowHeight = 30; // px between name rows
+constexpr int RowHeight = 30;   // px between name rows
 constexpr ControlCaption Captions[] = {{"btnOK", "SID_SET"}, {"btnCancel", "SID_EXIT"}};
 
 QString editName(int ch) {
@@ -33,9 +32,9 @@ TfmChNameList::TfmChNameList(DialogServices& services, QWidget* parent)
     gbOutChNameList = new QGroupBox(this);
     gbOutChNameList->setObjectName("gbOutChNameList");
     gbOutChNameList->setGeometry(222, 12, 190, 220);
-    for (int ch = 0; ch < ChannelNames::Channels; ++ch) {
-        QGroupBox* box = ch < Inputs ? gbInChNameList : gbOutChNameList;
-        const int row = ch < Inputs ? ch : ch - Inputs;
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
+        QGroupBox* box = ChannelLayout::isInput(ch) ? gbInChNameList : gbOutChNameList;
+        const int row = ChannelLayout::sideBit(ch);
         auto* label = new QLabel(ChannelLayout::channelName(ch), box);
         label->setGeometry(12, 24 + row * RowHeight, 44, 24);
         auto* edit = new EditBox(box);
@@ -52,18 +51,18 @@ TfmChNameList::TfmChNameList(DialogServices& services, QWidget* parent)
 }
 
 EditBox* TfmChNameList::nameEdit(int ch) const {
-    return ch >= 0 && ch < ChannelNames::Channels ? edits_[std::size_t(ch)] : nullptr;
+    return ch >= 0 && ch < ChannelLayout::Channels ? edits_[std::size_t(ch)] : nullptr;
 }
 
 void TfmChNameList::FormShow() {
     DialogShell::FormShow();
-    for (int ch = 0; ch < ChannelNames::Channels; ++ch)
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
         edits_[std::size_t(ch)]->setText(
             TextCodec::nameFromBytes(ChannelNames::current(services_, ch)));
 }
 
 void TfmChNameList::btnOKClick() {
-    for (int ch = 0; ch < ChannelNames::Channels; ++ch) {
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
         EditBox* edit = edits_[std::size_t(ch)];
         const ChannelNames::Name typed = TextCodec::channelNameBytes(edit->text());
         if (typed == ChannelNames::current(services_, ch)) continue;

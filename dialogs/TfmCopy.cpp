@@ -10,9 +10,8 @@
 TfmCopy* fmCopy = nullptr;
 
 namespace {
-constexpr int FormWidth = 420;                          // px, client area
-constexpr int FormHeight = 260;                         // px
-constexpr int FirstOutput = ChannelLayout::FirstOutput; // channel index of Out1
+constexpr int FormWidth = 420;  // px, client area
+constexpr int FormHeight = 260; // px
 constexpr ControlCaption Captions[] = {
     {"bnInChCopy", "SID_COPY"}, {"bnOutChCopy", "SID_COPY"}, {"bnExit", "SID_EXIT"}};
 
@@ -75,7 +74,7 @@ void TfmCopy::bnInChCopyClick(int tag) {
     QComboBox* source = tag == 0 ? cbInSource : cbOutSource;
     QComboBox* destination = tag == 0 ? cbInDestination : cbOutDestination;
     if (source->currentIndex() < 0 || destination->currentIndex() < 0) return; // no channel chosen
-    const int first = tag == 0 ? 0 : FirstOutput;
+    const int first = tag == 0 ? 0 : ChannelLayout::FirstOutput;
     services_.CopyChannel(source->currentIndex() + first, destination->currentIndex() + first,
                           true);
 }

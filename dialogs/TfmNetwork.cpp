@@ -13,10 +13,6 @@
 
 TfmNetwork* fmNetwork = nullptr;
 namespace {
-constexpr int RunDelayMs = 100; // attempt start and result evaluation
-constexpr int UsbWatchDogMs = 6000;
-constexpr int NetWatchDogMs = 2000;
-constexpr int ComWatchDogMs = 10000;
 constexpr int InitialMax = 31;
 constexpr int DialogWidth = 360;
 constexpr int DialogHeight = 150; // taller only while a report needs more lines
@@ -195,6 +191,11 @@ void TfmNetwork::ConnectResult(std::uint8_t result) {
     tmConnect->start();
 }
 
+void TfmNetwork::EndScan() {
+    for (QTimer* t : {tmRunUsbConnect, tmRunNetConnect, tmRunComConnect, tmWatchDog, tmConnect})
+        t->stop();
+}
+
 void TfmNetwork::LinkBroken(std::vector<UnansweredFrame> unanswered) {
     LastResult = 0;
     unanswered_ = std::move(unanswered);
@@ -260,8 +261,7 @@ void TfmNetwork::reject() {
     }
     // The close box and Escape end the scan as Demo does: no attempt goes on behind the
     // closed dialog, and the Online/Offline button works again.
-    for (QTimer* t : {tmRunUsbConnect, tmRunNetConnect, tmRunComConnect, tmWatchDog, tmConnect})
-        t->stop();
+    EndScan();
     owner_.CloseLink(); // whatever the attempt left open
     setButtonsEnabled(true);
     btnExitClick();

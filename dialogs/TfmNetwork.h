@@ -23,6 +23,13 @@ class TfmNetwork : public QDialog {
 public:
     explicit TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* parent = nullptr);
 
+    // How long one attempt may take before the scan moves on, by link (ms, before the
+    // environment's timer scale), and the delay of an attempt's start and of its judgement.
+    static constexpr int UsbWatchDogMs = 6000;
+    static constexpr int NetWatchDogMs = 2000;
+    static constexpr int ComWatchDogMs = 10000;
+    static constexpr int RunDelayMs = 100;
+
     std::uint8_t LastResult = 0; // 1 connected, 0 failed
     int Step = 0;                // current step 1..N
     int ExtraCount = 0;          // 1 when the scan starts with USB or Ethernet
@@ -30,6 +37,8 @@ public:
     void StartScan();
     void ScanDevices();
     void ConnectResult(std::uint8_t result);
+    // Ends the running scan: no attempt starts, none is judged, the label stays.
+    void EndScan();
     // Shows "Link Broken" shortly, followed by the changes among the frames the link ended
     // with (see LostChangesReport).
     void LinkBroken(std::vector<UnansweredFrame> unanswered = {});

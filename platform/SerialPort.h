@@ -14,6 +14,11 @@ class SerialPort {
 public:
     enum class ReadResult { Data, Nothing, Failed };
 
+    // Line settings in that numbering.
+    static constexpr int EightDataBits = 8; // byte size
+    static constexpr int NoParity = 0;      // parity
+    static constexpr int OneStopBit = 0;    // stop bits
+
     SerialPort() = default;
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;

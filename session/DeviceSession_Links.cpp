@@ -2,6 +2,7 @@
 // transport opened, its time-out and re-sends set for the handshake, then MCS_CONNECT.
 #include "device/McsCommands.h"
 #include "platform/Environment.h"
+#include "platform/SerialPort.h"
 #include "session/DeviceSession.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@ constexpr int UsbOpenTimeoutMs = 100;
 constexpr int UsbOpenRetries = 3;
 constexpr int NetOpenTimeoutMs = 4000;
 constexpr int DisconnectDrainMs = 300; // how long a closing link may take to send its last frame
-constexpr int SerialBaud = 115200;
+constexpr int SerialBaud = 115200;     // the processor's serial line: 115200 8N1
 } // namespace
 
 template <class Link, class OpenFn>
@@ -38,7 +39,8 @@ bool DeviceSession::OpenComLink(const QString& portPath) {
     return openLink(
         ComLink,
         [&](LCommProc& link) {
-            return !portPath.isEmpty() && link.Open(portPath, SerialBaud, 8, 0, 0);
+            return !portPath.isEmpty() && link.Open(portPath, SerialBaud, SerialPort::EightDataBits,
+                                                    SerialPort::NoParity, SerialPort::OneStopBit);
         },
         ComOpenTimeoutMs, 0);
 }

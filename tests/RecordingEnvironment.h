@@ -43,6 +43,9 @@ public:
     std::vector<QString> refusedConnects; // those outside 127.x.x.x
     std::vector<QString> modals;          // objectName of every dialog run modally, in order
     std::vector<QString> messages;        // texts shown in message boxes
+    // Those run modally while already shown: a second run of one dialog (exec refuses it as a
+    // recursive call).
+    std::vector<QString> modalsWhileShown;
     SimHidBackend hidDevices;
 
     HidBackend& hid() override { return hidDevices; }
@@ -61,6 +64,7 @@ public:
     }
     int runModal(QDialog& dialog) override {
         modals.push_back(dialog.objectName());
+        if (dialog.isVisible()) modalsWhileShown.push_back(dialog.objectName());
         switch (modal) {
         case Modal::Record:
             return 0;

@@ -9,7 +9,7 @@ using ChannelLayout::sideStart;
 
 LinkGroups::LinkMasks masksFromRows(const RowLeaders& rows) {
     LinkGroups::LinkMasks masks{};
-    for (int r = 0; r < LinkGroups::Channels; ++r) {
+    for (int r = 0; r < ChannelLayout::Channels; ++r) {
         const int leader = rows[std::size_t(r)];
         if (leader < sideStart(r) || leader > r) continue;
         masks[std::size_t(leader)] |= std::uint16_t(1u << sideBit(r));
@@ -20,7 +20,7 @@ LinkGroups::LinkMasks masksFromRows(const RowLeaders& rows) {
 Plan plan(const LinkGroups::LinkMasks& current, const RowLeaders& rows) {
     Plan p;
     p.masks = masksFromRows(rows);
-    for (int leader = 0; leader < LinkGroups::Channels; ++leader) {
+    for (int leader = 0; leader < ChannelLayout::Channels; ++leader) {
         const int first = sideStart(leader);
         const unsigned now = current[std::size_t(leader)];
         const unsigned wanted = p.masks[std::size_t(leader)];

@@ -1,4 +1,5 @@
 #pragma once
+#include "device/ChannelLayout.h"
 #include "device/LinkGroups.h"
 
 #include <array>
@@ -15,7 +16,7 @@ namespace LinkSelection {
 
 constexpr int NoLeader = -1; // a row with no button down
 
-using RowLeaders = std::array<int, LinkGroups::Channels>; // chosen leader channel per row
+using RowLeaders = std::array<int, ChannelLayout::Channels>; // chosen leader channel per row
 
 struct Step {
     enum Kind { Copy, SetMask };

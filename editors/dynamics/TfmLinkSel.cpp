@@ -23,7 +23,6 @@ constexpr int LabelHeight = 18;  // px, column labels
 constexpr int GridTop = 12;      // px
 constexpr int RowsTop = 30;      // px, first row below the column labels
 constexpr int RowGroupIndex = 1; // the buttons of a row form one radio group
-constexpr int Channels = ChannelLayout::Channels;
 
 constexpr ControlCaption Captions[] = {{"bnSet", "SID_SET"}, {"bnExit", "SID_EXIT"}};
 
@@ -161,7 +160,7 @@ void TfmLinkSel::copyIntoNewMember(int leader, int member) {
 void TfmLinkSel::bnSetClick() {
     LinkSelection::RowLeaders rows;
     rows.fill(LinkSelection::NoLeader);
-    for (int member = 0; member < Channels; ++member) {
+    for (int member = 0; member < ChannelLayout::Channels; ++member) {
         for (int leader = sideOf(member)->firstChannel; leader <= member; ++leader) {
             BitmapButton* b = linkButton(member, leader);
             if (!b) return;
@@ -169,7 +168,7 @@ void TfmLinkSel::bnSetClick() {
         }
     }
     LinkGroups::LinkMasks current{};
-    for (int ch = 0; ch < Channels; ++ch)
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
         current[std::size_t(ch)] = model_.GetLinkMask(ch);
     const LinkSelection::Plan plan = LinkSelection::plan(current, rows);
     for (const LinkSelection::Step& step : plan.steps) {
@@ -184,7 +183,7 @@ void TfmLinkSel::bnSetClick() {
 
 void TfmLinkSel::bnExitClick() {
     if (Modified == 1)
-        for (int ch = 0; ch < Channels; ++ch)
+        for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
             ShowLinkMask(ch, model_.GetLinkMask(ch));
     reject();
 }

@@ -14,9 +14,9 @@ TfmMatrix* fmMatrix = nullptr;
 namespace {
 constexpr int ClientWidth = 624;  // px
 constexpr int ClientHeight = 445; // px
-constexpr int FirstOutput = ChannelLayout::FirstOutput;
-constexpr int LastOutput = ChannelLayout::LastOutput;
-constexpr int Outputs = ChannelLayout::Outputs;
+using ChannelLayout::FirstOutput;
+using ChannelLayout::isOutput;
+using ChannelLayout::LastOutput;
 
 constexpr int BoxLeft = 17;      // px, first output's box
 constexpr int BoxTop = 70;       // px
@@ -55,8 +55,9 @@ const QColor LevelZones[3][2] = {
     {QColor(128, 0, 0), QColor(255, 0, 0)},
 };
 
+// An output's control: prefix + the output's number ("rzgGainOut", 2 gives "rzgGainOut1").
 QString outputControl(const char* prefix, int channel) {
-    return prefix + QString::number(channel - 1);
+    return ChannelLayout::controlName("", prefix, channel);
 }
 } // namespace
 
@@ -66,13 +67,13 @@ TfmMatrix::TfmMatrix(LUnitControl& model, EditorServices& services, QWidget* par
                    parent) {
     QFont labelFont("Times New Roman");
     labelFont.setBold(true);
-    for (int n = 1; n <= Outputs; ++n) {
-        const int channel = n + 1;
+    for (int channel = FirstOutput; channel <= LastOutput; ++channel) {
+        const int n = ChannelLayout::sideBit(channel); // 0 for Out1
         auto* box = new QWidget(this);
         box->setObjectName(outputControl("rzgGainOut", channel));
-        box->setGeometry(BoxLeft + (n - 1) * BoxPitch, BoxTop, BoxWidth, BoxHeight);
+        box->setGeometry(BoxLeft + n * BoxPitch, BoxTop, BoxWidth, BoxHeight);
 
-        auto* label = new QLabel(QString("Out %1").arg(n), box);
+        auto* label = new QLabel(ChannelLayout::controlName("In ", "Out ", channel), box);
         label->setObjectName(outputControl("lbGainOut", channel));
         label->setFont(labelFont);
         label->setAlignment(Qt::AlignCenter);
@@ -95,8 +96,8 @@ TfmMatrix::TfmMatrix(LUnitControl& model, EditorServices& services, QWidget* par
         for (int zone = 0; zone < 3; ++zone)
             level->setZoneColors(zone, LevelZones[zone][0], LevelZones[zone][1]);
 
-        // The factory words: odd outputs take InA, even outputs InB.
-        const int factoryBit = (n % 2 == 1) ? 0 : 1;
+        // The factory words: odd outputs (Out1, Out3, Out5) take InA, even outputs InB.
+        const int factoryBit = n % 2;
         for (const Source& s : Sources) {
             auto* b = new BitmapButton(s.caption, box);
             b->setObjectName(outputControl(s.prefix, channel));
@@ -124,7 +125,7 @@ void TfmMatrix::LoadFromModel(LUnitControl* model) {
 }
 
 void TfmMatrix::rzbAMatrixOutClick(int channel, BitmapButton* sender) {
-    if (!sender || channel < FirstOutput || channel > LastOutput) return;
+    if (!sender || !isOutput(channel)) return;
     unsigned mask = model_.GetMatrix(channel);
     const unsigned bit = 1u << sender->tag();
     mask = sender->isDown() ? (mask | bit) : (mask & ~bit);
@@ -133,13 +134,13 @@ void TfmMatrix::rzbAMatrixOutClick(int channel, BitmapButton* sender) {
 }
 
 void TfmMatrix::ShowLevel(int channel, float levelDb) {
-    if (channel < FirstOutput || channel > LastOutput) return;
+    if (!isOutput(channel)) return;
     if (auto* bar = findChild<LevelBar*>(outputControl("pbLevelOut", channel)))
         bar->setPosition(LevelMeters::outputBarPosition(levelDb));
 }
 
 void TfmMatrix::ShowLimit(int channel, float value) {
-    if (channel < FirstOutput || channel > LastOutput) return;
+    if (!isOutput(channel)) return;
     if (auto* lamp = findChild<LevelBar*>(outputControl("pbLimitOut", channel)))
         lamp->setPosition(LevelMeters::limitBarPosition(value));
 }

@@ -329,7 +329,7 @@ void EqEditorWindow::edFocusKeyDown(int key) {
 
 void EqEditorWindow::vrbEqResetClick() {
     if (!fmPeqRst) return;
-    fmPeqRst->SetChannel(Channel);
+    fmPeqRst->SetChannel(Channel, *this);
     Environment::get().runModal(*fmPeqRst);
 }
 

@@ -1,7 +1,8 @@
 #include "editors/eq/TfmPeqRst.h"
 
+#include "device/ChannelLayout.h"
 #include "dialogs/DialogArt.h"
-#include "editors/eq/EqWindow.h"
+#include "editors/eq/EqEditorWindow.h"
 #include "platform/BitmapButton.h"
 
 #include <QLabel>
@@ -37,9 +38,14 @@ TfmPeqRst::TfmPeqRst(EditorServices& services, QWidget* parent)
     btnCancel = addButton("btnCancel", QRect(146, 124, 90, 30), &TfmPeqRst::btnCancelClick);
 }
 
+void TfmPeqRst::SetChannel(int channel, EqEditorWindow& editor) {
+    Channel = channel;
+    editor_ = &editor;
+}
+
 void TfmPeqRst::btnOKClick() {
     hide();
-    if (EqEditorWindow* editor = EqWindowFor(Channel)) editor->ResetEq();
+    if (editor_ && ChannelLayout::isChannel(Channel)) editor_->ResetEq();
     accept();
 }
 

@@ -11,7 +11,12 @@ meet them:
   exit-on-ok  the exit question starts each showing on OK: Tab and Enter press Cancel the
               second time too (the focus had stayed on Cancel, where Tab then led to OK);
   link-closed the simulator stops: the scan dialog comes back at once, not after the
-              link's re-sends.
+              link's re-sends, and says "Link Broken" (its picture is kept to compare);
+  read-closed a new start against a simulator that closes the connection during the full
+              read: the scan dialog still says "Link Broken" once the Ethernet attempt's
+              watchdog has run out (it must not step on to "No Device found.");
+  exit-return the simulator stops 50-300 ms before Return is pressed in the exit question
+              ("Are you sure to quit ?"): the editor quits all the same.
 Runs only inside a private network namespace with loopback alone (tools/test starts it
 with unshare -rn). Prints PASS/FAIL per scenario; exits non-zero on any failure. On a
 failure it saves a screenshot into the output folder.
@@ -57,6 +62,13 @@ FRAME_S = 3.0
 # The link re-sends for about 7 s before it gives up; a closed connection must end it well
 # before that.
 LINK_BROKEN_S = 3.5
+# The scan's watchdog for an Ethernet attempt (dialogs/TfmNetwork.h) and the judgement after it.
+NET_WATCHDOG_S = 2.0 + 0.1
+CLOSE_AFTER_FRAMES = 25  # the simulator closes during the full read: 13 blocks follow the handshake
+# How long before Return in the exit question the simulator stops (the link-broken report came
+# 20-30 ms after a close).
+EXIT_DELAYS_S = (0.05, 0.15, 0.3)
+QUIT_S = 10.0
 
 
 class Failure(Exception):
@@ -97,11 +109,12 @@ def window_geometry(window):
 class Simulator:
     """zx417-sim --frames on a thread that collects the frames it prints."""
 
-    def __init__(self, program, address, log_path):
+    def __init__(self, program, address, log_path, extra=()):
         self.frames = queue.Queue()
+        self.count = 0  # frames received so far
         self.log = open(log_path, "w")
         self.proc = subprocess.Popen(
-            [program, "--tcp", address, "--udp", "--frames"],
+            [program, "--tcp", address, "--udp", "--frames", *extra],
             stdout=subprocess.PIPE, stderr=self.log, text=True)
         self.ready = threading.Event()
         self.thread = threading.Thread(target=self._read, daemon=True)
@@ -114,6 +127,7 @@ class Simulator:
             if parts[:1] == ["udp"]:
                 self.ready.set()
             if parts[:1] == ["frame"] and len(parts) >= 3:
+                self.count += 1
                 payload = bytes.fromhex(parts[3]) if len(parts) > 3 else b""
                 self.frames.put((int(parts[2], 16), payload))
         self.log.flush()
@@ -196,15 +210,19 @@ class Desktop:
         subprocess.run(["import", "-window", "root", path], capture_output=True)
         return path
 
+    def end(self, p):
+        """Ends one process started here, by its PID."""
+        if p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
     def stop(self):
         for p in reversed(self.procs):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+            self.end(p)
 
 
 def check_isolated():
@@ -225,7 +243,8 @@ def addresses():
     return local, f"{a}.{b}.{c}.{3 if d == '2' else 2}"
 
 
-def scenario_eq_keys(sim, main):
+def scenario_eq_keys(run):
+    sim, main = run.sim, run.main
     sim.drain()
     x, y = OUT1_PEQ_CENTRE
     menu_height = window_geometry(main)[1] - CLIENT_HEIGHT
@@ -267,7 +286,8 @@ def highlighted_span(window, y):
     return (xs[0], xs[-1]) if xs else None
 
 
-def scenario_enter_about(sim, main):
+def scenario_enter_about(run):
+    main = run.main
     # About is the last item of the menu bar, where it has no menu of its own: open the first
     # menu with a click at the bar's left end, walk right to About with the keyboard, then
     # click the highlighted item (Enter on the bar opens only menus).
@@ -288,7 +308,8 @@ def scenario_enter_about(sim, main):
     return "Enter closed the About box"
 
 
-def scenario_preset_tab(sim, main):
+def scenario_preset_tab(run):
+    main = run.main
     x, y = STORE_CENTRE
     menu_height = window_geometry(main)[1] - CLIENT_HEIGHT
     xdotool("mousemove", "--window", main, x, y + menu_height, "click", "1")
@@ -301,7 +322,8 @@ def scenario_preset_tab(sim, main):
     return "Down, Tab and Enter closed the list by its Cancel button"
 
 
-def scenario_exit_on_ok(sim, main):
+def scenario_exit_on_ok(run):
+    sim, main = run.sim, run.main
     for showing in (1, 2):
         xdotool("windowactivate", "--sync", main)
         xdotool("key", "alt+F4")  # the window manager's close
@@ -324,14 +346,86 @@ def scenario_exit_on_ok(sim, main):
     return "both showings started on OK: Tab and Enter cancelled each"
 
 
-def scenario_link_closed(sim, main):
+def dialog_picture(window):
+    """The upper part of a dialog as pixels: the scan dialog's text, step and progress bar,
+    without the buttons (whose focus mark may move)."""
+    width, height = window_geometry(window)
+    return subprocess.run(["import", "-window", window, "-crop", f"{width}x{height * 3 // 5}+0+0",
+                           "+repage", "-depth", "8", "ppm:-"], capture_output=True).stdout
+
+
+def settled_picture(window, settle=0.3):
+    """The dialog's picture once it has stayed the same for settle seconds, else None."""
+    first = dialog_picture(window)
+    time.sleep(settle)
+    return first if first and dialog_picture(window) == first else None
+
+
+def scenario_link_closed(run):
     if visible_windows(SCAN_TITLE):
         raise Failure("the scan dialog is open before the link ends")
     start = time.monotonic()
-    sim.stop()
-    wait_for(("the scan dialog (Link Broken)", lambda: visible_windows(SCAN_TITLE)),
-             LINK_BROKEN_S)
-    return f"the scan dialog showed {time.monotonic() - start:.2f} s after the simulator stopped"
+    run.sim.stop()
+    scan = wait_for(("the scan dialog (Link Broken)", lambda: visible_windows(SCAN_TITLE)),
+                    LINK_BROKEN_S)[0]
+    shown = time.monotonic() - start
+    # This link had long been connected: nothing is left to change the report, so its
+    # picture is the one of "Link Broken" that the next scenario compares with.
+    run.link_broken = wait_for(("the scan dialog to settle", lambda: settled_picture(scan)),
+                               WINDOW_S)
+    run.desktop.screenshot("link-broken")
+    return f"the scan dialog showed {shown:.2f} s after the simulator stopped"
+
+
+def scenario_read_closed(run):
+    if not run.link_broken:
+        raise Failure("no picture of \"Link Broken\" from link-closed to compare with")
+    run.restart(("--close-after", str(CLOSE_AFTER_FRAMES)), online=False)
+    wait_for(("the simulator to close during the read",
+              lambda: run.sim.count >= CLOSE_AFTER_FRAMES), START_S)
+    closed = time.monotonic()
+    scan = wait_for(("the scan dialog", lambda: visible_windows(SCAN_TITLE)), WINDOW_S)[0]
+    wait_for(("the scan dialog to say \"Link Broken\"",
+              lambda: dialog_picture(scan) == run.link_broken), WINDOW_S)
+    # What is checked is that nothing happens: wait out the watchdog of the attempt that
+    # connected (it was started before the close), then look again.
+    time.sleep(max(0.0, closed + NET_WATCHDOG_S + 1.0 - time.monotonic()))
+    if not visible_windows(SCAN_TITLE):
+        raise Failure("the scan dialog closed by itself")
+    if dialog_picture(scan) != run.link_broken:
+        raise Failure("the scan dialog changed after the watchdog's period: it no longer says "
+                      "\"Link Broken\"")
+    run.desktop.screenshot("read-closed")
+    if "Recursive call detected" in run.editor_log():
+        raise Failure("the scan dialog was run modally a second time (see zx417.log)")
+    return (f"after {time.monotonic() - closed:.1f} s the scan dialog still says "
+            f"\"Link Broken\"")
+
+
+def scenario_exit_return(run):
+    for delay in EXIT_DELAYS_S:
+        run.restart()
+        xdotool("windowactivate", "--sync", run.main)
+        wait_for(("the main window to be active", lambda: xdotool("getactivewindow") == run.main),
+                 WINDOW_S)
+        xdotool("key", "alt+F4")
+        question = wait_for(("the exit question", lambda: visible_windows(EXIT_TITLE)),
+                            WINDOW_S)[0]
+        wait_for(("the exit question to be active",
+                  lambda: xdotool("getactivewindow") == question), WINDOW_S)
+        run.sim.stop()
+        time.sleep(delay)  # the user's reaction: the link ends this long before Return
+        xdotool("key", "Return")
+        try:
+            code = run.editor.wait(timeout=QUIT_S)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the editor stayed open after Return, {delay:g} s after the link "
+                          "closed")
+        run.editor = None
+        if code != 0:
+            raise Failure(f"the editor ended with {code} (see zx417.log)")
+    return "Return quit the editor with the link closing " + ", ".join(
+        f"{d * 1000:.0f}" for d in EXIT_DELAYS_S) + " ms before it"
 
 
 SCENARIOS = [
@@ -340,7 +434,48 @@ SCENARIOS = [
     ("preset-tab", scenario_preset_tab),
     ("exit-on-ok", scenario_exit_on_ok),
     ("link-closed", scenario_link_closed),
+    ("read-closed", scenario_read_closed),
+    ("exit-return", scenario_exit_return),  # last: the editor quits
 ]
+
+
+class Run:
+    """The editor and the simulator of the scenarios, started and restarted here."""
+
+    def __init__(self, desktop, build, out, sim_address):
+        self.desktop, self.build, self.out, self.sim_address = desktop, build, out, sim_address
+        self.sim = None
+        self.editor = None
+        self.main = None
+        self.link_broken = None  # the scan dialog's picture while it says "Link Broken"
+        self.starts = 0
+
+    def editor_log(self):
+        with open(os.path.join(self.out, f"zx417-{self.starts}.log")) as f:
+            return f.read()
+
+    def restart(self, sim_args=(), online=True):
+        """A fresh simulator and a fresh editor; with online, waits until the editor has read
+        the simulator and its main window is found."""
+        if self.editor:
+            self.desktop.end(self.editor)
+        if self.sim:
+            self.sim.stop()
+        self.starts += 1
+        self.sim = Simulator(os.path.join(self.build, "zx417-sim"), self.sim_address,
+                             os.path.join(self.out, f"sim-{self.starts}.log"), sim_args)
+        wait_for(("the simulator", self.sim.ready.is_set), WINDOW_S)
+        self.editor = self.desktop.start([os.path.join(self.build, "zx417")],
+                                         f"zx417-{self.starts}.log")
+        if not online:
+            return
+        # First the splash, then the main window and over it the scan dialog, which finds
+        # the simulator and closes; the editor is online once it polls the levels.
+        self.sim.next_frame(LEVELS_CODE, START_S)
+        wait_for(("the scan dialog to close", lambda: not visible_windows(SCAN_TITLE)),
+                 WINDOW_S)
+        self.main = wait_for(("the main window", lambda: visible_windows(MAIN_TITLE)),
+                             WINDOW_S)[0]
 
 
 def main():
@@ -355,44 +490,39 @@ def main():
     os.environ.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                       XDG_RUNTIME_DIR=home, QT_QPA_PLATFORM="xcb")
     os.chmod(home, 0o700)
+    # As tools/test runs it: the exit scenario reads the editor's exit code, and system
+    # libraries (D-Bus) leave allocations behind at exit that are not the editor's.
+    os.environ.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")
     desktop = Desktop(out)
-    sim = None
-    editor = None
+    run = None
     failed = 0
     try:
         check_isolated()
         local, sim_address = addresses()
         desktop.start_display()
-        sim = Simulator(os.path.join(build, "zx417-sim"), sim_address,
-                        os.path.join(out, "sim.log"))
-        wait_for(("the simulator", sim.ready.is_set), WINDOW_S)
-        editor = desktop.start([os.path.join(build, "zx417")], "zx417.log")
-        # First the splash, then the main window and over it the scan dialog, which finds
-        # the simulator and closes; the editor is online once it polls the levels.
-        sim.next_frame(LEVELS_CODE, START_S)
-        wait_for(("the scan dialog to close", lambda: not visible_windows(SCAN_TITLE)),
-                 WINDOW_S)
-        main_window = wait_for(("the main window", lambda: visible_windows(MAIN_TITLE)),
-                               WINDOW_S)[0]
+        run = Run(desktop, build, out, sim_address)
+        run.restart()
         print(f"desktop: editor at {local} online with the simulator at {sim_address}")
     except Failure as e:
         print(f"FAIL start: {e}")
         print(f"  screenshot: {desktop.screenshot('start')}")
         failed = 1
     if not failed:
-        for name, run in SCENARIOS:
+        for name, scenario in SCENARIOS:
             try:
-                print(f"PASS {name}: {run(sim, main_window)}")
+                print(f"PASS {name}: {scenario(run)}")
             except Failure as e:
                 failed += 1
                 print(f"FAIL {name}: {e}")
                 print(f"  screenshot: {desktop.screenshot(name)}")
-        # A sanitizer report ends the program: that fails the run too.
-        if editor.poll() is not None:
-            failed += 1
-            print(f"FAIL editor: it ended with {editor.returncode} (see zx417.log)")
-    if sim:
-        sim.stop()
+            # A sanitizer report ends the program: that fails the run too.
+            if run.editor and run.editor.poll() is not None:
+                failed += 1
+                print(f"FAIL editor: it ended with {run.editor.returncode} during {name} "
+                      f"(see zx417-{run.starts}.log)")
+                run.editor = None
+    if run and run.sim:
+        run.sim.stop()
     desktop.stop()
     return 1 if failed else 0
 

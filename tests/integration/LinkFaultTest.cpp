@@ -197,3 +197,49 @@ TEST_F(LinkFaultTest, SetterFramesReachTheProcessorInOrder) {
     EXPECT_EQ(processor[Preset::GainOffset(3)], 110);
     EXPECT_EQ(ReadWord(processor.data(), Preset::OutputMuteMask) & 0x04, 0x04);
 }
+
+// Regression: a link that ended soon after its scan had connected went from "Link Broken" on
+// to "No Device found." by itself: the watchdog of the attempt that connected, or its pending
+// connect judgement, stepped the finished scan on, and the scan dialog was run modally a
+// second time while it was still running.
+struct LinkEndCase {
+    const char* name;
+    int closeAfterFrames; // the processor closes the line after answering this many frames
+    friend void PrintTo(const LinkEndCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LinkEndAfterConnectTest : public EditorFixture,
+                                public ::testing::WithParamInterface<LinkEndCase> {};
+
+TEST_P(LinkEndAfterConnectTest, ScanDialogKeepsLinkBroken) {
+    SimFaults faults;
+    faults.closeAfterFrames = GetParam().closeAfterFrames;
+    sim_.setFaults(faults);
+    startEditor();
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 20000))
+        << "shown: " << fmNetwork->lblScan->text().toStdString();
+    ASSERT_GE(sim_.requestCount(Mcs::MCS_IDENTIFY), 1) << "the scan had connected";
+    EXPECT_FALSE(editor().session().ComLink);
+    EXPECT_EQ(editor().session().Connected, 0);
+
+    // Past the whole period of the attempt's watchdog and the judgement that follows it.
+    const Environment& env = Environment::get();
+    QTest::qWait(env.scaleMs(TfmNetwork::ComWatchDogMs) + 2 * env.scaleMs(TfmNetwork::RunDelayMs));
+    EXPECT_EQ(fmNetwork->lblScan->text().toStdString(), "Link Broken");
+    EXPECT_EQ(fmNetwork->lblDeviceID->text().toStdString(), "");
+    EXPECT_TRUE(fmNetwork->isVisible());
+    EXPECT_TRUE(fmNetwork->btnOK->isEnabled()) << "the user can scan again";
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_CONNECT), 1) << "no further attempt was made";
+    EXPECT_TRUE(env_->modalsWhileShown.empty())
+        << "run modally while shown: " << env_->modalsWhileShown.front().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LinkFaultTest, LinkEndAfterConnectTest,
+    ::testing::Values(
+        // The lock-status request right after the identity reply: the scan dialog's judgement
+        // of the success is still pending and the dialog still runs.
+        LinkEndCase{"BeforeTheScanDialogCloses", 3},
+        // Well into the parameter read: the dialog has closed, the watchdog still runs.
+        LinkEndCase{"DuringTheFullRead", 25}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -80,7 +80,7 @@ TEST_F(LinkSelectionLiveTest, OfflineLinkCopyGoesToTheNewMemberOnly) {
     model.SetLinkMask(3, 0b110);
     model.SetLinkMask(4, 0);
     editor().BulkUpdate = 0;
-    editor().RefreshAll(editor().Model);
+    editor().RefreshAll(*editor().Model);
     ASSERT_TRUE(fmLinkSel->linkButton(4, 3)->isDown());
 
     QTest::mouseClick(editor().button("rzbLink"), Qt::LeftButton);

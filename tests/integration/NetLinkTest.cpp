@@ -160,6 +160,27 @@ TEST_F(NetLinkTest, ClosedConnectionEndsTheLinkAtOnce) {
     EXPECT_TRUE(env_->messages.empty()) << "socket errors are not shown";
 }
 
+// Regression: the processor closing the connection during the full read (on its 25th request)
+// showed "Link Broken", and then "No Device found." once the Ethernet attempt's watchdog ran out.
+TEST_F(NetLinkTest, ClosedDuringTheFullReadStaysLinkBroken) {
+    SimFaults faults;
+    faults.closeAfterFrames = 25;
+    sim_.setFaults(faults);
+    startEditor();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, ConnectWaitMs))
+        << "shown: " << fmNetwork->lblScan->text().toStdString();
+    EXPECT_FALSE(editor().session().NetLink);
+
+    // Past the whole period of the attempt's watchdog and the judgement that follows it.
+    const Environment& env = Environment::get();
+    QTest::qWait(env.scaleMs(TfmNetwork::NetWatchDogMs) + 2 * env.scaleMs(TfmNetwork::RunDelayMs));
+    EXPECT_EQ(fmNetwork->lblScan->text().toStdString(), "Link Broken");
+    EXPECT_TRUE(fmNetwork->isVisible());
+    EXPECT_EQ(tcp_.acceptedConnections(), 1) << "no further attempt was made";
+    EXPECT_TRUE(env_->modalsWhileShown.empty()) << "the scan dialog was run a second time";
+}
+
 // Nobody takes the TCP connection: the Ethernet attempt ends with its watchdog, and with
 // no serial port listed the scan is over.
 TEST_F(NetLinkTest, UnansweredConnectionEndsTheScan) {

@@ -90,7 +90,7 @@ inline std::vector<Request> presetStreamOrder() {
     std::vector<Request> v;
     v.push_back({Mcs::PRESETNAME, -1, -1});
     v.push_back({Mcs::PRESETNAME, -1, -1});
-    for (int ch = 0; ch < Preset::Channels; ++ch) {
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
         v.push_back({Mcs::CHANNEL_NAME, ch, -1});
         if (ChannelLayout::isInput(ch)) {
             v.push_back({Mcs::GATE, ch, -1});
@@ -105,9 +105,9 @@ inline std::vector<Request> presetStreamOrder() {
         v.push_back({Mcs::DELAY, ch, -1});
         v.push_back({Mcs::MCS_LINK_MASK, ch, -1});
     }
-    for (int ch = 0; ch < Preset::Channels; ++ch)
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
         v.push_back({Mcs::MUTE, ch, -1});
-    for (int ch = 0; ch < Preset::Channels; ++ch)
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
         for (int b = 0; b < ChannelLayout::bandCount(ch); ++b)
             v.push_back({Mcs::PEQ, ch, b});
     return v;

@@ -1,7 +1,8 @@
-# Every quoted include in the layers' sources names its file from the repository root. The
-# compiler looks for a quoted include beside the including file before it tries the include
-# views, so "links/LinkProcessor.h" written in device/ or "../app/TfmMain.h" written in dialogs/
-# would be found there, past the views; a path from the root never is.
+# Every quoted include in the layers' sources names its file from the repository root, and no
+# include, quoted or angle-bracketed, has a "." or ".." in its path. The compiler looks for a quoted
+# include beside the including file before it tries the include views; the views refuse a path
+# that leaves them (tests/layers/IncludeProbes.cmake), but "TfmCopy.h" written in dialogs/ is
+# found beside it all the same. A path from the root reads the same wherever it is written.
 # Run as: cmake -DSOURCE_DIR=<repository> -P CheckIncludePaths.cmake <folders...>
 set(folders)
 foreach(i RANGE 1 ${CMAKE_ARGC})
@@ -30,13 +31,21 @@ list(REMOVE_DUPLICATES sources)
 set(faults)
 set(checked 0)
 foreach(source ${sources})
-    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line ${lines})
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<][^\">]*[\">]).*" "\\1" written
+               "${line}")
+        string(REGEX REPLACE "^.(.*).$" "\\1" header "${written}")
         math(EXPR checked "${checked} + 1")
-        if(header MATCHES "(^|/)\\.\\.?/" OR NOT EXISTS ${SOURCE_DIR}/${header})
+        set(fault FALSE)
+        if(header MATCHES "(^|/)\\.\\.?(/|$)")
+            set(fault TRUE)
+        elseif(written MATCHES "^\"" AND NOT EXISTS ${SOURCE_DIR}/${header})
+            set(fault TRUE)
+        endif()
+        if(fault)
             file(RELATIVE_PATH where ${SOURCE_DIR} ${source})
-            list(APPEND faults "${where}: \"${header}\"")
+            list(APPEND faults "${where}: ${written}")
         endif()
     endforeach()
 endforeach()
@@ -47,4 +56,4 @@ endif()
 if(checked EQUAL 0)
     message(FATAL_ERROR "no includes found under ${folders}")
 endif()
-message(STATUS "${checked} includes, each named from the repository root")
+message(STATUS "${checked} includes, none relative, each quoted one named from the repository root")

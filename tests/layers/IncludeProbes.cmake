@@ -1,23 +1,36 @@
-# The include views, proven by compiling. A probe is one source, written into a folder named
-# after the layer it stands for, compiled with that layer's include flags: it links the layer's
-# library and nothing else. Its test builds it; a probe that names a header the layer may not
-# see must fail with that header missing, a probe of allowed headers must compile. The
-# allowed probes show that the refused ones fail for the header and not for a broken probe.
+# The include views, proven by compiling. A probe is one source, written into the include view
+# of the layer it stands for, in the folder it names, and compiled as that layer's sources are
+# (through a one-line unit that includes it by its path in the view) with that layer's include
+# flags: it links the layer's library and nothing else. Its test builds it; a probe that names a header the layer may not see must
+# fail with that header missing, a probe of allowed headers must compile. The allowed probes
+# show that the refused ones fail for the header and not for a broken probe.
 
 set(zx_probe_dir ${CMAKE_BINARY_DIR}/include-probes)
 
 # zx_include_probe(Name LAYER lib FOLDER dir INCLUDES headers... [MISSING header])
+# A header written with its angle brackets (<a/b.h>) is included so; any other is quoted.
 function(zx_include_probe name)
     cmake_parse_arguments(P "" "LAYER;FOLDER;MISSING" "INCLUDES" ${ARGN})
     set(text "// Compiled as a source of ${P_FOLDER}/ with the include flags of ${P_LAYER}.\n")
     foreach(header ${P_INCLUDES})
-        string(APPEND text "#include \"${header}\"\n")
+        if(header MATCHES "^<")
+            string(APPEND text "#include ${header}\n")
+        else()
+            string(APPEND text "#include \"${header}\"\n")
+        endif()
     endforeach()
-    set(src ${zx_probe_dir}/${name}/${P_FOLDER}/${name}.cpp)
-    file(CONFIGURE OUTPUT ${src} CONTENT "${text}")
-    add_library(probe_${name} OBJECT EXCLUDE_FROM_ALL ${src})
+    set(rel ${P_FOLDER}/${name}.probe.cpp)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/layers/${P_LAYER}/${rel} CONTENT "${text}")
+    set(unit ${zx_probe_dir}/${name}/${rel})
+    file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${rel}\"\n")
+    add_library(probe_${name} OBJECT EXCLUDE_FROM_ALL ${unit})
     set_target_properties(probe_${name} PROPERTIES AUTOMOC OFF)
-    target_link_libraries(probe_${name} PRIVATE ${P_LAYER})
+    # What the layer's own sources see: its view, what it links, and what only they link.
+    get_target_property(private_deps ${P_LAYER} ZX_PRIVATE_DEPS)
+    if(NOT private_deps)
+        set(private_deps)
+    endif()
+    target_link_libraries(probe_${name} PRIVATE ${P_LAYER} ${private_deps})
     add_test(NAME LayerInclude.${name}
              COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target probe_${name})
     # One build at a time in the build folder.
@@ -58,8 +71,42 @@ zx_include_probe(EditorIncludesSession LAYER zx_editors FOLDER editors/eq
                  INCLUDES session/DeviceSession.h MISSING session/DeviceSession.h)
 zx_include_probe(SessionIncludesDialog LAYER zx_session FOLDER session
                  INCLUDES dialogs/TfmNetwork.h MISSING dialogs/TfmNetwork.h)
+zx_include_probe(SessionIncludesMainWindow LAYER zx_session FOLDER session
+                 INCLUDES app/TfmMain.h MISSING app/TfmMain.h)
+zx_include_probe(SessionIncludesEditor LAYER zx_session FOLDER session
+                 INCLUDES editors/eq/EqWindow.h MISSING editors/eq/EqWindow.h)
+zx_include_probe(SessionIncludesServices LAYER zx_session FOLDER session
+                 INCLUDES services/EditorServices.h MISSING services/EditorServices.h)
+zx_include_probe(LinksIncludeSession LAYER zx_links FOLDER device/links
+                 INCLUDES session/DeviceSession.h MISSING session/DeviceSession.h)
+# The windows' services sit below every window and see neither the links nor the session.
+zx_include_probe(ServicesIncludeMainWindow LAYER zx_services FOLDER services
+                 INCLUDES app/TfmMain.h MISSING app/TfmMain.h)
+zx_include_probe(ServicesIncludeEditor LAYER zx_services FOLDER services
+                 INCLUDES editors/eq/EqWindow.h MISSING editors/eq/EqWindow.h)
+zx_include_probe(ServicesIncludeDialog LAYER zx_services FOLDER services
+                 INCLUDES dialogs/TfmCopy.h MISSING dialogs/TfmCopy.h)
+zx_include_probe(ServicesIncludeLinks LAYER zx_services FOLDER services
+                 INCLUDES device/links/LinkProcessor.h MISSING device/links/LinkProcessor.h)
+zx_include_probe(ServicesIncludeSession LAYER zx_services FOLDER services
+                 INCLUDES session/DeviceSession.h MISSING session/DeviceSession.h)
+# Only the dialogs' own sources see the links (the network setup dialog's address text); an
+# editor, which links the dialogs, does not.
+zx_include_probe(EditorIncludesLinks LAYER zx_editors FOLDER editors/eq
+                 INCLUDES device/links/LinkProcessor.h MISSING device/links/LinkProcessor.h)
 zx_include_probe(SimulatorIncludesLinks LAYER zx_sim FOLDER tests/sim
                  INCLUDES device/links/LinkProcessor.h MISSING device/links/LinkProcessor.h)
+# The escapes past a view: a path relative to the including file, and a path through a folder
+# of the view and back out of it, angle-bracketed or quoted. Every folder of a view is a real
+# folder, so ".." leads to the view's parent folder, never into the repository.
+zx_include_probe(DialogIncludesEditorByRelativePath LAYER zx_dialogs FOLDER dialogs
+                 INCLUDES ../editors/eq/PlotPointer.h MISSING ../editors/eq/PlotPointer.h)
+zx_include_probe(EditorIncludesMainWindowByRelativePath LAYER zx_editors FOLDER editors/eq
+                 INCLUDES ../../app/TfmMain.h MISSING ../../app/TfmMain.h)
+zx_include_probe(DialogIncludesMainWindowThroughItsView LAYER zx_dialogs FOLDER dialogs
+                 INCLUDES <dialogs/../app/BlockDiagram.h> MISSING dialogs/../app/BlockDiagram.h)
+zx_include_probe(DialogIncludesMainWindowThroughItsViewQuoted LAYER zx_dialogs FOLDER dialogs
+                 INCLUDES dialogs/../app/BlockDiagram.h MISSING dialogs/../app/BlockDiagram.h)
 
 # Allowed: one header of every layer the prober may see, its own included.
 zx_include_probe(ModelIncludesWhatItSees LAYER zx_device FOLDER device
@@ -75,7 +122,9 @@ zx_include_probe(DialogIncludesWhatItSees LAYER zx_dialogs FOLDER dialogs
                  INCLUDES dialogs/TfmCopy.h device/LCmd.h device/links/NetDiscovery.h
                           platform/TrackBar.h)
 zx_include_probe(EditorIncludesWhatItSees LAYER zx_editors FOLDER editors/eq
-                 INCLUDES editors/eq/EqWindow.h dialogs/TfmCopy.h display/Plot.h device/LCmd.h
-                          device/links/LinkProcessor.h platform/TrackBar.h)
+                 INCLUDES editors/eq/EqWindow.h dialogs/TfmCopy.h services/EditorServices.h
+                          display/Plot.h device/LCmd.h platform/TrackBar.h)
+zx_include_probe(ServicesIncludeWhatTheySee LAYER zx_services FOLDER services
+                 INCLUDES services/EditorServices.h device/LCmd.h platform/TrackBar.h)
 zx_include_probe(SimulatorIncludesWhatItSees LAYER zx_sim FOLDER tests/sim
                  INCLUDES tests/sim/SimProcessor.h device/LCmd.h platform/TrackBar.h)

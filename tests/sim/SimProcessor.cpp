@@ -326,7 +326,7 @@ void SimProcessor::recall(const PresetImage& from) {
 
 SimLevels SimProcessor::levelsAt(std::uint32_t step) const {
     SimLevels l;
-    for (int ch = 0; ch < Preset::Channels; ++ch) {
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
         const int phase =
             int((step * LevelStepDb + std::uint32_t(ch * LevelChannelPhase)) % (2 * LevelSpanDb));
         const int up = phase < LevelSpanDb ? phase : 2 * LevelSpanDb - phase;

@@ -1,5 +1,6 @@
 #pragma once
 #include "device/Bstm.h"
+#include "device/ChannelLayout.h"
 #include "device/PresetBlock.h"
 #include "tests/sim/SimFaults.h"
 
@@ -39,8 +40,8 @@ struct SimCounters {
 
 // The levels a level request reports.
 struct SimLevels {
-    std::array<std::int8_t, Preset::Channels> dB{}; // InA, InB, Out1..Out6
-    std::uint8_t limitMask = 0;                     // bit k: Out k+1 is limiting
+    std::array<std::int8_t, ChannelLayout::Channels> dB{}; // InA, InB, Out1..Out6
+    std::uint8_t limitMask = 0;                            // bit k: Out k+1 is limiting
 };
 
 // A ZX417 processor without its audio: the current parameter image (factory values at

@@ -219,7 +219,7 @@ TEST_F(BlockDiagramFormsTest, NamesFollowTheModelOnRefresh) {
     };
     for (const auto& c : cases)
         m().Model->SetChannelName(c.ch, c.bytes);
-    m().RefreshAll(m().Model);
+    m().RefreshAll(*m().Model);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ch);
         EXPECT_EQ(m().label(BlockDiagram::nameLabel(c.ch))->text(), c.shown);

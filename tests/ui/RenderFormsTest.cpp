@@ -195,7 +195,7 @@ TEST_F(RenderFormsTest, RenderEqWindowsWithBands) {
     }
     m().Model->SetEqBypassMask(6, 1u << 4); // Out5's whole EQ bypassed: the banner
     m().BulkUpdate = 0;
-    m().RefreshAll(m().Model);
+    m().RefreshAll(*m().Model);
 
     const struct {
         const char* item;

@@ -1,6 +1,7 @@
 // The block diagram's data: control names by channel, the matrix word of the source
 // buttons, the shown channel names and the layout.
 #include "app/BlockDiagram.h"
+#include "device/ChannelLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ bool inside(const QRect& child, const QRect& parent) {
 // Every block and label lies inside its row, blocks do not overlap, and each caption lies on
 // its own shape, so a click on a caption is a click on that block.
 TEST(BlockDiagramLayout, BlocksLieInsideTheirRowsWithoutOverlap) {
-    for (int i = 0; i < BD::Inputs; ++i) {
+    for (int i = 0; i < ChannelLayout::Inputs; ++i) {
         SCOPED_TRACE(i);
         const QRect row = BD::inputRow(i);
         EXPECT_TRUE(inside(row, BD::GroupRect));
@@ -117,7 +118,7 @@ TEST(BlockDiagramLayout, BlocksLieInsideTheirRowsWithoutOverlap) {
             EXPECT_FALSE(BD::inputShape(k).intersects(BD::inputShape(k - 1)));
         }
     }
-    for (int n = 0; n < BD::Outputs; ++n) {
+    for (int n = 0; n < ChannelLayout::Outputs; ++n) {
         SCOPED_TRACE(n);
         const QRect row = BD::outputRow(n);
         EXPECT_LE(BD::GroupRect.left() + row.right(), 1094)

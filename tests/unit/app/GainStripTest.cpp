@@ -148,10 +148,3 @@ TEST(GainStripTest, ScalesAreTheSameUnderACommaLocale) {
         EXPECT_EQ(typedGainPosition(c.text), c.position);
     }
 }
-
-TEST(GainStripTest, ChannelControlNames) {
-    EXPECT_EQ(channelControlName("isGain", 0), QStringLiteral("isGainInA"));
-    EXPECT_EQ(channelControlName("edGain", 1), QStringLiteral("edGainInB"));
-    EXPECT_EQ(channelControlName("rzbMute", 2), QStringLiteral("rzbMuteOut1"));
-    EXPECT_EQ(channelControlName("pbLevel", 7), QStringLiteral("pbLevelOut6"));
-}

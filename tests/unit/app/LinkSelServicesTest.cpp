@@ -78,7 +78,7 @@ TEST_F(LinkSelServicesTest, SetOnlineCopiesWritesAndRereadsInOrder) {
 TEST_F(LinkSelServicesTest, SetWithoutChangeDoesNothingButClose) {
     main().session().Online = 1;
     storeMasks({3, 0, 1, 6, 0, 8, 48, 0});
-    main().RefreshAll(main().Model);
+    main().RefreshAll(*main().Model);
     showDialog();
     click(1, 0); // re-choosing what is shown
     press(dialog_.bnSet);
@@ -94,7 +94,7 @@ TEST_F(LinkSelServicesTest, SetOfflineCopiesInsideTheModelAndReloads) {
     model().SetDelay(0, 96); // InA
     main().BulkUpdate = 0;
     storeMasks({1, 2, 3, 0, 4, 8, 16, 32}); // Out1 leads Out2
-    main().RefreshAll(main().Model);
+    main().RefreshAll(*main().Model);
     showDialog();
     click(1, 0); // InB follows InA
     click(3, 3); // Out2 leads itself again
@@ -113,7 +113,7 @@ TEST_F(LinkSelServicesTest, SetOfflineCopiesInsideTheModelAndReloads) {
 
 TEST_F(LinkSelServicesTest, ExitShowsTheModelAgainOnlyAfterAChange) {
     storeMasks({1, 2, 7, 0, 0, 8, 16, 32});
-    main().RefreshAll(main().Model);
+    main().RefreshAll(*main().Model);
     showDialog();
     click(1, 0);
     click(3, 3);
@@ -145,7 +145,7 @@ TEST_F(LinkSelServicesTest, TheMainWindowsRefreshShowsTheModelsGroups) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         storeMasks(c.masks);
-        main().RefreshAll(main().Model);
+        main().RefreshAll(*main().Model);
         EXPECT_EQ(rows(), c.rows);
         showDialog();
         press(dialog_.bnSet);

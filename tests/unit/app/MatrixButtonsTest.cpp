@@ -57,7 +57,7 @@ TEST_F(MatrixButtonsTest, ClicksToggleTheirBitStoreAndSendEachTime) {
     m().BulkUpdate = 1;
     m().Model->SetMatrix(Out3, 0);
     m().BulkUpdate = 0;
-    m().RefreshAll(m().Model);
+    m().RefreshAll(*m().Model);
     std::vector<std::uint16_t> others;
     for (int ch = 2; ch < 8; ++ch)
         others.push_back(m().Model->GetMatrix(ch));
@@ -97,7 +97,7 @@ TEST_F(MatrixButtonsTest, RefreshShowsTheModelsWords) {
     for (int n = 0; n < 6; ++n)
         m().Model->SetMatrix(2 + n, std::uint16_t(words[n]));
     m().BulkUpdate = 0;
-    m().RefreshAll(m().Model);
+    m().RefreshAll(*m().Model);
     for (int n = 0; n < 6; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(source(InA, 2 + n)->isDown(), (words[n] & 1) != 0);

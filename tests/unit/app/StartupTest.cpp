@@ -100,12 +100,10 @@ TEST_F(FormCreationTest, EveryFormIsAHiddenWindowOfTheMainWindow) {
 }
 
 TEST_F(FormCreationTest, GlobalsAreSetAndClearedWithTheMainWindow) {
-    EXPECT_EQ(fmMain, main_.get());
     EXPECT_NE(fmPeqInA, nullptr);
     EXPECT_NE(fmCompOut6, nullptr);
     EXPECT_NE(fmExit, nullptr);
     main_.reset();
-    EXPECT_EQ(fmMain, nullptr);
     EXPECT_EQ(fmPeqInA, nullptr);
     EXPECT_EQ(fmCompOut6, nullptr);
     EXPECT_EQ(fmExit, nullptr);
@@ -151,14 +149,13 @@ TEST(StartupGuardTest, FailureDuringFormCreationIsShownAndEndsInOrder) {
         const int rc = RunEditor([&] {
             auto main = CreateForms();
             main->tmStartConnect->stop();
-            EXPECT_EQ(fmMain, main.get());
+            EXPECT_NE(fmExit, nullptr);
             c.fail();
             return main;
         });
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(recorded->messages, std::vector<QString>{QString::fromUtf8(c.message)});
-        EXPECT_EQ(fmMain, nullptr) << "the forms are gone";
-        EXPECT_EQ(fmExit, nullptr);
+        EXPECT_EQ(fmExit, nullptr) << "the forms are gone";
         Environment::set(nullptr);
     }
 }
@@ -180,8 +177,7 @@ TEST(StartupGuardTest, FormConstructorThrowingDuringStartUpIsShownAndEndsInOrder
     EXPECT_EQ(recorded->messages, std::vector<QString>{"Cannot create the scan dialog"});
     EXPECT_TRUE(startupEvents().contains("fmMain")) << "start-up had begun";
     EXPECT_FALSE(startupEvents().contains("fmNetwork")) << "the scan dialog was never made";
-    EXPECT_EQ(fmMain, nullptr) << "the forms are gone";
-    EXPECT_EQ(fmExit, nullptr);
+    EXPECT_EQ(fmExit, nullptr) << "the forms are gone";
     EXPECT_EQ(fmNetwork, nullptr);
     Environment::set(nullptr);
 }

@@ -2,6 +2,7 @@
 // controls with every frame the window hands over recorded instead of sent.
 #include "app/GainStrip.h"
 #include "app/TfmMain.h"
+#include "device/ChannelLayout.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "platform/BitmapButton.h"
@@ -192,7 +193,7 @@ TEST_F(StripsTest, LinkGroupStripsFollowTheEditedOne) {
         EXPECT_TRUE(model().IsMuted(ch));
         EXPECT_TRUE(m().phaseButton(ch)->isDown());
         EXPECT_TRUE(model().GetPolarity(ch));
-        EXPECT_EQ(m().label(GainStrip::channelControlName("lbShowPhase", ch))->text(), "Inverse");
+        EXPECT_EQ(m().label(ChannelLayout::controlName("lbShowPhase", ch))->text(), "Inverse");
     }
     EXPECT_FALSE(m().muteButton(5)->isDown());
     ASSERT_EQ(m().sent.size(), 2u);
@@ -232,7 +233,7 @@ TEST_F(StripsTest, RefreshAllShowsTheModelAndSendsNothing) {
     m().session().CurrentPreset = 7;
     m().sent.clear();
 
-    m().RefreshAll(m().Model);
+    m().RefreshAll(*m().Model);
     EXPECT_EQ(m().BulkUpdate, 0);
     EXPECT_TRUE(m().sent.empty()) << "filling the strips sends nothing";
     EXPECT_EQ(m().gainFader(0)->position(), -211);

@@ -59,7 +59,7 @@ TEST_F(TestSignalViewsTest, RefreshShowsTheModelsModeInTheTestDialog) {
         SCOPED_TRACE(testing::Message() << c.mode << "/" << c.sineIndex);
         m().Model->SetTestMode(std::uint16_t(c.mode));
         m().Model->SetSineIndex(std::uint16_t(c.sineIndex));
-        m().RefreshAll(m().Model);
+        m().RefreshAll(*m().Model);
         EXPECT_TRUE((d.*c.checked)->isChecked());
         EXPECT_EQ(d.cbSineFreq->currentIndex(), c.listIndex);
     }

@@ -71,4 +71,9 @@ TEST(ChannelLayoutTest, ControlNamesTakeTheSidesBase) {
     EXPECT_EQ(controlName("In ", "Out ", 7), "Out 6");
     EXPECT_EQ(controlName("In", "Out", -1), "");
     EXPECT_EQ(controlName("In", "Out", 8), "");
+    // One base for both sides, the channel's short name appended.
+    EXPECT_EQ(controlName("isGain", 0), "isGainInA");
+    EXPECT_EQ(controlName("edGain", 1), "edGainInB");
+    EXPECT_EQ(controlName("rzbMute", 2), "rzbMuteOut1");
+    EXPECT_EQ(controlName("pbLevel", 7), "pbLevelOut6");
 }

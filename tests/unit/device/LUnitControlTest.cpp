@@ -141,7 +141,7 @@ TEST_F(ModelTest, FactoryImageAfterLoadDefaults) {
     model.SetLinkMask(Out1, 0b11);
     model.LoadDefaults();
     EXPECT_EQ(model.GetImage(), FactoryPresetBlock());
-    for (int ch = 0; ch < Preset::Channels; ++ch) {
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
         SCOPED_TRACE(ch);
         EXPECT_EQ(model.GetGain(ch), 280);
         EXPECT_EQ(model.GetLinkMask(ch), 1 << ChannelLayout::sideBit(ch));
@@ -231,7 +231,7 @@ TEST_F(ModelTest, LinkGroupFallbackForBrokenMasks) {
             m.SetLinkMask(ch, std::uint16_t(mask));
         EXPECT_EQ(m.GetLinkGroup(c.ch), c.group);
         m.SetGain(c.ch, 100);
-        for (int ch = 0; ch < Preset::Channels; ++ch) {
+        for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
             const bool expected = std::find(c.stored.begin(), c.stored.end(), ch) != c.stored.end();
             EXPECT_EQ(m.GetGain(ch) == 100, expected) << "channel " << ch;
         }

@@ -11,11 +11,9 @@
 #include <memory>
 #include <vector>
 
-// Installs a RecordingMain as fmMain for the life of the guard.
+// A RecordingMain for the life of the guard.
 struct MainGuard {
     std::unique_ptr<RecordingMain> main = std::make_unique<RecordingMain>();
-    MainGuard() { fmMain = main.get(); }
-    ~MainGuard() { fmMain = nullptr; }
 };
 
 // Installs a recording environment that runs modal dialogs by a script (shows the dialog,

@@ -62,21 +62,19 @@ protected:
     std::unique_ptr<TfmInformation> info_;
 };
 
-// The recording main window as fmMain (no start-up scan) and an information dialog on it.
+// The recording main window (no start-up scan) and an information dialog on it.
 class PanelDialogsFixture : public PanelEnvironmentFixture {
 protected:
     void SetUp() override {
         PanelEnvironmentFixture::SetUp();
         main_ = std::make_unique<RecordingMain>();
         main_->tmStartConnect->stop();
-        fmMain = main_.get();
         info_ = std::make_unique<TfmInformation>(*main_);
         fmInformation = info_.get();
     }
     void TearDown() override {
         fmInformation = nullptr;
         info_.reset();
-        fmMain = nullptr;
         main_.reset();
         PanelEnvironmentFixture::TearDown();
     }

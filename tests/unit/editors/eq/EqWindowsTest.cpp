@@ -41,20 +41,6 @@ public:
     void ResetEq() override { ++resets; }
 };
 
-// Clears the EQ window globals a test has pointed at its own windows.
-struct ClearEqGlobals {
-    ~ClearEqGlobals() {
-        fmPeqInA = nullptr;
-        fmPeqInB = nullptr;
-        fmPeqOut1 = nullptr;
-        fmPeqOut2 = nullptr;
-        fmPeqOut3 = nullptr;
-        fmPeqOut4 = nullptr;
-        fmPeqOut5 = nullptr;
-        fmPeqOut6 = nullptr;
-    }
-};
-
 QString chinese(const char* key) {
     return LanguageTable::builtIn(LanguageName::ChineseGB).translate(key);
 }
@@ -181,8 +167,9 @@ TEST(EqWindowsTest, WindowActivationEventReloadsAMarkedWindow) {
     EXPECT_EQ(w.RefreshPending, 0);
 }
 
-// OK resets the EQ of the dialog's channel; any other channel resets nothing; Cancel never.
-TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
+// OK resets the EQ of the window that asked, with its channel; a channel outside 0..7 resets
+// nothing; Cancel never.
+TEST(EqWindowsTest, ResetDialogResetsTheWindowThatAsked) {
     FakeWindowServices services;
     Counting<TfmPeqInA> inA{*services.model, services.sink, services};
     Counting<TfmPeqInB> inB{*services.model, services.sink, services};
@@ -192,15 +179,8 @@ TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
     Counting<TfmPeqOut4> out4{*services.model, services.sink, services};
     Counting<TfmPeqOut5> out5{*services.model, services.sink, services};
     Counting<TfmPeqOut6> out6{*services.model, services.sink, services};
-    const ClearEqGlobals clear;
-    fmPeqInA = &inA;
-    fmPeqInB = &inB;
-    fmPeqOut1 = &out1;
-    fmPeqOut2 = &out2;
-    fmPeqOut3 = &out3;
-    fmPeqOut4 = &out4;
-    fmPeqOut5 = &out5;
-    fmPeqOut6 = &out6;
+    const std::array<EqEditorWindow*, 8> windows{&inA,  &inB,  &out1, &out2,
+                                                 &out3, &out4, &out5, &out6};
     const std::array<int*, 8> resets{&inA.resets,  &inB.resets,  &out1.resets, &out2.resets,
                                      &out3.resets, &out4.resets, &out5.resets, &out6.resets};
     auto total = [&] {
@@ -210,21 +190,25 @@ TEST(EqWindowsTest, ResetDialogResetsTheWindowOfItsChannel) {
         return n;
     };
     TfmPeqRst dialog{services};
-    for (int channel = -1; channel <= 8; ++channel) {
-        SCOPED_TRACE(channel);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE(i);
         const int before = total();
-        dialog.SetChannel(channel);
+        dialog.SetChannel(windows[i]->Channel, *windows[i]);
         dialog.show();
         dialog.btnOKClick();
         EXPECT_FALSE(dialog.isVisible());
-        if (channel >= 0 && channel <= 7) {
-            EXPECT_EQ(*resets[channel], 1);
-            EXPECT_EQ(total(), before + 1);
-        } else {
-            EXPECT_EQ(total(), before) << "no window for this channel";
-        }
+        EXPECT_EQ(*resets[i], 1);
+        EXPECT_EQ(total(), before + 1);
     }
-    dialog.SetChannel(3);
+    for (int channel : {-1, 8}) {
+        SCOPED_TRACE(channel);
+        const int before = total();
+        dialog.SetChannel(channel, inA);
+        dialog.show();
+        dialog.btnOKClick();
+        EXPECT_EQ(total(), before) << "no window for this channel";
+    }
+    dialog.SetChannel(3, out2);
     dialog.show();
     dialog.btnCancelClick();
     EXPECT_FALSE(dialog.isVisible());
