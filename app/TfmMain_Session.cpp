@@ -9,6 +9,7 @@
 #include "dialogs/TfmProcess.h"
 #include "platform/Environment.h"
 #include "platform/LevelProgressBar.h"
+#include <QEvent>
 #include <QLabel>
 #include <QTimer>
 

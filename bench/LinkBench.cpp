@@ -31,8 +31,8 @@ public:
     void OnLinkNotify(int, int, std::uint64_t) override {}
     void LogComWrite(const std::uint8_t*, int) override {}
     void LogComRead(const std::uint8_t*, int) override {}
-    void UsbWriteReport(const std::uint8_t*, int) override {}
-    void NetWrite(const std::uint8_t*, int) override {}
+    void LogUsbWrite(const std::uint8_t*, int) override {}
+    void LogNetWrite(const std::uint8_t*, int) override {}
 };
 
 // Answers every 9-byte frame with an ACK; frames of other lengths are not sent here.

@@ -119,7 +119,10 @@ int TcpClientSocket::sendBuf(const std::uint8_t* bytes, int n) {
     }
     if (state_ != State::Connected) return -1;
     const ssize_t written = ::send(fd_, bytes, std::size_t(n), MSG_NOSIGNAL | MSG_DONTWAIT);
-    return written < 0 ? -1 : int(written);
+    if (written >= 0) return int(written);
+    const int error = errno;
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ENOBUFS ? -1
+                                                                                         : Broken;
 }
 
 int TcpClientSocket::receiveBuf(std::uint8_t* buffer, int max) {

@@ -37,8 +37,10 @@ public:
     bool isActive() const { return state() != State::Inactive; }
 
     // Any thread. The count written; 0 when the bytes are kept until the connection is up;
-    // -1 when the socket is inactive or the write failed.
+    // -1 when the socket is inactive or the connection cannot take them now; Broken when the
+    // connection failed under the write (reset or closed by the peer).
     int sendBuf(const std::uint8_t* bytes, int n);
+    static constexpr int Broken = -2;
     // Main thread. Reads at most max bytes: the count read; 0 when the peer closed the
     // connection (the socket is then inactive and disconnected was raised); -1 when nothing
     // was there or the read failed (a failure closes the socket and raises errorOccurred).

@@ -3,6 +3,7 @@
 #include "session/DeviceSession.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
+#include "device/links/HidTransport.h"
 #include "platform/OneShotTimer.h"
 #include "session/TrafficLine.h"
 
@@ -14,7 +15,7 @@ constexpr int LevelPollMs = 300;
 
 DeviceSession::DeviceSession(QObject* parent)
     : QObject(parent), model_(std::make_unique<LUnitControl>(*this)),
-      exchange_(*this, *model_, this) {
+      exchange_(*this, *model_, this), heldDevice_(std::make_shared<HidDeviceSlot>()) {
     setObjectName("DeviceSession");
     tmInLevelDet = MakeOneShotTimer(this, "tmInLevelDet", LevelPollMs);
     tmInLevelDet->setSingleShot(false); // the level poll repeats
@@ -110,18 +111,18 @@ bool DeviceSession::MetersRunning() const {
 // ---- traffic lines ---------------------------------------------------------------------------
 
 void DeviceSession::AddTrafficLine(const QString& line, bool always) {
-    if (!trafficSink_ || (!always && !trafficMonitorVisible_.load())) return;
+    if (!trafficSink_ || (!always && !trafficMonitorVisible_)) return;
     trafficSink_(line);
 }
 
 // The serial link hands each frame it writes or delivers to the main thread, so both lines are
 // made there; a line is made only while the monitor is visible and a serial link is open.
 void DeviceSession::LogComWrite(const std::uint8_t* bytes, int n) {
-    if (!ComLink || !trafficMonitorVisible_.load()) return;
+    if (!ComLink || !trafficMonitorVisible_) return;
     AddTrafficLine(TrafficLine::formatWritten("COM W ", bytes, n));
 }
 
 void DeviceSession::LogComRead(const std::uint8_t* bytes, int n) {
-    if (!ComLink || !trafficMonitorVisible_.load()) return;
+    if (!ComLink || !trafficMonitorVisible_) return;
     AddTrafficLine(TrafficLine::format("COM R ", bytes, n));
 }

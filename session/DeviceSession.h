@@ -3,22 +3,21 @@
 #include "device/links/LCommProc.h"
 #include "device/links/LNetProc.h"
 #include "device/links/LUsbProc.h"
+#include "device/links/LastFrameStore.h"
 #include "device/links/LinkOwner.h"
-#include "platform/CoalescingQueue.h"
 #include "session/DeviceExchange.h"
-#include "session/LastFrameStore.h"
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <vector>
 
 class HidBackend;
 class HidDeviceHandle;
+class HidDeviceSlot;
 class LUnitControl;
 class QTimer;
 class QUdpSocket;
@@ -33,9 +32,9 @@ struct HidDeviceInfo;
 // the signals of the session and of its exchange; it asks the session to act through the
 // public methods and never steps a chain itself.
 //
-// Threads: everything here runs on the main thread except the two writers (UsbWriteReport,
-// NetWrite), which run on a link's worker thread; what they touch is grouped at the end of the
-// class with what guards it. No worker ever touches a widget.
+// Threads: everything here runs on the main thread. The links' workers write to their own
+// transports (HidTransport, NetTransport); what the session shares with those is grouped at
+// the end of the class with what guards it. No worker ever touches a widget or the session.
 class DeviceSession : public QObject, public ExchangeSink, public LinkOwner {
     Q_OBJECT
 public:
@@ -68,8 +67,8 @@ public:
     void OnLinkNotify(int code, int argument, std::uint64_t generation) override;
     void LogComWrite(const std::uint8_t* bytes, int n) override;
     void LogComRead(const std::uint8_t* bytes, int n) override;
-    void UsbWriteReport(const std::uint8_t* frame, int length) override;
-    void NetWrite(const std::uint8_t* frame, int n) override;
+    void LogUsbWrite(const std::uint8_t* frame, int n) override;
+    void LogNetWrite(const std::uint8_t* frame, int n) override;
     // Act on the open link; with none open they change nothing.
     void SetLinkTimeout(int ms) override;
     void SetLinkRetries(int count) override;
@@ -121,6 +120,9 @@ public:
     const QString& HidOpenError() const { return hidOpenError_; }
     // The controller lists its devices again and the held processor is checked out anew.
     void RecheckHidDevice();
+    // One write as the USB link's worker makes it (main thread): the frame as an output
+    // report to the held device (HidTransport), and its "USB W " line.
+    void UsbWriteReport(const std::uint8_t* frame, int length);
 
     // ---- Ethernet device side -----------------------------------------------------------------
     // The client socket's port and address and the default device address, at creation.
@@ -129,6 +131,9 @@ public:
     // The address the client socket connects to, dotted.
     QString ClientSocketAddress() const;
     void GetLocalAddress();
+    // One write as the Ethernet link's worker makes it (main thread): the frame into the
+    // connection, kept as the last frame (NetTransport), and its "NET W " line.
+    void NetWrite(const std::uint8_t* frame, int n);
     const QString& LocalIp() const { return localIp_; }     // the PC's IPv4 address, dotted
     const QString& Broadcast() const { return broadcast_; } // LocalIp with its last octet 255
     void SendDiscovery();
@@ -172,8 +177,6 @@ signals:
     void messageRequested(const QString& text);
 
 private:
-    using TrafficLineQueue = CoalescingQueue<QString>;
-
     LinkProcessor* activeLink() const;
     std::uint64_t activeGeneration() const;
     template <class Link, class OpenFn>
@@ -218,24 +221,21 @@ private:
     HidBackend* HidCtl = nullptr; // the HID device controller, from the environment
     int HidIndex = 0;             // the controller's index of HidDevice, to check it out again
 
-    TcpClientSocket* ClientSocket = nullptr; // the TCP connection to the processor's port 9761
-    QUdpSocket* IdUDPServer = nullptr;       // discovery broadcast and replies; never on port 30303
+    QUdpSocket* IdUDPServer = nullptr; // discovery broadcast and replies; never on port 30303
     QString localIp_;
     QString broadcast_;
 
-    // ---- touched by link worker threads ----------------------------------------------------
-    // The USB and Ethernet writers (UsbWriteReport, NetWrite) run on the link's worker thread.
-    // Of the session they touch only these, each with what guards it (NetWrite also writes
-    // through ClientSocket, whose own lock guards its connection).
-    LastFrameStore LastNetFrame; // the last frame written to the TCP connection; own lock
-    // Set by the traffic monitor while it is visible; atomic, read by the writers.
-    std::atomic<bool> trafficMonitorVisible_{false};
-    // The writers' "NET W " and "USB W " lines on their way to the main thread; each queue
-    // has its own lock. Created before any link opens, destroyed after every link closed.
-    std::unique_ptr<TrafficLineQueue> NetWriteLines;
-    std::unique_ptr<TrafficLineQueue> UsbWriteLines;
-    std::mutex heldDeviceMutex_;                  // guards heldDevice_
-    std::shared_ptr<HidDeviceHandle> heldDevice_; // HidDevice as the link worker sees it
+    bool trafficMonitorVisible_ = false; // set by the traffic monitor while it is visible
+
+    // ---- shared with the links' transports -------------------------------------------------
+    // The TCP connection to the processor's port 9761; the Ethernet link's transport writes to
+    // it from the worker (its own lock guards the connection).
+    std::shared_ptr<TcpClientSocket> ClientSocket;
+    // Written by the Ethernet link's worker (NetTransport), read on the main thread for a
+    // re-send; its own lock.
+    std::shared_ptr<LastFrameStore> LastNetFrame = std::make_shared<LastFrameStore>();
+    // HidDevice as the USB link's worker sees it (HidTransport); its own lock.
+    const std::shared_ptr<HidDeviceSlot> heldDevice_;
     // Detaches the session from the HID controller when it goes, after every link closed.
     struct HidCtlRelease {
         DeviceSession* owner;

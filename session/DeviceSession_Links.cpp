@@ -50,15 +50,15 @@ bool DeviceSession::OpenComLink(const QString& portPath) {
 
 bool DeviceSession::OpenUsbLink() {
     return openLink(
-        UsbLink, [](LUsbProc& link) { return link.Open(); }, UsbOpenTimeoutMs, UsbOpenRetries,
-        UsbOnlineTimeoutMs);
+        UsbLink, [this](LUsbProc& link) { return link.Open(heldDevice_); }, UsbOpenTimeoutMs,
+        UsbOpenRetries, UsbOnlineTimeoutMs);
 }
 
 bool DeviceSession::OpenNetLink() {
     return openLink(
         NetLink,
         [this](LNetProc& link) {
-            if (!link.Open()) return false;
+            if (!link.Open(ClientSocket, LastNetFrame)) return false;
             ActivateClientSocket();
             return true;
         },

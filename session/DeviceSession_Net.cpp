@@ -1,7 +1,8 @@
-// The Ethernet link's socket side: the TCP client the link worker writes to and the main
-// thread reads from, the UDP discovery broadcast with its replies, and the device address.
+// The Ethernet link's socket side: the TCP client the link's transport writes to and the
+// main thread reads from, the UDP discovery broadcast with its replies, and the device address.
 #include "device/Constants.h"
 #include "device/links/NetDiscovery.h"
+#include "device/links/NetTransport.h"
 #include "platform/Environment.h"
 #include "platform/TcpClientSocket.h"
 #include "session/DeviceSession.h"
@@ -20,18 +21,15 @@ constexpr int DatagramReadMax = 512; // bytes of a discovery reply read; only it
 } // namespace
 
 void DeviceSession::buildNetSide() {
-    NetWriteLines = std::make_unique<TrafficLineQueue>([this](const QString& line) {
-        if (NetLink) AddTrafficLine(line);
-    });
-
-    ClientSocket = new TcpClientSocket(this);
+    ClientSocket = std::make_shared<TcpClientSocket>();
     ClientSocket->setObjectName("ClientSocket");
-    connect(ClientSocket, &TcpClientSocket::connecting, this,
+    TcpClientSocket* socket = ClientSocket.get();
+    connect(socket, &TcpClientSocket::connecting, this,
             [this] { emit socketStatus("Network Connecting"); });
-    connect(ClientSocket, &TcpClientSocket::connected, this,
+    connect(socket, &TcpClientSocket::connected, this,
             [this] { emit socketStatus("Connecting IP:" + ClientSocket->remoteAddress()); });
-    connect(ClientSocket, &TcpClientSocket::readyRead, this, &DeviceSession::clientSocketRead);
-    connect(ClientSocket, &TcpClientSocket::errorOccurred, this,
+    connect(socket, &TcpClientSocket::readyRead, this, &DeviceSession::clientSocketRead);
+    connect(socket, &TcpClientSocket::errorOccurred, this,
             [this](int code) { ClientSocketError(code); });
 
     IdUDPServer = new QUdpSocket(this);
@@ -60,12 +58,13 @@ QString DeviceSession::ClientSocketAddress() const {
 }
 
 void DeviceSession::NetWrite(const std::uint8_t* frame, int n) {
-    // On the link worker: nothing here waits for the main thread.
-    if (!frame || n <= 0) return;
-    LastNetFrame.store(frame, n);
-    ClientSocket->sendBuf(frame, n);
-    if (trafficMonitorVisible_.load())
-        NetWriteLines->push(TrafficLine::formatWritten("NET W ", frame, n));
+    if (NetTransport(ClientSocket, LastNetFrame).write(frame, n) !=
+        LinkTransport::WriteResult::Skipped)
+        LogNetWrite(frame, n);
+}
+
+void DeviceSession::LogNetWrite(const std::uint8_t* frame, int n) {
+    if (NetLink) AddTrafficLine(TrafficLine::formatWritten("NET W ", frame, n));
 }
 
 void DeviceSession::clientSocketRead() {
@@ -85,7 +84,7 @@ void DeviceSession::clientSocketRead() {
     }
     // A short read, or bytes with no link to take them: the processor asks for the last
     // frame once more.
-    const BSTM last = LastNetFrame.copy();
+    const BSTM last = LastNetFrame->copy();
     if (last.empty()) return;
     ClientSocket->sendBuf(last.data(), int(last.size()));
     if (NetLink)

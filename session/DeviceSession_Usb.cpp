@@ -1,6 +1,7 @@
-// The USB link's device side: holding the processor's HID device, writing frames as output
-// reports from the link worker and handing input reports to the link.
+// The USB link's device side: holding the processor's HID device, which the link's transport
+// writes to, and handing input reports to the link.
 #include "device/links/HidReport.h"
+#include "device/links/HidTransport.h"
 #include "platform/Environment.h"
 #include "platform/HidBackend.h"
 #include "session/DeviceSession.h"
@@ -25,9 +26,6 @@ QString usbHead(const char* prefix, std::uint8_t reportId) {
 } // namespace
 
 void DeviceSession::AttachHidController() {
-    UsbWriteLines = std::make_unique<TrafficLineQueue>([this](const QString& line) {
-        if (UsbLink) AddTrafficLine(line);
-    });
     HidCtl = &Environment::get().hid();
     HidEvents events;
     events.deviceChange = [this] { hidDeviceChange(); };
@@ -52,8 +50,7 @@ DeviceSession::HidCtlRelease::~HidCtlRelease() {
 
 void DeviceSession::holdHidDevice(std::shared_ptr<HidDeviceHandle> device) {
     HidDevice = device;
-    std::lock_guard lock(heldDeviceMutex_);
-    heldDevice_ = std::move(device);
+    heldDevice_->hold(std::move(device));
 }
 
 void DeviceSession::hidDeviceChange() {
@@ -107,25 +104,16 @@ void DeviceSession::RecheckHidDevice() {
 }
 
 void DeviceSession::UsbWriteReport(const std::uint8_t* frame, int length) {
-    // On the link worker: takes its own reference to the held device, so an unplug on the
-    // main thread cannot free it under the write, and waits for nothing on the main thread.
-    if (!frame || length <= 0) return;
-    std::shared_ptr<HidDeviceHandle> device;
-    {
-        std::lock_guard lock(heldDeviceMutex_);
-        device = heldDevice_;
-    }
-    if (!device) return;
-    // One report carries one whole frame or nothing.
-    const std::vector<std::uint8_t> report = HidReport::outputReport(
-        std::span(frame, std::size_t(length)), device->outputReportLength());
-    if (report.empty()) return;
-    device->writeReport(report.data(), int(report.size()));
+    if (HidTransport(heldDevice_).write(frame, length) != LinkTransport::WriteResult::Skipped)
+        LogUsbWrite(frame, length);
+}
+
+void DeviceSession::LogUsbWrite(const std::uint8_t* frame, int n) {
+    if (!UsbLink) return;
     // Written frames go through the masking format, as on the serial and Ethernet links: a
     // panel-lock frame must not show its code.
-    if (trafficMonitorVisible_.load())
-        UsbWriteLines->push(TrafficLine::formatWritten(usbHead("USB W ", HidReport::OutputReportId),
-                                                       frame, length));
+    AddTrafficLine(
+        TrafficLine::formatWritten(usbHead("USB W ", HidReport::OutputReportId), frame, n));
 }
 
 void DeviceSession::hidDeviceData(const HidDeviceInfo&, std::uint8_t reportId,

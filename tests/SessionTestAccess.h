@@ -42,9 +42,15 @@ struct SessionTestAccess {
     static LinkProcessor* activeLink(DeviceSession& s) { return s.activeLink(); }
     static std::shared_ptr<HidDeviceHandle>& HidDevice(DeviceSession& s) { return s.HidDevice; }
     static int& HidIndex(DeviceSession& s) { return s.HidIndex; }
-    static TcpClientSocket* ClientSocket(DeviceSession& s) { return s.ClientSocket; }
+    static TcpClientSocket* ClientSocket(DeviceSession& s) { return s.ClientSocket.get(); }
+    static std::shared_ptr<TcpClientSocket> ClientSocketShared(DeviceSession& s) {
+        return s.ClientSocket;
+    }
     static void DeactivateClientSocket(DeviceSession& s) { s.deactivateClientSocket(); }
-    static LastFrameStore& LastNetFrame(DeviceSession& s) { return s.LastNetFrame; }
+    static LastFrameStore& LastNetFrame(DeviceSession& s) { return *s.LastNetFrame; }
+    static std::shared_ptr<LastFrameStore> LastNetFrameShared(DeviceSession& s) {
+        return s.LastNetFrame;
+    }
     // One tick of the level poll.
     static void tmInLevelDetTimer(DeviceSession& s) { s.levelPollTimer(); }
 };

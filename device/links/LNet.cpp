@@ -1,10 +1,8 @@
 #include "device/links/LNet.h"
 
-#include "device/links/CallbackTransport.h"
-#include "device/links/LinkOwner.h"
+#include "device/links/NetTransport.h"
 
-bool LNet::Open() {
-    LinkOwner* owner = &owner_;
-    return openTransport(std::make_unique<CallbackTransport>(
-        [owner](const std::uint8_t* bytes, int n) { owner->NetWrite(bytes, n); }));
+bool LNet::Open(std::shared_ptr<TcpClientSocket> socket,
+                std::shared_ptr<LastFrameStore> lastFrame) {
+    return openTransport(std::make_unique<NetTransport>(std::move(socket), std::move(lastFrame)));
 }

@@ -1,13 +1,18 @@
 #pragma once
 #include "device/links/LinkProcessor.h"
 
-// The Ethernet link: frames written into the TCP connection by the device session
-// (LinkOwner::NetWrite, on the worker thread); bytes read from it handed back through
-// OnReceived.
+#include <memory>
+
+class LastFrameStore;
+class TcpClientSocket;
+
+// The Ethernet link: frames written into the TCP connection (NetTransport, on the worker
+// thread), each kept as the last frame written; bytes read from the connection handed over
+// through OnReceived.
 class LNet : public LinkProcessor {
 public:
-    // Starts the worker. False when this link was opened before.
-    bool Open();
+    // Starts the worker over the socket. False when this link was opened before.
+    bool Open(std::shared_ptr<TcpClientSocket> socket, std::shared_ptr<LastFrameStore> lastFrame);
     // Bytes read from the connection (main thread; any thread is safe).
     using LinkProcessor::OnReceived;
 

@@ -1,10 +1,7 @@
 #include "device/links/LUsb.h"
 
-#include "device/links/CallbackTransport.h"
-#include "device/links/LinkOwner.h"
+#include "device/links/HidTransport.h"
 
-bool LUsb::Open() {
-    LinkOwner* owner = &owner_;
-    return openTransport(std::make_unique<CallbackTransport>(
-        [owner](const std::uint8_t* bytes, int n) { owner->UsbWriteReport(bytes, n); }));
+bool LUsb::Open(std::shared_ptr<const HidDeviceSlot> device) {
+    return openTransport(std::make_unique<HidTransport>(std::move(device)));
 }

@@ -104,8 +104,8 @@ void LinkProcessor::Close() {
         opened_ = true;
     }
     changed_.notify_all();
-    // Called from the worker itself (a writer callback), Close cannot wait for its own
-    // thread; the main thread's Close or the destructor finishes the job.
+    // Called on the worker itself, Close cannot wait for its own thread; the main thread's
+    // Close or the destructor finishes the job.
     if (worker_.joinable() && std::this_thread::get_id() == worker_.get_id()) return;
     idleTimer_.reset();
     if (worker_.joinable()) {
@@ -289,8 +289,8 @@ void LinkProcessor::run() {
             }
         }
         if (stopped) break;
-        if (send) writeRequested();
-        if (ready == 0 && waitMs > 0) applyTimeoutRule();
+        if (send && !writeRequested()) break;
+        if (ready == 0 && waitMs > 0 && !applyTimeoutRule()) break;
     }
     {
         std::lock_guard lock(mutex_);
@@ -330,9 +330,9 @@ bool LinkProcessor::deliver(BSTM frame) {
         // twice puts both replies into one read). That frame goes out first; the next one
         // must not take its place.
         lock.unlock();
-        writeRequested();
+        const bool written = writeRequested();
         lock.lock();
-        if (stop_) return false;
+        if (stop_ || !written) return false;
     }
     if (auto next = queue_.next()) {
         sentAt_ = std::chrono::steady_clock::now();
@@ -341,19 +341,21 @@ bool LinkProcessor::deliver(BSTM frame) {
     return true;
 }
 
-void LinkProcessor::writeRequested() {
+// False when the transport failed and the worker is to end.
+bool LinkProcessor::writeRequested() {
     BSTM bytes;
     {
         std::lock_guard lock(mutex_);
-        if (!sendRequested_) return;
+        if (!sendRequested_) return true;
         sendRequested_ = false;
         bytes = sendBuffer_;
     }
     resend_.frameWritten();
-    if (!bytes.empty()) transport_->write(bytes.data(), int(bytes.size()));
+    return bytes.empty() || writeFrame(bytes);
 }
 
-void LinkProcessor::applyTimeoutRule() {
+// False when the transport failed and the worker is to end.
+bool LinkProcessor::applyTimeoutRule() {
     BSTM bytes;
     bool gaveUp = false;
     int argument = 0;
@@ -372,8 +374,22 @@ void LinkProcessor::applyTimeoutRule() {
             break;
         }
     }
-    if (!bytes.empty()) transport_->write(bytes.data(), int(bytes.size()));
+    if (!bytes.empty() && !writeFrame(bytes)) return false;
     if (gaveUp) postNotice(LinkNotify::LINK_NO_REPLY, argument);
+    return true;
+}
+
+// Writes through the transport. USB and Ethernet report every frame written as a traffic
+// line. A transport that failed ends the link at once, as a failed port does: false.
+bool LinkProcessor::writeFrame(const BSTM& bytes) {
+    const LinkTransport::WriteResult result = transport_->write(bytes.data(), int(bytes.size()));
+    if (result != LinkTransport::WriteResult::Skipped && kind_ != LinkKind::Serial) {
+        std::lock_guard lock(mutex_);
+        pushRecordLocked({Record::Kind::Written, bytes, 0, 0, 0});
+    }
+    if (result != LinkTransport::WriteResult::Failed) return true;
+    endWithNotice(LinkNotify::LINK_PORT_ERROR, false);
+    return false;
 }
 
 void LinkProcessor::endWithNotice(int code, bool useByte3) {
@@ -449,6 +465,12 @@ void LinkProcessor::handleRecord(const Record& r) {
         break;
     case Record::Kind::ComRead:
         owner_.LogComRead(r.bytes.data(), int(r.bytes.size()));
+        break;
+    case Record::Kind::Written:
+        if (kind_ == LinkKind::Usb)
+            owner_.LogUsbWrite(r.bytes.data(), int(r.bytes.size()));
+        else
+            owner_.LogNetWrite(r.bytes.data(), int(r.bytes.size()));
         break;
     }
 }

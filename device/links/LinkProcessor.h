@@ -99,7 +99,7 @@ protected:
 private:
     // What the main thread is told, in the order the processor produced it.
     struct Record {
-        enum class Kind { Frame, Notice, ComWrite, ComRead };
+        enum class Kind { Frame, Notice, ComWrite, ComRead, Written };
         Kind kind = Kind::Notice;
         BSTM bytes;
         std::uint32_t replyMs = 0;
@@ -110,8 +110,9 @@ private:
     void run();
     bool handleBytes(const BSTM& bytes);
     bool deliver(BSTM frame);
-    void writeRequested();
-    void applyTimeoutRule();
+    bool writeRequested();
+    bool applyTimeoutRule();
+    bool writeFrame(const BSTM& bytes);
     void endWithNotice(int code, bool useByte3);
     void wakeWorker();
     void drainWakeFd();

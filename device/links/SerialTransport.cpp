@@ -28,6 +28,8 @@ LinkTransport::ReadResult SerialTransport::read(BSTM& out) {
     return ReadResult::Failed;
 }
 
-void SerialTransport::write(const std::uint8_t* bytes, int n) {
-    if (n > 0) port_.write(bytes, std::size_t(n), LinkTiming::SerialWriteTimeoutMs);
+LinkTransport::WriteResult SerialTransport::write(const std::uint8_t* bytes, int n) {
+    if (n <= 0) return WriteResult::Skipped;
+    port_.write(bytes, std::size_t(n), LinkTiming::SerialWriteTimeoutMs);
+    return WriteResult::Written;
 }

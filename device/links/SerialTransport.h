@@ -13,7 +13,8 @@ public:
 
     int readFd() const override { return port_.fd(); }
     ReadResult read(BSTM& out) override;
-    void write(const std::uint8_t* bytes, int n) override;
+    // A serial write that fails or times out is covered by the re-sends and LINK_NO_REPLY.
+    WriteResult write(const std::uint8_t* bytes, int n) override;
     void close() override { port_.close(); }
 
 private:

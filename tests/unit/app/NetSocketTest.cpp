@@ -128,7 +128,9 @@ TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
     connectToPeer();
     m().session().SetTrafficMonitorVisible(true);
     SessionTestAccess::NetLink(m().session()) = std::make_unique<LNetProc>(m().session());
-    ASSERT_TRUE(SessionTestAccess::NetLink(m().session())->Open());
+    ASSERT_TRUE(SessionTestAccess::NetLink(m().session())
+                    ->Open(SessionTestAccess::ClientSocketShared(m().session()),
+                           SessionTestAccess::LastNetFrameShared(m().session())));
     const BSTM request = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), 1);
     m().SendCommand(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), Send::AlwaysQueue, Send::WireFrame);
     SessionTestAccess::Awaited(m().session()) = {

@@ -66,6 +66,13 @@ public:
         if (conn_ >= 0) ::close(conn_);
         conn_ = -1;
     }
+    // Ends the connection with a reset instead of an orderly close.
+    void resetConnection() {
+        if (conn_ < 0) return;
+        const linger abort{1, 0};
+        ::setsockopt(conn_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        closeConnection();
+    }
 
 private:
     int listen_ = -1;

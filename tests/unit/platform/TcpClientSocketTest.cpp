@@ -83,6 +83,23 @@ TEST_F(ClientSocketTest, ReadsAtMostTheAskedCountAndSeesThePeerClose) {
         << "a write after the close goes nowhere and raises no SIGPIPE";
 }
 
+// A write into a connection the peer reset says so (it is not a full buffer); a write on an
+// inactive socket only goes nowhere.
+TEST_F(ClientSocketTest, WriteIntoAResetConnectionReportsItBroken) {
+    socket.open();
+    ASSERT_TRUE(peer.accept());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == TcpClientSocket::State::Connected; },
+                                WaitMs));
+    peer.resetConnection();
+    const std::uint8_t frame[9] = {0x10, 0x02, 0, 1, 1, 0x12, 0x10, 0x03, 0x13};
+    int result = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (result = socket.sendBuf(frame, 9)) == TcpClientSocket::Broken; }, WaitMs))
+        << "last result " << result;
+    socket.close();
+    EXPECT_EQ(socket.sendBuf(frame, 9), -1);
+}
+
 TEST_F(ClientSocketTest, RefusedConnectionEndsInactiveWithAnError) {
     socket.setPort(unusedPort());
     QSignalSpy error(&socket, &TcpClientSocket::errorOccurred);

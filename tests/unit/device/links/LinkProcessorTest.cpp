@@ -1,5 +1,5 @@
-// The shared link engine through the USB and Ethernet processors, whose writes go
-// through the owner: the fake owner records them and the test answers through
+// The shared link engine through the USB and Ethernet processors: the USB link writes to a
+// recording HID device, the Ethernet link to a loopback peer, and the test answers through
 // OnReceived, so every step is under the test's control.
 #include "device/McsCodes.h"
 #include "device/links/LNetProc.h"
@@ -23,7 +23,7 @@ class LinkProcessorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         link = std::make_unique<LUsbProc>(owner);
-        ASSERT_TRUE(link->Open());
+        ASSERT_TRUE(link->Open(slotHolding(device)));
         link->SetTimeout(LongTimeoutMs);
         link->SetPollPause(1);
     }
@@ -33,6 +33,7 @@ protected:
 
     ScopedFastEnvironment env;
     FakeOwner owner;
+    std::shared_ptr<RecordingHidDevice> device = std::make_shared<RecordingHidDevice>();
     std::unique_ptr<LUsbProc> link;
 };
 
@@ -50,19 +51,19 @@ TEST_F(LinkProcessorTest, OneFrameInFlightAndQueuedFramesFollowEachReply) {
     link->SendFrame(c, true);
     EXPECT_TRUE(link->IsBusy());
     EXPECT_EQ(link->QueuedFrames(), 2u);
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 1; }));
 
     answer(ack());
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
     EXPECT_EQ(owner.frames.size(), 1u);
     answer(ack());
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
     answer(ack());
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 3; }));
     EXPECT_TRUE(waitFor([&] { return !link->IsBusy(); })) << "the last reply leaves the link idle";
-    EXPECT_EQ(owner.writes(), (std::vector<BSTM>{a, b, c}));
-    EXPECT_EQ(owner.usbWrites(), 3);
-    EXPECT_EQ(owner.netWrites(), 0);
+    EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, b, c}));
+    EXPECT_EQ(owner.usbWrites, (std::vector<BSTM>{a, b, c})) << "a traffic line per write";
+    EXPECT_TRUE(owner.netWrites.empty());
 }
 
 TEST_F(LinkProcessorTest, FramesSentByTheHandlerLeaveAfterItReturnsInOrder) {
@@ -73,32 +74,32 @@ TEST_F(LinkProcessorTest, FramesSentByTheHandlerLeaveAfterItReturnsInOrder) {
         if (owner.frames.size() != 1) return;
         link->SendFrame(x, true);
         link->SendFrame(y, true);
-        writesSeenInHandler = owner.writeCount();
+        writesSeenInHandler = device->writeCount();
     };
     link->SendFrame(request(1, Mcs::MCS_CONNECT), true);
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 1; }));
     answer(ack());
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
     EXPECT_EQ(writesSeenInHandler, 1u) << "nothing is written while the handler runs";
     answer(ack());
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 3; }));
-    const auto w = owner.writes();
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
+    const auto w = device->writes();
     EXPECT_EQ(w[1], x);
     EXPECT_EQ(w[2], y);
 }
 
 TEST_F(LinkProcessorTest, DraggedFaderSendsOnlyTheNewestWaitingValue) {
     link->SendFrame(gain(2, 10), false);
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 1; }));
     for (int v = 11; v <= 20; ++v)
         link->SendFrame(gain(2, v), false);
     link->SendFrame(gain(3, 7), false);
     EXPECT_EQ(link->QueuedFrames(), 2u);
     answer(ack());
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
     answer(ack());
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 3; }));
-    const auto w = owner.writes();
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
+    const auto w = device->writes();
     EXPECT_EQ(w[1], gain(2, 20));
     EXPECT_EQ(w[2], gain(3, 7)) << "another channel's gain is kept";
 }
@@ -106,7 +107,7 @@ TEST_F(LinkProcessorTest, DraggedFaderSendsOnlyTheNewestWaitingValue) {
 TEST_F(LinkProcessorTest, ReceivedBatchesAreAssembledInOrder) {
     link->SendFrame(request(1, Mcs::MCS_POLL), true);
     link->SendFrame(request(1, Mcs::MCS_POLL), true);
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 1; }));
     const BSTM levels = reply(1, Mcs::REPLY_LEVELS, BSTM(9, 0x10));
     BSTM stream = bytesFromHex("AA BB");
     const BSTM a = ack();
@@ -129,7 +130,7 @@ TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
     const BSTM a = gain(2, 10), b = gain(3, 11), c = gain(4, 12);
     EXPECT_TRUE(link->UnansweredFrames().empty());
     link->SendFrame(a, false);
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 1; }));
     link->SendFrame(b, false);
     link->SendFrame(c, false);
     EXPECT_EQ(link->UnansweredFrames(), (Frames{{a, true}, {b, false}, {c, false}}));
@@ -146,7 +147,7 @@ TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
     answer(twoReplies);
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 2; }));
     EXPECT_EQ(duringSecondReply, (Frames{{b, false}, {c, false}}));
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
     answer(ack());
     ASSERT_TRUE(waitFor([&] { return !link->IsBusy(); }));
     EXPECT_TRUE(link->UnansweredFrames().empty()) << "every frame was answered";
@@ -155,8 +156,10 @@ TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
 TEST(LinkProcessorRawTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {
     ScopedFastEnvironment env;
     FakeOwner owner;
+    NetPipe pipe;
+    ASSERT_TRUE(pipe.connect());
     LNetProc link(owner);
-    ASSERT_TRUE(link.Open());
+    ASSERT_TRUE(link.Open(pipe.socket, pipe.lastFrame));
     link.SetPollPause(1);
     const BSTM junk(100, 0x42);
     link.OnReceived(junk.data(), int(junk.size()));
@@ -166,8 +169,8 @@ TEST(LinkProcessorRawTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {
     // The first send switches to framing; the 36 raw bytes left over are dropped.
     link.SetTimeout(LongTimeoutMs);
     link.SendFrame(request(1, Mcs::MCS_CONNECT), true);
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
-    EXPECT_EQ(owner.netWrites(), 1);
+    EXPECT_EQ(pipe.peerRead(9), request(1, Mcs::MCS_CONNECT));
+    ASSERT_TRUE(waitFor([&] { return owner.netWrites.size() == 1; }));
     const BSTM a = ack();
     link.OnReceived(a.data(), int(a.size()));
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 2; }));
@@ -181,10 +184,10 @@ TEST_F(LinkProcessorTest, ClosedLinkDropsFramesAndBytes) {
     answer(ack());
     // Close() joined the worker, so anything it posted is queued by now.
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(owner.writeCount(), 0u);
+    EXPECT_EQ(device->writeCount(), 0u);
     EXPECT_TRUE(owner.frames.empty());
     EXPECT_TRUE(owner.notices.empty()) << "a worker that ends in time posts nothing";
-    EXPECT_FALSE(link->Open()) << "a link opens once";
+    EXPECT_FALSE(link->Open(slotHolding(device))) << "a link opens once";
 }
 
 TEST_F(LinkProcessorTest, IdlePollPausedOrBusyHandsNothingOver) {
@@ -202,18 +205,19 @@ TEST(LinkIdlePollTest, IdleLinkSendsPollForItsUnitAndSetsTheTimeout) {
     FakeOwner owner;
     owner.deviceId = 1;
     LUsbProc link(owner);
-    owner.onWrite = [&](const BSTM&) {
+    auto device = std::make_shared<RecordingHidDevice>();
+    device->onWrite = [&](const BSTM&) {
         const BSTM a = ack();
         link.OnReceived(a.data(), int(a.size()));
     };
-    ASSERT_TRUE(link.Open());
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() >= 2; }));
-    EXPECT_EQ(hexFromBytes(owner.writes()[0]), "10 02 00 01 01 12 10 03 13");
+    ASSERT_TRUE(link.Open(slotHolding(device)));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() >= 2; }));
+    EXPECT_EQ(hexFromBytes(device->writes()[0]), "10 02 00 01 01 12 10 03 13");
     EXPECT_EQ(link.Timeout(), 5000);
     link.SetUnitId(7);
     const BSTM poll7 = request(7, Mcs::MCS_POLL);
     EXPECT_TRUE(waitFor([&] {
-        const auto w = owner.writes();
+        const auto w = device->writes();
         return std::find(w.begin(), w.end(), poll7) != w.end();
     })) << "later polls carry the new unit id";
 }
@@ -223,14 +227,17 @@ TEST(LinkGiveUpTest, SilentDeviceGetsTwoResendsThenNoReplyWithTheUnitId) {
     for (bool usb : {true, false}) {
         SCOPED_TRACE(usb ? "USB" : "Ethernet");
         FakeOwner owner;
+        auto device = std::make_shared<RecordingHidDevice>();
+        NetPipe pipe;
         std::unique_ptr<LinkProcessor> link;
         if (usb) {
             auto p = std::make_unique<LUsbProc>(owner);
-            ASSERT_TRUE(p->Open());
+            ASSERT_TRUE(p->Open(slotHolding(device)));
             link = std::move(p);
         } else {
+            ASSERT_TRUE(pipe.connect());
             auto p = std::make_unique<LNetProc>(owner);
-            ASSERT_TRUE(p->Open());
+            ASSERT_TRUE(p->Open(pipe.socket, pipe.lastFrame));
             link = std::move(p);
         }
         link->SetPollPause(1);
@@ -239,8 +246,18 @@ TEST(LinkGiveUpTest, SilentDeviceGetsTwoResendsThenNoReplyWithTheUnitId) {
         const BSTM frame = request(9, Mcs::MCS_CONNECT);
         link->SendFrame(frame, true);
         ASSERT_TRUE(waitFor([&] { return owner.noticeCount(LinkNotify::LINK_NO_REPLY) >= 2; }));
-        EXPECT_EQ(owner.writes(), (std::vector<BSTM>{frame, frame, frame}))
-            << "written once, re-sent twice, nothing after the give-up";
+        const std::vector<BSTM> thrice{frame, frame, frame};
+        if (usb) {
+            EXPECT_EQ(device->writes(), thrice)
+                << "written once, re-sent twice, nothing after the give-up";
+        } else {
+            BSTM bytes = frame;
+            bytes.insert(bytes.end(), frame.begin(), frame.end());
+            bytes.insert(bytes.end(), frame.begin(), frame.end());
+            EXPECT_EQ(pipe.peer.readAvailable(), bytes)
+                << "written once, re-sent twice, nothing after the give-up";
+        }
+        EXPECT_EQ(usb ? owner.usbWrites : owner.netWrites, thrice) << "a traffic line per write";
         EXPECT_EQ(owner.notices[0].argument, 9);
         EXPECT_EQ(owner.notices[0].generation, link->Generation());
         EXPECT_TRUE(link->IsBusy()) << "a frame given up keeps the link busy";
@@ -253,7 +270,7 @@ TEST(LinkGiveUpTest, AFrameGivenUpStillCountsAsWritten) {
     ScopedFastEnvironment env;
     FakeOwner owner;
     LUsbProc link(owner);
-    ASSERT_TRUE(link.Open());
+    ASSERT_TRUE(link.Open(slotHolding(std::make_shared<RecordingHidDevice>())));
     link.SetPollPause(1);
     link.SetMaxResends(0);
     link.SetTimeout(100); // 5 ms scaled
@@ -272,17 +289,18 @@ TEST(LinkStopTest, WorkerStuckInAWritePostsStopTimeoutAndIsStillJoined) {
     ScopedFastEnvironment env;
     FakeOwner owner;
     auto link = std::make_unique<LUsbProc>(owner);
+    auto device = std::make_shared<RecordingHidDevice>();
     std::mutex m;
     std::condition_variable cv;
     bool inWrite = false;
-    owner.onWrite = [&](const BSTM&) {
+    device->onWrite = [&](const BSTM&) {
         std::unique_lock lock(m);
         inWrite = true;
         cv.notify_all();
         // Longer than the (scaled) 5000 ms stop wait, but bounded.
         cv.wait_for(lock, std::chrono::milliseconds(600), [] { return false; });
     };
-    ASSERT_TRUE(link->Open());
+    ASSERT_TRUE(link->Open(slotHolding(device)));
     link->SetPollPause(1);
     link->SendFrame(request(1, Mcs::MCS_CONNECT), true);
     {
@@ -321,7 +339,7 @@ TEST_F(LinkProcessorTest, DeletingTheLinkInsideANestedLoopOfTheHandlerIsSafe) {
         handlerReturned = true;
     };
     link->SendFrame(request(1, Mcs::MCS_CONNECT), true);
-    ASSERT_TRUE(waitFor([&] { return owner.writeCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 1; }));
     // Two replies: the second must never reach the owner once the link is gone.
     const BSTM a = ack();
     BSTM two = a;
@@ -332,5 +350,5 @@ TEST_F(LinkProcessorTest, DeletingTheLinkInsideANestedLoopOfTheHandlerIsSafe) {
     // The destructor joined the worker, so anything it posted is queued by now.
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(owner.frames.size(), 1u);
-    EXPECT_EQ(owner.writeCount(), 1u);
+    EXPECT_EQ(device->writeCount(), 1u);
 }

@@ -1,12 +1,19 @@
 #pragma once
-// Shared pieces of the link tests: hex frames, a recording owner, a shrunk clock scale
-// and a pseudo-terminal peer that plays a trivial processor.
+// Shared pieces of the link tests: hex frames, a recording owner, a shrunk clock scale, a
+// recording HID device, a TCP connection to a loopback peer and a pseudo-terminal peer that
+// plays a trivial processor.
 #include "device/Bstm.h"
 #include "device/LCmd.h"
 #include "device/links/FrameAssembler.h"
+#include "device/links/HidReport.h"
+#include "device/links/HidTransport.h"
+#include "device/links/LastFrameStore.h"
 #include "device/links/LinkOwner.h"
 #include "platform/Environment.h"
+#include "platform/HidBackend.h"
+#include "platform/TcpClientSocket.h"
 #include "tests/TestFrames.h"
+#include "tests/unit/platform/LoopbackPeer.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -17,8 +24,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <poll.h>
+#include <span>
 #include <string>
 #include <sys/eventfd.h>
 #include <thread>
@@ -55,8 +64,7 @@ struct Notice {
     std::uint64_t generation;
 };
 
-// Records everything a link tells its owner. Main-thread members are touched on the main
-// thread only; the writer side is guarded.
+// Records everything a link tells its owner, on the main thread.
 class FakeOwner : public LinkOwner {
 public:
     std::uint8_t deviceId = 1;
@@ -65,6 +73,8 @@ public:
     std::vector<Notice> notices;
     std::vector<BSTM> comWrites;
     std::vector<BSTM> comReads;
+    std::vector<BSTM> usbWrites;              // "USB W " traffic
+    std::vector<BSTM> netWrites;              // "NET W " traffic
     std::function<void(const BSTM&)> onFrame; // runs inside OnLinkFrame
 
     std::uint8_t GetDeviceId() const override { return deviceId; }
@@ -78,12 +88,41 @@ public:
     }
     void LogComWrite(const std::uint8_t* b, int n) override { comWrites.emplace_back(b, b + n); }
     void LogComRead(const std::uint8_t* b, int n) override { comReads.emplace_back(b, b + n); }
+    void LogUsbWrite(const std::uint8_t* b, int n) override { usbWrites.emplace_back(b, b + n); }
+    void LogNetWrite(const std::uint8_t* b, int n) override { netWrites.emplace_back(b, b + n); }
 
-    // ---- worker side ----
-    void UsbWriteReport(const std::uint8_t* b, int n) override { written(b, n, usbCount_); }
-    void NetWrite(const std::uint8_t* b, int n) override { written(b, n, netCount_); }
-    // Runs on the worker after each write (a fake device answering, a blocking write).
-    std::function<void(const BSTM&)> onWrite;
+    int noticeCount(int code) const {
+        return int(std::count_if(notices.begin(), notices.end(),
+                                 [code](const Notice& n) { return n.code == code; }));
+    }
+};
+
+// A processor's HID device that keeps every output report written to it, with the frame
+// each carries. A hook runs on the writing thread after each write (a device answering, a
+// write that blocks); refusing makes every write fail as a device that went away does.
+class RecordingHidDevice : public HidDeviceHandle {
+public:
+    static constexpr int ReportLength = 65;
+
+    const HidDeviceInfo& info() const override { return info_; }
+    int outputReportLength() const override { return ReportLength; }
+    int writeReport(const std::uint8_t* report, int length) override {
+        if (refuse) return -1;
+        std::vector<std::uint8_t> bytes(report, report + length);
+        // The frame behind the report ID, as long as its length byte says.
+        const std::span<const std::uint8_t> data(bytes.data() + 1, bytes.size() - 1);
+        const BSTM frame(data.begin(), data.begin() + HidReport::inputFrameBytes(data));
+        {
+            std::lock_guard lock(mutex_);
+            reports_.push_back(std::move(bytes));
+            writes_.push_back(frame);
+        }
+        if (onWrite) onWrite(frame);
+        return length;
+    }
+
+    std::function<void(const BSTM&)> onWrite; // set before the link opens
+    std::atomic<bool> refuse{false};
 
     std::vector<BSTM> writes() const {
         std::lock_guard lock(mutex_);
@@ -93,29 +132,50 @@ public:
         std::lock_guard lock(mutex_);
         return writes_.size();
     }
-    int usbWrites() const { return usbCount_; }
-    int netWrites() const { return netCount_; }
-
-    int noticeCount(int code) const {
-        return int(std::count_if(notices.begin(), notices.end(),
-                                 [code](const Notice& n) { return n.code == code; }));
+    std::vector<std::vector<std::uint8_t>> reports() const {
+        std::lock_guard lock(mutex_);
+        return reports_;
     }
 
 private:
-    void written(const std::uint8_t* b, int n, std::atomic<int>& counter) {
-        BSTM frame(b, b + n);
-        {
-            std::lock_guard lock(mutex_);
-            writes_.push_back(frame);
-        }
-        ++counter;
-        if (onWrite) onWrite(frame);
-    }
-
-    mutable std::mutex mutex_; // guards writes_
+    HidDeviceInfo info_{0x0168, 0x0821, "/dev/hidraw-test", "test processor"};
+    mutable std::mutex mutex_; // guards reports_ and writes_
+    std::vector<std::vector<std::uint8_t>> reports_;
     std::vector<BSTM> writes_;
-    std::atomic<int> usbCount_{0};
-    std::atomic<int> netCount_{0};
+};
+
+// A device slot holding the device, as the session holds its processor.
+inline std::shared_ptr<HidDeviceSlot> slotHolding(std::shared_ptr<HidDeviceHandle> device) {
+    auto slot = std::make_shared<HidDeviceSlot>();
+    slot->hold(std::move(device));
+    return slot;
+}
+
+// The Ethernet link's medium: a TCP client socket, connected on demand to a loopback peer
+// that plays the processor, and the last-frame store the session shares with the link.
+struct NetPipe {
+    LoopbackPeer peer;
+    std::shared_ptr<TcpClientSocket> socket = std::make_shared<TcpClientSocket>();
+    std::shared_ptr<LastFrameStore> lastFrame = std::make_shared<LastFrameStore>();
+
+    // Connects the socket to the peer (the main thread's events run meanwhile).
+    bool connect() {
+        socket->setAddress("127.0.0.1");
+        socket->setPort(peer.port());
+        socket->open();
+        return peer.accept() &&
+               waitFor([this] { return socket->state() == TcpClientSocket::State::Connected; });
+    }
+    // Every byte the peer received until n are in, while the main thread's events run.
+    BSTM peerRead(std::size_t n) {
+        BSTM got;
+        waitFor([&] {
+            const BSTM more = peer.readAvailable();
+            got.insert(got.end(), more.begin(), more.end());
+            return got.size() >= n;
+        });
+        return got;
+    }
 };
 
 // The far end of a pseudo-terminal, playing a processor: it assembles the frames the
