@@ -66,32 +66,6 @@ TEST(NetDiscoveryTest, RepliesKeepTheListAscendingWithoutDuplicates) {
     }
 }
 
-TEST(TrafficLineTest, FormatsBytesAsUpperCaseHexEachWithASpace) {
-    const std::uint8_t poll[] = {0x10, 0x02, 0x00, 0x01, 0x01, 0x12, 0x10, 0x03, 0x13};
-    EXPECT_EQ(TrafficLine::format("NET W ", poll, 9), "NET W 10 02 00 01 01 12 10 03 13 ");
-    EXPECT_EQ(TrafficLine::format("NET R ", poll, 0), "NET R ");
-}
-
-TEST(TrafficLineTest, ListsTheBytesOfTheFirstFrame) {
-    const struct {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-        int expected;
-    } cases[] = {
-        {"whole frame and more",
-         {0x10, 0x02, 0x01, 0x01, 0x01, 0x12, 0x10, 0x03, 0x13, 0xAA, 0xBB},
-         9},
-        {"cut short", {0x10, 0x02, 0x01, 0x01, 0x05, 0x12}, 6},
-        {"no length byte", {0x10, 0x02, 0x01}, 3},
-        {"negative length byte", {0x10, 0x02, 0x01, 0x01, 0x80, 0x12, 0x10}, 0},
-        {"length byte -3", {0x10, 0x02, 0x01, 0x01, 0xFD, 0x12, 0x10}, 5},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(TrafficLine::framedCount(c.bytes.data(), int(c.bytes.size())), c.expected);
-    }
-}
-
 using NetReplyTest = NetWindowTest;
 
 TEST_F(NetReplyTest, RepliesMoveTheDeviceAddressToTheLowestFound) {

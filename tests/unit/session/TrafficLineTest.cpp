@@ -25,6 +25,7 @@ TEST(TrafficLineTest, EveryByteIsTwoUpperCaseDigitsAndASpace) {
     const std::uint8_t high[] = {0xAB, 0x0F, 0xFF, 0x00};
     EXPECT_EQ(TrafficLine::format("COM R ", high, 4), "COM R AB 0F FF 00 ");
     EXPECT_EQ(TrafficLine::format("COM W ", nullptr, 3), "COM W ");
+    EXPECT_EQ(TrafficLine::format("NET R ", poll.data(), 0), "NET R ");
     EXPECT_EQ(TrafficLine::formatWritten("COM W ", high, -1), "COM W ");
 }
 
@@ -73,6 +74,7 @@ TEST(TrafficLineTest, ReceivedBlocksListTheFrameTheyStartWith) {
         {"shorter than its length", {0x10, 0x02, 0x01, 0x00, 0x09, 0x12}, 6},
         {"no length byte", {0x10, 0x02, 0x01}, 3},
         {"negative length", {0x10, 0x02, 0x01, 0x00, 0xF0, 0x12}, 0},
+        {"length byte -3", {0x10, 0x02, 0x01, 0x01, 0xFD, 0x12, 0x10}, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
