@@ -43,7 +43,7 @@ DeviceExchange::DeviceExchange(ExchangeSink& sink, LUnitControl& model, QObject*
     : QObject(parent), sink_(sink), model_(model) {
     setObjectName("DeviceExchange");
     tmUnlockPrompt_ = MakeOneShotTimer(this, "tmUnlockPrompt", UnlockPromptDelayMs);
-    connect(tmUnlockPrompt_, &QTimer::timeout, this, &DeviceExchange::unlockPromptTimer);
+    connect(tmUnlockPrompt_, &QTimer::timeout, this, &DeviceExchange::tmUnlockPromptTimer);
 }
 
 DeviceExchange::~DeviceExchange() = default;
@@ -61,7 +61,7 @@ bool DeviceExchange::unlockPromptPending() const {
 }
 
 bool DeviceExchange::chainRunning() const {
-    return ackAction_ != AckNone || presetFileSend_ != 0 || progressShown_;
+    return AckAction != AckNone || PresetFileSend != 0 || progressShown_;
 }
 
 // ---- the dispatcher ----------------------------------------------------------------------
@@ -87,41 +87,41 @@ void DeviceExchange::dispatch(const BSTM& bytes) {
     const BSTM& payload = frame.GetPayload();
     switch (frame.GetCommand()) {
     case Mcs::MCS_ACK:
-        onAck();
+        OnAck();
         break;
     case Mcs::REPLY_SYNC:
-        onSyncReply();
+        OnSyncReply();
         break;
     case Mcs::REPLY_CONNECT:
-        onConnectReply();
+        OnConnectReply();
         break;
     case Mcs::REPLY_IDENTIFY:
         emit identifyReplied();
-        onIdentifyReply(payload);
+        OnIdentifyReply(payload);
         break;
     case Mcs::REPLY_PRESET_NUMBER:
-        onCurrentPresetReply(PayloadByte(payload, 0));
+        OnCurrentPresetReply(PayloadByte(payload, 0));
         break;
     case Mcs::REPLY_READ_EEPROM:
-        onEepromReply(payload);
+        OnEepromReply(payload);
         break;
     case Mcs::REPLY_PRESET_FLAGS:
-        onPresetFlagsReply(payload);
+        OnPresetFlagsReply(payload);
         break;
     case Mcs::MCS_PARAMETER_BLOCK:
-        onParamBlockReply(payload);
+        OnParamBlockReply(payload);
         break;
     case Mcs::REPLY_DOWNLOAD:
-        onDownloadReply(payload);
+        OnDownloadReply(payload);
         break;
     case Mcs::REPLY_PRESET_BLOCK:
-        onStoredBlockReply(payload);
+        OnStoredBlockReply(payload);
         break;
     case Mcs::REPLY_PRESET_NAME:
-        onPresetNameReply(payload);
+        OnPresetNameReply(payload);
         break;
     case Mcs::REPLY_LOCK_STATUS:
-        onLockStatusReply(payload);
+        OnLockStatusReply(payload);
         break;
     case Mcs::REPLY_PASS_SUBMIT:
         emit passwordReplied(PayloadByte(payload, 1));
@@ -156,12 +156,12 @@ void DeviceExchange::GoOffline() {
 }
 
 void DeviceExchange::ClearPendingChains() {
-    ackAction_ = AckNone;
+    AckAction = AckNone;
     awaitingLockStatus_ = false;
     awaited_ = {};
-    presetFileSend_ = 0;
-    uploadSlot_ = 0;
-    downloadSlot_ = 0;
+    PresetFileSend = 0;
+    UploadSlot = 0;
+    DownloadSlot = 0;
     tmUnlockPrompt_->stop();
     progressShown_ = false;
     emit chainsCleared();
@@ -169,7 +169,7 @@ void DeviceExchange::ClearPendingChains() {
 
 // ---- the connect handshake -----------------------------------------------------------------
 
-void DeviceExchange::onConnectReply() {
+void DeviceExchange::OnConnectReply() {
     connecting_ = false;
     online_ = true;
     emit onlineChanged();
@@ -179,7 +179,7 @@ void DeviceExchange::onConnectReply() {
     sink_.SetLinkTimeout(HandshakeTimeoutMs);
 }
 
-void DeviceExchange::onIdentifyReply(const BSTM& payload) {
+void DeviceExchange::OnIdentifyReply(const BSTM& payload) {
     const std::string text(payload.begin(), payload.end());
     const char* errorKey = nullptr;
     if (text.compare(0, 5, ExpectedModel) != 0 || text.size() < 5)
@@ -201,7 +201,7 @@ void DeviceExchange::onIdentifyReply(const BSTM& payload) {
     sendAlways(CM_MCS_CMD(id(), Mcs::MCS_GET_LOCK_STATUS));
 }
 
-void DeviceExchange::onLockStatusReply(const BSTM& payload) {
+void DeviceExchange::OnLockStatusReply(const BSTM& payload) {
     // The link re-sends an answered request after a time-out and the processor answers
     // again: only the first answer counts, and none while the unlock prompt is pending or
     // open (re-arming it would open the modal prompt over itself).
@@ -209,16 +209,16 @@ void DeviceExchange::onLockStatusReply(const BSTM& payload) {
     if (!awaitingLockStatus_ || promptPendingOrOpen) return;
     awaitingLockStatus_ = false;
     if (PayloadByte(payload, 5) != 0) {
-        ackAction_ = AckUnlockPending;
+        AckAction = AckUnlockPending;
         EnableTimer(tmUnlockPrompt_);
         return;
     }
     sendReplacing(CM_MCS_CMD(id(), Mcs::MCS_GET_PRESET_FLAGS));
 }
 
-void DeviceExchange::unlockPromptTimer() {
+void DeviceExchange::tmUnlockPromptTimer() {
     tmUnlockPrompt_->stop();
-    if (ackAction_ == AckUnlockPending) emit unlockPromptRequested();
+    if (AckAction == AckUnlockPending) emit unlockPromptRequested();
 }
 
 void DeviceExchange::SetUnlockPromptOpen(bool open) {
@@ -227,61 +227,61 @@ void DeviceExchange::SetUnlockPromptOpen(bool open) {
 
 void DeviceExchange::UnlockPromptShown() {
     // The pending state has done its work and must not linger into later acknowledgements.
-    if (ackAction_ == AckUnlockPending) ackAction_ = AckNone;
+    if (AckAction == AckUnlockPending) AckAction = AckNone;
 }
 
 // ---- acknowledgements ----------------------------------------------------------------------
 
-void DeviceExchange::onAck() {
-    switch (ackAction_) {
+void DeviceExchange::OnAck() {
+    switch (AckAction) {
     case AckRecallRead:
         sink_.SetLinkTimeout(ReadTimeoutMs);
         request(CM_MCS_CMD(id(), Mcs::MCS_READ_PARAMETERS, 0), Mcs::MCS_PARAMETER_BLOCK, 0);
-        ackAction_ = AckNone;
+        AckAction = AckNone;
         break;
     case AckStoreSend:
         sink_.SetLinkTimeout(StoreTimeoutMs);
         sendAlways(CM_MCS_CMD(id(), Mcs::MCS_STORE_PRESET, std::uint8_t(currentPreset_)));
-        ackAction_ = AckStoreDone;
+        AckAction = AckStoreDone;
         emit progressMoved(1);
         break;
     case AckReadStoredPreset:
         sink_.SetLinkTimeout(ReadTimeoutMs);
         request(CM_MCS_CMD(id(), Mcs::MCS_READ_PRESET_BLOCK, 0), Mcs::REPLY_PRESET_BLOCK, 0);
-        ackAction_ = AckNone;
+        AckAction = AckNone;
         break;
     case AckDownloadRecord:
-        ackAction_ = AckNone;
-        downloadNextRecord(downloadSlot_);
+        AckAction = AckNone;
+        DownloadNextRecord(DownloadSlot);
         break;
     case AckReread:
         sink_.SetLinkTimeout(ReadTimeoutMs);
         request(CM_MCS_CMD(id(), Mcs::MCS_GET_PRESET_FLAGS), Mcs::REPLY_PRESET_FLAGS, -1);
-        ackAction_ = AckNone;
+        AckAction = AckNone;
         break;
     case AckStoreDone:
         emit progressMoved(-1);
         sendReplacing(CM_MCS_CMD(id(), Mcs::MCS_POLL));
         closeProgress();
         sink_.StartMeters();
-        ackAction_ = AckNone;
+        AckAction = AckNone;
         break;
     case AckDownloadInfo:
-        ackAction_ = AckDownloadRecord;
-        sendAlways(CM_MCS_WRITE_EEPROM(id(), 1, 18, unitFileInfo_.data() + 1));
+        AckAction = AckDownloadRecord;
+        sendAlways(CM_MCS_WRITE_EEPROM(id(), 1, 18, UnitFileInfo.data() + 1));
         break;
     case AckUnlockPending: // the password prompt still opens: an acknowledgement does not cancel it
         break;
     default:
-        ackAction_ = AckNone;
-        if (presetFileSend_ == PresetFileStreaming) emit progressAdvanced();
+        AckAction = AckNone;
+        if (PresetFileSend == PresetFileStreaming) emit progressAdvanced();
         break;
     }
 }
 
-void DeviceExchange::onSyncReply() {
-    if (presetFileSend_ != PresetFileStreaming) return;
-    presetFileSend_ = 0;
+void DeviceExchange::OnSyncReply() {
+    if (PresetFileSend != PresetFileStreaming) return;
+    PresetFileSend = 0;
     closeProgress();
     sink_.StartMeters();
 }
@@ -297,7 +297,7 @@ bool DeviceExchange::isAwaited(int code, int index) const {
 
 // ---- the parameter read ----------------------------------------------------------------------
 
-void DeviceExchange::onPresetFlagsReply(const BSTM& payload) {
+void DeviceExchange::OnPresetFlagsReply(const BSTM& payload) {
     // The flags start a read: taken unless another chain waits for a reply of its own.
     if (awaited_.code != 0 && awaited_.code != Mcs::REPLY_PRESET_FLAGS) return;
     RequirePayload(payload, PresetNames);
@@ -307,13 +307,13 @@ void DeviceExchange::onPresetFlagsReply(const BSTM& payload) {
     startProgress(Chain::ParameterRead, ParameterBlocks);
 }
 
-void DeviceExchange::onCurrentPresetReply(std::uint8_t preset) {
+void DeviceExchange::OnCurrentPresetReply(std::uint8_t preset) {
     if (!isAwaited(Mcs::REPLY_PRESET_NUMBER, -1)) return;
     currentPreset_ = preset;
     request(CM_MCS_CMD(id(), Mcs::MCS_GET_PRESET_NAME, 0), Mcs::REPLY_PRESET_NAME, 0);
 }
 
-void DeviceExchange::onPresetNameReply(const BSTM& payload) {
+void DeviceExchange::OnPresetNameReply(const BSTM& payload) {
     const int i = PayloadByte(payload, 0);
     if (i > PresetNames || !isAwaited(Mcs::REPLY_PRESET_NAME, i)) return;
     RequirePayload(payload, 15);
@@ -326,7 +326,7 @@ void DeviceExchange::onPresetNameReply(const BSTM& payload) {
     }
 }
 
-void DeviceExchange::onParamBlockReply(const BSTM& payload) {
+void DeviceExchange::OnParamBlockReply(const BSTM& payload) {
     const int k = PayloadByte(payload, 0);
     if (!isAwaited(Mcs::MCS_PARAMETER_BLOCK, k)) return;
     model_.ReceiveParameterPacket(payload);
@@ -349,7 +349,7 @@ void DeviceExchange::onParamBlockReply(const BSTM& payload) {
 
 void DeviceExchange::RecallPreset(int preset) {
     if (!online_ || preset < 0 || preset > LastSlot) return;
-    ackAction_ = AckRecallRead;
+    AckAction = AckRecallRead;
     awaited_ = {};
     sink_.StopMeters();
     sink_.SetLinkTimeout(StoreTimeoutMs);
@@ -360,7 +360,7 @@ void DeviceExchange::RecallPreset(int preset) {
 
 void DeviceExchange::StorePreset(int slot, const std::uint8_t* name14) {
     if (!online_ || slot < 0 || slot >= LastSlot) return;
-    ackAction_ = AckStoreSend;
+    AckAction = AckStoreSend;
     awaited_ = {};
     sink_.StopMeters();
     currentPreset_ = slot + 1;
@@ -380,10 +380,10 @@ void DeviceExchange::UploadUnit() {
         return;
     }
     int used = 0;
-    uploadSlot_ = 0;
+    UploadSlot = 0;
     for (int i = 0; i < LastSlot; ++i) {
         if (!model_.IsPresetUsed(i)) continue;
-        if (used++ == 0) uploadSlot_ = i + 1;
+        if (used++ == 0) UploadSlot = i + 1;
     }
     if (used == 0) {
         emit informationRequested("SID_INFO_NO_SAVE_EXIST");
@@ -394,25 +394,25 @@ void DeviceExchange::UploadUnit() {
     startProgress(Chain::Upload, used);
 }
 
-void DeviceExchange::onEepromReply(const BSTM& payload) {
+void DeviceExchange::OnEepromReply(const BSTM& payload) {
     if (!isAwaited(Mcs::REPLY_READ_EEPROM, -1)) return;
     awaited_ = {};
     model_.SetDeviceInfo(payload);
-    selectStoredPreset(uploadSlot_);
+    SelectStoredPreset(UploadSlot);
 }
 
-void DeviceExchange::selectStoredPreset(int n) {
+void DeviceExchange::SelectStoredPreset(int n) {
     if (n < 1 || n > LastSlot) return;
-    ackAction_ = AckReadStoredPreset;
+    AckAction = AckReadStoredPreset;
     awaited_ = {};
     sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SELECT_PRESET, std::uint8_t(n)));
 }
 
-void DeviceExchange::onStoredBlockReply(const BSTM& payload) {
+void DeviceExchange::OnStoredBlockReply(const BSTM& payload) {
     const int k = PayloadByte(payload, 0);
-    if (uploadSlot_ < 1 || uploadSlot_ > LastSlot) return; // no upload is running
+    if (UploadSlot < 1 || UploadSlot > LastSlot) return; // no upload is running
     if (!isAwaited(Mcs::REPLY_PRESET_BLOCK, k)) return;
-    model_.ReceivePresetPacket(uploadSlot_, payload);
+    model_.ReceivePresetPacket(UploadSlot, payload);
     if (k < PresetBlocks - 1) {
         request(CM_MCS_CMD(id(), Mcs::MCS_READ_PRESET_BLOCK, std::uint8_t(k + 1)),
                 Mcs::REPLY_PRESET_BLOCK, k + 1);
@@ -420,12 +420,12 @@ void DeviceExchange::onStoredBlockReply(const BSTM& payload) {
     }
     awaited_ = {};
     do {
-        ++uploadSlot_;
-    } while (uploadSlot_ < PastLastSlot && !model_.IsPresetUsed(uploadSlot_ - 1));
-    if (uploadSlot_ < PastLastSlot) {
-        ackAction_ = AckReadStoredPreset;
+        ++UploadSlot;
+    } while (UploadSlot < PastLastSlot && !model_.IsPresetUsed(UploadSlot - 1));
+    if (UploadSlot < PastLastSlot) {
+        AckAction = AckReadStoredPreset;
         emit progressAdvanced();
-        sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SELECT_PRESET, std::uint8_t(uploadSlot_)));
+        sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SELECT_PRESET, std::uint8_t(UploadSlot)));
         return;
     }
     sendReplacing(CM_MCS_CMD(id(), Mcs::MCS_POLL));
@@ -437,66 +437,65 @@ void DeviceExchange::onStoredBlockReply(const BSTM& payload) {
 // ---- download ----------------------------------------------------------------------------------
 
 void DeviceExchange::DownloadUnit(const UnitFileImage& image) {
-    unitFileInfo_ = image.info;
-    unitImage_ = {};
-    std::copy(image.records.begin(), image.records.end(), unitImage_.begin());
-    downloadSlot_ = 1;
+    UnitFileInfo = image.info;
+    UnitImage = {};
+    std::copy(image.records.begin(), image.records.end(), UnitImage.begin());
+    DownloadSlot = 1;
     sink_.StopMeters();
     sink_.SetLinkTimeout(StoreTimeoutMs);
-    ackAction_ = AckDownloadInfo;
+    AckAction = AckDownloadInfo;
     awaited_ = {};
     sendAlways(CM_MCS_CMD(id(), Mcs::MCS_DOWNLOAD_START));
     int stored = 0;
     for (int r = 0; r < LastSlot; ++r)
-        if (isDownloadable(unitImage_[r])) ++stored;
+        if (isDownloadable(UnitImage[r])) ++stored;
     startProgress(Chain::Download, stored);
 }
 
-void DeviceExchange::downloadNextRecord(int record) {
+void DeviceExchange::DownloadNextRecord(int record) {
     if (record < 1 || record > UnitImageRecords) return; // no download is running
-    downloadSlot_ = record;
-    while (downloadSlot_ <= UnitImageRecords) {
-        const auto& rec = unitImage_[downloadSlot_ - 1];
+    DownloadSlot = record;
+    while (DownloadSlot <= UnitImageRecords) {
+        const auto& rec = UnitImage[DownloadSlot - 1];
         if (isDownloadable(rec)) {
-            std::copy(rec.begin() + 1, rec.begin() + 1 + DownloadBlockBytes,
-                      downloadBlock_.begin());
+            std::copy(rec.begin() + 1, rec.begin() + 1 + DownloadBlockBytes, DownloadBlock.begin());
             request(CM_MCS_DOWNLOAD(id(), std::uint8_t(rec[0] - 1), 0, DownloadBlockBytes,
-                                    downloadBlock_.data()),
+                                    DownloadBlock.data()),
                     Mcs::REPLY_DOWNLOAD, 0);
             return;
         }
-        ++downloadSlot_;
+        ++DownloadSlot;
     }
     finishDownload();
 }
 
-void DeviceExchange::onDownloadReply(const BSTM& payload) {
+void DeviceExchange::OnDownloadReply(const BSTM& payload) {
     const int b = PayloadByte(payload, 0);
-    if (downloadSlot_ < 1 || downloadSlot_ > UnitImageRecords) return; // no download is running
+    if (DownloadSlot < 1 || DownloadSlot > UnitImageRecords) return; // no download is running
     if (!isAwaited(Mcs::REPLY_DOWNLOAD, b)) return;
     if (b < DownloadBlocks - 1) {
-        const auto& rec = unitImage_[downloadSlot_ - 1];
+        const auto& rec = UnitImage[DownloadSlot - 1];
         const int from = 1 + DownloadBlockBytes * (b + 1);
         std::copy(rec.begin() + from, rec.begin() + from + DownloadBlockBytes,
-                  downloadBlock_.begin());
+                  DownloadBlock.begin());
         // Every block goes to the preset that block 0 went to: the record's own number.
         request(CM_MCS_DOWNLOAD(id(), std::uint8_t(rec[0] - 1), std::uint8_t(b + 1),
-                                DownloadBlockBytes, downloadBlock_.data()),
+                                DownloadBlockBytes, DownloadBlock.data()),
                 Mcs::REPLY_DOWNLOAD, b + 1);
         return;
     }
     awaited_ = {};
     emit progressAdvanced();
-    ++downloadSlot_;
-    if (downloadSlot_ > UnitImageRecords)
+    ++DownloadSlot;
+    if (DownloadSlot > UnitImageRecords)
         finishDownload();
     else
-        downloadNextRecord(downloadSlot_);
+        DownloadNextRecord(DownloadSlot);
 }
 
 void DeviceExchange::finishDownload() {
-    downloadSlot_ = 0;
-    ackAction_ = AckNone;
+    DownloadSlot = 0;
+    AckAction = AckNone;
     awaited_ = {};
     closeProgress();
     emit downloadFinished();
@@ -524,7 +523,7 @@ bool DeviceExchange::StreamPresetFile(const PresetFileBody& body) {
         if (online_) sink_.StartMeters();
         return false;
     }
-    presetFileSend_ = PresetFileStreaming;
+    PresetFileSend = PresetFileStreaming;
     if (online_) {
         sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SYNC));
         startProgress(Chain::PresetFile, PresetStreamProgressMax);
@@ -540,7 +539,7 @@ bool DeviceExchange::StreamPresetFile(const PresetFileBody& body) {
 
 bool DeviceExchange::RequestChannelCopy(int src, int dst, bool refresh) {
     if (!online_) return false;
-    if (refresh) ackAction_ = AckReread;
+    if (refresh) AckAction = AckReread;
     sendAlways(CM_MCS_CMD(id(), Mcs::MCS_COPY_CHANNEL, std::uint8_t(src), std::uint8_t(dst)));
     return true;
 }
@@ -548,7 +547,7 @@ bool DeviceExchange::RequestChannelCopy(int src, int dst, bool refresh) {
 bool DeviceExchange::RequestReread() {
     if (!online_) return false;
     sink_.PauseMeters();
-    ackAction_ = AckReread;
+    AckAction = AckReread;
     sendAlways(CM_MCS_CMD(id(), Mcs::MCS_POLL));
     return true;
 }

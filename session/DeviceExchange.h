@@ -76,13 +76,13 @@ public:
     bool connected() const { return connected_; }   // after a successful identity check
     bool online() const { return online_; } // from the connect reply until failure or disconnect
     int currentPreset() const { return currentPreset_; } // 0 = F00, n = Un
-    int ackAction() const { return ackAction_; }
+    int ackAction() const { return AckAction; }
     // PresetFileStreaming while a preset file streams out, else 0.
-    int presetFileSend() const { return presetFileSend_; }
+    int presetFileSend() const { return PresetFileSend; }
     // The stored preset read during an upload (31 when done), the unit-file record written
     // during a download; 0 when none runs.
-    int uploadSlot() const { return uploadSlot_; }
-    int downloadSlot() const { return downloadSlot_; }
+    int uploadSlot() const { return UploadSlot; }
+    int downloadSlot() const { return DownloadSlot; }
     AwaitedReply awaited() const { return awaited_; }
     // The password prompt opens shortly (a locked panel answered the connect).
     bool unlockPromptPending() const;
@@ -157,22 +157,22 @@ signals:
 
 private:
     void dispatch(const BSTM& frame);
-    void onAck();
-    void onSyncReply();
-    void onConnectReply();
-    void onIdentifyReply(const BSTM& payload);
-    void onLockStatusReply(const BSTM& payload);
-    void onPresetFlagsReply(const BSTM& payload);
-    void onCurrentPresetReply(std::uint8_t preset);
-    void onPresetNameReply(const BSTM& payload);
-    void onParamBlockReply(const BSTM& payload);
-    void onStoredBlockReply(const BSTM& payload);
-    void onDownloadReply(const BSTM& payload);
-    void onEepromReply(const BSTM& payload);
-    void selectStoredPreset(int n);
-    void downloadNextRecord(int record);
+    void OnAck();
+    void OnSyncReply();
+    void OnConnectReply();
+    void OnIdentifyReply(const BSTM& payload);
+    void OnLockStatusReply(const BSTM& payload);
+    void OnPresetFlagsReply(const BSTM& payload);
+    void OnCurrentPresetReply(std::uint8_t preset);
+    void OnPresetNameReply(const BSTM& payload);
+    void OnParamBlockReply(const BSTM& payload);
+    void OnStoredBlockReply(const BSTM& payload);
+    void OnDownloadReply(const BSTM& payload);
+    void OnEepromReply(const BSTM& payload);
+    void SelectStoredPreset(int n);
+    void DownloadNextRecord(int record);
     void finishDownload();
-    void unlockPromptTimer();
+    void tmUnlockPromptTimer();
     std::uint8_t id() const { return sink_.GetDeviceId(); }
     // Appends the frame to the open link's queue (never replaces a waiting one).
     void sendAlways(const LCmd& frame);
@@ -198,17 +198,17 @@ private:
     bool unlockPromptOpen_ = false;
 
     // A running multi-step exchange; ClearPendingChains resets each of these.
-    int ackAction_ = AckNone;
-    int presetFileSend_ = 0;
-    int uploadSlot_ = 0;
-    int downloadSlot_ = 0;
+    int AckAction = AckNone;
+    int PresetFileSend = 0;
+    int UploadSlot = 0;
+    int DownloadSlot = 0;
     AwaitedReply awaited_;
     // True from the lock-status request of a connect until its reply is taken; a late
     // duplicate of that reply finds it false.
     bool awaitingLockStatus_ = false;
     bool progressShown_ = false; // a chain's progress window was started
 
-    std::array<UnitFileRecord, UnitImageRecords> unitImage_{}; // the 31st stays empty
-    DeviceInfoBlock unitFileInfo_{};
-    std::array<std::uint8_t, DownloadBlockBytes> downloadBlock_{}; // CM_MCS_DOWNLOAD data
+    std::array<UnitFileRecord, UnitImageRecords> UnitImage{}; // the 31st stays empty
+    DeviceInfoBlock UnitFileInfo{};
+    std::array<std::uint8_t, DownloadBlockBytes> DownloadBlock{}; // CM_MCS_DOWNLOAD data
 };

@@ -19,7 +19,7 @@ DeviceSession::DeviceSession(QObject* parent)
     setObjectName("DeviceSession");
     tmInLevelDet = MakeOneShotTimer(this, "tmInLevelDet", LevelPollMs);
     tmInLevelDet->setSingleShot(false); // the level poll repeats
-    connect(tmInLevelDet, &QTimer::timeout, this, &DeviceSession::levelPollTimer);
+    connect(tmInLevelDet, &QTimer::timeout, this, &DeviceSession::tmInLevelDetTimer);
     buildNetSide();
 }
 
@@ -79,14 +79,14 @@ void DeviceSession::SetLinkPollPause(std::uint8_t pause) {
 
 void DeviceSession::SetDeviceId(int id) {
     if (id < 1 || id > 254) return;
-    deviceId_ = id;
+    DeviceId = id;
     emit deviceIdChanged(id);
     if (LinkProcessor* link = activeLink()) link->SetUnitId(static_cast<std::uint8_t>(id));
 }
 
 // ---- level poll ----------------------------------------------------------------------------
 
-void DeviceSession::levelPollTimer() {
+void DeviceSession::tmInLevelDetTimer() {
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_GET_LEVELS), Send::ReplaceWaiting,
                 Send::WireFrame);
 }

@@ -58,7 +58,7 @@ public:
 
     // ---- ExchangeSink and LinkOwner -----------------------------------------------------------
     bool IsBulkUpdate() const override { return bulkUpdate_; }
-    std::uint8_t GetDeviceId() const override { return static_cast<std::uint8_t>(deviceId_); }
+    std::uint8_t GetDeviceId() const override { return static_cast<std::uint8_t>(DeviceId); }
     // Serialises the frame and hands it to the open link; dropped without a link.
     void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
     // A frame from the open link (main thread, one at a time), for the exchange.
@@ -183,17 +183,17 @@ private:
     bool openLink(std::unique_ptr<Link>& slot, OpenFn&& open, int timeoutMs, int retries,
                   int onlineTimeoutMs);
     void endConnectAttempt();
-    void levelPollTimer();
+    void tmInLevelDetTimer();
     void holdHidDevice(std::shared_ptr<HidDeviceHandle> device);
-    void hidDeviceChange();
-    bool hidEnumerate(const HidDeviceInfo& device, int index);
-    void hidDeviceUnplug(const HidDeviceInfo& device);
-    void hidDeviceData(const HidDeviceInfo& device, std::uint8_t reportId, const std::uint8_t* data,
-                       int size);
-    void hidDeviceDataError(const HidDeviceInfo& device, int errorCode);
+    void HidCtlDeviceChange();
+    bool HidCtlEnumerate(const HidDeviceInfo& device, int index);
+    void HidCtlDeviceUnplug(const HidDeviceInfo& device);
+    void HidCtlDeviceData(const HidDeviceInfo& device, std::uint8_t reportId,
+                          const std::uint8_t* data, int size);
+    void HidCtlDeviceDataError(const HidDeviceInfo& device, int errorCode);
     void buildNetSide();
     void deactivateClientSocket();
-    void clientSocketRead();
+    void ClientSocketRead();
     // Socket errors are neither shown nor raised: the code is set to 0.
     void ClientSocketError(int& errorCode);
     void idUdpServerReadyRead();
@@ -203,7 +203,7 @@ private:
     // First, so that the exchange is built on it.
     std::unique_ptr<LUnitControl> model_;
     DeviceExchange exchange_;    // also a child, so the session's children list its timer
-    int deviceId_ = 1;           // unit id in every frame, 1..254
+    int DeviceId = 1;            // unit id in every frame, 1..254
     std::uint32_t deviceIp_ = 0; // first octet in the lowest byte
     bool bulkUpdate_ = false;
     QString comPortName_;

@@ -28,7 +28,7 @@ void DeviceSession::buildNetSide() {
             [this] { emit socketStatus("Network Connecting"); });
     connect(socket, &TcpClientSocket::connected, this,
             [this] { emit socketStatus("Connecting IP:" + ClientSocket->remoteAddress()); });
-    connect(socket, &TcpClientSocket::readyRead, this, &DeviceSession::clientSocketRead);
+    connect(socket, &TcpClientSocket::readyRead, this, &DeviceSession::ClientSocketRead);
     connect(socket, &TcpClientSocket::errorOccurred, this,
             [this](int code) { ClientSocketError(code); });
 
@@ -67,7 +67,7 @@ void DeviceSession::LogNetWrite(const std::uint8_t* frame, int n) {
     if (NetLink) AddTrafficLine(TrafficLine::formatWritten("NET W ", frame, n));
 }
 
-void DeviceSession::clientSocketRead() {
+void DeviceSession::ClientSocketRead() {
     std::uint8_t buffer[NetReadMax];
     const int r = ClientSocket->receiveBuf(buffer, NetReadMax);
     if (r <= 0) {

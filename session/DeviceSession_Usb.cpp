@@ -28,16 +28,16 @@ QString usbHead(const char* prefix, std::uint8_t reportId) {
 void DeviceSession::AttachHidController() {
     HidCtl = &Environment::get().hid();
     HidEvents events;
-    events.deviceChange = [this] { hidDeviceChange(); };
+    events.deviceChange = [this] { HidCtlDeviceChange(); };
     events.deviceData = [this](const HidDeviceInfo& device, std::uint8_t reportId,
                                const std::uint8_t* data,
-                               int size) { hidDeviceData(device, reportId, data, size); };
+                               int size) { HidCtlDeviceData(device, reportId, data, size); };
     events.deviceDataError = [this](const HidDeviceInfo& device, int code) {
-        hidDeviceDataError(device, code);
+        HidCtlDeviceDataError(device, code);
     };
-    events.deviceUnplug = [this](const HidDeviceInfo& device) { hidDeviceUnplug(device); };
+    events.deviceUnplug = [this](const HidDeviceInfo& device) { HidCtlDeviceUnplug(device); };
     HidCtl->setEvents(std::move(events));
-    hidDeviceChange();
+    HidCtlDeviceChange();
 }
 
 DeviceSession::HidCtlRelease::~HidCtlRelease() {
@@ -53,16 +53,16 @@ void DeviceSession::holdHidDevice(std::shared_ptr<HidDeviceHandle> device) {
     heldDevice_->hold(std::move(device));
 }
 
-void DeviceSession::hidDeviceChange() {
+void DeviceSession::HidCtlDeviceChange() {
     if (!HidCtl) return;
     hidOpenError_.clear();
     const std::vector<HidDeviceInfo> devices = HidCtl->enumerate();
     for (int i = 0; i < int(devices.size()); ++i)
-        if (!hidEnumerate(devices[std::size_t(i)], i)) break;
+        if (!HidCtlEnumerate(devices[std::size_t(i)], i)) break;
     if (HidDevice) hidOpenError_.clear();
 }
 
-bool DeviceSession::hidEnumerate(const HidDeviceInfo& device, int index) {
+bool DeviceSession::HidCtlEnumerate(const HidDeviceInfo& device, int index) {
     if (!isProcessor(device)) return true;
     if (HidDevice && HidDevice->info().path == device.path) {
         HidIndex = index; // the held device, perhaps listed at another place
@@ -85,7 +85,7 @@ bool DeviceSession::hidEnumerate(const HidDeviceInfo& device, int index) {
     return true;
 }
 
-void DeviceSession::hidDeviceUnplug(const HidDeviceInfo& device) {
+void DeviceSession::HidCtlDeviceUnplug(const HidDeviceInfo& device) {
     if (!isProcessor(device)) return;
     // Only the held processor matters; another one leaving changes nothing.
     if (!HidDevice || HidDevice->info().path != device.path) return;
@@ -97,7 +97,7 @@ void DeviceSession::hidDeviceUnplug(const HidDeviceInfo& device) {
 
 void DeviceSession::RecheckHidDevice() {
     if (!HidCtl) return;
-    hidDeviceChange(); // the controller reads its device list again first
+    HidCtlDeviceChange(); // the controller reads its device list again first
     if (!HidDevice) return;
     HidCtl->checkIn(HidDevice);
     holdHidDevice(HidCtl->checkOutByIndex(HidIndex));
@@ -116,8 +116,8 @@ void DeviceSession::LogUsbWrite(const std::uint8_t* frame, int n) {
         TrafficLine::formatWritten(usbHead("USB W ", HidReport::OutputReportId), frame, n));
 }
 
-void DeviceSession::hidDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
-                                  const std::uint8_t* data, int size) {
+void DeviceSession::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
+                                     const std::uint8_t* data, int size) {
     if (!UsbLink || !data || size <= 0) return;
     // One frame per report; only the bytes the report holds are handed over, and a length
     // byte read as negative hands over nothing.
@@ -127,7 +127,7 @@ void DeviceSession::hidDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
     AddTrafficLine(usbHead("USB R ", reportId) + TrafficLine::format("", data, count));
 }
 
-void DeviceSession::hidDeviceDataError(const HidDeviceInfo&, int errorCode) {
+void DeviceSession::HidCtlDeviceDataError(const HidDeviceInfo&, int errorCode) {
     emit messageRequested("READ ERROR: " + QString::fromLocal8Bit(std::strerror(errorCode)));
     // A device that cannot be read ends its link now rather than after the re-sends.
     if (UsbLink) EndLinkAtOnce();

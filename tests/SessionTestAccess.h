@@ -12,15 +12,15 @@ struct SessionTestAccess {
     static bool& Online(DeviceExchange& x) { return x.online_; }
     static bool& Connected(DeviceExchange& x) { return x.connected_; }
     static bool& Connecting(DeviceExchange& x) { return x.connecting_; }
-    static int& AckAction(DeviceExchange& x) { return x.ackAction_; }
+    static int& AckAction(DeviceExchange& x) { return x.AckAction; }
     static DeviceExchange::AwaitedReply& Awaited(DeviceExchange& x) { return x.awaited_; }
     static int& CurrentPreset(DeviceExchange& x) { return x.currentPreset_; }
-    static int& UploadSlot(DeviceExchange& x) { return x.uploadSlot_; }
-    static int& DownloadSlot(DeviceExchange& x) { return x.downloadSlot_; }
-    static auto& UnitImage(DeviceExchange& x) { return x.unitImage_; }
-    static auto& UnitFileInfo(DeviceExchange& x) { return x.unitFileInfo_; }
+    static int& UploadSlot(DeviceExchange& x) { return x.UploadSlot; }
+    static int& DownloadSlot(DeviceExchange& x) { return x.DownloadSlot; }
+    static auto& UnitImage(DeviceExchange& x) { return x.UnitImage; }
+    static auto& UnitFileInfo(DeviceExchange& x) { return x.UnitFileInfo; }
     // The unlock prompt's delay runs out now.
-    static void tmUnlockPromptTimer(DeviceExchange& x) { x.unlockPromptTimer(); }
+    static void tmUnlockPromptTimer(DeviceExchange& x) { x.tmUnlockPromptTimer(); }
 
     static bool& Online(DeviceSession& s) { return Online(s.exchange_); }
     static bool& Connected(DeviceSession& s) { return Connected(s.exchange_); }
@@ -52,5 +52,5 @@ struct SessionTestAccess {
         return s.LastNetFrame;
     }
     // One tick of the level poll.
-    static void tmInLevelDetTimer(DeviceSession& s) { s.levelPollTimer(); }
+    static void tmInLevelDetTimer(DeviceSession& s) { s.tmInLevelDetTimer(); }
 };
