@@ -143,9 +143,11 @@ public:
     void ShowUnlockPrompt();
     // Lets the exchange know while the password prompt is on screen (once it exists).
     void watchUnlockPrompt();
-    // An online link failed: it closes and the scan dialog says so, at once or, while the
-    // exit question is open, once it is answered with Cancel.
-    void OnLinkBroken();
+    // The online link of that generation failed: it closes and the scan dialog says so, at
+    // once or, while the exit question is open, once it is answered with Cancel. Nothing
+    // happens when that link is no longer the open one (it ended already, or another link
+    // was opened since).
+    void OnLinkBroken(std::uint64_t generation);
     void ExitQuestionCancelled();
 
     // ---- timers ---------------------------------------------------------------------------
@@ -332,4 +334,9 @@ private:
     bool scanDialogRunning_ = false; // inside the scan dialog's modal run
     bool scanDialogAgain_ = false;   // it was asked for while its run was ending
     bool linkBrokenWaiting_ = false; // a broken link's report waits for the exit question
+    // The links the running tmLinkBroken and tmDisconnect were started for: a timer left from
+    // a link that ended since does nothing.
+    std::uint64_t linkBrokenGeneration_ = 0;
+    std::uint64_t disconnectGeneration_ = 0;
+    void startDisconnectTimer();
 };

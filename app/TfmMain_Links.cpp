@@ -105,7 +105,7 @@ void TfmMain::rzbMenuLinkClick() {
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
                     Send::WireFrame);
         menuItem("Connected")->setText(Translate("SID_CONNECT"));
-        EnableTimer(tmDisconnect);
+        startDisconnectTimer();
         return;
     }
     if (!fmNetwork) return;
@@ -130,22 +130,30 @@ void TfmMain::runScanDialog() {
 }
 
 void TfmMain::StartDisconnect() {
+    startDisconnectTimer();
+}
+
+void TfmMain::startDisconnectTimer() {
+    if (!tmDisconnect->isActive()) disconnectGeneration_ = session_->OpenLinkGeneration();
     EnableTimer(tmDisconnect);
 }
 
 void TfmMain::tmDisconnectTimer() {
     tmDisconnect->stop();
-    if (!session_->HasOpenLink()) return;
+    // Only the link it was started for: not one that ended since, nor one opened after.
+    if (!session_->HasOpenLink() || session_->OpenLinkGeneration() != disconnectGeneration_) return;
     CloseLink();
     if (fmNetwork) fmNetwork->LinkBroken();
 }
 
 void TfmMain::tmLinkBrokenTimer() {
     tmLinkBroken->stop();
-    OnLinkBroken();
+    OnLinkBroken(linkBrokenGeneration_);
 }
 
-void TfmMain::OnLinkBroken() {
+void TfmMain::OnLinkBroken(std::uint64_t generation) {
+    // A link ends once: whatever path ended it first told the user.
+    if (generation == 0 || generation != session_->OpenLinkGeneration()) return;
     // Asked before the link closes: what it still held is lost with it.
     std::vector<UnansweredFrame> unanswered = session_->UnansweredFrames();
     CloseLink();

@@ -75,8 +75,11 @@ void TfmMain::connectSession() {
     });
     connect(x, &X::wrongUnitReply, this, [this] { EnableTimer(tmComScan); });
     connect(s, &S::linkBroken, this, &TfmMain::OnLinkBroken);
-    connect(s, &S::usbLinkLost, this, [this] { EnableTimer(tmLinkBroken); });
-    connect(x, &X::disconnectRequested, this, [this] { EnableTimer(tmDisconnect); });
+    connect(s, &S::usbLinkLost, this, [this](std::uint64_t generation) {
+        if (!tmLinkBroken->isActive()) linkBrokenGeneration_ = generation;
+        EnableTimer(tmLinkBroken);
+    });
+    connect(x, &X::disconnectRequested, this, &TfmMain::startDisconnectTimer);
     connect(s, &S::socketStatus, this, [](const QString& text) {
         if (fmNetwork) fmNetwork->lblScan->setText(text);
     });
@@ -88,7 +91,7 @@ void TfmMain::connectSession() {
     connect(x, &X::identifyFailed, this, [this](const QString& key) {
         if (fmNetwork) fmNetwork->hide();
         showInformation(key);
-        EnableTimer(tmDisconnect);
+        startDisconnectTimer();
     });
     connect(s, &S::deviceIdChanged, this, [this](int id) {
         if (auto* l = findChild<QLabel*>("lbShowIdNumber")) l->setText(QString("ID : %1").arg(id));

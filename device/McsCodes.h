@@ -78,6 +78,11 @@ constexpr bool ChangesProcessor(std::uint8_t code) {
     }
 }
 
+// The code of the reply a request is answered with; 0 for a request the processor does not
+// answer (reset, disconnect, lock) or a code this table does not know. A plain MCS_ACK answers
+// every change, so only the other codes tell which request a reply belongs to.
+constexpr std::uint8_t ExpectedReply(std::uint8_t code);
+
 // ---- processor to PC ---------------------------------------------------------------
 constexpr std::uint8_t MCS_ACK = 1;              // acknowledgement, payload unused
 constexpr std::uint8_t REPLY_SYNC = 15;          // payload unused
@@ -93,6 +98,32 @@ constexpr std::uint8_t REPLY_PRESET_NAME = 41;   // byte 0: index, bytes 1..14 n
 constexpr std::uint8_t REPLY_LOCK_STATUS = 44;   // byte 5: non-zero when the panel lock is on
 constexpr std::uint8_t REPLY_PASS_SUBMIT = 45;   // byte 0: 0, byte 1: result
 constexpr std::uint8_t REPLY_LEVELS = 64;        // 8 signed dB levels, limiter bit mask
+
+constexpr std::uint8_t ExpectedReply(std::uint8_t code) {
+    switch (code) {
+    case MCS_SYNC:
+    case MCS_CONNECT:
+    case MCS_IDENTIFY:
+    case MCS_GET_PRESET_NUMBER:
+    case READ_EEPROM:
+    case MCS_GET_PRESET_FLAGS:
+    case DOWNLOAD:
+    case MCS_READ_PRESET_BLOCK:
+    case MCS_GET_PRESET_NAME:
+    case MCS_GET_LOCK_STATUS:
+    case PASS_SUBMIT:
+    case MCS_GET_LEVELS:
+        return code; // answered with the request's own code
+    case MCS_READ_PARAMETERS:
+        return MCS_PARAMETER_BLOCK;
+    case MCU_RESET:
+    case MCS_DISCONNECT:
+    case SET_LOCK:
+        return 0;
+    default:
+        return ChangesProcessor(code) || code == MCS_POLL ? MCS_ACK : 0;
+    }
+}
 
 // ---- frame layout ------------------------------------------------------------------
 constexpr std::uint8_t DLE = 0x10; // first byte of the start and end markers

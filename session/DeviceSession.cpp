@@ -60,9 +60,9 @@ void DeviceSession::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
     exchange_.TakeFrame(bytes);
 }
 
-std::vector<UnansweredFrame> DeviceSession::UnansweredFrames() const {
+std::vector<UnansweredFrame> DeviceSession::UnansweredFrames(bool afterFault) const {
     const LinkProcessor* link = activeLink();
-    return link ? link->UnansweredFrames() : std::vector<UnansweredFrame>{};
+    return link ? link->UnansweredFrames(afterFault) : std::vector<UnansweredFrame>{};
 }
 
 void DeviceSession::SetLinkTimeout(int ms) {

@@ -78,6 +78,9 @@ public:
     // Which link is open; at most one is. Services take the serial link, then USB, then Ethernet.
     enum class LinkKind { None, Com, Usb, Net };
     LinkKind OpenLinkKind() const;
+    // The Generation() of the open link, 0 without one. A link's end is signalled with its
+    // generation; whoever acts on it later checks that the link is still the open one.
+    std::uint64_t OpenLinkGeneration() const { return activeGeneration(); }
     bool HasOpenLink() const { return OpenLinkKind() != LinkKind::None; }
     bool HasNetLink() const { return NetLink != nullptr; }
     // Each opens its link and sends MCS_CONNECT; false when the link could not be opened.
@@ -90,11 +93,13 @@ public:
     void CloseAllLinks();
     // The link's connection closed or its device failed: the link ends at once, through the
     // same path as a link that stopped answering (nothing happens while a disconnect the
-    // editor asked for is on its way).
+    // editor asked for is on its way). A link ends once: a second end of the same link, by
+    // any path, signals nothing.
     void EndLinkAtOnce();
     // The frames the open link holds without their reply (see LinkProcessor), none without
-    // a link. Asked before the link closes, so that what was lost with it can be told.
-    std::vector<UnansweredFrame> UnansweredFrames() const;
+    // a link. Asked before the link closes, so that what was lost with it can be told;
+    // afterFault: the processor closed, went away or stopped answering.
+    std::vector<UnansweredFrame> UnansweredFrames(bool afterFault = true) const;
     // The connected state ends (the link has been closed).
     void GoOffline();
     // Drops the link a scan is trying; how many were dropped.
@@ -158,10 +163,11 @@ signals:
     // ---- the link: the scan dialog and the window's link timers
     // The attempt of a scan failed (no reply): its link closed and the scan goes on.
     void attemptFailed();
-    // An online link failed or its processor stopped answering.
-    void linkBroken();
+    // An online link failed or its processor stopped answering; once per link, named by its
+    // generation.
+    void linkBroken(std::uint64_t generation);
     // The USB device of the open link left: the link ends shortly (tmLinkBroken).
-    void usbLinkLost();
+    void usbLinkLost(std::uint64_t generation);
     // The Ethernet connection's progress, for the scan dialog.
     void socketStatus(const QString& text);
     // ---- the header's labels
@@ -183,6 +189,8 @@ private:
     bool openLink(std::unique_ptr<Link>& slot, OpenFn&& open, int timeoutMs, int retries,
                   int onlineTimeoutMs);
     void endConnectAttempt();
+    // Ends the open link of that generation once: the attempt fails or the link breaks.
+    void endLink(std::uint64_t generation);
     void tmInLevelDetTimer();
     void holdHidDevice(std::shared_ptr<HidDeviceHandle> device);
     void HidCtlDeviceChange();
@@ -207,8 +215,9 @@ private:
     std::uint32_t deviceIp_ = 0; // first octet in the lowest byte
     bool bulkUpdate_ = false;
     QString comPortName_;
-    bool disconnectSent_ = false;   // MCS_DISCONNECT went to the open link
-    QTimer* tmInLevelDet = nullptr; // the level poll
+    bool disconnectSent_ = false;       // MCS_DISCONNECT went to the open link
+    std::uint64_t endedGeneration_ = 0; // the last link whose end was signalled
+    QTimer* tmInLevelDet = nullptr;     // the level poll
     std::function<void(const QString&)> trafficSink_;
 
     // The open link; at most one is set.

@@ -103,21 +103,29 @@ int DeviceSession::DropScanLinks() {
 
 void DeviceSession::OnLinkNotify(int code, int, std::uint64_t generation) {
     // A notice of a link that has since been closed is stale.
-    if (generation != activeGeneration()) return;
+    if (generation == 0 || generation != activeGeneration()) return;
     if (code == LinkNotify::LINK_PORT_ERROR || code == LinkNotify::LINK_WAIT_FAILED) {
         EndLinkAtOnce();
         return;
     }
-    if (code == LinkNotify::LINK_NO_REPLY && exchange_.connecting()) endConnectAttempt();
-    if (exchange_.online()) emit linkBroken();
+    // While connecting only a frame given up ends the attempt; online, every notice ends it.
+    if (code == LinkNotify::LINK_NO_REPLY || exchange_.online()) endLink(generation);
 }
 
 void DeviceSession::EndLinkAtOnce() {
     if (!HasOpenLink() || disconnectSent_) return;
-    if (exchange_.connecting())
+    endLink(activeGeneration());
+}
+
+void DeviceSession::endLink(std::uint64_t generation) {
+    if (generation == endedGeneration_) return; // ended already, by another path
+    if (exchange_.connecting()) {
+        endedGeneration_ = generation;
         endConnectAttempt();
-    else if (exchange_.online())
-        emit linkBroken();
+    } else if (exchange_.online()) {
+        endedGeneration_ = generation;
+        emit linkBroken(generation);
+    }
 }
 
 // The attempt of a scan failed: its link closes and the scan goes on.

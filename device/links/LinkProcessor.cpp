@@ -18,6 +18,9 @@
 
 namespace {
 
+// Frames kept for the lost-change report, at most, in each of its lists.
+constexpr std::size_t MaxReportedFrames = 4096;
+
 std::uint64_t nextGeneration() {
     static std::atomic<std::uint64_t> counter{0};
     return ++counter;
@@ -131,7 +134,13 @@ void LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue) {
     bool writeNow = false;
     {
         std::lock_guard lock(mutex_);
-        if (!open_) return;
+        if (!open_) {
+            // Between a worker's failure and its notice reaching the owner the change would
+            // vanish without trace: it is kept for the report, as never sent.
+            if (endedOnItsOwn_ && lateFrames_.size() < MaxReportedFrames)
+                lateFrames_.push_back(frame);
+            return;
+        }
         if (kind_ != LinkKind::Serial) rxMode_ = FrameAssembler::Mode::Packet;
         if (queue_.hand(frame, alwaysQueue)) {
             writeNow = true;
@@ -204,14 +213,23 @@ std::size_t LinkProcessor::QueuedFrames() const {
     return queue_.size();
 }
 
-std::vector<UnansweredFrame> LinkProcessor::UnansweredFrames() const {
+std::vector<UnansweredFrame> LinkProcessor::UnansweredFrames(bool afterFault) const {
     std::lock_guard lock(mutex_);
     std::vector<UnansweredFrame> frames;
+    const Clock::time_point now = Clock::now();
+    const auto recent = std::chrono::milliseconds(scaledTimeoutMs_);
+    for (const ConfirmedFrame& c : confirmedSinceMatch_)
+        if (slipped_ || (afterFault && now - c.at <= recent)) frames.push_back({c.bytes, true});
     // The send buffer holds the frame in flight while the link is busy; until the worker has
-    // taken it (sendRequested_) nothing of it was written. A re-send or a give-up leaves it
-    // there, written.
-    if (queue_.busy()) frames.push_back({sendBuffer_, !sendRequested_});
+    // taken it (sendRequested_) nothing of it was written, and it counts as written once the
+    // transport took one of its writes (or while a write is under way). A give-up leaves it
+    // there.
+    if (queue_.busy())
+        frames.push_back(
+            {sendBuffer_, !sendRequested_ && (inFlightWrites_ > 0 || inFlightWriting_)});
     for (const BSTM& frame : queue_.frames())
+        frames.push_back({frame, false});
+    for (const BSTM& frame : lateFrames_)
         frames.push_back({frame, false});
     return frames;
 }
@@ -243,10 +261,12 @@ void LinkProcessor::run() {
     BSTM chunk;
     for (;;) {
         int waitMs;
+        bool held;
         {
             std::lock_guard lock(mutex_);
-            const bool waiting = stop_ || sendRequested_ || !inbox_.empty();
-            waitMs = waiting ? 0 : scaledTimeoutMs_;
+            held = holdingLocked(Clock::now());
+            const bool waiting = stop_ || (sendRequested_ && !held) || !inbox_.empty();
+            waitMs = waiting ? 0 : held ? heldWaitMsLocked(Clock::now()) : scaledTimeoutMs_;
         }
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {portFd, POLLIN, 0}};
         const nfds_t count = portFd >= 0 ? 2 : 1;
@@ -290,11 +310,13 @@ void LinkProcessor::run() {
         }
         if (stopped) break;
         if (send && !writeRequested()) break;
-        if (ready == 0 && waitMs > 0 && !applyTimeoutRule()) break;
+        // A wait that only held a frame back for owed replies is no reply time-out.
+        if (ready == 0 && waitMs > 0 && !held && !applyTimeoutRule()) break;
     }
     {
         std::lock_guard lock(mutex_);
         open_ = false;
+        endedOnItsOwn_ = !stop_;
         finished_ = true;
     }
     changed_.notify_all();
@@ -311,13 +333,17 @@ bool LinkProcessor::handleBytes(const BSTM& bytes) {
 }
 
 // Posts the frame to the owner, waits until it has been handled, then writes the next
-// queued frame (or goes idle).
+// queued frame (or goes idle) when the reply answered the frame in flight. A reply owed by
+// a re-sent frame reaches nobody; a stray one reaches the owner but moves nothing on.
 bool LinkProcessor::deliver(BSTM frame) {
+    Take take;
     {
         std::lock_guard lock(mutex_);
         if (stop_) return false;
         const std::uint32_t ms = msSince(sentAt_);
+        take = takeReplyLocked(frame, Clock::now());
         if (kind_ == LinkKind::Serial) pushRecordLocked({Record::Kind::ComRead, frame, 0, 0, 0});
+        if (take == Take::Absorbed) return true;
         pushRecordLocked({Record::Kind::Frame, std::move(frame), ms, 0, 0});
         deliveryDone_ = false;
     }
@@ -325,20 +351,57 @@ bool LinkProcessor::deliver(BSTM frame) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return deliveryDone_ || stop_; });
     if (stop_) return false;
-    if (sendRequested_) {
-        // A reply came before the frame in the send buffer went out (a processor answering
-        // twice puts both replies into one read). That frame goes out first; the next one
-        // must not take its place.
-        lock.unlock();
-        const bool written = writeRequested();
-        lock.lock();
-        if (stop_ || !written) return false;
+    if (take != Take::Answer) return true;
+    // Every write of the answered frame after the first may still bring a reply.
+    if (inFlightWrites_ > 1) {
+        owedReplies_ += inFlightWrites_ - 1;
+        owedUntil_ = Clock::now() + std::chrono::milliseconds(scaledTimeoutMs_);
     }
+    inFlightWrites_ = 0;
     if (auto next = queue_.next()) {
-        sentAt_ = std::chrono::steady_clock::now();
+        sentAt_ = Clock::now();
         loadSendBufferLocked(*next);
     }
     return true;
+}
+
+// Decides what a reply is (under mutex_) and keeps the reply accounting.
+LinkProcessor::Take LinkProcessor::takeReplyLocked(const BSTM& frame, Clock::time_point now) {
+    if (owedReplies_ > 0 && now >= owedUntil_) owedReplies_ = 0; // they are not coming
+    if (owedReplies_ > 0) {
+        --owedReplies_;
+        return Take::Absorbed;
+    }
+    // Only a frame the transport took can be answered: with none in flight, or with the
+    // next one not yet written, the replies and the frames no longer pair up.
+    if (!queue_.busy() || sendRequested_ || inFlightWrites_ == 0) {
+        slipped_ = true;
+        return Take::Stray;
+    }
+    const std::uint8_t request = byteOf(sendBuffer_, Mcs::CodeOffset);
+    const std::uint8_t code = byteOf(frame, Mcs::CodeOffset);
+    const std::uint8_t expected = Mcs::ExpectedReply(request);
+    if (expected != 0 && expected != code) slipped_ = true;
+    if (expected != 0 && expected != Mcs::MCS_ACK && expected == code && !slipped_) {
+        // A reply that names its request: the processor got this frame and, in order, every
+        // frame before it.
+        confirmedSinceMatch_.clear();
+    } else if (Mcs::ChangesProcessor(request) && confirmedSinceMatch_.size() < MaxReportedFrames) {
+        confirmedSinceMatch_.push_back({sendBuffer_, now});
+    }
+    return Take::Answer;
+}
+
+// A frame waits in the send buffer while replies owed by a re-sent frame may still come.
+bool LinkProcessor::holdingLocked(Clock::time_point now) {
+    if (owedReplies_ > 0 && now >= owedUntil_) owedReplies_ = 0;
+    return owedReplies_ > 0;
+}
+
+int LinkProcessor::heldWaitMsLocked(Clock::time_point now) const {
+    using namespace std::chrono;
+    const auto left = duration_cast<milliseconds>(owedUntil_ - now).count();
+    return int(std::clamp<long long>(left + 1, 1, scaledTimeoutMs_));
 }
 
 // False when the transport failed and the worker is to end.
@@ -346,9 +409,10 @@ bool LinkProcessor::writeRequested() {
     BSTM bytes;
     {
         std::lock_guard lock(mutex_);
-        if (!sendRequested_) return true;
+        if (!sendRequested_ || holdingLocked(Clock::now())) return true;
         sendRequested_ = false;
         bytes = sendBuffer_;
+        inFlightWrites_ = 0;
     }
     resend_.frameWritten();
     return bytes.empty() || writeFrame(bytes);
@@ -361,6 +425,12 @@ bool LinkProcessor::applyTimeoutRule() {
     int argument = 0;
     {
         std::lock_guard lock(mutex_);
+        if (!queue_.busy() && owedReplies_ == 0) {
+            // A whole reply time-out with nothing in flight and nothing owed: every reply the
+            // processor was going to send has come, so frames and replies match again.
+            confirmedSinceMatch_.clear();
+            slipped_ = false;
+        }
         switch (resend_.timeout(maxResends_)) {
         case ResendRule::Action::Resend:
             if (!sendBuffer_.empty() && sendBuffer_[0] != 0) bytes = sendBuffer_;
@@ -382,10 +452,26 @@ bool LinkProcessor::applyTimeoutRule() {
 // Writes through the transport. USB and Ethernet report every frame written as a traffic
 // line. A transport that failed ends the link at once, as a failed port does: false.
 bool LinkProcessor::writeFrame(const BSTM& bytes) {
-    const LinkTransport::WriteResult result = transport_->write(bytes.data(), int(bytes.size()));
-    if (result != LinkTransport::WriteResult::Skipped && kind_ != LinkKind::Serial) {
+    {
         std::lock_guard lock(mutex_);
-        pushRecordLocked({Record::Kind::Written, bytes, 0, 0, 0});
+        inFlightWriting_ = true;
+    }
+    const LinkTransport::WriteResult result = transport_->write(bytes.data(), int(bytes.size()));
+    {
+        std::lock_guard lock(mutex_);
+        inFlightWriting_ = false;
+        if (result == LinkTransport::WriteResult::Written) {
+            if (queue_.busy()) {
+                ++inFlightWrites_;
+            } else {
+                // The time-out rule re-sent the last frame with nothing in flight: its
+                // reply is owed.
+                ++owedReplies_;
+                owedUntil_ = Clock::now() + std::chrono::milliseconds(scaledTimeoutMs_);
+            }
+        }
+        if (result != LinkTransport::WriteResult::Skipped && kind_ != LinkKind::Serial)
+            pushRecordLocked({Record::Kind::Written, bytes, 0, 0, 0});
     }
     if (result != LinkTransport::WriteResult::Failed) return true;
     endWithNotice(LinkNotify::LINK_PORT_ERROR, false);

@@ -74,10 +74,19 @@ public:
     bool IsOpen() const;
     bool IsBusy() const;
     std::size_t QueuedFrames() const;
-    // The frames whose reply has not been handled: the one in flight, then those waiting
-    // behind it, in the order they would have been written. Each tells whether it reached
-    // the transport; asked before Close, which drops the waiting ones.
-    std::vector<UnansweredFrame> UnansweredFrames() const;
+    // The changes this link cannot vouch for, asked before Close (which drops the waiting
+    // frames), in the order they were handed over:
+    // - frames counted as answered while the link could not tell their reply from another's
+    //   (a plain MCS_ACK carries nothing): after the counting slipped (a reply with nothing
+    //   in flight, or one whose code cannot answer the frame), every change counted since
+    //   replies last matched; after a fault (the processor closed or went away), also those
+    //   counted within one reply time-out before now, since a processor that answered one
+    //   frame twice and then stopped leaves no other trace. They count as written;
+    // - the frame in flight, written once the transport took it (a write that failed or was
+    //   skipped sent nothing);
+    // - the frames waiting behind it, and those handed over after the worker ended on its
+    //   own: never sent.
+    std::vector<UnansweredFrame> UnansweredFrames(bool afterFault = true) const;
     int Timeout() const;
     int MaxResends() const;
     std::uint8_t UnitId() const;
@@ -109,7 +118,18 @@ private:
 
     void run();
     bool handleBytes(const BSTM& bytes);
+    // How the link takes a reply (see deliver).
+    enum class Take { Answer, Absorbed, Stray };
+    using Clock = std::chrono::steady_clock;
+    struct ConfirmedFrame {
+        BSTM bytes;
+        Clock::time_point at;
+    };
+
     bool deliver(BSTM frame);
+    Take takeReplyLocked(const BSTM& frame, Clock::time_point now);
+    bool holdingLocked(Clock::time_point now);
+    int heldWaitMsLocked(Clock::time_point now) const;
     bool writeRequested();
     bool applyTimeoutRule();
     bool writeFrame(const BSTM& bytes);
@@ -158,6 +178,18 @@ private:
     bool open_ = false;
     bool stop_ = false;
     bool finished_ = false;
+    // Reply accounting. A frame written more than once (re-sent after a time-out) may be
+    // answered once per write: the first reply answers it, the others are owed and are taken
+    // as its own; the next frame waits until they came or one reply time-out passed, so
+    // that none of them is mistaken for the next frame's answer.
+    int inFlightWrites_ = 0;       // writes of the frame in flight that the transport took
+    bool inFlightWriting_ = false; // the worker is writing the frame in flight
+    int owedReplies_ = 0;          // replies still due to frames written more than once
+    Clock::time_point owedUntil_{};
+    std::vector<ConfirmedFrame> confirmedSinceMatch_; // changes answered since replies matched
+    bool slipped_ = false;         // a reply came that cannot be the answer it was counted as
+    bool endedOnItsOwn_ = false;   // the worker ended on a failure, not on Close
+    std::vector<BSTM> lateFrames_; // handed over after the worker ended on its own
     int timeoutMs_;
     int scaledTimeoutMs_;
     int maxResends_;

@@ -18,6 +18,8 @@ public:
     enum class WriteResult {
         Written, // handed to the medium; whether it arrives shows as a reply or a time-out
         Skipped, // nothing to write to, or the medium cannot carry the frame: nothing went out
+        Unsent,  // tried, but the medium took nothing (no room, not connected): a write that
+                 // shows as traffic, yet the processor cannot have the frame
         Failed,  // the medium reported an error or is gone: the link ends
     };
 

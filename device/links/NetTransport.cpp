@@ -10,6 +10,8 @@ NetTransport::NetTransport(std::shared_ptr<TcpClientSocket> socket,
 LinkTransport::WriteResult NetTransport::write(const std::uint8_t* frame, int n) {
     if (!frame || n <= 0 || !socket_) return WriteResult::Skipped;
     if (lastFrame_) lastFrame_->store(frame, n);
-    return socket_->sendBuf(frame, n) == TcpClientSocket::Broken ? WriteResult::Failed
-                                                                 : WriteResult::Written;
+    const int sent = socket_->sendBuf(frame, n);
+    if (sent == TcpClientSocket::Broken) return WriteResult::Failed;
+    // An inactive socket, or a full send buffer: not a byte went out.
+    return sent < 0 ? WriteResult::Unsent : WriteResult::Written;
 }

@@ -15,9 +15,10 @@ public:
     NetTransport(std::shared_ptr<TcpClientSocket> socket,
                  std::shared_ptr<LastFrameStore> lastFrame);
 
-    // Written also when the socket is not connected (the frame is kept until the connection
-    // is up, or goes nowhere: the re-sends and time-outs cover it); Failed when the
-    // connection broke under the write (reset by the peer).
+    // Written also while the connection is being made (the frame goes out once it is up);
+    // Unsent when the socket is inactive or its send buffer is full: nothing went out (the
+    // re-sends and time-outs cover it); Failed when the connection broke under the
+    // write (reset by the peer).
     WriteResult write(const std::uint8_t* frame, int n) override;
 
 private:

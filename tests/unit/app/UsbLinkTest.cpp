@@ -4,6 +4,7 @@
 #include "app/TfmMain.h"
 #include "device/McsCodes.h"
 #include "device/McsCommands.h"
+#include "device/links/LinkCodes.h"
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
 #include "tests/RecordingEnvironment.h"
@@ -330,4 +331,36 @@ TEST_F(UsbLinkTest, ClosingTheWindowChecksTheDeviceIn) {
     // Reports and arrivals after the window has gone reach nobody.
     env_->hidDevices.deliver(device, report64(connectReply(1)));
     plug();
+}
+
+// An unplug starts tmLinkBroken; the worker's failed write at that moment ends the link at
+// once. The timer that still fires later belongs to that ended link: it neither closes the
+// link the user opened since nor takes the lost changes off the scan dialog.
+TEST_F(UsbLinkTest, AnUnplugAndAFailedWriteEndTheLinkOnce) {
+    const auto device = plug();
+    start();
+    m().show();
+    openQuietLink();
+    SessionTestAccess::Connecting(m().session()) = false;
+    SessionTestAccess::Online(m().session()) = true;
+    m().session().SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting, Send::WireFrame);
+    const std::uint64_t generation = m().session().OpenLinkGeneration();
+    env_->hidDevices.unplug(device);
+    ASSERT_TRUE(m().tmLinkBroken->isActive());
+    m().session().OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
+    EXPECT_FALSE(SessionTestAccess::UsbLink(m().session())) << "ended at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text().contains("gain"); }, 5000))
+        << fmNetwork->lblScan->text().toStdString();
+    const QString report = fmNetwork->lblScan->text();
+
+    // The user plugs the processor in again and a new link opens before the timer fires.
+    plug();
+    m().RecheckHidDevice();
+    openQuietLink();
+    const std::uint64_t next = m().session().OpenLinkGeneration();
+    ASSERT_NE(next, generation);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m().tmLinkBroken->isActive(); }, 5000));
+    QTest::qWait(300); // the scan dialog's own report timer
+    EXPECT_EQ(m().session().OpenLinkGeneration(), next) << "the new link stays open";
+    EXPECT_EQ(fmNetwork->lblScan->text(), report) << "the report stays on screen";
 }

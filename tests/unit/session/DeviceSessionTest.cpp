@@ -2,11 +2,16 @@
 // notices do.
 #include "session/DeviceSession.h"
 #include "device/McsCodes.h"
+#include "device/McsCommands.h"
 #include "device/links/LinkCodes.h"
+#include "platform/Environment.h"
+#include "tests/RecordingEnvironment.h"
 #include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
+#include "tests/sim/SimHidBackend.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,4 +75,113 @@ TEST_F(DeviceSessionTest, ClosingTheLinksClearsTheChains) {
     s.CloseLinkProcessors();
     EXPECT_FALSE(s.exchange().chainRunning());
     EXPECT_EQ(cleared.count(), 1);
+}
+
+// ---- the session's own link-end rules, over a USB link to a simulated HID device ---------
+
+namespace {
+
+constexpr std::uint16_t ProcessorVendor = 0x0168;
+constexpr std::uint16_t ProcessorProduct = 0x0821;
+constexpr int QuietTimeoutMs = 600000; // the link never gives up during a test
+
+// A bare session holding a simulated HID device with no processor behind it: the test
+// answers the link's frames itself as input reports.
+class SessionLinkEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto owned = std::make_unique<RecordingEnvironment>();
+        env = owned.get();
+        Environment::set(std::move(owned));
+        device = env->hidDevices.plug(ProcessorVendor, ProcessorProduct);
+        session = std::make_unique<DeviceSession>();
+        session->AttachHidController();
+        ASSERT_TRUE(session->HasHidDevice());
+    }
+    void TearDown() override {
+        session.reset();
+        Environment::set(nullptr);
+    }
+
+    void answer(const BSTM& frame) {
+        std::vector<std::uint8_t> report(SimHidDevice::InputReportBytes, 0);
+        std::copy(frame.begin(), frame.end(), report.begin());
+        env->hidDevices.deliver(device, report);
+    }
+    // Opens the link and answers the connect request: online, with no identity check yet.
+    void goOnline() {
+        const std::size_t written = device->writtenReports().size();
+        ASSERT_TRUE(session->OpenUsbLink());
+        session->SetLinkTimeout(QuietTimeoutMs);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return device->writtenReports().size() == written + 1; }, 5000));
+        answer(reply(1, Mcs::REPLY_CONNECT));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->IsOnline(); }, 5000));
+        session->SetLinkTimeout(QuietTimeoutMs);
+        session->SetLinkPollPause(1);
+    }
+
+    RecordingEnvironment* env = nullptr;
+    std::shared_ptr<SimHidDevice> device;
+    std::unique_ptr<DeviceSession> session;
+};
+
+} // namespace
+
+// A link ends once: its first end is signalled with its generation; every later end of the
+// same link, by whatever path, signals nothing.
+TEST_F(SessionLinkEndTest, ALinkEndsOnceWhicheverPathEndsIt) {
+    goOnline();
+    QSignalSpy broken(session.get(), &DeviceSession::linkBroken);
+    const std::uint64_t generation = session->OpenLinkGeneration();
+    ASSERT_NE(generation, 0u);
+    session->EndLinkAtOnce();
+    ASSERT_EQ(broken.count(), 1);
+    EXPECT_EQ(broken[0][0].value<std::uint64_t>(), generation);
+    session->EndLinkAtOnce();
+    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
+    session->OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, generation);
+    EXPECT_EQ(broken.count(), 1);
+}
+
+// A notice of the open link ends it; one of a link closed before is ignored, also after a
+// new link opened.
+TEST_F(SessionLinkEndTest, NoticesEndOnlyTheLinkTheyCameFrom) {
+    goOnline();
+    const std::uint64_t old = session->OpenLinkGeneration();
+    session->CloseLinkProcessors();
+    goOnline();
+    QSignalSpy broken(session.get(), &DeviceSession::linkBroken);
+    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, old);
+    session->OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, old);
+    EXPECT_EQ(broken.count(), 0);
+    EXPECT_TRUE(session->HasOpenLink());
+    session->OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, session->OpenLinkGeneration());
+    EXPECT_EQ(broken.count(), 1);
+}
+
+// While the editor's own MCS_DISCONNECT is on its way, a closed connection or a failed
+// device is the end the editor asked for: nothing is reported.
+TEST_F(SessionLinkEndTest, TheEditorsOwnDisconnectOnItsWayIsNoBrokenLink) {
+    goOnline();
+    QSignalSpy broken(session.get(), &DeviceSession::linkBroken);
+    session->SendCommand(CM_MCS_CMD(1, Mcs::MCS_DISCONNECT), Send::AlwaysQueue, Send::WireFrame);
+    session->EndLinkAtOnce();
+    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, session->OpenLinkGeneration());
+    EXPECT_EQ(broken.count(), 0);
+}
+
+// An unplug names the link it ends; the link's own port-error notice that follows (its
+// worker's write failed at the same moment) ends the same link, once.
+TEST_F(SessionLinkEndTest, UnplugAndAFailedWriteEndTheSameLinkOnce) {
+    goOnline();
+    QSignalSpy lost(session.get(), &DeviceSession::usbLinkLost);
+    QSignalSpy broken(session.get(), &DeviceSession::linkBroken);
+    const std::uint64_t generation = session->OpenLinkGeneration();
+    env->hidDevices.unplug(device);
+    ASSERT_EQ(lost.count(), 1);
+    EXPECT_EQ(lost[0][0].value<std::uint64_t>(), generation);
+    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
+    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
+    EXPECT_EQ(broken.count(), 1);
 }

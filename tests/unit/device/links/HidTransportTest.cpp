@@ -52,29 +52,32 @@ TEST_F(HidTransportTest, EachFrameIsOneReportOfReportIdFrameAndFiller) {
 }
 
 // The session changes what it holds on the main thread (unplug, check-out) while the link
-// is open. Without a device nothing goes out and no traffic line is made, and the link goes
-// by its time-outs; a later write goes to the device held then.
+// is open. Without a device nothing goes out and no traffic line is made; the re-send goes
+// to the device held then, and so does the next frame.
 TEST_F(HidTransportTest, WritesGoToTheDeviceHeldAtThatMoment) {
     const BSTM first = request(1, Mcs::MCS_CONNECT), second = request(1, Mcs::MCS_IDENTIFY);
     slot->hold(nullptr);
-    link.SetMaxResends(0);
-    link.SetTimeout(100); // 5 ms scaled
+    link.SetMaxResends(1);
+    link.SetTimeout(2000); // 100 ms scaled: the skipped write is over before the re-send
     link.SendFrame(first, true);
-    ASSERT_TRUE(waitFor([&] { return !owner.notices.empty(); }));
-    EXPECT_EQ(owner.notices[0].code, LinkNotify::LINK_NO_REPLY);
-    EXPECT_TRUE(link.IsOpen());
-    link.SetTimeout(LongTimeoutMs);
+    link.SendFrame(second, true);
+    ASSERT_TRUE(
+        waitFor([&] { return link.QueuedFrames() == 1 && link.UnansweredFrames().size() == 2; }));
+    QTest::qWait(20);
+    EXPECT_FALSE(link.UnansweredFrames()[0].written) << "nothing held: nothing went out";
 
     const auto other = std::make_shared<RecordingHidDevice>();
     slot->hold(other);
-    link.SendFrame(second, true); // queued behind the frame given up
+    ASSERT_TRUE(waitFor([&] { return other->writeCount() == 1; })) << "the re-send";
+    link.SetTimeout(LongTimeoutMs);
     answer();
-    ASSERT_TRUE(waitFor([&] { return other->writeCount() == 1; }));
-    EXPECT_EQ(other->writes(), std::vector<BSTM>{second});
+    ASSERT_TRUE(waitFor([&] { return other->writeCount() == 2; }));
+    EXPECT_EQ(other->writes(), (std::vector<BSTM>{first, second}));
     EXPECT_EQ(device->writeCount(), 0u) << "the device let go gets nothing";
-    ASSERT_TRUE(waitFor([&] { return !owner.usbWrites.empty(); }));
-    EXPECT_EQ(owner.usbWrites, std::vector<BSTM>{second}) << "no line for a frame not sent";
-    EXPECT_EQ(owner.noticeCount(LinkNotify::LINK_PORT_ERROR), 0);
+    ASSERT_TRUE(waitFor([&] { return owner.usbWrites.size() == 2; }));
+    EXPECT_EQ(owner.usbWrites, (std::vector<BSTM>{first, second}))
+        << "no line for a frame not sent";
+    EXPECT_TRUE(owner.notices.empty());
 }
 
 // A HID device that refuses a report is gone or failing: the link ends at once through its

@@ -122,9 +122,9 @@ TEST_F(LinkProcessorTest, ReceivedBatchesAreAssembledInOrder) {
     EXPECT_TRUE(owner.comReads.empty()) << "USB delivery makes no traffic line";
 }
 
-// What the lost-change report rests on: the frame in flight counts as written once the worker
-// handed it to the transport; frames waiting behind it, or taken from the queue but not yet
-// written, count as never sent; the handled reply takes a frame out.
+// What the lost-change report rests on: the frame in flight counts as written once the
+// transport took it; frames waiting behind it, or taken from the queue but not yet written,
+// count as never sent; the handled reply takes a frame out.
 TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
     using Frames = std::vector<UnansweredFrame>;
     const BSTM a = gain(2, 10), b = gain(3, 11), c = gain(4, 12);
@@ -133,24 +133,109 @@ TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 1; }));
     link->SendFrame(b, false);
     link->SendFrame(c, false);
-    EXPECT_EQ(link->UnansweredFrames(), (Frames{{a, true}, {b, false}, {c, false}}));
+    EXPECT_EQ(link->UnansweredFrames(false), (Frames{{a, true}, {b, false}, {c, false}}));
 
-    // Two replies in one read: the first moves b into the send buffer, and b is written only
-    // after the second has been handled; while that runs, b has not been sent.
+    // Two replies in one read for a frame written once: the first answers a and moves b into
+    // the send buffer; the second cannot be b's answer (b was not written yet), so it moves
+    // nothing on: b goes out and waits for a reply of its own, c behind it.
     Frames duringSecondReply;
     owner.onFrame = [&](const BSTM&) {
-        if (owner.frames.size() == 2) duringSecondReply = link->UnansweredFrames();
+        if (owner.frames.size() == 2) duringSecondReply = link->UnansweredFrames(false);
     };
     BSTM twoReplies = ack();
     const BSTM second = ack();
     twoReplies.insert(twoReplies.end(), second.begin(), second.end());
     answer(twoReplies);
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 2; }));
-    EXPECT_EQ(duringSecondReply, (Frames{{b, false}, {c, false}}));
+    EXPECT_EQ(duringSecondReply, (Frames{{a, true}, {b, false}, {c, false}}))
+        << "a reply with nothing written in flight: a counts as unconfirmed";
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
+    QTest::qWait(20);
+    EXPECT_EQ(device->writeCount(), 2u) << "c waits for b's own reply";
+    EXPECT_EQ(link->UnansweredFrames(false), (Frames{{a, true}, {b, true}, {c, false}}));
+    answer(ack());
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
     answer(ack());
     ASSERT_TRUE(waitFor([&] { return !link->IsBusy(); }));
-    EXPECT_TRUE(link->UnansweredFrames().empty()) << "every frame was answered";
+    EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, b, c}));
+}
+
+// A frame re-sent after a time-out may be answered once per write. Its first reply answers
+// it; the second is its own too: it reaches nobody and never moves the queue on, and the
+// next frame waits for it (or for one reply time-out), so no frame is counted as answered
+// by another frame's reply.
+TEST_F(LinkProcessorTest, SecondReplyToAReSentFrameNeverMovesTheQueueOn) {
+    using Frames = std::vector<UnansweredFrame>;
+    const BSTM a = gain(1, 10), b = gain(2, 11), c = gain(3, 12);
+    link->SetMaxResends(1);
+    link->SetTimeout(100); // 5 ms scaled: a is re-sent once
+    link->SendFrame(a, true);
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
+    link->SetTimeout(LongTimeoutMs);
+    link->SendFrame(b, true);
+    link->SendFrame(c, true);
+
+    answer(ack());
+    ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 1; }));
+    QTest::qWait(20);
+    EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, a})) << "b waits for a's second reply";
+    EXPECT_EQ(link->UnansweredFrames(false), (Frames{{b, false}, {c, false}}));
+
+    answer(ack()); // a's second reply
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
+    EXPECT_EQ(owner.frames.size(), 1u) << "the owed reply reaches nobody";
+    EXPECT_EQ(link->UnansweredFrames(false), (Frames{{b, true}, {c, false}}))
+        << "b is in flight, not answered";
+    answer(ack());
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 4; }));
+    EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, a, b, c}));
+    EXPECT_EQ(owner.frames.size(), 2u);
+}
+
+// A re-sent frame whose second reply never comes holds the next frame back for one reply
+// time-out only.
+TEST_F(LinkProcessorTest, AnOwedReplyThatNeverComesHoldsTheNextFrameOneTimeout) {
+    const BSTM a = gain(1, 10), b = gain(2, 11);
+    link->SetMaxResends(1);
+    link->SetTimeout(100); // 5 ms scaled
+    link->SendFrame(a, true);
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
+    link->SendFrame(b, true);
+    answer(ack());
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() >= 3; }));
+    EXPECT_EQ(device->writes()[2], b);
+    EXPECT_EQ(owner.frames.size(), 1u);
+}
+
+// Where the link cannot tell a reply from another's, the changes it counted as answered are
+// reported as not confirmed: after a reply with nothing in flight, every change since replies
+// last matched; after a fault, also those answered within one reply time-out. A reply that
+// names its request (not a plain acknowledgement) shows that replies match.
+TEST_F(LinkProcessorTest, ChangesAnsweredWhileRepliesMayNotMatchAreReportedUnconfirmed) {
+    using Frames = std::vector<UnansweredFrame>;
+    const BSTM a = gain(1, 10), b = gain(2, 11), levels = request(1, Mcs::MCS_GET_LEVELS);
+    auto exchange = [&](const BSTM& frame, const BSTM& answerFrame) {
+        const std::size_t handled = owner.frames.size();
+        const std::size_t written = device->writeCount();
+        link->SendFrame(frame, true);
+        ASSERT_TRUE(waitFor([&] { return device->writeCount() == written + 1; }));
+        answer(answerFrame);
+        ASSERT_TRUE(waitFor([&] { return owner.frames.size() == handled + 1 && !link->IsBusy(); }));
+    };
+    exchange(a, ack());
+    EXPECT_TRUE(link->UnansweredFrames(false).empty()) << "the editor's own close";
+    EXPECT_EQ(link->UnansweredFrames(true), (Frames{{a, true}}))
+        << "a fault right after a plain acknowledgement";
+    exchange(levels, reply(1, Mcs::REPLY_LEVELS, BSTM(9, 0)));
+    EXPECT_TRUE(link->UnansweredFrames(true).empty()) << "the levels reply names its request";
+
+    exchange(b, ack());
+    answer(ack()); // nothing in flight: one reply too many
+    ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 4; }));
+    EXPECT_EQ(link->UnansweredFrames(false), (Frames{{b, true}}));
+    exchange(levels, reply(1, Mcs::REPLY_LEVELS, BSTM(9, 0)));
+    EXPECT_EQ(link->UnansweredFrames(false), (Frames{{b, true}}))
+        << "once replies slipped, a matching code proves nothing";
 }
 
 TEST(LinkProcessorRawTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {
@@ -283,6 +368,32 @@ TEST(LinkGiveUpTest, AFrameGivenUpStillCountsAsWritten) {
     ASSERT_EQ(frames[0].bytes.size(), frame.size());
     EXPECT_TRUE(std::equal(frame.begin() + 1, frame.end(), frames[0].bytes.begin() + 1))
         << "the give-up clears the first byte only";
+}
+
+// A report the device refused never reached the processor, nor did a frame handed over
+// after the worker ended and before its notice was handled: both are "not sent".
+TEST_F(LinkProcessorTest, FramesThatNeverLeftAreNotSent) {
+    using Frames = std::vector<UnansweredFrame>;
+    const BSTM a = gain(1, 10), b = gain(2, 11);
+    device->refuse = true;
+    link->SendFrame(a, true);
+    ASSERT_TRUE(waitFor([&] { return !link->IsOpen(); }));
+    link->SendFrame(b, true);
+    EXPECT_EQ(link->UnansweredFrames(), (Frames{{a, false}, {b, false}}));
+    ASSERT_TRUE(waitFor([&] { return owner.noticeCount(LinkNotify::LINK_PORT_ERROR) == 1; }));
+}
+
+TEST(LinkSkippedWriteTest, AFrameWithNoDeviceToTakeItIsNotSent) {
+    ScopedFastEnvironment env;
+    FakeOwner owner;
+    LUsbProc link(owner);
+    ASSERT_TRUE(link.Open(std::make_shared<HidDeviceSlot>())); // no device held
+    link.SetPollPause(1);
+    link.SetTimeout(LongTimeoutMs);
+    const BSTM frame = gain(2, 10);
+    link.SendFrame(frame, true);
+    QTest::qWait(20);
+    EXPECT_EQ(link.UnansweredFrames(), (std::vector<UnansweredFrame>{{frame, false}}));
 }
 
 TEST(LinkStopTest, WorkerStuckInAWritePostsStopTimeoutAndIsStillJoined) {

@@ -65,6 +65,8 @@ TEST_F(NetTransportTest, SocketNotConnectedLeavesTheLinkToItsTimeouts) {
     EXPECT_EQ(pipe.lastFrame->copy(), frame);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(owner.netWrites, (std::vector<BSTM>{frame, frame})) << "written, re-sent once";
+    ASSERT_EQ(link.UnansweredFrames().size(), 1u);
+    EXPECT_FALSE(link.UnansweredFrames()[0].written) << "the socket took nothing";
 }
 
 // The peer resets the connection: the next write (or re-send) finds it broken and the link
