@@ -147,11 +147,11 @@ void TfmMain::tmLinkBrokenTimer() {
 
 void TfmMain::OnLinkBroken() {
     // Asked before the link closes: what it still held is lost with it.
-    std::vector<UnansweredFrame> unanswered = session_->UnansweredFrames();
+    LostChanges lost = session_->HeldChanges();
     CloseLink();
     if (!fmNetwork) return;
     fmNetwork->SetScanPosition(0);
-    fmNetwork->LinkBroken(std::move(unanswered));
+    fmNetwork->LinkBroken(std::move(lost));
     // The exit question keeps the keyboard: its Return still quits. The report waits for
     // its Cancel.
     if (fmExit && fmExit->isVisible()) {

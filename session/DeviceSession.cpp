@@ -65,6 +65,10 @@ std::vector<UnansweredFrame> DeviceSession::UnansweredFrames() const {
     return link ? link->UnansweredFrames() : std::vector<UnansweredFrame>{};
 }
 
+LostChanges DeviceSession::HeldChanges() const {
+    return {UnansweredFrames(), exchange_.UnfinishedOperations()};
+}
+
 void DeviceSession::SetLinkTimeout(int ms) {
     if (LinkProcessor* link = activeLink()) link->SetTimeout(ms);
 }

@@ -95,6 +95,9 @@ public:
     // The frames the open link holds without their reply (see LinkProcessor), none without
     // a link. Asked before the link closes, so that what was lost with it can be told.
     std::vector<UnansweredFrame> UnansweredFrames() const;
+    // What would be lost if the link closed now: its unanswered frames and the operations
+    // whose later steps still wait in the exchange. Asked before the link closes.
+    LostChanges HeldChanges() const;
     // The connected state ends (the link has been closed).
     void GoOffline();
     // Drops the link a scan is trying; how many were dropped.
