@@ -155,11 +155,11 @@ void TfmMain::OnLinkBroken(std::uint64_t generation) {
     // A link ends once: whatever path ended it first told the user.
     if (generation == 0 || generation != session_->OpenLinkGeneration()) return;
     // Asked before the link closes: what it still held is lost with it.
-    std::vector<UnansweredFrame> unanswered = session_->UnansweredFrames();
+    LostChanges lost = session_->HeldChanges();
     CloseLink();
     if (!fmNetwork) return;
     fmNetwork->SetScanPosition(0);
-    fmNetwork->LinkBroken(std::move(unanswered));
+    fmNetwork->LinkBroken(std::move(lost));
     // The exit question keeps the keyboard: its Return still quits. The report waits for
     // its Cancel.
     if (fmExit && fmExit->isVisible()) {

@@ -110,4 +110,12 @@ std::optional<Name> of(std::span<const std::uint8_t> frame) {
     return std::nullopt;
 }
 
+Name unitUpload() {
+    return Name{"SID_CHANGE_UNIT_UPLOAD", {}, {}};
+}
+
+Name presetFile() {
+    return Name{"SID_CHANGE_PRESET_FILE", {}, {}};
+}
+
 } // namespace ChangeNames

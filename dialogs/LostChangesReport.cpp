@@ -12,33 +12,54 @@ QString fill(QString text, const QString& arg1, const QString& arg2 = {}) {
     return text.replace(QLatin1String("%2"), arg2).replace(QLatin1String("%1"), arg1);
 }
 
+QString shown(const ChangeNames::Name& name, const Translator& texts) {
+    return fill(texts.Translate(name.key), name.arg1, name.arg2);
+}
+
 // "a, b, c", or "a, b, c and N more" past NamesShown names.
 QString listed(const QStringList& names, const Translator& texts) {
     const QString separator = texts.Translate("SID_CHANGES_SEPARATOR");
     if (names.size() <= NamesShown) return names.join(separator);
-    const QString shown = names.first(NamesShown).join(separator);
-    return fill(texts.Translate("SID_CHANGES_MORE"), shown,
+    const QString first = names.first(NamesShown).join(separator);
+    return fill(texts.Translate("SID_CHANGES_MORE"), first,
                 QString::number(names.size() - NamesShown));
+}
+
+// The line for these names: the text for one change or the one for several.
+QString line(const QStringList& names, const char* oneKey, const char* manyKey,
+             const Translator& texts) {
+    return fill(texts.Translate(names.size() == 1 ? oneKey : manyKey), listed(names, texts));
 }
 
 } // namespace
 
-QString text(const std::vector<UnansweredFrame>& frames, const Translator& texts) {
+QString text(const LostChanges& lost, const Translator& texts) {
     QStringList unconfirmed;
     QStringList unsent;
-    for (const UnansweredFrame& frame : frames) {
+    for (const UnansweredFrame& frame : lost.frames) {
         const std::optional<ChangeNames::Name> name = ChangeNames::of(frame.bytes);
         if (!name) continue;
-        const QString shown = fill(texts.Translate(name->key), name->arg1, name->arg2);
+        const QString text = shown(*name, texts);
         QStringList& list = frame.written ? unconfirmed : unsent;
-        if (!list.contains(shown)) list.append(shown);
+        if (!list.contains(text)) list.append(text);
+    }
+    // What the user asked for leads its line; each goes before the ones after it.
+    qsizetype unconfirmedOps = 0;
+    qsizetype unsentOps = 0;
+    for (const UnfinishedOperation& op : lost.operations) {
+        const QString text = shown(op.name, texts);
+        if (unconfirmed.contains(text) || unsent.contains(text)) continue;
+        if (op.mayHaveApplied)
+            unconfirmed.insert(unconfirmedOps++, text);
+        else
+            unsent.insert(unsentOps++, text);
     }
     QStringList lines;
     if (!unconfirmed.isEmpty())
-        lines.append(
-            fill(texts.Translate("SID_CHANGES_NOT_CONFIRMED"), listed(unconfirmed, texts)));
+        lines.append(line(unconfirmed, "SID_CHANGES_NOT_CONFIRMED_ONE",
+                          "SID_CHANGES_NOT_CONFIRMED_MANY", texts));
     if (!unsent.isEmpty())
-        lines.append(fill(texts.Translate("SID_CHANGES_NOT_SENT"), listed(unsent, texts)));
+        lines.append(line(unsent, "SID_CHANGES_NOT_SENT_ONE", "SID_CHANGES_NOT_SENT_MANY", texts));
     return lines.join('\n');
 }
 

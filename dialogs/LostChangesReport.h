@@ -1,21 +1,23 @@
 #pragma once
-#include "device/links/LinkProcessor.h"
+#include "device/LostChanges.h"
 #include "services/Translator.h"
 
 #include <QString>
 
-#include <vector>
-
 // What the link-broken report says about the changes a link ended with. It says only what
 // the editor knows: a frame written without its acknowledgement may or may not have been
-// applied; a frame never written was not sent.
+// applied; a frame never written was not sent. An operation left unfinished goes on the line
+// its state tells (see UnfinishedOperation).
 namespace LostChangesReport {
 
 constexpr int NamesShown = 3; // names on a line before "and N more"
 
-// The lines that follow "Link Broken": one for the changes written without their
-// acknowledgement, one for those never written, each naming a change once. Frames that
-// change nothing (polls, level requests, reads) are left out; empty when no change remains.
-QString text(const std::vector<UnansweredFrame>& frames, const Translator& texts);
+// The lines that follow "Link Broken": one for the changes that may have been applied, one
+// for those never sent, each telling what to do after reconnecting, worded for one change or
+// for several ("N more" counts as several). The unfinished operations come first on their
+// line, then the frames' changes; a name is told once per line, and an operation whose name
+// a frame already tells is left to the frame (its state is the better known). Frames that
+// change nothing (polls, level requests, reads) are left out; empty when nothing remains.
+QString text(const LostChanges& lost, const Translator& texts);
 
 } // namespace LostChangesReport

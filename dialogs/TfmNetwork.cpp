@@ -204,9 +204,9 @@ void TfmNetwork::EndScan() {
         t->stop();
 }
 
-void TfmNetwork::LinkBroken(std::vector<UnansweredFrame> unanswered) {
+void TfmNetwork::LinkBroken(LostChanges lost) {
     LastResult = 0;
-    unanswered_ = std::move(unanswered);
+    lost_ = std::move(lost);
     tmLinkBroken->start();
     owner_.CloseProgressWindow();
 }
@@ -240,9 +240,9 @@ void TfmNetwork::tmLinkBrokenTimer() {
     tmLinkBroken->stop();
     setButtonsEnabled(true);
     QString text = texts_.Translate("SID_LINK_BROKEN");
-    const QString lost = LostChangesReport::text(unanswered_, texts_);
+    const QString lost = LostChangesReport::text(lost_, texts_);
     if (!lost.isEmpty()) text += "\n" + lost;
-    unanswered_.clear();
+    lost_ = {};
     lblScan->setText(text);
     lblDeviceID->clear();
     fitHeight();

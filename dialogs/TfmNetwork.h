@@ -1,5 +1,5 @@
 #pragma once
-#include "device/links/LinkProcessor.h"
+#include "device/LostChanges.h"
 #include "platform/Environment.h"
 #include "services/DialogServices.h"
 #include "services/ScanOwner.h"
@@ -39,9 +39,9 @@ public:
     void ConnectResult(std::uint8_t result);
     // Ends the running scan: no attempt starts, none is judged, the label stays.
     void EndScan();
-    // Shows "Link Broken" shortly, followed by the changes among the frames the link ended
-    // with (see LostChangesReport).
-    void LinkBroken(std::vector<UnansweredFrame> unanswered = {});
+    // Shows "Link Broken" shortly, followed by the changes the link ended with: its frames'
+    // and the operations left unfinished (see LostChangesReport).
+    void LinkBroken(LostChanges lost = {});
     bool WasConnected() const { return LastResult != 0; }
     void SetScanPosition(int position);
     void ApplyLanguage();
@@ -92,7 +92,7 @@ private:
     void fitHeight();
 
     std::vector<SerialPortInfo> ports_;
-    std::vector<UnansweredFrame> unanswered_; // what the link that broke still held
+    LostChanges lost_; // what the link that broke still held
 
     ScanOwner& owner_;
     const Translator& texts_;

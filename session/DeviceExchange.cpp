@@ -3,6 +3,7 @@
 // and recall, whole-unit upload and download, the preset-file stream, channel copy and
 // re-read).
 #include "session/DeviceExchange.h"
+#include "device/ChangeNames.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "device/PresetBlock.h"
@@ -62,6 +63,40 @@ bool DeviceExchange::unlockPromptPending() const {
 
 bool DeviceExchange::chainRunning() const {
     return AckAction != AckNone || PresetFileSend != 0 || progressShown_;
+}
+
+// What a chain names when its link ends, beyond the frames the link holds (the link names
+// those itself, written or not). Each names only what is known:
+//
+//   chain          while                                  names            may have applied
+//   store          the name waits for its acknowledgement preset Un store  no: the store frame
+//                                                                          never left
+//   unit download  the start waits for its acknowledgement unit download   no: only the start
+//                                                                          left, the link names it
+//   unit download  from the start's acknowledgement until  unit download   yes: it took part
+//                  the last record is written
+//   preset file    streamed online, until its sync reply  preset file      yes: its frames went
+//                                                                          to the link together
+//   unit upload    presets are left to read               unit upload      no: it only reads
+//   recall, copy,  never: their change is their first frame, which the link names until it is
+//   re-read        acknowledged; what follows only reads, and the next connect reads it all
+std::vector<UnfinishedOperation> DeviceExchange::UnfinishedOperations() const {
+    std::vector<UnfinishedOperation> operations;
+    // Named as the frame that asks for it is, so that the report names it once.
+    auto named = [](const LCmd& frame) {
+        return ChangeNames::of(LCmd::BuildFrame(frame, Send::WireFrame)).value();
+    };
+    if (AckAction == AckStoreSend)
+        operations.push_back(
+            {named(CM_MCS_CMD(id(), Mcs::MCS_STORE_PRESET, std::uint8_t(currentPreset_))), false});
+    if (DownloadSlot >= 1 && DownloadSlot <= UnitImageRecords)
+        operations.push_back(
+            {named(CM_MCS_CMD(id(), Mcs::MCS_DOWNLOAD_START)), AckAction != AckDownloadInfo});
+    if (PresetFileSend == PresetFileStreaming && presetFileOnline_)
+        operations.push_back({ChangeNames::presetFile(), true});
+    if (UploadSlot >= 1 && UploadSlot <= LastSlot)
+        operations.push_back({ChangeNames::unitUpload(), false});
+    return operations;
 }
 
 // ---- the dispatcher ----------------------------------------------------------------------
@@ -160,6 +195,7 @@ void DeviceExchange::ClearPendingChains() {
     awaitingLockStatus_ = false;
     awaited_ = {};
     PresetFileSend = 0;
+    presetFileOnline_ = false;
     UploadSlot = 0;
     DownloadSlot = 0;
     tmUnlockPrompt_->stop();
@@ -282,6 +318,7 @@ void DeviceExchange::OnAck() {
 void DeviceExchange::OnSyncReply() {
     if (PresetFileSend != PresetFileStreaming) return;
     PresetFileSend = 0;
+    presetFileOnline_ = false;
     closeProgress();
     sink_.StartMeters();
 }
@@ -524,6 +561,7 @@ bool DeviceExchange::StreamPresetFile(const PresetFileBody& body) {
         return false;
     }
     PresetFileSend = PresetFileStreaming;
+    presetFileOnline_ = online_;
     if (online_) {
         sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SYNC));
         startProgress(Chain::PresetFile, PresetStreamProgressMax);

@@ -1,6 +1,7 @@
 #pragma once
 #include "device/Bstm.h"
 #include "device/CommandSink.h"
+#include "device/LostChanges.h"
 #include "device/PresetFile.h"
 
 #include <QObject>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class LUnitControl;
 class QTimer;
@@ -88,6 +90,11 @@ public:
     bool unlockPromptPending() const;
     // True while a chain runs: an acknowledgement step, a file stream or a progress window.
     bool chainRunning() const;
+    // The operation the user asked for whose later steps still wait in its chain, not yet
+    // handed to the link (a store whose store frame waits for the name's acknowledgement, the
+    // rest of a unit download ...); empty when none runs or the link holds all it sent. Asked
+    // before the link closes: LinkClosed clears the chains.
+    std::vector<UnfinishedOperation> UnfinishedOperations() const;
 
     // ---- from the link ---------------------------------------------------------------------
     // A frame from the open link. A reply too short for its handler ends that handler and
@@ -202,6 +209,8 @@ private:
     int PresetFileSend = 0;
     int UploadSlot = 0;
     int DownloadSlot = 0;
+    // The preset file streaming went out to a link (a file opened offline only fills the model).
+    bool presetFileOnline_ = false;
     AwaitedReply awaited_;
     // True from the lock-status request of a connect until its reply is taken; a late
     // duplicate of that reply finds it false.

@@ -65,6 +65,10 @@ std::vector<UnansweredFrame> DeviceSession::UnansweredFrames(bool afterFault) co
     return link ? link->UnansweredFrames(afterFault) : std::vector<UnansweredFrame>{};
 }
 
+LostChanges DeviceSession::HeldChanges(bool afterFault) const {
+    return {UnansweredFrames(afterFault), exchange_.UnfinishedOperations()};
+}
+
 void DeviceSession::SetLinkTimeout(int ms) {
     if (LinkProcessor* link = activeLink()) link->SetTimeout(ms);
 }

@@ -100,6 +100,9 @@ public:
     // a link. Asked before the link closes, so that what was lost with it can be told;
     // afterFault: the processor closed, went away or stopped answering.
     std::vector<UnansweredFrame> UnansweredFrames(bool afterFault = true) const;
+    // What would be lost if the link closed now: its unanswered frames and the operations
+    // whose later steps still wait in the exchange. Asked before the link closes.
+    LostChanges HeldChanges(bool afterFault = true) const;
     // The connected state ends (the link has been closed).
     void GoOffline();
     // Drops the link a scan is trying; how many were dropped.

@@ -3,11 +3,14 @@
 
 #include "device/McsCodes.h"
 #include "dialogs/TfmProcess.h"
+#include "dialogs/TfmStoreName.h"
+#include "dialogs/TfmStorePreset.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include <set>
 #include <utility>
@@ -121,12 +124,13 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
         {"a typed gain, written without its acknowledgement",
          {2},
          false,
-         "Link Broken\nNot confirmed (it may have been applied): Out1 gain"},
+         "Link Broken\nNot confirmed, it may have been applied: Out1 gain. Check this setting "
+         "after reconnecting."},
         {"changes typed while it waits are never written",
          {2, 3},
          true,
-         "Link Broken\nNot confirmed (it may have been applied): Out1 gain\n"
-         "Not sent: Out2 gain, InA mute"},
+         "Link Broken\nNot confirmed, it may have been applied: Out1 gain. Check this setting "
+         "after reconnecting.\nNot sent: Out2 gain, InA mute. Set them again after reconnecting."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,6 +177,46 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
         EXPECT_EQ(received.count({Mcs::MUTE, 0}), 0u) << "InA's mute was not sent";
         main_.reset();
     }
+}
+
+// A store asked while the processor no longer answers: its name is written and never
+// acknowledged, so the store frame that waits for that acknowledgement never leaves. The
+// report names the preset that was not stored, not only the name that went out.
+TEST_F(LinkFaultTest, SilentProcessorNamesTheStoreItNeverSent) {
+    sim_.setCurrentImage(FactoryPresetBlock());
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_TRUE(waitScanWatchdogDone());
+    ASSERT_TRUE(waitLinkIdle());
+    SimFaults faults;
+    faults.dropAll = true;
+    sim_.setFaults(faults);
+    sim_.clearLog();
+
+    // Store, row U04, OK with the name the dialog offers.
+    QTest::mouseClick(editor().button("rzbStore"), Qt::LeftButton);
+    ASSERT_TRUE(fmStorePreset->isVisible());
+    QTableWidget* grid = fmStorePreset->vledPresetName;
+    grid->scrollToItem(grid->item(3, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(3, 1)).center());
+    ASSERT_TRUE(fmStoreName->isVisible());
+    ASSERT_EQ(fmStoreName->lTitle->text(), "U04 : ");
+    QTest::mouseClick(fmStoreName->btnOK, Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text().startsWith("Link Broken"); },
+                                20000));
+    EXPECT_EQ(fmNetwork->lblScan->text(),
+              "Link Broken\nNot confirmed, it may have been applied: preset name. Check this "
+              "setting after reconnecting.\nNot sent: preset U04 store. Set it again after "
+              "reconnecting.");
+    QCoreApplication::processEvents(); // the dialog's layout takes the new text
+    const QLabel* report = fmNetwork->lblScan;
+    EXPECT_LE(report->heightForWidth(report->width()), report->height()) << "the report is cut off";
+    // What the text says matches what the processor received.
+    EXPECT_GT(sim_.requestCount(Mcs::PRESETNAME), 0) << "the name went out";
+    EXPECT_EQ(sim_.requestCount(Mcs::MCS_STORE_PRESET), 0) << "the store never left";
+    EXPECT_FALSE(sim_.isPresetUsed(4));
 }
 
 // Setter frames reach the processor in the order they were made; a waiting frame of the

@@ -1,6 +1,7 @@
 // The exchange alone: crafted replies in, the frames and link settings it hands to a recording
 // sink out. No link, no session, no window.
 #include "session/DeviceExchange.h"
+#include "device/ChangeNames.h"
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
 #include "device/PresetBlock.h"
@@ -12,6 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
+
+// Prints an unfinished operation as its key, fill-ins and state in a failed expectation.
+inline void PrintTo(const UnfinishedOperation& op, std::ostream* os) {
+    *os << (op.name.key ? op.name.key : "(none)") << " " << op.name.arg1.toStdString()
+        << (op.mayHaveApplied ? " may have been applied" : " not sent");
+}
 
 namespace {
 
@@ -380,5 +389,118 @@ TEST_F(DeviceExchangeTest, LinkEndClearsEveryChain) {
         take(Mcs::MCS_ACK); // a late acknowledgement of the ended chain
         take(Mcs::REPLY_SYNC);
         EXPECT_TRUE(sink.sent.empty()) << "nothing of the old chain runs";
+    }
+}
+
+// What a chain names as unfinished if its link ends after each of its steps: what still
+// waits in the chain, never handed to the link. What the link holds it names itself, so a
+// recall or copy, whose later steps only read, names nothing.
+TEST_F(DeviceExchangeTest, EachChainNamesWhatStillWaitsInIt) {
+    using Ops = std::vector<UnfinishedOperation>;
+    const auto named = [](std::uint8_t code, BSTM payload = {}) {
+        return ChangeNames::of(request(1, code, std::move(payload))).value();
+    };
+    const Ops none;
+    const Ops storeU04 = {{named(Mcs::MCS_STORE_PRESET, {4}), false}};
+    const Ops downloadNotSent = {{named(Mcs::MCS_DOWNLOAD_START), false}};
+    const Ops downloadPart = {{named(Mcs::MCS_DOWNLOAD_START), true}};
+    const Ops presetFile = {{ChangeNames::presetFile(), true}};
+    const Ops upload = {{ChangeNames::unitUpload(), false}};
+
+    const auto acks = [this](int n) {
+        for (int i = 0; i < n; ++i)
+            take(Mcs::MCS_ACK);
+    };
+    const auto downloadBlocks = [this] {
+        for (int b = 0; b < 12; ++b)
+            take(Mcs::REPLY_DOWNLOAD, {std::uint8_t(b)});
+    };
+    const auto storedBlocks = [this] {
+        for (int k = 0; k < 12; ++k)
+            take(Mcs::REPLY_PRESET_BLOCK, block(k));
+    };
+    UnitFileImage image; // U07 and U09 stored
+    for (int r : {6, 8}) {
+        image.records[std::size_t(r)][0] = std::uint8_t(r + 1);
+        image.records[std::size_t(r)][1] = 0xFF;
+    }
+    const std::uint8_t name[14] = {};
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Ops expected;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"store U04",
+         {{"asked: the name goes out, the store waits", [&] { x.StorePreset(3, name); }, storeU04},
+          {"name acknowledged: the store frame goes out", [&] { acks(1); }, none},
+          {"store acknowledged", [&] { acks(1); }, none}}},
+        {"recall U02",
+         {{"asked", [&] { x.RecallPreset(2); }, none},
+          {"acknowledged: the read runs",
+           [&] {
+               acks(1);
+               take(Mcs::MCS_PARAMETER_BLOCK, block(0));
+           },
+           none}}},
+        {"channel copy",
+         {{"asked", [&] { x.RequestChannelCopy(0, 2, true); }, none},
+          {"acknowledged: the re-read runs", [&] { acks(1); }, none}}},
+        {"unit download",
+         {{"asked: only the start goes out", [&] { x.DownloadUnit(image); }, downloadNotSent},
+          {"start acknowledged", [&] { acks(1); }, downloadPart},
+          {"info acknowledged: U07's first block goes out", [&] { acks(1); }, downloadPart},
+          {"U07 written: U09 goes out", downloadBlocks, downloadPart},
+          {"U09 written: the reset ends it", downloadBlocks, none}}},
+        {"preset file",
+         {{"streamed", [&] { x.StreamPresetFile(bodyOf(model)); }, presetFile},
+          {"some acknowledged", [&] { acks(2); }, presetFile},
+          {"sync answered", [&] { take(Mcs::REPLY_SYNC); }, none}}},
+        {"preset file opened offline, then connected",
+         {{"opened offline: nothing goes out",
+           [&] {
+               x.LinkClosed();
+               x.GoOffline();
+               ASSERT_TRUE(x.StreamPresetFile(bodyOf(model)));
+           },
+           none},
+          {"connected", [&] { goOnline(); }, none}}},
+        {"upload of U02 and U07",
+         {{"asked: the information is read",
+           [&] {
+               model.SetPresetUsed(1);
+               model.SetPresetUsed(6);
+               x.UploadUnit();
+           },
+           upload},
+          {"information read: U02 selected", [&] { take(Mcs::REPLY_READ_EEPROM, BSTM(19, 0)); },
+           upload},
+          {"U02 read",
+           [&] {
+               acks(1);
+               storedBlocks();
+           },
+           upload},
+          {"U07 read: the upload ends",
+           [&] {
+               acks(1);
+               storedBlocks();
+           },
+           none}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        goOnline();
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.what);
+            step.act();
+            EXPECT_EQ(x.UnfinishedOperations(), step.expected);
+        }
+        x.LinkClosed();
+        EXPECT_EQ(x.UnfinishedOperations(), none) << "the link's end clears the chains";
     }
 }
