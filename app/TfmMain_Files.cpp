@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -21,6 +22,19 @@ std::string filePath(const QString& chosen) {
 
 void restoreWorkingFolder() {
     QDir::setCurrent(QCoreApplication::applicationDirPath());
+}
+
+// The writers save a chosen name under their own ("live.v2.unt" as "live.unt", "live" as
+// "live.prs"), but the file dialog asked only about the chosen file. Replacing another file
+// that exists is asked here, in the words and title of Qt's own file dialog, so the question
+// reads as the dialog's and comes in the program's language with Qt's translations.
+bool mayReplace(QWidget* parent, const std::string& chosen, const std::string& written) {
+    const QFileInfo target(QFile::decodeName(written.c_str()));
+    if (written == chosen || !target.exists()) return true;
+    return Environment::get().askYesNo(
+        parent, QCoreApplication::translate("QFileDialog", "Save As"),
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+            .arg(target.fileName()));
 }
 } // namespace
 
@@ -44,8 +58,9 @@ void TfmMain::DownloadClick() {
 
 void TfmMain::SavePresetFile() {
     const QString chosen = Environment::get().chooseSaveFile(this, QString(), PresetFilter);
-    if (!chosen.isEmpty()) {
-        const FileResult r = model().SavePresetFile(filePath(chosen));
+    const std::string path = filePath(chosen);
+    if (!chosen.isEmpty() && mayReplace(this, path, PresetFileName(path))) {
+        const FileResult r = model().SavePresetFile(path);
         if (!r.ok())
             Environment::get().showMessage(this, Translate("SID_INFO_TITLE"),
                                            QString::fromStdString(r.text));
@@ -91,8 +106,9 @@ void TfmMain::DownloadUnitFile() {
 void TfmMain::tmUploadTimer() {
     tmUpload->stop();
     const QString chosen = Environment::get().chooseSaveFile(this, QString(), UnitFilter);
-    if (!chosen.isEmpty()) {
-        const FileResult r = model().SaveUnitFile(filePath(chosen));
+    const std::string path = filePath(chosen);
+    if (!chosen.isEmpty() && mayReplace(this, path, UnitFileName(path))) {
+        const FileResult r = model().SaveUnitFile(path);
         if (!r.ok())
             Environment::get().showMessage(this, Translate("SID_INFO_TITLE"),
                                            QString::fromStdString(r.text));

@@ -1,5 +1,10 @@
 #include "device/PresetFile.h"
 
+#include <QFile>
+#include <QSaveFile>
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +23,22 @@ bool hasTag(std::span<const std::uint8_t> file) {
 
 std::string systemError(const char* what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+// Writes every byte to fd; false with errno set when a write fails.
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        done += std::size_t(put);
+    }
+    return true;
+}
+
+std::string qtError(const char* what, const std::string& path, const QSaveFile& file) {
+    return std::string(what) + " " + path + ": " + file.errorString().toStdString();
 }
 
 } // namespace
@@ -102,15 +123,16 @@ FileResult ReadFileBytes(const std::string& path, std::size_t limit, BSTM& out) 
 }
 
 FileResult WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return fail(FileError::CannotCreate, systemError("cannot create", path));
-    const std::size_t put = std::fwrite(bytes.data(), 1, bytes.size(), f);
-    const bool writeFailed = put != bytes.size() || std::fflush(f) != 0;
-    const int writeErrno = errno;
-    const bool closeFailed = std::fclose(f) != 0;
-    if (writeFailed || closeFailed) {
-        if (writeFailed) errno = writeErrno;
+    // The bytes go to a new file beside the target, which replaces the target only once it
+    // is whole: a disk that fills or an I/O error half-way leaves the old file as it was.
+    QSaveFile file(QFile::decodeName(path.c_str()));
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(FileError::CannotCreate, qtError("cannot create", path, file));
+    // Written with write(2) on the new file's descriptor: QFileDevice takes a write that
+    // stops part-way (the disk filled) as done and keeps no reason for it.
+    if (!writeAll(file.handle(), bytes))
         return fail(FileError::WriteFailed, systemError("cannot write", path));
-    }
+    // An uncommitted QSaveFile removes its new file, so a failed replace changes nothing.
+    if (!file.commit()) return fail(FileError::WriteFailed, qtError("cannot write", path, file));
     return {};
 }

@@ -90,6 +90,7 @@ std::string UnitFileName(const std::string& chosen);
 
 // Reads at most limit bytes of the file at path into out.
 FileResult ReadFileBytes(const std::string& path, std::size_t limit, BSTM& out);
-// Creates (or truncates) the file at path and writes bytes; a failed create, write or close
-// is reported.
+// Writes bytes to the file at path, whole or not at all: they go to a new file beside it,
+// which then replaces it. A failed create, write or replace is reported, and an existing
+// file at path is left as it was.
 FileResult WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -119,8 +119,9 @@ int Environment::runModal(QDialog& dialog) {
     return dialog.exec();
 }
 
-void Environment::showMessage(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+namespace {
+// Runs a message box as the program shows every one.
+int runMessageBox(QMessageBox& box) {
     // A box raised from a dialog is the dialog's child, so the dialog's style sheet (white
     // texts for its dark face) reaches it and would put white text on the box's light face.
     // The box's own sheet wins over an inherited one: it keeps the standard text colour.
@@ -132,11 +133,25 @@ void Environment::showMessage(QWidget* parent, const QString& title, const QStri
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         QFont titleFont = box.font();
         titleFont.setBold(true);
-        const int titleRoom = QFontMetrics(titleFont).horizontalAdvance(title) + TitleBarExtras;
+        const int titleRoom =
+            QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + TitleBarExtras;
         grid->addItem(new QSpacerItem(titleRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
-    box.exec();
+    return box.exec();
+}
+} // namespace
+
+void Environment::showMessage(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    runMessageBox(box);
+}
+
+bool Environment::askYesNo(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return runMessageBox(box) == QMessageBox::Yes;
 }
 
 QString Environment::chooseOpenFile(QWidget* parent, const QString& title, const QString& filter) {

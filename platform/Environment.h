@@ -18,8 +18,8 @@ struct SerialPortInfo {
 
 // Everything the program takes from its surroundings, in one place so that tests can
 // replace it: clock and timer scale, serial-port list, HID controller, network addresses,
-// modal dialogs, message boxes and file choosers. The real environment is installed by
-// default.
+// modal dialogs, message boxes and yes/no questions, file choosers. The real environment is
+// installed by default.
 class Environment {
 public:
     virtual ~Environment() = default;
@@ -52,6 +52,9 @@ public:
     virtual int runModal(QDialog& dialog);
     // An information box with an OK button.
     virtual void showMessage(QWidget* parent, const QString& title, const QString& text);
+    // A warning with Yes and No buttons, No the default (Escape answers No); true when the
+    // user answers Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text);
     // File choosers; an empty result means cancelled.
     virtual QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter);
     virtual QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter);

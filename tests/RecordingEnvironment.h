@@ -1,11 +1,12 @@
 #pragma once
 // The one environment every test installs. By default: modal dialogs and message boxes are
-// recorded instead of run, the PC's address is 127.0.0.1, TCP connections are let through
-// to 127.x.x.x only (any other target is refused and recorded, so no test can reach beyond
-// this machine), the system lists no serial port, the file choosers answer with the paths a
-// test sets (empty: cancelled), timers keep their length, and the HID controller is the
-// simulator's, with no device attached unless a test plugs one in. A test changes what it
-// needs through the options below instead of deriving an environment of its own.
+// recorded instead of run (a yes/no question is answered No), the PC's address is 127.0.0.1,
+// TCP connections are let through to 127.x.x.x only (any other target is refused and
+// recorded, so no test can reach beyond this machine), the system lists no serial port, the
+// file choosers answer with the paths a test sets (empty: cancelled), timers keep their
+// length, and the HID controller is the simulator's, with no device attached unless a test
+// plugs one in. A test changes what it needs through the options below instead of deriving an
+// environment of its own.
 #include "platform/Environment.h"
 #include "tests/sim/SimHidBackend.h"
 
@@ -34,7 +35,9 @@ public:
     Modal modal = Modal::Record;
     std::function<void(QDialog&)> script; // acts on a dialog run with Modal::Script
     std::function<int(int)> scale;        // a timer interval as the program uses it; unset: as is
-    bool realMessageBoxes = false; // message boxes are also shown, modal, as the program does
+    bool realMessageBoxes = false; // message boxes are also shown, modal, as the program does;
+                                   // a question then takes the answer given on screen
+    bool answerYes = false;        // the answer to every yes/no question
     bool realFileDialogs = false;  // the program's own file choosers instead of the paths below
     QString nextOpenFile, nextSaveFile; // what the file choosers return; empty is a cancel
 
@@ -43,6 +46,7 @@ public:
     std::vector<QString> refusedConnects; // those outside 127.x.x.x
     std::vector<QString> modals;          // objectName of every dialog run modally, in order
     std::vector<QString> messages;        // texts shown in message boxes
+    std::vector<QString> questionTitles, questions; // title and text of every yes/no question
     // Those run modally while already shown: a second run of one dialog (exec refuses it as a
     // recursive call).
     std::vector<QString> modalsWhileShown;
@@ -86,6 +90,11 @@ public:
     void showMessage(QWidget* parent, const QString& title, const QString& text) override {
         messages.push_back(text);
         if (realMessageBoxes) Environment::showMessage(parent, title, text);
+    }
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override {
+        questionTitles.push_back(title);
+        questions.push_back(text);
+        return realMessageBoxes ? Environment::askYesNo(parent, title, text) : answerYes;
     }
     QString chooseOpenFile(QWidget* parent, const QString& title, const QString& filter) override {
         return realFileDialogs ? Environment::chooseOpenFile(parent, title, filter) : nextOpenFile;

@@ -385,6 +385,58 @@ TEST_F(FileTransferTest, FilesInNonAsciiFoldersSaveAndOpen) {
     EXPECT_TRUE(sameBytes(sim_.presetImage(3), expected, 0, 600));
 }
 
+// The upload saves a chosen "live.v2.unt" as "live.unt". The file dialog asked only about
+// the name chosen, so an existing live.unt is replaced only once the user answers Yes to the
+// overwrite question; No writes nothing.
+TEST_F(FileTransferTest, UploadAsksBeforeReplacingAFileItWasNotGiven) {
+    sim_.setPreset(4, editedImage(4, "Four"), true);
+    const struct {
+        const char* name;
+        const char* language; // menu item
+        bool yes;
+        const char* title;
+        const char* question;
+    } cases[] = {
+        {"English, No", "English", false, "Save As",
+         "live.unt already exists.\nDo you want to replace it?"},
+        {"English, Yes", "English", true, "Save As",
+         "live.unt already exists.\nDo you want to replace it?"},
+        {"Chinese, No", "ChineseSimplified", false, "另存为",
+         "live.unt 已存在。\n您想要替换它吗？"},
+    };
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    const QString written = dir_.filePath("live.unt");
+    const BSTM old(100, 'o');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor().menuItem(c.language)->trigger();
+        ASSERT_TRUE(writeFile(written, old));
+        quiet();
+        env_->messages.clear();
+        env_->questions.clear();
+        env_->questionTitles.clear();
+        env_->answerYes = c.yes;
+        env_->nextSaveFile = dir_.filePath("live.v2.unt");
+        editor().UploadClick();
+        // The chain's end arms tmUpload, whose handler asks for the name and saves.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor().tmUpload->isActive(); }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().tmUpload->isActive(); }, 5000));
+        ASSERT_EQ(env_->questions.size(), 1u);
+        EXPECT_EQ(env_->questions.front().toStdString(), c.question);
+        EXPECT_EQ(env_->questionTitles.front().toStdString(), c.title);
+        const BSTM file = readFile(written);
+        if (c.yes) {
+            EXPECT_EQ(file, editor().model().BuildUnitFile());
+        } else {
+            EXPECT_EQ(file, old) << "No keeps the old file";
+        }
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"live.unt"})
+            << "the name chosen is never written";
+        EXPECT_TRUE(env_->messages.empty());
+    }
+}
+
 // Whatever the processor holds, the files the editor writes from it open again: a saved
 // preset file opens and streams, an uploaded unit file downloads and restores every preset.
 TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {

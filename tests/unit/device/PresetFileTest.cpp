@@ -3,10 +3,17 @@
 #include "device/McsCodes.h"
 #include "tests/unit/device/RecordingSink.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -426,8 +433,78 @@ TEST_F(FileTest, FailedWritesAreReported) {
     const FileResult unt = model.SaveUnitFile(noDir);
     EXPECT_EQ(unt.error, FileError::CannotCreate);
     EXPECT_NE(unt.text.find("show.unt"), std::string::npos) << unt.text;
-    // A device that accepts the open but not the bytes: the disk-full case.
-    const FileResult full = WriteFileBytes("/dev/full", model.BuildUnitFile());
-    EXPECT_EQ(full.error, FileError::WriteFailed) << full.text;
-    EXPECT_FALSE(full.text.empty());
+}
+
+namespace {
+
+// Lowers the process's file-size limit while it lives: a write past `bytes` stops there and
+// fails with EFBIG, as on a file system that fills. SIGXFSZ is ignored meanwhile, so the
+// write reports the fault instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = old_;
+        lowered.rlim_cur = bytes;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = SIG_DFL;
+    bool ok_ = false;
+};
+
+} // namespace
+
+// A save that fails half-way (disk full) used to leave the old file cut short. Now the old
+// file stays as it was, no half-written file is left beside it, and the fault is reported.
+TEST_F(FileTest, FailedSaveLeavesTheOldFileAsItWas) {
+    editEverything(model, sink);
+    BSTM presetBytes = model.SerializePreset();
+    presetBytes.insert(presetBytes.end(), {0x0D, 0x0A});
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<FileResult(const std::string&)> save;
+        BSTM written;
+    } cases[] = {
+        {"preset file", "show.prs", [&](const std::string& p) { return model.SavePresetFile(p); },
+         presetBytes},
+        {"unit file", "show.unt", [&](const std::string& p) { return model.SaveUnitFile(p); },
+         model.BuildUnitFile()},
+    };
+    constexpr rlim_t FirstBytesOnly = 100; // the new file gets this far, then the disk is full
+    const BSTM old(300, 'o');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tempPath(dir, c.file);
+        writeAll(path, old);
+        FileResult r;
+        {
+            FileSizeLimit full(FirstBytesOnly);
+            ASSERT_TRUE(full.ok()) << "the file-size limit cannot be lowered";
+            r = c.save(path);
+        }
+        EXPECT_EQ(r.error, FileError::WriteFailed) << r.text;
+        EXPECT_NE(r.text.find(c.file), std::string::npos) << r.text;
+        EXPECT_NE(r.text.find(std::strerror(EFBIG)), std::string::npos) << "says why: " << r.text;
+        EXPECT_EQ(readAll(path), old) << "the old file is untouched";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{c.file})
+            << "nothing half-written is left beside it";
+
+        // With room on the disk the same save replaces the old file.
+        const FileResult saved = c.save(path);
+        ASSERT_TRUE(saved.ok()) << saved.text;
+        EXPECT_EQ(readAll(path), c.written);
+        QFile::remove(QString::fromStdString(path));
+    }
 }
