@@ -23,7 +23,8 @@ meet them:
               ("Are you sure to quit ?"): the editor quits all the same.
 Runs only inside a private network namespace with loopback alone (tools/test starts it
 with unshare -rn). Prints PASS/FAIL per scenario; exits non-zero on any failure. On a
-failure it saves a screenshot into the output folder.
+failure it saves a screenshot into the output folder. Named scenarios run alone (read-closed
+needs link-closed before it).
 
 usage: desktop_check.py BUILD_DIR OUT_DIR [SCENARIO ...]
 """
