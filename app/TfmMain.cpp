@@ -34,8 +34,10 @@ constexpr int ClientHeight = 641;
 constexpr int StartConnectMs = 300;
 constexpr int DefaultTimerMs = 1000;
 // The Online button's face while a processor is connected: a deep orange, on which its white
-// caption reads, so the state shows at a glance.
-const QColor OnlineDownFace{176, 88, 0};
+// caption reads, so the state shows at a glance. The face is drawn as a gradient whose lightest
+// row is about 4 % lighter than this; the white caption keeps over 5:1 on every row (a lighter
+// orange left it barely over 4.5:1 on the lower rows).
+const QColor OnlineDownFace{168, 76, 0};
 
 // The main menu as data: item name, parent name (empty for the bar), caption key, shown.
 struct MenuItem {

@@ -42,9 +42,10 @@ TfmInformation::TfmInformation(DialogServices& services, QWidget* parent)
     connect(btnOK, &BitmapButton::clicked, this, &TfmInformation::btnOKClick);
 }
 
-int TfmInformation::showMessage(const QString& text) {
+int TfmInformation::showMessage(const QString& text, QWidget* asker) {
     lbMessage->setText(text);
-    return Environment::get().runModal(*this);
+    return asker ? Environment::get().runModalFor(*asker, *this)
+                 : Environment::get().runModal(*this);
 }
 
 void TfmInformation::FormShow() {

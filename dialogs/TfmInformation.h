@@ -15,8 +15,9 @@ public:
     QLabel* lbMessage;
     BitmapButton* btnOK;
 
-    // Sets the message and runs the window modally through the environment.
-    int showMessage(const QString& text);
+    // Sets the message and runs the window modally through the environment, as a message of
+    // asker's window when one is given (a dialog's own message), else of the main window.
+    int showMessage(const QString& text, QWidget* asker = nullptr);
 
     void FormShow();
     void btnOKClick();

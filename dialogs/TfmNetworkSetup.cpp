@@ -154,7 +154,7 @@ void TfmNetworkSetup::bnSetClick() {
         } else {
             if (fmInformation)
                 fmInformation->showMessage(
-                    ControlCaptions::textOf(services_, "SID_ID_NUMBER_ERROR"));
+                    ControlCaptions::textOf(services_, "SID_ID_NUMBER_ERROR"), this);
             edId->setText(QString::number(services_.GetDeviceId()));
         }
         // A refused ID still lets the typed address through.

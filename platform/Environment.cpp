@@ -13,6 +13,8 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QNetworkInterface>
+#include <QPointer>
+#include <QWindow>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -117,6 +119,24 @@ int Environment::connectTcp(const QString& address, std::uint16_t port) {
 
 int Environment::runModal(QDialog& dialog) {
     return dialog.exec();
+}
+
+int Environment::runModalFor(QWidget& asker, QDialog& dialog) {
+    // Every form is a window of the main window, so a dialog is transient for the main window:
+    // a window manager raised the main window with it, over the EQ window that asked, and gave
+    // the main window the focus when it closed. For the run the dialog is transient for the
+    // window that asks instead; the window manager keeps the two together and hands that window
+    // the focus back. The owner is the dialog's transient parent again afterwards, for the
+    // runs on the main window's own behalf.
+    QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    QWidget* askerWindow = asker.window();
+    askerWindow->winId(); // the native windows exist from here on
+    dialog.winId();
+    const QPointer<QWindow> handle = dialog.windowHandle();
+    handle->setTransientParent(askerWindow->windowHandle());
+    const int result = runModal(dialog);
+    if (handle) handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
+    return result;
 }
 
 namespace {

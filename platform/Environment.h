@@ -50,6 +50,10 @@ public:
 
     // Runs a dialog modally and returns its result code.
     virtual int runModal(QDialog& dialog);
+    // Runs a dialog modally as the question of asker's window, whose behalf it speaks on:
+    // for the run the window manager keeps it over that window (not over the window that owns
+    // the dialog), so that window is the one left active and on top once it is answered.
+    int runModalFor(QWidget& asker, QDialog& dialog);
     // An information box with an OK button.
     virtual void showMessage(QWidget* parent, const QString& title, const QString& text);
     // A warning with Yes and No buttons, No the default (Escape answers No); true when the

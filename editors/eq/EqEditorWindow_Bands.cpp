@@ -330,7 +330,7 @@ void EqEditorWindow::edFocusKeyDown(int key) {
 void EqEditorWindow::vrbEqResetClick() {
     if (!fmPeqRst) return;
     fmPeqRst->SetChannel(Channel, *this);
-    Environment::get().runModal(*fmPeqRst);
+    Environment::get().runModalFor(*this, *fmPeqRst);
 }
 
 void EqEditorWindow::ResetEq() {

@@ -10,6 +10,10 @@ meet them:
               (the list's Tab had walked its cells, so Enter picked a preset);
   exit-on-ok  the exit question starts each showing on OK: Tab and Enter press Cancel the
               second time too (the focus had stayed on Cancel, where Tab then led to OK);
+  own-questions a window's own question (EQ Reset in Out5's and InA's EQ windows, the
+              preset name over the Store Preset list, a channel's name from the diagram):
+              after Cancel or OK the window that asked is active and on top (the EQ reset
+              question had brought the main window up over its EQ window);
   link-closed the simulator stops: the scan dialog comes back at once, not after the
               link's re-sends, and says "Link Broken" (its picture is kept to compare);
   read-closed a new start against a simulator that closes the connection during the full
@@ -19,9 +23,10 @@ meet them:
               ("Are you sure to quit ?"): the editor quits all the same.
 Runs only inside a private network namespace with loopback alone (tools/test starts it
 with unshare -rn). Prints PASS/FAIL per scenario; exits non-zero on any failure. On a
-failure it saves a screenshot into the output folder.
+failure it saves a screenshot into the output folder. Named scenarios run alone (read-closed
+needs link-closed before it).
 
-usage: desktop_check.py BUILD_DIR OUT_DIR
+usage: desktop_check.py BUILD_DIR OUT_DIR [SCENARIO ...]
 """
 import os
 import queue
@@ -46,6 +51,18 @@ CLIENT_HEIGHT = 641  # the main window's client area below its menu bar (app/Tfm
 # Out1's PEQ block caption in the client area: the diagram group at (-20, 90), Out1's row at
 # (590, 30) in it, the PEQ caption at (71, 8) size 46x16 in the row (app/BlockDiagram.*).
 OUT1_PEQ_CENTRE = (-20 + 590 + 71 + 23, 90 + 30 + 8 + 8)
+# Out5's row is four rows of 40 px lower; its name label at (428, 8) size 58x15 in the row.
+OUT5_PEQ_CENTRE = (OUT1_PEQ_CENTRE[0], OUT1_PEQ_CENTRE[1] + 4 * 40)
+OUT5_NAME_CENTRE = (-20 + 590 + 428 + 29, 90 + 30 + 4 * 40 + 8 + 7)
+# InA's PEQ caption: its row at (45, 80), the caption at (310, 10) size 40x16 in the row.
+INA_PEQ_CENTRE = (-20 + 45 + 310 + 20, 90 + 80 + 10 + 8)
+# An EQ window's EQ Reset button: (632, 137), 105x26 (editors/eq/EqEditorWindow.cpp).
+EQ_RESET_CENTRE = (632 + 52, 137 + 13)
+# The answers of the dialogs that ask (dialogs/, editors/eq/TfmPeqRst.cpp).
+PEQRST_OK = (41 + 45, 124 + 15)
+PEQRST_CANCEL = (146 + 45, 124 + 15)
+STORE_NAME_CANCEL = (140 + 45, 84 + 15)
+CHANNEL_NAME_CANCEL = (300 - 130 + 45, 160 - 46 + 15)
 # The Store button in the client area: (690, 10), 74x36 (app/TfmMain.cpp).
 STORE_CENTRE = (690 + 37, 10 + 18)
 
@@ -53,6 +70,8 @@ PEQ_CODE = 51  # channel, band, gain word, frequency word, Q, type, bypass
 LEVELS_CODE = 64  # the meters' poll: sent only once the editor is online
 DISCONNECT_CODE = 17  # sent by the exit question's OK before the editor quits
 OUT1 = 2  # channel index of Out1
+OUT5 = 6
+INA = 0
 MENU_HIGHLIGHT = bytes((48, 140, 198))  # the highlighted menu bar item's face (Qt's Fusion)
 
 # Bounds on the waits (each is polled; none is a sleep of its own).
@@ -346,6 +365,102 @@ def scenario_exit_on_ok(run):
     return "both showings started on OK: Tab and Enter cancelled each"
 
 
+def windows_titled(*parts):
+    """Ids of the mapped windows whose title holds every part."""
+    found = xdotool("search", "--onlyvisible", "--name", re.escape(parts[0])).split()
+    return [w for w in found if all(p in xdotool("getwindowname", w) for p in parts)]
+
+
+def stacking():
+    """The window manager's windows from bottom to top, as xdotool names them."""
+    out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], capture_output=True,
+                         text=True).stdout
+    return [str(int(w, 16)) for w in re.findall(r"0x[0-9a-fA-F]+", out)]
+
+
+def click_client(run, window, point):
+    """A click at a point of a window's client area (the main window's under its menu bar)."""
+    x, y = point
+    if window == run.main:
+        y += window_geometry(window)[1] - CLIENT_HEIGHT
+    xdotool("mousemove", "--window", window, x, y, "click", "1")
+
+
+def describe(window):
+    return f"{window} \"{xdotool('getwindowname', window)}\"" if window else "none"
+
+
+# A window's own question, one row a case: the window that asks (opened from the main
+# window's client area, or the main window itself), how it asks (a click in its client area,
+# or keys), the question's title, the answer clicked in it, and the channel whose EQ the
+# answer resets (None: nothing is sent).
+QUESTION_CASES = [
+    {"what": "Out5's EQ Reset, Cancel", "opens": OUT5_PEQ_CENTRE, "asker": (EQ_TITLE, "Out5"),
+     "asks": EQ_RESET_CENTRE, "question": "Information", "answer": PEQRST_CANCEL, "resets": None},
+    {"what": "Out5's EQ Reset, OK", "opens": OUT5_PEQ_CENTRE, "asker": (EQ_TITLE, "Out5"),
+     "asks": EQ_RESET_CENTRE, "question": "Information", "answer": PEQRST_OK, "resets": OUT5},
+    {"what": "InA's EQ Reset, OK", "opens": INA_PEQ_CENTRE, "asker": (EQ_TITLE, "InA"),
+     "asks": EQ_RESET_CENTRE, "question": "Information", "answer": PEQRST_OK, "resets": INA},
+    {"what": "Out5's channel name, Cancel", "opens": None, "asker": (MAIN_TITLE,),
+     "asks": OUT5_NAME_CENTRE, "question": "Channel Name", "answer": CHANNEL_NAME_CANCEL,
+     "resets": None},
+    # Last: the list stays open (modal) after the name's Cancel.
+    {"what": "the preset name over Store Preset, Cancel", "opens": STORE_CENTRE,
+     "asker": (STORE_TITLE,), "asks": ("Down", "Return"), "question": STORE_NAME_TITLE,
+     "answer": STORE_NAME_CANCEL, "resets": None},
+]
+
+
+def scenario_own_questions(run):
+    sim = run.sim
+    opened = []
+    for number, case in enumerate(QUESTION_CASES, 1):
+        what = case["what"]
+        xdotool("windowactivate", "--sync", run.main)
+        if case["opens"]:
+            click_client(run, run.main, case["opens"])
+        asker = wait_for((f"{what}: the window that asks",
+                          lambda: windows_titled(*case["asker"])), WINDOW_S)[0]
+        if asker not in opened and asker != run.main:
+            opened.append(asker)
+        wait_for((f"{what}: {describe(asker)} to be active",
+                  lambda: xdotool("getactivewindow") == asker), WINDOW_S)
+        if isinstance(case["asks"][0], str):
+            xdotool("key", *case["asks"])
+        else:
+            click_client(run, asker, case["asks"])
+        question = wait_for((f"{what}: the question", lambda: windows_titled(case["question"])),
+                            WINDOW_S)[0]
+        wait_for((f"{what}: the question to be active",
+                  lambda: xdotool("getactivewindow") == question), WINDOW_S)
+        sim.drain()
+        click_client(run, question, case["answer"])
+        wait_for((f"{what}: the question to close",
+                  lambda: not windows_titled(case["question"])), WINDOW_S)
+        try:
+            wait_for(("", lambda: xdotool("getactivewindow") == asker
+                      and stacking()[-1:] == [asker]), WINDOW_S)
+        except Failure:
+            top = stacking()[-1:]
+            raise Failure(f"{what}: after the answer {describe(xdotool('getactivewindow'))} is "
+                          f"active and {describe(top[0] if top else '')} on top, not the window "
+                          f"that asked, {describe(asker)}")
+        run.desktop.screenshot(f"own-questions-{number}")  # the window that asked, on top
+        if case["resets"] is not None:
+            p = sim.next_frame(PEQ_CODE, FRAME_S)
+            if p[:1] != bytes((case["resets"],)):
+                raise Failure(f"{what}: the reset's PEQ frame {p.hex()} names another channel")
+    # What was opened here is closed again, so that later scenarios start as before.
+    for window in reversed(opened):
+        xdotool("windowactivate", "--sync", window)
+        xdotool("key", "Escape" if window in windows_titled(STORE_TITLE) else "alt+F4")
+        wait_for(("the windows opened here to close",
+                  lambda: window not in xdotool("search", "--onlyvisible", "--name", "").split()),
+                 WINDOW_S)
+    return f"{len(QUESTION_CASES)} questions: each window that asked was active and on top " \
+           "after the answer"
+
+
 def dialog_picture(window):
     """The upper part of a dialog as pixels: the scan dialog's text, step and progress bar,
     without the buttons (whose focus mark may move)."""
@@ -433,6 +548,7 @@ SCENARIOS = [
     ("enter-about", scenario_enter_about),
     ("preset-tab", scenario_preset_tab),
     ("exit-on-ok", scenario_exit_on_ok),
+    ("own-questions", scenario_own_questions),
     ("link-closed", scenario_link_closed),
     ("read-closed", scenario_read_closed),
     ("exit-return", scenario_exit_return),  # last: the editor quits
@@ -479,10 +595,13 @@ class Run:
 
 
 def main():
-    if len(sys.argv) != 3:
+    names = [name for name, _ in SCENARIOS]
+    if len(sys.argv) < 3 or any(a not in names for a in sys.argv[3:]):
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
+        print("scenarios: " + " ".join(names), file=sys.stderr)
         return 2
     build, out = sys.argv[1], sys.argv[2]
+    chosen = set(sys.argv[3:]) or set(names)
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     home = os.path.join(out, "home")  # fresh user settings
@@ -509,6 +628,8 @@ def main():
         failed = 1
     if not failed:
         for name, scenario in SCENARIOS:
+            if name not in chosen:
+                continue
             try:
                 print(f"PASS {name}: {scenario(run)}")
             except Failure as e:

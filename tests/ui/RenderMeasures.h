@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace RenderMeasures {
 
@@ -53,6 +54,41 @@ inline QColor faceOf(const QImage& button) {
 }
 inline QRect captionArea(const QImage& button) {
     return QRect(4, 5, button.width() - 8, button.height() - 10);
+}
+
+// All of a picture button's face as drawn, row by row from just under its top edge to just
+// over its bottom one: the face is a gradient that runs top to bottom, so a column past the
+// rounded corners and clear of the caption shows every colour it takes. Columns of such a face
+// are alike, so a caption reaching into the column shows as a difference from its twin on the
+// other side (see faceColumnsAgree).
+constexpr int FaceColumnInset = 5; // px: past the rounded corners' 4 px radius and the border
+inline std::vector<QColor> faceRows(const QImage& button, int x = FaceColumnInset) {
+    std::vector<QColor> rows;
+    for (int y = 1; y < button.height() - 1; ++y)
+        rows.push_back(button.pixelColor(x, y));
+    return rows;
+}
+inline bool faceColumnsAgree(const QImage& button) {
+    return faceRows(button) == faceRows(button, button.width() - 1 - FaceColumnInset);
+}
+
+// The ink of a caption: the pixel of the caption area that stands out most from the face.
+inline QColor captionInk(const QImage& button, const QColor& face) {
+    const QRect area = captionArea(button);
+    QColor ink = face;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (contrast(button.pixelColor(x, y), face) > contrast(ink, face))
+                ink = button.pixelColor(x, y);
+    return ink;
+}
+
+// The weakest contrast of ink against any of the colours.
+inline double weakestContrast(const QColor& ink, const std::vector<QColor>& colours) {
+    double weakest = 21.0;
+    for (const QColor& c : colours)
+        weakest = std::min(weakest, contrast(ink, c));
+    return weakest;
 }
 
 } // namespace RenderMeasures

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 // The forms as at start-up: the main window opens its dialogs.
@@ -102,4 +103,52 @@ TEST_F(DialogOpenersTest, NetworkSetupReadsConnectedFromTheButtonInTheCurrentLan
     m().button("rzbMenuLink")->setCaption(m().Translate("SID_ONLINE"));
     m().NetworkSetupClick();
     EXPECT_FALSE(fmNetworkSetup->gbIpSetting->isEnabled());
+}
+
+// A question belongs to the window that asks it: while it is open, the window manager keeps it
+// over that window, which gets the focus back once it is answered. The EQ reset question was
+// kept over the main window, which then came up over the EQ window and kept the focus. The
+// main window's own questions stay over the main window.
+TEST_F(DialogOpenersTest, AQuestionIsKeptOverTheWindowThatAsks) {
+    const struct {
+        const char* asker;    // the window whose button is clicked
+        const char* button;   // the button that asks
+        const char* dialog;   // the question
+        const char* keptOver; // the window it is kept over while it runs
+    } cases[] = {
+        {"fmPeqOut5", "vrbEqReset", "fmPeqRst", "fmPeqOut5"},
+        {"fmPeqInA", "vrbEqReset", "fmPeqRst", "fmPeqInA"},
+        {"fmMain", "rzbLink", "fmLinkSel", "fmMain"},
+    };
+    m().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    const QWindow* mainWindow = m().windowHandle();
+    ASSERT_NE(mainWindow, nullptr);
+    env_->modal = RecordingEnvironment::Modal::Script;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asker);
+        QWidget* asker =
+            c.asker == std::string("fmMain") ? main_.get() : m().findChild<QWidget*>(c.asker);
+        ASSERT_NE(asker, nullptr);
+        asker->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(asker));
+        const QWindow* keptOver = nullptr;
+        QString ran;
+        env_->script = [&](QDialog& d) {
+            ran = d.objectName();
+            keptOver = d.windowHandle() ? d.windowHandle()->transientParent() : nullptr;
+        };
+        auto* button = asker->findChild<BitmapButton*>(c.button);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(ran, c.dialog);
+        const QWidget* expected =
+            c.keptOver == std::string("fmMain") ? main_.get() : m().findChild<QWidget*>(c.keptOver);
+        EXPECT_EQ(keptOver, expected->windowHandle()) << "kept over the window that asked";
+        auto* dialog = m().findChild<QDialog*>(c.dialog);
+        ASSERT_TRUE(dialog && dialog->windowHandle());
+        EXPECT_EQ(dialog->windowHandle()->transientParent(), mainWindow)
+            << "afterwards the main window owns it again";
+        if (asker != main_.get()) asker->hide();
+    }
 }
