@@ -64,6 +64,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <time.h>
@@ -343,6 +344,7 @@ public:
 
 private:
     static constexpr int ServerAttempts = 3;
+    static constexpr int ServerLimitMs = 10000; // Xvfb names its display within this
     static constexpr long long WindowManagerLimitNs = 10000000000LL; // 10 s
 
     // Starts Xvfb on a free display; display_ names it, or stays empty when Xvfb ended first.
@@ -355,10 +357,15 @@ private:
             fds[1]);
         close(fds[1]);
         char number[32] = {};
-        const ssize_t n = server > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+        pollfd named{fds[0], POLLIN, 0};
+        const bool said = server > 0 && poll(&named, 1, ServerLimitMs) == 1;
+        const ssize_t n = said ? read(fds[0], number, sizeof number - 1) : -1;
         close(fds[0]);
         if (n <= 0) {
-            if (server > 0) waitpid(server, nullptr, 0);
+            if (server > 0) {
+                kill(server, SIGTERM);
+                waitpid(server, nullptr, 0);
+            }
             return;
         }
         number[std::strcspn(number, "\n")] = '\0';
