@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -257,6 +258,7 @@ void TfmMain::buildTimers() {
     tmOpenDoc = makeTimer("tmOpenDoc", 10, &TfmMain::tmOpenDocTimer);
     tmLight = makeTimer("tmLight", DefaultTimerMs, &TfmMain::tmLightTimer);
     tmMatrixDraw->start(); // enabled in the form
+    prepareEditors_ = makeTimer("prepareEditors", 0, &TfmMain::prepareEditorsTimer);
 }
 
 void TfmMain::FormCreate() {
@@ -282,7 +284,32 @@ void TfmMain::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     WindowPlacement::CentreOnScreen(*this);
+    // The first expose paints the window; what is queued behind it runs after that paint.
+    windowHandle()->installEventFilter(this);
     FormShow();
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        if (EqEditorWindow* eq = EqWindowFor(ChannelLayout::FirstOutput))
+            preparation_ = eq->SharedDrawingSteps();
+        EnableTimer(prepareEditors_);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfmMain::prepareEditorsTimer() {
+    if (!preparation_.empty()) {
+        const auto step = std::move(preparation_.front());
+        preparation_.erase(preparation_.begin());
+        step();
+    }
+    if (preparation_.empty())
+        noteStartupEvent("PrepareEditors");
+    else
+        EnableTimer(prepareEditors_);
 }
 
 void TfmMain::FormShow() {

@@ -303,6 +303,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -326,8 +327,16 @@ private:
     // refused as a recursive call).
     void runScanDialog();
 
+    // After the main window's first paint, while the program is idle: the work that every EQ
+    // window's first show would otherwise do first, one short step per run of a zero-interval
+    // timer (which fires only once the window system's events are handled). Notes
+    // "PrepareEditors" in the start-up record when it is done.
+    void prepareEditorsTimer();
+
     std::unique_ptr<QtTranslations> qtTexts_; // Qt's own texts in the program's language
     bool shown_ = false;
+    QTimer* prepareEditors_ = nullptr;
+    std::vector<std::function<void()>> preparation_; // its steps still to run
     bool progressOpen_ = false; // a chain's progress window may be shown [chain]
 
     // The scan dialog's runs.

@@ -6,19 +6,30 @@
 //   Goal: 80 MB.
 //   BM_EqWindowFirstShow: after the start, each EQ window's first show as the user opens it,
 //   from the click on its block-diagram caption to its plot's first paint on the screen, in
-//   every start's order Out1, Out2, Out3, Out4, Out5, Out6, InA, InB. Counters: the median,
-//   90th percentile and worst of all shows, and the median of each start's first window
-//   (the time is that median). Goal: one display frame, 12 ms median and 16 ms at the 90th
-//   percentile, the first window of a start included. The same counters with cpu_ give the
-//   main thread's CPU time in those spans, which a busy machine does not stretch.
+//   every start's order Out1, Out2, Out3, Out4, Out5, Out6, InA, InB. It runs on an X server
+//   under a window manager, where the window is mapped, exposed and painted as a user sees
+//   it and the fonts are rasterised for the screen (offscreen the first show costs less than
+//   a user waits). Counters: the median, 90th percentile and worst of all shows, and the
+//   median of each start's first window (the time is that median). Goal: one display frame,
+//   12 ms median and 16 ms at the 90th percentile, the first window of a start included. The
+//   same counters with cpu_ give the main thread's CPU time in those spans, which a busy
+//   machine does not stretch. The user clicks some time after the main window appears, so
+//   each start first lets the program do its idle work after the main window's first paint
+//   (prepare_median_ms: from that paint to the work done; the first connect attempt is held
+//   back, as if the user had closed its dialog). VmRSS_shown_MB, VmRSS_prepared_MB and
+//   VmRSS_first_eq_MB: the resident memory at the main window's first paint, after the idle
+//   work and after the first EQ window's show (medians).
 //
 // Run it inside a private network namespace (the main window broadcasts discovery and tries
 // the default device address as it starts), from a Release build:
 //
 //   unshare -rn sh -c 'ip link set lo up && exec "$@"' isolated build/release/bench_StartupBench
 //
-// It runs offscreen; to measure under an X server (Xvfb, say) instead, give DISPLAY and
-// QT_QPA_PLATFORM=xcb.
+// The start-up and memory benchmarks run offscreen unless a platform is given
+// (QT_QPA_PLATFORM=xcb with DISPLAY measures them on that X server). BM_EqWindowFirstShow
+// starts its own X server and window manager (Xvfb and openbox, as the desktop check does),
+// on a display of its own, and ends them afterwards; given QT_QPA_PLATFORM=xcb and DISPLAY it
+// uses that display instead, which must have a window manager running.
 //
 // The program has no switch or variable that would tell it is being measured, and offscreen
 // nothing outside the process shows when its window appears. So each run is a fresh process:
@@ -28,6 +39,7 @@
 // monotonic time and its VmRSS into a pipe. The time counts from just before the exec, so
 // loading the program and its libraries is included. The child then ends at once.
 #include "app/Startup.h"
+#include "app/StartupEvents.h"
 #include "app/TfmMain.h"
 #include "display/LMyFFTDrawPhase.h"
 #include "editors/dynamics/CompWindow.h"
@@ -38,16 +50,21 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <optional>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <time.h>
@@ -126,8 +143,10 @@ constexpr std::array<std::pair<const char*, int>, 8> EqCaptions{{
 }};
 
 struct EqShowReport {
-    std::array<long long, EqCaptions.size()> showNs{}; // click to the plot's first paint
-    std::array<long long, EqCaptions.size()> cpuNs{};  // the main thread's CPU time in it
+    std::array<long long, EqCaptions.size()> showNs{};    // click to the plot's first paint
+    std::array<long long, EqCaptions.size()> cpuNs{};     // the main thread's CPU time in it
+    long long prepareNs = 0;                              // first paint to the idle work done
+    long long shownKb = 0, preparedKb = 0, firstEqKb = 0; // VmRSS at those points
 };
 
 long long threadCpuNs() {
@@ -168,6 +187,7 @@ bool showEqWindows(TfmMain& main, long long deadline, EqShowReport& report) {
         report.showNs[i] = monotonicNs() - start;
         report.cpuNs[i] = threadCpuNs() - startCpu;
         QObject::disconnect(seen);
+        if (i == 0) report.firstEqKb = residentKb();
         window->hide();
         QCoreApplication::processEvents(ChildEvents);
     }
@@ -184,6 +204,19 @@ bool showEqWindows(TfmMain& main, long long deadline, EqShowReport& report) {
     QCoreApplication::processEvents(ChildEvents); // the first paint
     if (std::strcmp(mode, EqShowFlag) == 0) {
         EqShowReport report;
+        report.shownKb = residentKb();
+        // The user clicks well after the main window appears: the program's idle work after
+        // its first paint is done by then. The first connect attempt would open its dialog
+        // first; the user has closed it before opening an editor.
+        main->tmStartConnect->stop();
+        const long long painted = monotonicNs();
+        while (!startupEvents().contains("PrepareEditors")) {
+            if (monotonicNs() > deadline) _exit(3);
+            QCoreApplication::processEvents(
+                QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, ExposeWaitMs);
+        }
+        report.prepareNs = monotonicNs() - painted;
+        report.preparedKb = residentKb();
         const bool shown = showEqWindows(*main, deadline, report);
         const bool written = write(reportFd, &report, sizeof report) == sizeof report;
         _exit(shown && written ? 0 : 1);
@@ -195,8 +228,11 @@ bool showEqWindows(TfmMain& main, long long deadline, EqShowReport& report) {
     _exit(written ? 0 : 1);
 }
 
-// One start in a fresh process; false when the child failed.
-template <class Report> bool startOnce(Report& report, long long& startNs, const char* mode) {
+// One start in a fresh process, on the X display given (else where the benchmark runs);
+// false when the child failed.
+template <class Report>
+bool startOnce(Report& report, long long& startNs, const char* mode,
+               const std::string& display = {}) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     startNs = monotonicNs();
@@ -204,6 +240,10 @@ template <class Report> bool startOnce(Report& report, long long& startNs, const
     if (pid < 0) return false;
     if (pid == 0) {
         close(fds[0]);
+        if (!display.empty()) {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+        }
         const std::string fd = std::to_string(fds[1]);
         char self[] = "/proc/self/exe";
         char flag[64];
@@ -263,17 +303,140 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+// An X server with a window manager of the benchmark's own: Xvfb on a free display
+// (-displayfd) and openbox on it. Both are ended, by their process ids, when it goes.
+class PrivateDesktop {
+public:
+    PrivateDesktop() {
+        // Another X server may take the display Xvfb picked before Xvfb locks it; Xvfb then
+        // ends without naming one, and a second try finds the next free display.
+        for (int attempt = 0; attempt < ServerAttempts && display_.empty(); ++attempt)
+            startServer();
+        if (display_.empty()) {
+            failure_ = "Xvfb did not start";
+            return;
+        }
+        setenv("DISPLAY", display_.c_str(), 1); // for openbox and xprop, not for this process's Qt
+        manager_ = spawn({"openbox"}, -1);
+        unsetenv("DISPLAY");
+        const long long deadline = monotonicNs() + WindowManagerLimitNs;
+        while (manager_ > 0 && !windowManagerUp()) {
+            if (monotonicNs() > deadline) {
+                failure_ = "openbox did not start on " + display_;
+                return;
+            }
+            usleep(20000);
+        }
+    }
+    ~PrivateDesktop() {
+        for (pid_t pid : {manager_, server_})
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+    }
+    PrivateDesktop(const PrivateDesktop&) = delete;
+    PrivateDesktop& operator=(const PrivateDesktop&) = delete;
+
+    // Empty when the desktop is up, else what failed.
+    const std::string& failure() const { return failure_; }
+    const std::string& display() const { return display_; }
+
+private:
+    static constexpr int ServerAttempts = 3;
+    static constexpr int ServerLimitMs = 10000; // Xvfb names its display within this
+    static constexpr long long WindowManagerLimitNs = 10000000000LL; // 10 s
+
+    // Starts Xvfb on a free display; display_ names it, or stays empty when Xvfb ended first.
+    void startServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        const pid_t server = spawn(
+            {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+            fds[1]);
+        close(fds[1]);
+        char number[32] = {};
+        pollfd named{fds[0], POLLIN, 0};
+        const bool said = server > 0 && poll(&named, 1, ServerLimitMs) == 1;
+        const ssize_t n = said ? read(fds[0], number, sizeof number - 1) : -1;
+        close(fds[0]);
+        if (n <= 0) {
+            if (server > 0) {
+                kill(server, SIGTERM);
+                waitpid(server, nullptr, 0);
+            }
+            return;
+        }
+        number[std::strcspn(number, "\n")] = '\0';
+        display_ = std::string(":").append(number);
+        server_ = server;
+    }
+
+    // Starts a program with its output discarded; keepFd stays open in it.
+    static pid_t spawn(std::vector<const char*> args, int keepFd) {
+        args.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        for (int fd = 3; fd < 256; ++fd)
+            if (fd != keepFd) close(fd);
+        execvp(args[0], const_cast<char* const*>(args.data()));
+        _exit(127);
+    }
+
+    // The window manager names its check window on the root window once it runs.
+    bool windowManagerUp() const {
+        const std::string command =
+            "DISPLAY=" + display_ + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+        FILE* out = popen(command.c_str(), "r");
+        if (!out) return false;
+        char line[256] = {};
+        const bool up = std::fgets(line, sizeof line, out) && std::strstr(line, "window id");
+        pclose(out);
+        return up;
+    }
+
+    pid_t server_ = -1, manager_ = -1;
+    std::string display_;
+    std::string failure_;
+};
+
+// The display BM_EqWindowFirstShow runs on: the one given with QT_QPA_PLATFORM=xcb, else a
+// private desktop of its own; failure says why there is none.
+std::string eqShowDisplay(std::optional<PrivateDesktop>& own, std::string& failure) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* display = std::getenv("DISPLAY");
+    if (platform && std::strcmp(platform, "xcb") == 0 && display && *display) return display;
+    own.emplace();
+    failure = own->failure();
+    return failure.empty() ? own->display() : std::string();
+}
+
 void BM_EqWindowFirstShow(benchmark::State& state) {
     constexpr int Starts = 10;
+    std::optional<PrivateDesktop> own;
+    std::string failure;
+    const std::string display = eqShowDisplay(own, failure);
+    if (display.empty()) {
+        state.SkipWithError(("no X server with a window manager: " + failure).c_str());
+        return;
+    }
     for (auto _ : state) {
-        std::vector<double> all, first, cpu, firstCpu;
+        std::vector<double> all, first, cpu, firstCpu, prepare, shownMb, preparedMb, firstEqMb;
         for (int s = 0; s < Starts; ++s) {
             EqShowReport report;
             long long startNs = 0;
-            if (!startOnce(report, startNs, EqShowFlag)) {
+            if (!startOnce(report, startNs, EqShowFlag, display)) {
                 state.SkipWithError("an EQ window did not show");
                 return;
             }
+            prepare.push_back(double(report.prepareNs) * 1e-6);
+            shownMb.push_back(double(report.shownKb) / 1024.0);
+            preparedMb.push_back(double(report.preparedKb) / 1024.0);
+            firstEqMb.push_back(double(report.firstEqKb) / 1024.0);
             for (std::size_t i = 0; i < EqCaptions.size(); ++i) {
                 all.push_back(double(report.showNs[i]) * 1e-6);
                 cpu.push_back(double(report.cpuNs[i]) * 1e-6);
@@ -293,6 +456,10 @@ void BM_EqWindowFirstShow(benchmark::State& state) {
         state.counters["cpu_p90_ms"] = percentile(cpu, 0.9);
         state.counters["cpu_worst_ms"] = percentile(cpu, 1.0);
         state.counters["cpu_first_of_start_median_ms"] = percentile(firstCpu, 0.5);
+        state.counters["prepare_median_ms"] = percentile(prepare, 0.5);
+        state.counters["VmRSS_shown_MB"] = percentile(shownMb, 0.5);
+        state.counters["VmRSS_prepared_MB"] = percentile(preparedMb, 0.5);
+        state.counters["VmRSS_first_eq_MB"] = percentile(firstEqMb, 0.5);
     }
 }
 BENCHMARK(BM_EqWindowFirstShow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -5,8 +5,10 @@
 #include "display/LMyFFTDrawPhase.h"
 #include "display/Plot.h"
 #include "display/PlotControlTarget.h"
+#include "display/ResponseGrid.h"
 #include "display/TMyPEQAllpass.h"
 #include "editors/eq/Crossover.h"
+#include "editors/eq/PlotPointer.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/FramedPanel.h"
@@ -16,6 +18,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -113,6 +116,79 @@ BitmapButton* makeButton(QWidget* parent, const char* name, QRect place) {
     return b;
 }
 
+// The look of the EQ plot: scales, grid, labels and fonts.
+void setUpPlot(LMyFFTDrawPhase& plot) {
+    plot.SetAutoRedraw(false);
+    plot.FFTNuimber = n4096;
+    plot.SampleRate = n96000;
+    plot.SetColor(PlotColors::Black);
+    plot.SetAxisColor(PlotAxisColor);
+    plot.SetGridColor(PlotGridColor);
+    plot.SetYAutoScale(false);
+    plot.SetXAutoScale(false);
+    plot.SetXYMinMax(PlotXMin, PlotXMax, PlotYMin, PlotYMax);
+    plot.SetYLabel("dB");
+    plot.SetYLabelScale(1.0);
+    plot.SetYLabelPrecision(5);
+    plot.SetNumVertGrid(10);
+    plot.SetNumHorzGrid(11);
+    plot.SetHorzTickLength(0);
+    plot.SetVertTickLength(0);
+    plot.SetShowXTitle(false);
+    plot.SetShowYTitle(false);
+    plot.SetShowPlotTitle(false);
+    PlotFont labels;
+    labels.font = QFont("Tahoma");
+    labels.font.setPixelSize(11);
+    labels.color = PlotColors::ActiveBorder;
+    plot.SetAxisLabelFont(labels);
+    plot.SetAutoRedraw(true);
+}
+
+// The whole-EQ bypass banner, centred on the plot; an empty text when not bypassed. Its font
+// becomes the plot's canvas font, which the markers are drawn in from then on.
+void drawBanner(LMyFFTDrawPhase& plot, bool bypassed) {
+    plot.DrawTextA((plot.width() - BannerWidth) / 2, (plot.height() - BannerHeight) / 2, BannerSize,
+                   PlotColors::ButtonFace, "Times New Roman", bypassed ? "BYPASS" : "");
+}
+
+// A plot laid out and painted as a window's first show lays out and paints its own, with the
+// band markers and the crossover handles but without a curve, into an image that is then
+// dropped. Laying it out fills the widest-number measurements of the plot's fonts; painting
+// it gives those fonts and the markers' their first use. The plot takes its markers' font
+// from its parent, so it is built in a holder with the font of the panel that holds a
+// window's plot.
+class StandInPlot {
+public:
+    explicit StandInPlot(const QFont& panelFont) {
+        holder_.setFont(panelFont);
+        plot_ = new LMyFFTDrawPhase(&holder_);
+        plot_->setGeometry(PlotPlace);
+        setUpPlot(*plot_);
+    }
+
+    void paint() {
+        constexpr int Bands = 7; // the most any window has
+        const double step = (PlotXMax - PlotXMin) / (Bands + 1);
+        for (int b = 0; b < Bands; ++b)
+            plot_->DrawBlock(0.0, PlotXMin + step * (b + 1), PlotColors::White, b, false, 1);
+        plot_->DrawBlock(0.0, PlotXMin + step / 2, PlotColors::White, PlotPointer::HighPassSlot,
+                         false, Crossover::HighPassMarkerKind);
+        plot_->DrawBlock(0.0, PlotXMax - step / 2, PlotColors::White, PlotPointer::LowPassSlot,
+                         false, Crossover::LowPassMarkerKind);
+        QImage image(plot_->size(), QImage::Format_RGB32);
+        plot_->render(&image);
+        // A window draws its markers in the plot's own font until its banner and in the
+        // banner's font after it: both are used.
+        drawBanner(*plot_, false);
+        plot_->render(&image);
+    }
+
+private:
+    QWidget holder_;
+    LMyFFTDrawPhase* plot_ = nullptr; // owned by holder_
+};
+
 } // namespace
 
 EqEditorWindow::EqEditorWindow(const EqWindowSpec& family, LUnitControl& model, CommandSink& sink,
@@ -145,6 +221,26 @@ EqEditorWindow::EqEditorWindow(const EqWindowSpec& family, LUnitControl& model, 
 }
 
 EqEditorWindow::~EqEditorWindow() = default;
+
+std::vector<std::function<void()>> EqEditorWindow::SharedDrawingSteps() {
+    // Built in one step and painted in the next.
+    auto standIn = std::make_shared<std::unique_ptr<StandInPlot>>();
+    return {
+        [] { ResponseGrid::instance(); },
+        [this, standIn] { *standIn = std::make_unique<StandInPlot>(rzgFft_->font()); },
+        [standIn] {
+            (*standIn)->paint();
+            standIn->reset();
+        },
+        // The controls painted as the show paints them, into an image of the screen's kind:
+        // the fonts of the labels, buttons and lists get their first use. The window stays
+        // hidden; its plot is not built.
+        [this] {
+            QImage image(size(), QImage::Format_RGB32);
+            render(&image);
+        },
+    };
+}
 
 void EqEditorWindow::buildPlot() {
     lbFftParamIn_ = makeLabel(this, "lbFftParamIn", QRect(23, 80, 600, 18));
@@ -182,31 +278,7 @@ void EqEditorWindow::ensurePlot() {
     fftDraw_ = new LMyFFTDrawPhase(rzgFft_);
     fftDraw_->setObjectName("fftDraw");
     fftDraw_->setGeometry(PlotPlace);
-    fftDraw_->SetAutoRedraw(false);
-    fftDraw_->FFTNuimber = n4096;
-    fftDraw_->SampleRate = n96000;
-    fftDraw_->SetColor(PlotColors::Black);
-    fftDraw_->SetAxisColor(PlotAxisColor);
-    fftDraw_->SetGridColor(PlotGridColor);
-    fftDraw_->SetYAutoScale(false);
-    fftDraw_->SetXAutoScale(false);
-    fftDraw_->SetXYMinMax(PlotXMin, PlotXMax, PlotYMin, PlotYMax);
-    fftDraw_->SetYLabel("dB");
-    fftDraw_->SetYLabelScale(1.0);
-    fftDraw_->SetYLabelPrecision(5);
-    fftDraw_->SetNumVertGrid(10);
-    fftDraw_->SetNumHorzGrid(11);
-    fftDraw_->SetHorzTickLength(0);
-    fftDraw_->SetVertTickLength(0);
-    fftDraw_->SetShowXTitle(false);
-    fftDraw_->SetShowYTitle(false);
-    fftDraw_->SetShowPlotTitle(false);
-    PlotFont labels;
-    labels.font = QFont("Tahoma");
-    labels.font.setPixelSize(11);
-    labels.color = PlotColors::ActiveBorder;
-    fftDraw_->SetAxisLabelFont(labels);
-    fftDraw_->SetAutoRedraw(true);
+    setUpPlot(*fftDraw_);
 
     connect(fftDraw_, &LMyFFTDrawPhase::OnMouseDown, this,
             [this](TMouseButton b, TShiftState shift, int x, int y) {
@@ -450,7 +522,5 @@ void EqEditorWindow::refreshPlot() {
 
 void EqEditorWindow::DrawBypassBanner(bool bypassed) {
     if (!plotLive()) return;
-    fftDraw_->DrawTextA((fftDraw_->width() - BannerWidth) / 2,
-                        (fftDraw_->height() - BannerHeight) / 2, BannerSize, PlotColors::ButtonFace,
-                        "Times New Roman", bypassed ? "BYPASS" : "");
+    drawBanner(*fftDraw_, bypassed);
 }

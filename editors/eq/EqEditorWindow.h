@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -135,6 +136,13 @@ public:
     EqEditorWindow(const EqWindowSpec& family, LUnitControl& model, CommandSink& sink,
                    EditorServices& services, QWidget* parent = nullptr);
     ~EqEditorWindow() override;
+
+    // The work every EQ window's first show would otherwise do first for the whole program,
+    // in steps short enough to run one at a time while the program is idle: the response grid,
+    // the plot's widest-number measurements, and the first use of the fonts of the plot and of
+    // this window's controls (their engines and glyphs). Nothing of it is this window's own: its
+    // plot is not built and no curve is computed, so it may run while the window is hidden.
+    std::vector<std::function<void()>> SharedDrawingSteps();
 
     const EqWindowSpec& Family() const { return family_; }
     int BandCount() const { return family_.bands(); }

@@ -109,6 +109,71 @@ TEST_F(FormCreationTest, GlobalsAreSetAndClearedWithTheMainWindow) {
     EXPECT_EQ(fmExit, nullptr);
 }
 
+namespace {
+// Whether the idle work after the main window's first paint was done when the main window
+// (its client area) was first painted.
+class FirstPaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool preparedBefore = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            preparedBefore = startupEvents().contains("PrepareEditors");
+        }
+        return false;
+    }
+};
+
+// The EQ windows, each as its first show would find it: hidden, with no plot and no curve.
+void expectNoEqPlot(const char* when) {
+    SCOPED_TRACE(when);
+    for (int ch = 0; ch < 8; ++ch) {
+        SCOPED_TRACE(ch);
+        EqEditorWindow* w = EqWindowFor(ch);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->CurvePlot, nullptr) << "no curve arrays while hidden";
+        EXPECT_EQ(w->fftDraw(), nullptr) << "no plot pages while hidden";
+        EXPECT_EQ(w->PlotDrawCount().whole, 0);
+    }
+}
+} // namespace
+
+// The first EQ window of a start paid for work that belongs to no window (the response grid,
+// the plot's number measurements, the fonts' first use). The program does it once, after the
+// main window's first paint while it is idle, and no hidden EQ window gets a plot or a curve.
+TEST_F(FormCreationTest, EditorsArePreparedOnceAfterTheFirstPaintWithoutAHiddenPlot) {
+    FirstPaintWatch watch;
+    m().centralWidget()->installEventFilter(&watch);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(startupEvents().contains("PrepareEditors")) << "nothing before the show";
+
+    m().show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return startupEvents().contains("PrepareEditors"); }, 5000));
+    EXPECT_TRUE(watch.painted);
+    EXPECT_FALSE(watch.preparedBefore) << "prepared before the main window's first paint";
+    expectNoEqPlot("after the preparation");
+
+    m().hide();
+    m().show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(startupEvents().count("PrepareEditors"), 1) << "once per start";
+    expectNoEqPlot("after a second show");
+
+    // The first EQ window opened then builds and draws its plot as it always did.
+    QTest::mouseClick(m().label("lbMatrixPeqOut1"), Qt::LeftButton);
+    EqEditorWindow* out1 = EqWindowFor(2);
+    ASSERT_TRUE(out1->isVisible());
+    ASSERT_NE(out1->CurvePlot, nullptr);
+    EXPECT_EQ(out1->PlotDrawCount().whole, 1);
+    out1->hide();
+}
+
 TEST_F(SplashTest, SplashShowsFromStartUpUntilTheMainWindowIsShown) {
     auto* splash = m().findChild<SplashScreen*>("asScreen");
     ASSERT_NE(splash, nullptr);
