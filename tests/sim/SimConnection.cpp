@@ -43,6 +43,7 @@ bool SimConnection::onReadable(Clock::time_point now) {
                 if (!delayed_.empty()) due = std::max(due, delayed_.back().due);
                 delayed_.push_back({due, std::move(o.bytes)});
             }
+            if (session_.dropHeld()) delayed_.clear(); // the processor stopped mid-stream
             if (session_.closeRequested()) break;
             continue;
         }

@@ -29,13 +29,27 @@ struct SimFaults {
     // Write each reply with one of these codes once more, duplicateDelayMs after the first:
     // the answer to a request the link re-sent after a time-out.
     std::set<std::uint8_t> duplicateReplyCodes;
-    int duplicateDelayMs = 0;
+    int duplicateDelayMs = 0; // also the delay of the duplicates duplicatePercent chooses
     std::set<std::uint8_t>
         duplicateRequestCodes; // write the reply to a request with one of these codes twice
     std::optional<SimStrayReply> stray;      // one reply nobody asked for
     BSTM garbage;                            // bytes written in front of every reply
     std::optional<std::uint8_t> replyUnitId; // unit id put into replies instead of the own one
     std::optional<std::string> identifyText; // text of reply 19 instead of "ZX417 V010"
-    int closeAfterFrames =
-        0; // a connection closes once it has answered this many frames; 0 = never
+    // A connection closes once it has answered this many frames, counted from its start or
+    // from setFaults, whichever came later; 0 = never. Frames after them are not read.
+    int closeAfterFrames = 0;
+    // With closeAfterFrames: the processor stops mid-stream. The last frame is taken (a
+    // setter is applied) but not answered, and replies still held back by a delay are never
+    // written (the pty and TCP connections; the HID device has no connection to close).
+    bool closeUnanswered = false;
+
+    // Seeded variation, the same for the same seed and the same requests (setFaults starts
+    // the sequence again):
+    std::uint32_t seed = 0; // seeds the choices below
+    // Each reply is held delayMs plus a seeded 0..delayJitterMs. Replies keep their order.
+    int delayJitterMs = 0;
+    // Each reply is written once more with this chance (0..100), duplicateDelayMs plus a
+    // seeded 0..delayJitterMs after the first, as a processor answers a frame the link re-sent.
+    int duplicatePercent = 0;
 };

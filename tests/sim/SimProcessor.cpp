@@ -105,13 +105,13 @@ std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const
     one.bytes = faults_.garbage;
     const BSTM frame = buildReply(faults_.replyUnitId.value_or(unitId_), reply.code, reply.payload);
     one.bytes.insert(one.bytes.end(), frame.begin(), frame.end());
-    one.delayMs = std::max(0, faults_.delayMs);
+    one.delayMs = std::max(0, faults_.delayMs) + jitterMs();
     std::vector<SimOutput> out{one};
     if (faults_.duplicate || faults_.duplicateRequestCodes.count(requestCode) != 0)
         out.push_back(one);
-    if (faults_.duplicateReplyCodes.count(reply.code) != 0) {
+    if (faults_.duplicateReplyCodes.count(reply.code) != 0 || chance(faults_.duplicatePercent)) {
         SimOutput late = one;
-        late.delayMs += std::max(0, faults_.duplicateDelayMs);
+        late.delayMs += std::max(0, faults_.duplicateDelayMs) + jitterMs();
         out.push_back(std::move(late));
     }
     if (faults_.stray && faults_.stray->afterRequest == requestCode &&
@@ -122,6 +122,17 @@ std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const
         out.push_back(stray);
     }
     return out;
+}
+
+int SimProcessor::jitterMs() {
+    if (faults_.delayJitterMs <= 0) return 0;
+    return std::uniform_int_distribution<int>(0, faults_.delayJitterMs)(random_);
+}
+
+bool SimProcessor::chance(int percent) {
+    if (percent <= 0) return false;
+    if (percent >= 100) return true;
+    return std::uniform_int_distribution<int>(0, 99)(random_) < percent;
 }
 
 bool SimProcessor::respond(std::uint8_t code, const BSTM& p, Reply& out, bool& handled) {
@@ -351,6 +362,8 @@ std::uint8_t SimProcessor::unitId() const {
 void SimProcessor::setFaults(const SimFaults& faults) {
     std::lock_guard lock(mutex_);
     faults_ = faults;
+    ++faultsVersion_;
+    random_.seed(faults.seed);
     repliesSinceFaults_ = 0;
     strayTriggersSeen_ = 0;
 }
@@ -358,6 +371,11 @@ void SimProcessor::setFaults(const SimFaults& faults) {
 SimFaults SimProcessor::faults() const {
     std::lock_guard lock(mutex_);
     return faults_;
+}
+
+int SimProcessor::faultsVersion() const {
+    std::lock_guard lock(mutex_);
+    return faultsVersion_;
 }
 
 PresetImage SimProcessor::currentImage() const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -84,9 +85,12 @@ public:
     void setUnitId(std::uint8_t id);
     std::uint8_t unitId() const;
 
-    // Replaces the faults; the count for SimFaults::dropNth starts again.
+    // Replaces the faults; the count for SimFaults::dropNth and the seeded choices start again.
     void setFaults(const SimFaults& faults);
     SimFaults faults() const;
+    // How many times setFaults was called: a connection counts SimFaults::closeAfterFrames
+    // again when it changes.
+    int faultsVersion() const;
 
     PresetImage currentImage() const;
     void setCurrentImage(const PresetImage& image);
@@ -131,12 +135,16 @@ private:
     bool respondPresets(std::uint8_t code, const BSTM& p, Reply& out, bool& handled);
     bool respondEeprom(std::uint8_t code, const BSTM& p, Reply& out, bool& handled);
     std::vector<SimOutput> applyFaults(std::uint8_t requestCode, const Reply& reply);
+    int jitterMs();           // a seeded 0..delayJitterMs
+    bool chance(int percent); // seeded: true with this chance in 100
     SimLevels levelsAt(std::uint32_t step) const;
     void recall(const PresetImage& from);
 
     mutable std::mutex mutex_; // guards every member below
     std::uint8_t unitId_;
     SimFaults faults_;
+    int faultsVersion_ = 0;
+    std::mt19937 random_; // the seeded choices; seeded by setFaults
     int repliesSinceFaults_ = 0;
     int strayTriggersSeen_ = 0; // requests of the stray's trigger code since setFaults
     PresetImage current_;

@@ -18,13 +18,20 @@ public:
     // connection is to close, further frames are not handled.
     std::vector<SimOutput> receive(std::span<const std::uint8_t> bytes);
 
-    // True once the connection should close: after the outputs returned so far are written.
+    // True once the connection should close: after the outputs returned so far are written,
+    // unless dropHeld says otherwise.
     bool closeRequested() const { return closeRequested_; }
+    // True once the connection closes mid-stream (SimFaults::closeUnanswered): replies held
+    // back by a delay are dropped, not written.
+    bool dropHeld() const { return dropHeld_; }
     int framesHandled() const { return frames_; }
 
 private:
     SimProcessor& processor_;
     SimFrameSplitter splitter_;
     int frames_ = 0;
+    int framesSinceFaults_ = 0; // frames handled since the processor's faults were last set
+    int faultsVersion_ = -1;
     bool closeRequested_ = false;
+    bool dropHeld_ = false;
 };

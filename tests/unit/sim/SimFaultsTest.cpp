@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 using namespace simtest;
 
 namespace {
@@ -143,4 +146,94 @@ TEST(SimFaultsTest, SessionReassemblesSplitRequests) {
         answers += s.receive(std::span<const std::uint8_t>(&b, 1)).size();
     EXPECT_EQ(answers, 1u);
     EXPECT_EQ(ReadWord(p.currentImage().data(), Preset::GainOffset(2)), 300);
+}
+
+namespace {
+
+// The delays of the replies to a run of polls, a "+" before a duplicate's.
+std::string replyDelays(SimProcessor& p, int polls) {
+    std::string s;
+    for (int i = 0; i < polls; ++i) {
+        const std::vector<SimOutput> out = p.handleFrame(frameOf(cmd(Mcs::MCS_POLL)));
+        for (std::size_t k = 0; k < out.size(); ++k)
+            s += (k ? "+" : s.empty() ? "" : " ") + std::to_string(out[k].delayMs);
+    }
+    return s;
+}
+
+} // namespace
+
+// The seeded faults: the same seed gives the same delays and duplicates again (setFaults starts
+// the sequence over), another seed gives others, and each stays within its bounds.
+TEST(SimFaultsTest, SeededJitterAndDuplicatesRepeatForTheirSeed) {
+    constexpr int Polls = 40;
+    SimFaults f;
+    f.delayMs = 10;
+    f.delayJitterMs = 30;
+    f.duplicatePercent = 50;
+    f.duplicateDelayMs = 100;
+    f.seed = 7;
+    SimProcessor p;
+    p.setFaults(f);
+    const std::string first = replyDelays(p, Polls);
+    p.setFaults(f);
+    EXPECT_EQ(replyDelays(p, Polls), first) << "the same seed gives the same run";
+    f.seed = 8;
+    p.setFaults(f);
+    EXPECT_NE(replyDelays(p, Polls), first) << "another seed gives another run";
+
+    f.seed = 7;
+    p.setFaults(f);
+    int duplicated = 0;
+    std::set<int> delays;
+    for (int i = 0; i < Polls; ++i) {
+        const std::vector<SimOutput> out = p.handleFrame(frameOf(cmd(Mcs::MCS_POLL)));
+        ASSERT_GE(out.size(), 1u);
+        ASSERT_LE(out.size(), 2u);
+        EXPECT_GE(out[0].delayMs, 10);
+        EXPECT_LE(out[0].delayMs, 40);
+        delays.insert(out[0].delayMs);
+        if (out.size() == 2) {
+            ++duplicated;
+            EXPECT_EQ(out[1].bytes, out[0].bytes);
+            EXPECT_GE(out[1].delayMs, out[0].delayMs + 100);
+            EXPECT_LE(out[1].delayMs, out[0].delayMs + 130);
+        }
+    }
+    EXPECT_GT(duplicated, 5) << "about half the replies come twice";
+    EXPECT_LT(duplicated, 35);
+    EXPECT_GT(delays.size(), 5u) << "the delays vary";
+
+    // Without jitter and chance the seed changes nothing.
+    SimFaults plain;
+    plain.delayMs = 10;
+    plain.seed = 99;
+    p.setFaults(plain);
+    EXPECT_EQ(replyDelays(p, 3), "10 10 10");
+}
+
+// closeAfterFrames counts from setFaults on a connection that was open already; with
+// closeUnanswered the last frame is taken (its setter applied) and not answered.
+TEST(SimFaultsTest, SessionClosesCountedFromSetFaultsAndMayLeaveTheLastUnanswered) {
+    for (bool unanswered : {false, true}) {
+        SCOPED_TRACE(unanswered ? "unanswered" : "answered");
+        SimProcessor p;
+        SimSession s(p);
+        EXPECT_EQ(s.receive(frameOf(cmd(Mcs::MCS_POLL))).size(), 1u);
+        EXPECT_EQ(s.receive(frameOf(cmd(Mcs::MCS_POLL))).size(), 1u);
+        SimFaults f;
+        f.closeAfterFrames = 2;
+        f.closeUnanswered = unanswered;
+        p.setFaults(f);
+        EXPECT_EQ(s.receive(frameOf(cmd(Mcs::MCS_POLL))).size(), 1u);
+        EXPECT_FALSE(s.closeRequested()) << "the frames before setFaults do not count";
+        EXPECT_EQ(s.receive(frameOf(CM_MCS_GAIN(1, 2, 123))).size(), unanswered ? 0u : 1u);
+        EXPECT_TRUE(s.closeRequested());
+        EXPECT_EQ(s.dropHeld(), unanswered);
+        EXPECT_EQ(ReadWord(p.currentImage().data(), Preset::GainOffset(2)), 123)
+            << "the last frame was taken";
+        EXPECT_TRUE(s.receive(frameOf(CM_MCS_GAIN(1, 3, 124))).empty());
+        EXPECT_NE(ReadWord(p.currentImage().data(), Preset::GainOffset(3)), 124)
+            << "nothing after it is read";
+    }
 }

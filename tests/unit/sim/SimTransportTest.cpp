@@ -128,6 +128,21 @@ TEST_P(SimTransportTest, ClosesTheConnectionAfterItsFrames) {
     EXPECT_TRUE(client_->waitHangUp()) << "the line stayed open after the second frame";
 }
 
+// A processor that stops mid-stream: the reply still held back by its delay and the last
+// frame's reply are never written; the line closes without them.
+TEST_P(SimTransportTest, ClosesMidStreamWithoutTheRepliesItHeld) {
+    SimFaults f;
+    f.delayMs = 200;
+    f.closeAfterFrames = 2;
+    f.closeUnanswered = true;
+    processor_.setFaults(f);
+    ASSERT_TRUE(client_->send(cmd(Mcs::MCS_CONNECT)));
+    ASSERT_TRUE(client_->send(CM_MCS_GAIN(1, 2, 77)));
+    EXPECT_TRUE(client_->waitHangUp()) << "the line stayed open after the second frame";
+    EXPECT_FALSE(client_->readFrame(0)) << "a held reply was written";
+    EXPECT_EQ(ReadWord(processor_.currentImage().data(), Preset::GainOffset(2)), 77);
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, SimTransportTest,
                          ::testing::Values(Transport::Pty, Transport::Tcp), transportName);
 
