@@ -5,21 +5,26 @@
 //   clear: a frame assembler of the chosen mode (third byte % 3) cuts the stream into frames
 //          in chunks (third byte / 3), each handed straight to the main window's reply
 //          handling;
-//   set:   the chain runs over a real Ethernet link (short reply time-out) and the stream
-//          goes in chunks (third byte's low six bits) through the link's OnReceived, so its
-//          inbox cap, worker, frame assembly, awaited-reply, time-out and re-send rules and
-//          mailbox handle it first. With bit 6 of the third byte the link's idle poll is let
-//          run first; with bit 7 the connection ends after the stream, as a closed socket
-//          ends it (the session ends the link at once and asks what it left unanswered).
+//   set:   the chain runs over a real Ethernet link connected over loopback TCP to a peer
+//          that plays the processor: the peer sends the stream in chunks (third byte's low
+//          five bits), which the session's socket reads hand to the link, so its inbox, worker,
+//          frame assembly, awaited-reply, time-out and re-send rules and mailbox handle it.
+//          With bit 6 of the third byte the link's idle poll is let run first. Then the link
+//          ends as a processor ends it, by bits 7 and 5 (see LinkEnd), each through the real
+//          path: the link's own give-up (LINK_NO_REPLY), the session reading the end of the
+//          stream, or the worker's write failing on a reset connection (LINK_PORT_ERROR). The
+//          main window then asks what the link left unanswered and the scan dialog's report
+//          names it, once its timer has run.
 //
 // Nothing may crash, read out of bounds or leave the assembler holding more than a frame;
-// once the stream is handled and the link closes, no chain may be left half-run.
+// once the stream is handled and the link has ended, no chain may be left half-run.
 #include "app/TfmMain.h"
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
 #include "device/PresetFile.h"
 #include "device/links/FrameAssembler.h"
 #include "device/links/LinkCodes.h"
+#include "dialogs/TfmNetwork.h"
 #include "dialogs/TfmProcess.h"
 #include "tests/RecordingEnvironment.h"
 #include "tests/SessionTestAccess.h"
@@ -30,6 +35,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -37,8 +43,15 @@
 namespace {
 
 constexpr std::uint8_t StoredName[Preset::NameSize + 1] = "FUZZ PRESET   ";
-constexpr int LinkTimeoutMs = 2;  // the link variant's reply time-out: re-sends within an input
-constexpr int SettleLimitMs = 50; // the longest an input waits for the link to settle
+// Every interval of the program runs a hundred times faster, so that the time-outs of a chain
+// and the scan dialog's report delay pass within an input.
+constexpr int TimerScale = 100;
+constexpr int LinkTimeoutMs = 300;    // the link variant's reply time-out (3 ms): re-sends and
+                                      // a give-up within an input
+constexpr int EndTimeoutMs = 100;     // the reply time-out (1 ms) while the link is let end
+constexpr int SettleLimitMs = 50;     // the longest an input waits for the link to settle
+constexpr int EndLimitMs = 100;       // ... for the link to end and the report to show
+constexpr int ResetWriteLimitMs = 20; // ... for the worker to write into a reset connection
 
 // A unit file holding the presets the parameter's bits choose, written by the model's own
 // writer, and a preset file of the current image.
@@ -114,10 +127,32 @@ void receiveDirect(TfmMain& m, std::span<const std::uint8_t> stream, std::uint8_
     }
 }
 
+// Links that ended while the window was online (the session's linkBroken), counted over the run.
+int linksBroken = 0;
+
+constexpr std::uint8_t ChunkBits = 0x1F;
 constexpr std::uint8_t IdlePollBit = 0x40;
 constexpr std::uint8_t ConnectionEndsBit = 0x80;
+constexpr std::uint8_t EditBit = 0x20;
 
-// The stream in chunks into the open link, then until the link has handled it.
+// How the link variant's link ends after the stream, by bits 7 and 5 of the third byte.
+enum class LinkEnd {
+    Quiet,   // the link gives up what the stream left unanswered; with nothing left, the
+             // peer closes the connection
+    Silence, // the user changes a gain, the peer answers nothing, the link gives up
+    Closed,  // the peer closes the connection: the session reads the end of the stream
+    Reset,   // the peer resets the connection, then the user changes a gain: the worker's
+             // write fails
+};
+
+LinkEnd linkEndOf(std::uint8_t linkByte) {
+    const bool ends = linkByte & ConnectionEndsBit;
+    const bool edit = linkByte & EditBit;
+    return ends ? (edit ? LinkEnd::Reset : LinkEnd::Closed)
+                : (edit ? LinkEnd::Silence : LinkEnd::Quiet);
+}
+
+// The stream from the peer in chunks, then until the link has handled it.
 void receiveThroughLink(TfmMain& m, LNetProc& link, std::span<const std::uint8_t> stream,
                         std::uint8_t linkByte) {
     if (linkByte & IdlePollBit) {
@@ -127,18 +162,88 @@ void receiveThroughLink(TfmMain& m, LNetProc& link, std::span<const std::uint8_t
         link.OnPollTimer();
         m.session().SetLinkTimeout(LinkTimeoutMs);
     }
-    const std::size_t chunk = std::size_t(linkByte & 0x3F) * 16 + 1; // 1 .. 1009 bytes
-    for (std::size_t at = 0; at < stream.size(); at += chunk) {
-        const auto piece = stream.subspan(at, std::min(chunk, stream.size() - at));
-        link.OnReceived(piece.data(), int(piece.size()));
-    }
+    const std::size_t chunk = std::size_t(linkByte & ChunkBits) * 32 + 1; // 1 .. 993 bytes
+    FuzzHarness::peerSend(stream, chunk);
     FuzzHarness::settleLink(SettleLimitMs);
+}
+
+// A change the user makes while the link ends: a gain, the parameter byte choosing channel
+// and value.
+void changeGain(TfmMain& m, std::uint8_t param) {
+    m.model().SetGain(param % 8, std::uint16_t(param) * 2);
+}
+
+// Bytes that hold no frame, enough for the session to hand them to the link (a read of five
+// bytes or fewer asks for the last frame again instead).
+constexpr std::array<std::uint8_t, 6> LineNoise{};
+
+// The scan dialog shows its report of a broken link once its timer has run.
+void showReport() {
+    FuzzHarness::runEventsUntil([] { return !fmNetwork->tmLinkBroken->isActive(); }, EndLimitMs);
+}
+
+// Ends the link as the third byte says, each way through its real path, and lets the window's
+// report of what it left unanswered be built.
+void endLink(TfmMain& m, std::uint8_t linkByte, std::uint8_t param) {
+    DeviceSession& s = m.session();
+    // The window closes a link that ended (the session then holds none).
+    const auto ended = [] { return !FuzzHarness::netLink(); };
+    const auto endedOrIdle = [] {
+        const LNetProc* link = FuzzHarness::netLink();
+        return !link || (!link->IsBusy() && link->QueuedFrames() == 0);
+    };
+    // Offline, the window takes no notice of a link's end; nothing is reported. A link the
+    // stream ended already has its report on the way.
+    if (ended() || (s.IsOnline() != 1 && !s.exchange().connecting())) {
+        showReport();
+        return;
+    }
+    // The chain's own time-out gives way to a short one, so that a give-up comes within the
+    // input. The worker reads it before its next wait: a few bytes of line noise from the
+    // peer end the wait it is in.
+    s.SetLinkTimeout(EndTimeoutMs);
+    if (FuzzHarness::peerSend(LineNoise, LineNoise.size()))
+        FuzzHarness::runEventsUntil([] { return FuzzHarness::unreadBytes() == 0; }, EndLimitMs);
+    switch (linkEndOf(linkByte)) {
+    case LinkEnd::Quiet:
+        FuzzHarness::runEventsUntil(endedOrIdle, EndLimitMs);
+        break;
+    case LinkEnd::Silence:
+        changeGain(m, param);
+        FuzzHarness::runEventsUntil(ended, EndLimitMs);
+        break;
+    case LinkEnd::Closed:
+        FuzzHarness::peerClose(false);
+        FuzzHarness::runEventsUntil(ended, EndLimitMs);
+        break;
+    case LinkEnd::Reset:
+        FuzzHarness::peerClose(true);
+        changeGain(m, param);
+        // The main thread's events wait, so that the worker's write (of the change, or the
+        // re-send of the frame in flight) meets the reset before the session's read does.
+        FuzzHarness::waitWithoutEvents(
+            [] {
+                const LNetProc* link = FuzzHarness::netLink();
+                return !link || !link->IsOpen();
+            },
+            ResetWriteLimitMs);
+        FuzzHarness::runEventsUntil(ended, EndLimitMs);
+        break;
+    }
+    // A link still open ends as a processor that goes away ends it.
+    if (!ended()) {
+        FuzzHarness::peerClose(false);
+        FuzzHarness::runEventsUntil(ended, EndLimitMs);
+    }
+    showReport();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    FuzzHarness::start(argc, argv, true);
+    FuzzHarness::start(argc, argv, true, [](int ms) { return std::max(1, ms / TimerScale); });
+    QObject::connect(&FuzzHarness::mainWindow().session(), &DeviceSession::linkBroken,
+                     [] { ++linksBroken; });
     return 0;
 }
 
@@ -147,17 +252,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TfmMain& m = FuzzHarness::mainWindow();
     FuzzHarness::resetMain();
     const bool throughLink = data[0] & 0x80;
-    if (throughLink) FuzzHarness::openLink(LinkTimeoutMs);
+    if (throughLink) FuzzHarness::openConnectedLink(LinkTimeoutMs);
     enterState(m, (data[0] & 0x7F) % StateCount, data[1]);
 
     const std::span<const std::uint8_t> stream(data + 3, size - 3);
+    const int brokenBefore = linksBroken;
     if (throughLink) {
         // The start state may have ended the link already.
         if (LNetProc* link = FuzzHarness::netLink()) receiveThroughLink(m, *link, stream, data[2]);
-        if (data[2] & ConnectionEndsBit) {
-            m.session().EndLinkAtOnce();
-            if (m.tmLinkBroken->isActive()) m.tmLinkBrokenTimer();
-        }
+        endLink(m, data[2], data[1]);
         FuzzHarness::closeLink(); // joins the worker: no thread outlives the input
     } else {
         receiveDirect(m, stream, data[2]);
@@ -168,9 +271,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (m.tmProcessShow->isActive()) m.tmProcessShowTimer();
 
     // A lost link ends every chain: nothing of one may be left behind.
-    if (m.session().IsOnline() == 1) {
-        const LinkProcessor* link = SessionTestAccess::activeLink(m.session());
-        m.session().OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, link ? link->Generation() : 0);
+    if (linksBroken != brokenBefore) {
         FuzzHarness::require(m.session().exchange().ackAction() == DeviceExchange::AckNone &&
                                  m.session().exchange().presetFileSend() == 0 &&
                                  m.session().exchange().uploadSlot() == 0 &&
@@ -179,6 +280,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FuzzHarness::require(m.isEnabled(), "the main window stayed disabled");
         FuzzHarness::require(!fmProcess || !fmProcess->isVisible(),
                              "the progress window outlived its chain");
+        FuzzHarness::require(fmNetwork->lblScan->text().startsWith("Link Broken"),
+                             "the scan dialog does not report the broken link: " +
+                                 fmNetwork->lblScan->text().toStdString());
     }
     return 0;
 }

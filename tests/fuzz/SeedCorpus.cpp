@@ -132,13 +132,18 @@ void receiveSeeds(const fs::path& dir, SimProcessor& sim) {
     writeFile(dir / "reread", reread.withHeader(RereadRunning, 0, packetSmall));
 
     // The link variant: the same streams through a real link, whole or in small chunks, with
-    // the idle poll let run first, with the connection ending afterwards, and cut short so
-    // that the link times out and re-sends what stays unanswered.
+    // the idle poll let run first, cut short so that the link times out and re-sends what
+    // stays unanswered, and with each way a link ends: the link giving up (what the stream
+    // left unanswered, or a change made after it), the processor closing the connection, or
+    // resetting it under a change.
     constexpr std::uint8_t ThroughLink = 0x80;
     constexpr std::uint8_t IdlePoll = 0x40;
-    constexpr std::uint8_t ConnectionEnds = 0x80;
-    constexpr std::uint8_t whole = 0x3F; // 1009-byte chunks
-    constexpr std::uint8_t small = 1;    // 17-byte chunks
+    constexpr std::uint8_t Quiet = 0x00;
+    constexpr std::uint8_t Silence = 0x20;
+    constexpr std::uint8_t Closed = 0x80;
+    constexpr std::uint8_t Reset = 0xA0;
+    constexpr std::uint8_t whole = 0x1F; // 993-byte chunks
+    constexpr std::uint8_t small = 1;    // 33-byte chunks
     const auto through = [](StartState state) { return StartState(state | ThroughLink); };
     const auto cut = [](const ReplyStream& s, std::size_t keep) {
         ReplyStream copy = s;
@@ -149,18 +154,30 @@ void receiveSeeds(const fs::path& dir, SimProcessor& sim) {
     writeFile(dir / "link-connect", connect.withHeader(through(Connecting), 0, whole));
     writeFile(dir / "link-connect-cut", cut(connect, 40).withHeader(through(Connecting), 0, small));
     writeFile(dir / "link-recall", recall.withHeader(through(RecallRunning), 1, small));
-    writeFile(dir / "link-recall-cut-ends",
-              cut(recall, 30).withHeader(through(RecallRunning), 1, whole | ConnectionEnds));
-    writeFile(dir / "link-store-ends",
-              store.withHeader(through(StoreRunning), 1, small | IdlePoll | ConnectionEnds));
+    writeFile(dir / "link-recall-cut-closed",
+              cut(recall, 30).withHeader(through(RecallRunning), 1, whole | Closed));
+    writeFile(dir / "link-store-closed",
+              store.withHeader(through(StoreRunning), 1, small | IdlePoll | Closed));
     writeFile(dir / "link-upload", upload.withHeader(through(UploadRunning), 1, whole));
     writeFile(dir / "link-download-cut",
-              cut(download, 60).withHeader(through(DownloadRunning), 1, small));
-    writeFile(dir / "link-preset-stream-ends",
-              stream.withHeader(through(PresetStreamRunning), 0, whole | ConnectionEnds));
+              cut(download, 60).withHeader(through(DownloadRunning), 1, small | Quiet));
+    writeFile(dir / "link-preset-stream-closed",
+              stream.withHeader(through(PresetStreamRunning), 0, whole | Closed));
     writeFile(dir / "link-unlock", unlock.withHeader(through(UnlockPromptPending), 0, small));
-    writeFile(dir / "link-reread-cut",
-              cut(reread, 100).withHeader(through(RereadRunning), 0, whole | ConnectionEnds));
+    writeFile(dir / "link-reread-cut-closed",
+              cut(reread, 100).withHeader(through(RereadRunning), 0, whole | Closed));
+    // Online and idle, a change the processor never answers: the link gives up on it.
+    writeFile(dir / "link-idle-change-unanswered",
+              idle.withHeader(through(Idle), 2, whole | Silence));
+    // A store whose name is never answered: the store frame waits behind it when the link
+    // gives up.
+    writeFile(dir / "link-store-cut-gives-up",
+              cut(store, 0).withHeader(through(StoreRunning), 3, small | Quiet));
+    // The processor resets the connection: the change written next fails, as does the re-send
+    // of a frame still in flight.
+    writeFile(dir / "link-idle-change-reset", idle.withHeader(through(Idle), 5, whole | Reset));
+    writeFile(dir / "link-preset-stream-cut-reset",
+              cut(stream, 50).withHeader(through(PresetStreamRunning), 0, small | Reset));
 }
 
 // A model holding the simulator's stored presets, read as an upload reads them.

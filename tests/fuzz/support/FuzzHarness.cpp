@@ -5,14 +5,24 @@
 #include "app/TfmMain.h"
 #include "device/LCmd.h"
 #include "device/LUnitControl.h"
+#include "device/links/LastFrameStore.h"
+#include "platform/TcpClientSocket.h"
 #include "tests/EnsureIsolated.h"
 #include "tests/RecordingEnvironment.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
@@ -21,6 +31,7 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 namespace FuzzHarness {
 namespace {
@@ -34,6 +45,33 @@ RecordingEnvironment* env = nullptr;
 TfmMain* main = nullptr;
 std::unique_ptr<QTemporaryDir> scratch;
 
+// The peer of the connected link: a listener on a loopback port of the process's own network
+// namespace, and the accepted end of the one connection an input makes.
+constexpr const char* PeerAddress = "127.0.0.1";
+constexpr int PeerAcceptMs = 1000; // a loopback connection is accepted at once; this is a bound
+int peerListener = -1;
+std::uint16_t peerPort = 0;
+int peer = -1;
+
+void startPeerListener() {
+    peerListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    ::inet_pton(AF_INET, PeerAddress, &sa.sin_addr);
+    socklen_t len = sizeof sa;
+    require(peerListener >= 0 &&
+                ::bind(peerListener, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 &&
+                ::listen(peerListener, 1) == 0 &&
+                ::getsockname(peerListener, reinterpret_cast<sockaddr*>(&sa), &len) == 0,
+            "cannot listen on a loopback port for the link's peer");
+    peerPort = ntohs(sa.sin_port);
+}
+
+void closePeer() {
+    if (peer >= 0) ::close(peer);
+    peer = -1;
+}
+
 // Millions of runs would repeat the offscreen platform's warnings; only the serious
 // messages are printed.
 void seriousMessagesOnly(QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -42,7 +80,7 @@ void seriousMessagesOnly(QtMsgType type, const QMessageLogContext&, const QStrin
 }
 } // namespace
 
-void start(int* argc, char*** argv, bool mainWindow) {
+void start(int* argc, char*** argv, bool mainWindow, std::function<int(int)> scale) {
     EnsureIsolatedNetwork(*argc, *argv);
     qInstallMessageHandler(seriousMessagesOnly);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -50,9 +88,11 @@ void start(int* argc, char*** argv, bool mainWindow) {
     std::setlocale(LC_NUMERIC, "C");
     auto recording = std::make_unique<RecordingEnvironment>();
     env = recording.get();
+    env->scale = std::move(scale);
     Environment::set(std::move(recording));
     scratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zx417-fuzz-XXXXXX");
     if (!mainWindow) return;
+    startPeerListener();
     main = CreateForms().release();
     main->tmStartConnect->stop(); // no port scan: a target drives the window itself
     resetMain();
@@ -73,6 +113,8 @@ void resetMain() {
     Access::ComLink(s).reset();
     Access::UsbLink(s).reset();
     Access::NetLink(s).reset();
+    Access::DeactivateClientSocket(s);
+    closePeer();
     s.exchange().ClearPendingChains();
     Access::Online(s) = false;
     Access::Connected(s) = false;
@@ -104,6 +146,60 @@ LNetProc& openLink(int timeoutMs) {
     return *link;
 }
 
+LNetProc& openConnectedLink(int timeoutMs) {
+    DeviceSession& s = main->session();
+    TcpClientSocket* socket = SessionTestAccess::ClientSocket(s);
+    SessionTestAccess::DeactivateClientSocket(s);
+    closePeer();
+    LNetProc& link = openLink(timeoutMs);
+    socket->setAddress(PeerAddress);
+    socket->setPort(peerPort);
+    s.ActivateClientSocket();
+    pollfd p{peerListener, POLLIN, 0};
+    if (::poll(&p, 1, PeerAcceptMs) == 1)
+        peer = ::accept4(peerListener, nullptr, nullptr, SOCK_CLOEXEC);
+    require(peer >= 0, "the link's peer accepted no connection");
+    require(
+        runEventsUntil([socket] { return socket->state() == TcpClientSocket::State::Connected; },
+                       PeerAcceptMs),
+        "the session's socket never connected to the peer");
+    return link;
+}
+
+bool peerSend(std::span<const std::uint8_t> bytes, std::size_t chunk) {
+    chunk = std::max<std::size_t>(chunk, 1);
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (peer < 0) return false;
+        const std::size_t n = std::min(chunk, bytes.size() - at);
+        const ssize_t sent = ::send(peer, bytes.data() + at, n, MSG_NOSIGNAL);
+        if (sent <= 0) return false;
+        at += std::size_t(sent);
+    }
+    return true;
+}
+
+// What the connection's descriptor (watched by the socket's read notifier) holds.
+int unreadBytes() {
+    const TcpClientSocket* socket = SessionTestAccess::ClientSocket(main->session());
+    if (!socket || socket->state() != TcpClientSocket::State::Connected) return 0;
+    for (const QSocketNotifier* n : socket->findChildren<QSocketNotifier*>()) {
+        if (n->type() != QSocketNotifier::Read || !n->isEnabled()) continue;
+        int count = 0;
+        return ::ioctl(int(n->socket()), FIONREAD, &count) == 0 ? count : 0;
+    }
+    return 0;
+}
+
+void peerClose(bool reset) {
+    if (peer < 0) return;
+    if (reset) {
+        // No orderly close: the connection is reset, and the next write to it fails.
+        const linger abort{1, 0};
+        ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    }
+    closePeer();
+}
+
 LNetProc* netLink() {
     return SessionTestAccess::NetLink(main->session()).get();
 }
@@ -115,18 +211,56 @@ void handleFrame(const BSTM& frame) {
 void settleLink(int limitMs) {
     // The worker takes received bytes and posts frames on its own thread; three idle looks
     // in a row, with the main thread's events handled and a short pause between them, let
-    // a frame on its way in arrive first.
+    // a frame on its way in arrive first. A link that waits for a reply that is not coming
+    // has settled too once nothing has moved for QuietMs: nothing left to read, no frame
+    // written, nothing handed over.
+    constexpr int QuietMs = 5;
     const auto idle = [] {
         const LNetProc* link = netLink();
-        return !link || !link->IsOpen() || (!link->IsBusy() && link->QueuedFrames() == 0);
+        return !link || !link->IsOpen() ||
+               (!link->IsBusy() && link->QueuedFrames() == 0 && unreadBytes() == 0);
+    };
+    const auto state = [] {
+        const LNetProc* link = netLink();
+        return std::make_tuple(link && link->IsBusy(), link ? link->QueuedFrames() : 0,
+                               unreadBytes(),
+                               SessionTestAccess::LastNetFrame(main->session()).copy());
     };
     QDeadlineTimer deadline(limitMs);
+    QDeadlineTimer quiet(QuietMs);
+    auto last = state();
     int idleLooks = 0;
     while (idleLooks < 3 && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         idleLooks = idle() ? idleLooks + 1 : 0;
+        const auto now = state();
+        if (now != last || std::get<2>(now) > 0) {
+            last = now;
+            quiet.setRemainingTime(QuietMs);
+        } else if (quiet.hasExpired()) {
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
+}
+
+bool runEventsUntil(const std::function<bool()>& done, int limitMs) {
+    QDeadlineTimer deadline(limitMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+bool waitWithoutEvents(const std::function<bool()>& done, int limitMs) {
+    QDeadlineTimer deadline(limitMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
 }
 
 FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> bytes,
@@ -144,6 +278,8 @@ FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> by
 
 void closeLink() {
     SessionTestAccess::NetLink(main->session()).reset();
+    SessionTestAccess::DeactivateClientSocket(main->session());
+    closePeer();
 }
 
 ModelSnapshot snapshot() {

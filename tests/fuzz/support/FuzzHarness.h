@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ class TfmMain;
 namespace FuzzHarness {
 
 // Enters a private network namespace (restarting the process when needed), then creates the
-// application, the fuzz environment and, with mainWindow, the main window.
-void start(int* argc, char*** argv, bool mainWindow);
+// application, the fuzz environment and, with mainWindow, the main window. A scale given
+// shortens the program's intervals (the environment's timer scale), set before the forms
+// and their timers are made.
+void start(int* argc, char*** argv, bool mainWindow, std::function<int(int)> scale = {});
 
 TfmMain& mainWindow();
 RecordingEnvironment& environment();
@@ -36,7 +39,19 @@ void resetMain();
 // A timeoutMs above 0 replaces the reply time-out, so the time-out and re-send rules can
 // act within one input.
 LNetProc& openLink(int timeoutMs = 0);
+// Opens an Ethernet link as openLink does, over a real TCP connection on loopback to the
+// harness's own peer, which plays the processor: what it sends reaches the link through the
+// device session's socket reads, and it can end the connection as a processor does.
+LNetProc& openConnectedLink(int timeoutMs = 0);
+// Closes the link, the connection and the peer's end of it.
 void closeLink();
+// The peer writes bytes in pieces of chunk bytes; false when the connection is gone.
+bool peerSend(std::span<const std::uint8_t> bytes, std::size_t chunk);
+// Bytes the peer sent that the session has not read yet.
+int unreadBytes();
+// The peer closes its end: an orderly close (the session reads the end of the stream), or with
+// reset a connection reset, which fails the next write to it.
+void peerClose(bool reset);
 // The main window's Ethernet link, or nullptr.
 LNetProc* netLink();
 
@@ -72,9 +87,15 @@ bool shownModal(const QString& objectName);
 void require(bool ok, const std::string& what);
 
 // Runs the main thread's events until the link has handed over what it was given and has
-// no frame in flight or queued, or it closed, or limitMs passed. The worker runs on its own
-// thread, so what it reached by then may vary a little from run to run.
+// no frame in flight or queued, or it closed, or limitMs passed; over a connected link, also
+// until the session has read what the peer sent. The worker runs on its own thread, so what
+// it reached by then may vary a little from run to run.
 void settleLink(int limitMs);
+// Runs the main thread's events until done() holds or limitMs passed; true when it holds.
+bool runEventsUntil(const std::function<bool()>& done, int limitMs);
+// Waits until done() holds or limitMs passed without running the main thread's events, so
+// that what a worker does meanwhile comes before anything the main thread would do.
+bool waitWithoutEvents(const std::function<bool()>& done, int limitMs);
 
 // Writes bytes to a file of the process's own scratch folder and returns its path.
 std::string writeScratchFile(const std::string& name, std::span<const std::uint8_t> bytes);
