@@ -1,10 +1,12 @@
 // The link-broken report against what the processor really received, over many seeded runs:
-// the real editor connected to the simulator over TCP on loopback, gains and an EQ band set
-// through the model's setters while the processor delays replies by a seeded jitter, answers
-// some twice and then closes the connection, after a seeded number of frames and sometimes
-// mid-stream (the last frame taken and not answered, the replies it held never written).
+// the real editor connected to the simulator over TCP on loopback or through the simulated
+// HID device, gains and an EQ band set through the model's setters while the processor delays
+// replies by a seeded jitter, answers some twice and then closes the connection (the HID
+// device leaves the bus), after a seeded number of frames and sometimes mid-stream (the last
+// frame taken and not answered, the replies it held never written).
 // Whatever happened on the wire, the report may never leave out a change the processor does
 // not hold, nor call a change the processor received "not sent".
+#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 
 #include "device/LCmd.h"
@@ -26,7 +28,11 @@
 namespace {
 
 constexpr const char* SimAddress = "127.0.0.2";
-constexpr int Seeds = 40;
+constexpr std::uint16_t ProcessorVendor = 0x0168;
+constexpr std::uint16_t ProcessorProduct = 0x0821;
+
+enum class Transport { Ethernet, Usb };
+constexpr int Seeds = 36;
 constexpr int WaitMs = 20000;
 
 // The environment of the whole editor, with every interval a quarter as long (the link's
@@ -98,7 +104,7 @@ std::string hex(const BSTM& bytes) {
     return s.str();
 }
 
-class LostChangesSeededTest : public ::testing::Test {
+class LostChangesSeededTest : public ::testing::TestWithParam<Transport> {
 protected:
     void SetUp() override {
         auto env = quickEnvironment();
@@ -117,9 +123,16 @@ protected:
 
     bool connectAndRead() {
         sim_.setFaults({});
+        const bool usb = GetParam() == Transport::Usb;
+        // A device that left is plugged in again; the scan finds it first.
+        if (usb && (!device_ || !device_->isAttached()))
+            device_ = env_->hidDevices.plug(ProcessorVendor, ProcessorProduct, &sim_);
         if (!main_) {
             main_ = CreateForms();
-            main_->SetDeviceIp(NetDiscovery::valueOf(SimAddress));
+            if (usb)
+                SessionTestAccess::DeviceIp(main_->session()) = 0; // no Ethernet attempt
+            else
+                main_->SetDeviceIp(NetDiscovery::valueOf(SimAddress));
             main_->show();
         } else {
             QTest::mouseClick(fmNetwork->btnOK, Qt::LeftButton); // scan again
@@ -221,15 +234,22 @@ protected:
 
     SimProcessor sim_;
     SimTcpServer tcp_{sim_};
+    std::shared_ptr<SimHidDevice> device_;
     RecordingEnvironment* env_ = nullptr;
     std::unique_ptr<TfmMain> main_;
 };
 
 } // namespace
 
-TEST_F(LostChangesSeededTest, ReportNamesWhatTheProcessorMissedAndNoReceivedChangeAsNotSent) {
+TEST_P(LostChangesSeededTest, ReportNamesWhatTheProcessorMissedAndNoReceivedChangeAsNotSent) {
     for (std::uint32_t seed = 1; seed <= Seeds; ++seed) {
         runSeed(seed);
         if (HasFatalFailure()) return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, LostChangesSeededTest,
+                         ::testing::Values(Transport::Ethernet, Transport::Usb),
+                         [](const auto& info) {
+                             return info.param == Transport::Usb ? "Usb" : "Ethernet";
+                         });

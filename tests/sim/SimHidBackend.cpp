@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 constexpr int FrameLengthByte = 4; // LEN of a frame: the frame is LEN + 8 bytes
@@ -32,14 +33,25 @@ int SimHidDevice::writeReport(const std::uint8_t* report, int length) {
     const int frameLength = std::min(int(report[1 + FrameLengthByte]) + FrameOverhead, length - 1);
     const std::vector<SimOutput> outputs =
         session_->receive(std::span(report + 1, std::size_t(frameLength)));
+    const auto now = std::chrono::steady_clock::now();
     for (const SimOutput& out : outputs) {
+        // Replies keep their order even when a later one has a shorter delay.
+        auto due = now + std::chrono::milliseconds(out.delayMs);
+        if (!held_.empty()) due = std::max(due, held_.back().due);
         // One reply per input report; anything longer (junk put in front) takes several.
         for (std::size_t at = 0; at < out.bytes.size(); at += InputReportBytes) {
             std::vector<std::uint8_t> data(InputReportBytes, 0);
             const std::size_t n = std::min<std::size_t>(InputReportBytes, out.bytes.size() - at);
             std::copy_n(out.bytes.begin() + std::ptrdiff_t(at), n, data.begin());
-            if (backend_) backend_->postReport(self_, std::move(data), out.delayMs);
+            held_.push_back({due, std::move(data)});
         }
+        if (backend_) backend_->postDue(self_, out.delayMs);
+    }
+    if (session_->closeRequested() && !leaving_) {
+        leaving_ = true;
+        if (session_->dropHeld()) held_.clear(); // the processor stopped mid-stream
+        held_.push_back({held_.empty() ? now : held_.back().due, {}, true});
+        if (backend_) backend_->postDue(self_, 0);
     }
     return length;
 }
@@ -158,18 +170,38 @@ void SimHidBackend::checkIn(const std::shared_ptr<HidDeviceHandle>& device) {
     }
 }
 
-void SimHidBackend::postReport(std::weak_ptr<SimHidDevice> device, std::vector<std::uint8_t> data,
-                               int delayMs) {
+void SimHidBackend::postDue(std::weak_ptr<SimHidDevice> device, int delayMs) {
     PostedCalls* context = context_.get();
-    context->post([this, context, device = std::move(device), data = std::move(data), delayMs] {
-        auto deliverNow = [this, device, data] {
-            if (const auto d = device.lock()) deliverIfCheckedOut(d, data, 0);
-        };
-        if (delayMs > 0)
-            QTimer::singleShot(delayMs, context, deliverNow);
-        else
-            deliverNow();
+    context->post([this, context, device = std::move(device), delayMs] {
+        QTimer::singleShot(std::max(0, delayMs), Qt::PreciseTimer, context, [this, device] {
+            if (const auto d = device.lock()) deliverDue(d);
+        });
     });
+}
+
+void SimHidBackend::deliverDue(const std::shared_ptr<SimHidDevice>& device) {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<SimHidDevice::Held> due;
+    int waitMs = -1;
+    {
+        std::lock_guard lock(device->mutex_);
+        while (!device->held_.empty() && device->held_.front().due <= now) {
+            due.push_back(std::move(device->held_.front()));
+            device->held_.pop_front();
+        }
+        if (!device->held_.empty())
+            waitMs =
+                int(std::chrono::ceil<std::chrono::milliseconds>(device->held_.front().due - now)
+                        .count());
+    }
+    for (const SimHidDevice::Held& h : due) {
+        if (h.unplug) {
+            unplug(device);
+            return;
+        }
+        deliverIfCheckedOut(device, h.data, 0);
+    }
+    if (waitMs >= 0) postDue(device, waitMs);
 }
 
 void SimHidBackend::deliverIfCheckedOut(const std::shared_ptr<SimHidDevice>& device,

@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/HidBackend.h"
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -13,8 +15,11 @@ class SimSession;
 
 // A simulated HID device. With a processor behind it, every output report written is read
 // as report ID + one request frame, and each reply comes back as one input report of
-// InputReportBytes data bytes (the reply, then zeros), after the reply's delay, on the
-// main thread. Every report written is kept for inspection.
+// InputReportBytes data bytes (the reply, then zeros), after the reply's delay and in the
+// order the replies were made, on the main thread. Every report written is kept for
+// inspection. A device whose session closes (SimFaults::closeAfterFrames) leaves the bus
+// once the replies it still writes are delivered (at once with SimFaults::closeUnanswered,
+// whose held replies are never delivered), as a processor that is switched off.
 class SimHidDevice final : public HidDeviceHandle {
 public:
     static constexpr int InputReportBytes = 64;
@@ -44,7 +49,15 @@ private:
     const int outputReportLength_;
 
     mutable std::mutex mutex_; // guards every member below
+    // Replies (and the unplug) waiting for their time, in order; delivered by the backend.
+    struct Held {
+        std::chrono::steady_clock::time_point due;
+        std::vector<std::uint8_t> data;
+        bool unplug = false;
+    };
     std::unique_ptr<SimSession> session_;
+    std::deque<Held> held_;
+    bool leaving_ = false;             // the unplug is held
     SimHidBackend* backend_ = nullptr; // set while attached to a living backend
     std::weak_ptr<SimHidDevice> self_;
     bool attached_ = false;
@@ -84,9 +97,12 @@ public:
 
 private:
     friend class SimHidDevice;
-    // Any thread, with the device's lock held: deliver data after delayMs on the main thread.
-    void postReport(std::weak_ptr<SimHidDevice> device, std::vector<std::uint8_t> data,
-                    int delayMs);
+    // Any thread, with the device's lock held: deliver what the device holds once it is due,
+    // after about delayMs, on the main thread.
+    void postDue(std::weak_ptr<SimHidDevice> device, int delayMs);
+    // Main thread: delivers the device's held replies that are due, in order, and unplugs it
+    // when its unplug is due; waits again for the rest.
+    void deliverDue(const std::shared_ptr<SimHidDevice>& device);
     void deliverIfCheckedOut(const std::shared_ptr<SimHidDevice>& device,
                              const std::vector<std::uint8_t>& data, std::uint8_t reportId);
 

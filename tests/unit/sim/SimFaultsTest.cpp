@@ -1,10 +1,12 @@
 #include "tests/sim/SimFaults.h"
 
 #include "device/McsCodes.h"
+#include "tests/sim/SimHidBackend.h"
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimSession.h"
 #include "tests/unit/sim/SimTestHelpers.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -235,5 +237,77 @@ TEST(SimFaultsTest, SessionClosesCountedFromSetFaultsAndMayLeaveTheLastUnanswere
         EXPECT_TRUE(s.receive(frameOf(CM_MCS_GAIN(1, 3, 124))).empty());
         EXPECT_NE(ReadWord(p.currentImage().data(), Preset::GainOffset(3)), 124)
             << "nothing after it is read";
+    }
+}
+
+namespace {
+
+// The simulated HID device with the simulator behind it, checked out, recording the reply
+// codes it delivers (in order) and whether it left the bus.
+struct HidRig {
+    SimProcessor processor;
+    SimHidBackend backend;
+    std::shared_ptr<SimHidDevice> device;
+    std::vector<int> codes;
+    bool left = false;
+
+    HidRig() {
+        HidEvents events;
+        events.deviceData = [this](const HidDeviceInfo&, std::uint8_t, const std::uint8_t* data,
+                                   int size) {
+            if (size > 5) codes.push_back(data[5]); // the reply's code
+        };
+        events.deviceUnplug = [this](const HidDeviceInfo&) { left = true; };
+        backend.setEvents(events);
+        device = backend.plug(0x0168, 0x0821, &processor, 65, false);
+        backend.enumerate();
+        backend.checkOutByIndex(0);
+    }
+    void write(std::uint8_t code) {
+        BSTM report{0};
+        const BSTM frame = frameOf(cmd(code));
+        report.insert(report.end(), frame.begin(), frame.end());
+        report.resize(65, 0);
+        device->writeReport(report.data(), int(report.size()));
+    }
+};
+
+} // namespace
+
+// Over the HID device, replies with seeded delays still come in the order they were asked
+// for, and a device whose session closes leaves the bus: after the replies it still writes,
+// or at once, without them, when it stops mid-stream.
+TEST(SimFaultsTest, HidDeviceKeepsReplyOrderAndLeavesWhenItsSessionCloses) {
+    const std::vector<std::uint8_t> requests = {Mcs::MCS_CONNECT, Mcs::MCS_IDENTIFY, Mcs::MCS_SYNC,
+                                                Mcs::MCS_GET_PRESET_NUMBER, Mcs::MCS_POLL};
+    const std::vector<int> inOrder = {Mcs::REPLY_CONNECT, Mcs::REPLY_IDENTIFY, Mcs::REPLY_SYNC,
+                                      Mcs::REPLY_PRESET_NUMBER, Mcs::MCS_ACK};
+    const struct {
+        const char* name;
+        bool close;
+        bool unanswered;
+        std::vector<int> delivered;
+    } cases[] = {
+        {"stays", false, false, inOrder},
+        {"closes after its frames", true, false, inOrder},
+        {"stops mid-stream", true, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HidRig rig;
+        SimFaults f;
+        f.delayJitterMs = 60;
+        f.seed = 3;
+        f.closeAfterFrames = c.close ? int(requests.size()) : 0;
+        f.closeUnanswered = c.unanswered;
+        rig.processor.setFaults(f);
+        for (std::uint8_t code : requests)
+            rig.write(code);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return rig.codes.size() >= c.delivered.size() && rig.left == c.close; }, 2000));
+        QTest::qWait(80); // past every delay: nothing more comes
+        EXPECT_EQ(rig.codes, c.delivered);
+        EXPECT_EQ(rig.left, c.close);
+        EXPECT_EQ(rig.device->isAttached(), !c.close);
     }
 }
