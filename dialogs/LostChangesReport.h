@@ -1,5 +1,5 @@
 #pragma once
-#include "device/links/LinkProcessor.h"
+#include "device/UnansweredFrame.h"
 #include "services/Translator.h"
 
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-#include "device/links/LinkProcessor.h"
+#include "device/UnansweredFrame.h"
 #include "platform/Environment.h"
 #include "services/DialogServices.h"
 #include "services/ScanOwner.h"

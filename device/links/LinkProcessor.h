@@ -1,5 +1,6 @@
 #pragma once
 #include "device/Bstm.h"
+#include "device/UnansweredFrame.h"
 #include "device/links/FrameAssembler.h"
 #include "device/links/LinkTransport.h"
 #include "device/links/ResendRule.h"
@@ -17,15 +18,6 @@
 template <class T> class CoalescingQueue;
 class LinkOwner;
 class QTimer;
-
-// A frame the link holds without its reply. written: handed to the transport (the processor
-// may have acted on it); otherwise it never left the editor. A frame the link gave up keeps
-// its bytes except the first, which the give-up clears.
-struct UnansweredFrame {
-    BSTM bytes;
-    bool written = false;
-    bool operator==(const UnansweredFrame&) const = default;
-};
 
 // The few rules in which the serial link differs from the USB and Ethernet links.
 enum class LinkKind { Serial, Usb, Net };
