@@ -1,6 +1,6 @@
 #pragma once
 #include "device/Bstm.h"
-#include "device/LostChanges.h"
+#include "device/UnansweredFrame.h"
 #include "device/links/FrameAssembler.h"
 #include "device/links/LinkTransport.h"
 #include "device/links/ResendRule.h"
