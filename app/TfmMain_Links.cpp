@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <utility>
+
 bool TfmMain::OpenComLink() {
     const QString name = session_->ComPortName();
     return session_->OpenComLink(fmNetwork ? fmNetwork->PortPath(name) : QString());
@@ -105,6 +107,7 @@ void TfmMain::rzbMenuLinkClick() {
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
                     Send::WireFrame);
         menuItem("Connected")->setText(Translate("SID_CONNECT"));
+        startOfflineDrain();
         EnableTimer(tmDisconnect);
         return;
     }
@@ -135,7 +138,9 @@ void TfmMain::StartDisconnect() {
 
 void TfmMain::tmDisconnectTimer() {
     tmDisconnect->stop();
+    const bool offline = std::exchange(offlineDrain_, false);
     if (!session_->HasOpenLink()) return;
+    if (offline) closeLinkAfterDrain();
     CloseLink();
     if (fmNetwork) fmNetwork->LinkBroken();
 }
@@ -146,6 +151,7 @@ void TfmMain::tmLinkBrokenTimer() {
 }
 
 void TfmMain::OnLinkBroken() {
+    if (session_->IsClosingLink()) return; // the drain reports this link's end itself
     // Asked before the link closes: what it still held is lost with it.
     std::vector<UnansweredFrame> unanswered = session_->UnansweredFrames();
     CloseLink();

@@ -76,6 +76,7 @@ void TfmMain::connectSession() {
     connect(x, &X::wrongUnitReply, this, [this] { EnableTimer(tmComScan); });
     connect(s, &S::linkBroken, this, &TfmMain::OnLinkBroken);
     connect(s, &S::usbLinkLost, this, [this] { EnableTimer(tmLinkBroken); });
+    connect(s, &S::drainProgress, this, &TfmMain::drainMoved);
     connect(x, &X::disconnectRequested, this, [this] { EnableTimer(tmDisconnect); });
     connect(s, &S::socketStatus, this, [](const QString& text) {
         if (fmNetwork) fmNetwork->lblScan->setText(text);
