@@ -45,6 +45,7 @@ SCAN_TITLE = "Connect"  # the scan dialog, at start and when a link breaks
 STORE_TITLE = "Store Preset"
 STORE_NAME_TITLE = "Name"  # the preset name dialog a picked row opens
 EXIT_TITLE = "Information"  # the exit question's title
+PROCESS_TITLE = "Process"  # the progress window of long exchanges (the whole title)
 
 CLIENT_HEIGHT = 641  # the main window's client area below its menu bar (app/TfmMain.cpp)
 # Out1's PEQ block caption in the client area: the diagram group at (-20, 90), Out1's row at
@@ -84,6 +85,7 @@ SLOW_REPLY_MS = 600  # exit-slow: the simulator answers each frame this late
 SLOW_GAINS_DB = (-1.0, -2.0, -3.0, -4.0, -5.0, -6.0)
 SLOW_START_S = START_S + 20 * SLOW_REPLY_MS / 1000
 SLOW_QUIT_S = 30.0  # the six gains and the polls among them take about 5 s
+KEY_NAMES = {"-": "minus", ".": "period"}  # X key names of the characters typed
 
 
 class Failure(Exception):
@@ -429,19 +431,28 @@ def scenario_exit_slow(run):
     dx, dy = GAIN_BOX_OFFSET
     for left, db in zip(OUT_STRIP_LEFTS, SLOW_GAINS_DB):
         xdotool("mousemove", "--window", main, left + dx, dy + menu_height, "click", "1")
-        xdotool("key", "ctrl+a")
-        xdotool("type", f"{db:.1f}")
-        xdotool("key", "Return")
+        # Key by key: xdotool's type finds no keys for these characters under Xvfb.
+        keys = [KEY_NAMES.get(c, c) for c in f"{db:.1f}"]
+        xdotool("key", "ctrl+a", *keys, "Return")
     typed = time.monotonic()
     xdotool("key", "alt+F4")
     question = wait_for(("the exit question", lambda: visible_windows(EXIT_TITLE)), WINDOW_S)[0]
     wait_for(("the exit question to be active", lambda: xdotool("getactivewindow") == question),
              WINDOW_S)
     xdotool("key", "Return")
-    try:
-        code = run.editor.wait(timeout=SLOW_QUIT_S)
-    except subprocess.TimeoutExpired:
-        raise Failure("the editor stayed open after Return")
+    # The gains take seconds to go out: the progress window says so meanwhile.
+    progress_seen = False
+    end = time.monotonic() + SLOW_QUIT_S
+    while run.editor.poll() is None:
+        if time.monotonic() >= end:
+            raise Failure("the editor stayed open after Return")
+        if not progress_seen and any(xdotool("getwindowname", w) == PROCESS_TITLE
+                                     for w in visible_windows(PROCESS_TITLE)):
+            progress_seen = True
+            time.sleep(0.2)  # its first paint
+            run.desktop.screenshot("exit-slow-progress")
+        time.sleep(0.05)
+    code = run.editor.returncode
     run.editor = None
     if code != 0:
         raise Failure(f"the editor ended with {code} (see zx417-{run.starts}.log)")
@@ -465,6 +476,8 @@ def scenario_exit_slow(run):
         raise Failure("the disconnect never reached the simulator")
     if disconnects[-1] < max(i for i, _ in last_gain.values()):
         raise Failure("the disconnect reached the simulator before the last gain")
+    if not progress_seen:
+        raise Failure("no progress window while the gains went out")
     return (f"all {len(SLOW_GAINS_DB)} gains, then the disconnect, reached the simulator; the "
             f"editor quit {quit_s:.1f} s after the last gain was typed")
 

@@ -34,6 +34,7 @@ constexpr TypedGain SixGains[] = {
 struct CloseWay {
     const char* name;
     bool quits;
+    friend void PrintTo(const CloseWay& c, std::ostream* os) { *os << c.name; }
 };
 
 constexpr CloseWay Offline{"Offline", false};
