@@ -384,12 +384,16 @@ void TfmMain::EnglishClick() {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
+    if (drainWaiting_) { // the link is closing: it ends what it does first
+        event->ignore();
+        return;
+    }
     FormClose();
     if (ExitConfirmed != 1) {
         event->ignore();
         return;
     }
-    session_->CloseAllLinks();
+    closeLinkAfterDrain();
     event->accept();
     QApplication::quit();
 }

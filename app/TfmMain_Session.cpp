@@ -79,6 +79,7 @@ void TfmMain::connectSession() {
         if (!tmLinkBroken->isActive()) linkBrokenGeneration_ = generation;
         EnableTimer(tmLinkBroken);
     });
+    connect(s, &S::drainProgress, this, &TfmMain::drainMoved);
     connect(x, &X::disconnectRequested, this, &TfmMain::startDisconnectTimer);
     connect(s, &S::socketStatus, this, [](const QString& text) {
         if (fmNetwork) fmNetwork->lblScan->setText(text);

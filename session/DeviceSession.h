@@ -89,8 +89,22 @@ public:
     bool OpenNetLink();
     // Closes every link processor and clears every pending chain.
     void CloseLinkProcessors();
-    // Closes every open link processor, letting a queued MCS_DISCONNECT reach the wire first.
-    void CloseAllLinks();
+    // Closing the link at Offline and Exit: lets every frame the open link holds and then
+    // MCS_DISCONNECT (queued here unless it went already) reach the processor while it
+    // answers. drainFinished follows once the disconnect has been written and has had a
+    // moment to leave the PC, or once the link ended on its own (its time-outs, a failed
+    // write, a device that left, a closed connection): the link's own give-up bounds the
+    // wait. Meanwhile the level poll stops and a link end is not signalled as linkBroken.
+    // The link stays open, so that the caller can ask what it still holds, then close it.
+    // Without an open link drainFinished comes at once.
+    void StartDrain();
+    bool IsDraining() const { return draining_; }
+    // The last drain ended because the link ended (a give-up, a failure, a closed
+    // connection), not because the disconnect went out.
+    bool DrainEndedByFault() const { return drainFault_; }
+    // The open link drains or has drained: it only waits to be closed, and its end is the
+    // drain's news, not a broken link.
+    bool IsClosingLink() const;
     // The link's connection closed or its device failed: the link ends at once, through the
     // same path as a link that stopped answering (nothing happens while a disconnect the
     // editor asked for is on its way). A link ends once: a second end of the same link, by
@@ -184,6 +198,10 @@ signals:
     void datagramReceived(const QByteArray& data, const QString& sender);
     // ---- a plain message (a HID read error)
     void messageRequested(const QString& text);
+    // ---- closing the link (StartDrain)
+    // done of the total frames the link held when the drain began have left it.
+    void drainProgress(int done, int total);
+    void drainFinished();
 
 private:
     LinkProcessor* activeLink() const;
@@ -194,6 +212,10 @@ private:
     void endConnectAttempt();
     // Ends the open link of that generation once: the attempt fails or the link breaks.
     void endLink(std::uint64_t generation);
+    void checkDrain();
+    void finishDrain();
+    // A link that ends while it drains ends the drain instead; true when it did.
+    bool drainTakesLinkEnd();
     void tmInLevelDetTimer();
     void holdHidDevice(std::shared_ptr<HidDeviceHandle> device);
     void HidCtlDeviceChange();
@@ -221,6 +243,15 @@ private:
     bool disconnectSent_ = false;       // MCS_DISCONNECT went to the open link
     std::uint64_t endedGeneration_ = 0; // the last link whose end was signalled
     QTimer* tmInLevelDet = nullptr;     // the level poll
+    // The drain (StartDrain): whether it runs, its check, the frames held when it began, how
+    // many of those have left, and when it first saw MCS_DISCONNECT written (ms, -1: not yet).
+    bool draining_ = false;
+    bool drainFault_ = false;
+    QTimer* drainCheck_ = nullptr;
+    int drainTotal_ = 0;
+    int drainDone_ = 0;
+    std::int64_t disconnectWrittenAtMs_ = -1;
+    std::uint64_t drainedGeneration_ = 0; // the link the last drain was for
     std::function<void(const QString&)> trafficSink_;
 
     // The open link; at most one is set.

@@ -2,12 +2,8 @@
 // its transport opened, its time-out and re-sends set for the handshake, then MCS_CONNECT.
 #include "device/McsCommands.h"
 #include "device/links/LinkCodes.h"
-#include "platform/Environment.h"
 #include "platform/SerialPort.h"
 #include "session/DeviceSession.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace {
 constexpr int ComOpenTimeoutMs = 1000;
@@ -16,8 +12,7 @@ constexpr int UsbOpenRetries = 3;
 constexpr int NetOpenTimeoutMs = 4000;
 constexpr int OnlineTimeoutMs = 1000;
 constexpr int UsbOnlineTimeoutMs = 5000;
-constexpr int DisconnectDrainMs = 300; // how long a closing link may take to send its last frame
-constexpr int SerialBaud = 115200;     // the processor's serial line: 115200 8N1
+constexpr int SerialBaud = 115200; // the processor's serial line: 115200 8N1
 } // namespace
 
 template <class Link, class OpenFn>
@@ -73,20 +68,6 @@ void DeviceSession::CloseLinkProcessors() {
     exchange_.LinkClosed();
 }
 
-void DeviceSession::CloseAllLinks() {
-    // Gives a queued MCS_DISCONNECT a moment to reach the wire, then closes.
-    QElapsedTimer waited;
-    waited.start();
-    const int limit = Environment::get().scaleMs(DisconnectDrainMs);
-    auto pending = [this] {
-        const LinkProcessor* link = activeLink();
-        return link && link->IsOpen() && (link->IsBusy() || link->QueuedFrames() > 0);
-    };
-    while (pending() && waited.elapsed() < limit)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    CloseLinkProcessors();
-}
-
 void DeviceSession::GoOffline() {
     exchange_.GoOffline();
 }
@@ -104,6 +85,7 @@ int DeviceSession::DropScanLinks() {
 void DeviceSession::OnLinkNotify(int code, int, std::uint64_t generation) {
     // A notice of a link that has since been closed is stale.
     if (generation == 0 || generation != activeGeneration()) return;
+    if (drainTakesLinkEnd()) return;
     if (code == LinkNotify::LINK_PORT_ERROR || code == LinkNotify::LINK_WAIT_FAILED) {
         EndLinkAtOnce();
         return;
@@ -113,6 +95,7 @@ void DeviceSession::OnLinkNotify(int code, int, std::uint64_t generation) {
 }
 
 void DeviceSession::EndLinkAtOnce() {
+    if (drainTakesLinkEnd()) return;
     if (!HasOpenLink() || disconnectSent_) return;
     endLink(activeGeneration());
 }

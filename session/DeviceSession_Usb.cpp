@@ -92,7 +92,7 @@ void DeviceSession::HidCtlDeviceUnplug(const HidDeviceInfo& device) {
     HidCtl->checkIn(HidDevice);
     holdHidDevice(nullptr);
     emit hidUnplugged();
-    if (UsbLink) emit usbLinkLost(UsbLink->Generation());
+    if (UsbLink && !drainTakesLinkEnd()) emit usbLinkLost(UsbLink->Generation());
 }
 
 void DeviceSession::RecheckHidDevice() {
