@@ -1,6 +1,7 @@
 // The device session without a window: its settings, the links it opens and what a link's
 // notices do.
 #include "session/DeviceSession.h"
+#include "device/ChangeNames.h"
 #include "device/McsCodes.h"
 #include "device/McsCommands.h"
 #include "device/links/LinkCodes.h"
@@ -12,6 +13,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,15 +111,25 @@ protected:
         std::copy(frame.begin(), frame.end(), report.begin());
         env->hidDevices.deliver(device, report);
     }
-    // Opens the link and answers the connect request: online, with no identity check yet.
+    // Waits for the next report written after `count` and answers it.
+    void answerNext(std::size_t count, const BSTM& frame) {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return device->writtenReports().size() == count + 1; }, 5000));
+        answer(frame);
+    }
+    // Opens the link and answers the handshake as a processor whose panel is locked: online,
+    // identified, and then quiet (the password prompt would come next).
     void goOnline() {
         const std::size_t written = device->writtenReports().size();
         ASSERT_TRUE(session->OpenUsbLink());
         session->SetLinkTimeout(QuietTimeoutMs);
+        answerNext(written, reply(1, Mcs::REPLY_CONNECT));
+        const std::string text = "ZX417 V010";
+        answerNext(written + 1, reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())));
+        answerNext(written + 2, reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->IsConnected(); }, 5000));
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return device->writtenReports().size() == written + 1; }, 5000));
-        answer(reply(1, Mcs::REPLY_CONNECT));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return session->IsOnline(); }, 5000));
+            QTest::qWaitFor([&] { return session->UnansweredFrames(false).empty(); }, 5000));
         session->SetLinkTimeout(QuietTimeoutMs);
         session->SetLinkPollPause(1);
     }
@@ -184,4 +197,61 @@ TEST_F(SessionLinkEndTest, UnplugAndAFailedWriteEndTheSameLinkOnce) {
     session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
     session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
     EXPECT_EQ(broken.count(), 1);
+}
+
+// The drain at Offline and Exit: every queued change, then MCS_DISCONNECT, goes out while the
+// processor answers; the drain ends once the disconnect is written, with nothing left to tell.
+TEST_F(SessionLinkEndTest, TheDrainSendsEveryQueuedChangeThenTheDisconnect) {
+    goOnline();
+    const std::size_t before = device->writtenReports().size();
+    session->SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting, Send::WireFrame);
+    session->SendCommand(CM_MCS_GAIN(1, 3, 120), Send::ReplaceWaiting, Send::WireFrame);
+    QSignalSpy finished(session.get(), &DeviceSession::drainFinished);
+    session->StartDrain();
+    // The processor answers every frame but the disconnect.
+    auto codeOf = [](const std::vector<std::uint8_t>& report) {
+        return report[1 + Mcs::CodeOffset];
+    };
+    std::size_t answered = before - 1;
+    while (finished.count() == 0) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return device->writtenReports().size() > answered + 1 || finished.count() > 0; },
+            5000));
+        const auto reports = device->writtenReports();
+        if (reports.size() > answered + 1 && codeOf(reports[answered + 1]) != Mcs::MCS_DISCONNECT) {
+            ++answered;
+            answer(ack());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+        }
+    }
+    std::vector<std::uint8_t> codes;
+    for (const auto& report : device->writtenReports())
+        codes.push_back(codeOf(report));
+    EXPECT_EQ(std::vector<std::uint8_t>(codes.end() - 3, codes.end()),
+              (std::vector<std::uint8_t>{Mcs::GAIN, Mcs::GAIN, Mcs::MCS_DISCONNECT}));
+    EXPECT_FALSE(session->DrainEndedByFault());
+    const LostChanges held = session->HeldChanges(session->DrainEndedByFault());
+    EXPECT_TRUE(std::none_of(held.frames.begin(), held.frames.end(), [](const auto& f) {
+        return ChangeNames::of(f.bytes).has_value();
+    })) << "every change was answered";
+}
+
+// A link that ends while it drains ends the drain: no broken-link report of its own, and the
+// changes it still held are the drain's to tell.
+TEST_F(SessionLinkEndTest, ALinkEndDuringTheDrainEndsTheDrain) {
+    goOnline();
+    session->SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting, Send::WireFrame);
+    QSignalSpy finished(session.get(), &DeviceSession::drainFinished);
+    QSignalSpy broken(session.get(), &DeviceSession::linkBroken);
+    session->StartDrain();
+    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, session->OpenLinkGeneration());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(broken.count(), 0);
+    EXPECT_TRUE(session->DrainEndedByFault());
+    const LostChanges held = session->HeldChanges(true);
+    EXPECT_TRUE(std::any_of(held.frames.begin(), held.frames.end(), [](const auto& f) {
+        const auto name = ChangeNames::of(f.bytes);
+        return name && QString::fromLatin1(name->key) == "SID_CHANGE_GAIN";
+    }));
 }
