@@ -130,7 +130,7 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
          {2, 3},
          true,
          "Link Broken\nNot confirmed, it may have been applied: Out1 gain. Check this setting "
-         "after reconnecting.\nNot sent: Out2 gain, InA mute. Set them again after reconnecting."},
+         "after reconnecting.\nNot sent: Out2 gain, InA mute. Repeat them after reconnecting."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,7 +208,7 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheStoreItNeverSent) {
                                 20000));
     EXPECT_EQ(fmNetwork->lblScan->text(),
               "Link Broken\nNot confirmed, it may have been applied: preset name. Check this "
-              "setting after reconnecting.\nNot sent: preset U04 store. Set it again after "
+              "setting after reconnecting.\nNot sent: preset U04 store. Repeat it after "
               "reconnecting.");
     QCoreApplication::processEvents(); // the dialog's layout takes the new text
     const QLabel* report = fmNetwork->lblScan;
