@@ -55,13 +55,24 @@ TEST_F(NetTransportTest, FramesAndRepliesCrossTheConnection) {
     EXPECT_EQ(mainThreadReads.count(), 0) << "the worker alone reads the connection";
 }
 
-// The link may open while the connection is still being made: once it is up the worker is
-// woken to read it, so a reply does not wait for the reply time-out.
+// The link may open while the connection is still being made: the worker writes and goes to
+// wait with nothing to read; once the connection is up it is woken to read it, so a reply
+// does not wait for the reply time-out.
 TEST_F(NetTransportTest, ConnectionMadeAfterTheLinkOpenedIsRead) {
+    pipe.socket->setAddress("127.0.0.1");
+    pipe.socket->setPort(pipe.peer.port());
+    pipe.socket->open(); // connecting until the main thread's events run
     open();
     const BSTM connect = request(1, Mcs::MCS_CONNECT);
     link.SendFrame(connect, true);
-    ASSERT_TRUE(pipe.connect());
+    // No events: the socket stays connecting while the worker writes and waits.
+    for (int i = 0;
+         i < 5000 && !(link.UnansweredFrames().size() == 1 && link.UnansweredFrames()[0].written);
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(link.UnansweredFrames()[0].written) << "kept until the connection is up";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(pipe.peer.accept());
     EXPECT_EQ(pipe.peerRead(connect.size()), connect) << "written once the connection is up";
     pipe.peer.write(ack());
     EXPECT_TRUE(waitFor([&] { return owner.frames.size() == 1 && !link.IsBusy(); }, 2000))
