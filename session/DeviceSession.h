@@ -3,7 +3,6 @@
 #include "device/links/LCommProc.h"
 #include "device/links/LNetProc.h"
 #include "device/links/LUsbProc.h"
-#include "device/links/LastFrameStore.h"
 #include "device/links/LinkOwner.h"
 #include "session/DeviceExchange.h"
 
@@ -17,7 +16,6 @@
 
 class HidBackend;
 class HidDeviceHandle;
-class HidDeviceSlot;
 class LUnitControl;
 class QTimer;
 class QUdpSocket;
@@ -32,9 +30,10 @@ struct HidDeviceInfo;
 // the signals of the session and of its exchange; it asks the session to act through the
 // public methods and never steps a chain itself.
 //
-// Threads: everything here runs on the main thread. The links' workers write to their own
-// transports (HidTransport, NetTransport); what the session shares with those is grouped at
-// the end of the class with what guards it. No worker ever touches a widget or the session.
+// Threads: everything here runs on the main thread. The session finds and holds the devices
+// (the HID device, the TCP connection) and hands the one it opened to the link, whose worker
+// alone reads and writes it (HidTransport, NetTransport); what the links tell the session
+// comes through their mailboxes. No worker ever touches a widget or the session.
 class DeviceSession : public QObject, public ExchangeSink, public LinkOwner {
     Q_OBJECT
 public:
@@ -69,6 +68,9 @@ public:
     void LogComRead(const std::uint8_t* bytes, int n) override;
     void LogUsbWrite(const std::uint8_t* frame, int n) override;
     void LogNetWrite(const std::uint8_t* frame, int n) override;
+    void LogUsbRead(const std::uint8_t* frame, int n) override;
+    void LogNetRead(const std::uint8_t* bytes, int n) override;
+    void LogNetRewrite(const std::uint8_t* frame, int n) override;
     // Act on the open link; with none open they change nothing.
     void SetLinkTimeout(int ms) override;
     void SetLinkRetries(int count) override;
@@ -142,9 +144,6 @@ public:
     const QString& HidOpenError() const { return hidOpenError_; }
     // The controller lists its devices again and the held processor is checked out anew.
     void RecheckHidDevice();
-    // One write as the USB link's worker makes it (main thread): the frame as an output
-    // report to the held device (HidTransport), and its "USB W " line.
-    void UsbWriteReport(const std::uint8_t* frame, int length);
 
     // ---- Ethernet device side -----------------------------------------------------------------
     // The client socket's port and address and the default device address, at creation.
@@ -153,9 +152,6 @@ public:
     // The address the client socket connects to, dotted.
     QString ClientSocketAddress() const;
     void GetLocalAddress();
-    // One write as the Ethernet link's worker makes it (main thread): the frame into the
-    // connection, kept as the last frame (NetTransport), and its "NET W " line.
-    void NetWrite(const std::uint8_t* frame, int n);
     const QString& LocalIp() const { return localIp_; }     // the PC's IPv4 address, dotted
     const QString& Broadcast() const { return broadcast_; } // LocalIp with its last octet 255
     void SendDiscovery();
@@ -217,16 +213,12 @@ private:
     // A link that ends while it drains ends the drain instead; true when it did.
     bool drainTakesLinkEnd();
     void tmInLevelDetTimer();
-    void holdHidDevice(std::shared_ptr<HidDeviceHandle> device);
     void HidCtlDeviceChange();
     bool HidCtlEnumerate(const HidDeviceInfo& device, int index);
     void HidCtlDeviceUnplug(const HidDeviceInfo& device);
-    void HidCtlDeviceData(const HidDeviceInfo& device, std::uint8_t reportId,
-                          const std::uint8_t* data, int size);
     void HidCtlDeviceDataError(const HidDeviceInfo& device, int errorCode);
     void buildNetSide();
     void deactivateClientSocket();
-    void ClientSocketRead();
     // Socket errors are neither shown nor raised: the code is set to 0.
     void ClientSocketError(int& errorCode);
     void idUdpServerReadyRead();
@@ -259,7 +251,8 @@ private:
     std::unique_ptr<LUsbProc> UsbLink;
     std::unique_ptr<LNetProc> NetLink;
 
-    std::shared_ptr<HidDeviceHandle> HidDevice; // the processor's HID device when one is held
+    // The processor's HID device when one is held; the USB link's transport shares it.
+    std::shared_ptr<HidDeviceHandle> HidDevice;
     QString hidOpenError_;
     HidBackend* HidCtl = nullptr; // the HID device controller, from the environment
     int HidIndex = 0;             // the controller's index of HidDevice, to check it out again
@@ -270,19 +263,7 @@ private:
 
     bool trafficMonitorVisible_ = false; // set by the traffic monitor while it is visible
 
-    // ---- shared with the links' transports -------------------------------------------------
-    // The TCP connection to the processor's port 9761; the Ethernet link's transport writes to
-    // it from the worker (its own lock guards the connection).
+    // The TCP connection to the processor's port 9761. The session connects and closes it;
+    // while an Ethernet link is open, the link's transport reads and writes it.
     std::shared_ptr<TcpClientSocket> ClientSocket;
-    // Written by the Ethernet link's worker (NetTransport), read on the main thread for a
-    // re-send; its own lock.
-    std::shared_ptr<LastFrameStore> LastNetFrame = std::make_shared<LastFrameStore>();
-    // HidDevice as the USB link's worker sees it (HidTransport); its own lock.
-    const std::shared_ptr<HidDeviceSlot> heldDevice_;
-    // Detaches the session from the HID controller when it goes, after every link closed.
-    struct HidCtlRelease {
-        DeviceSession* owner;
-        ~HidCtlRelease();
-    };
-    HidCtlRelease hidCtlRelease_{this};
 };

@@ -45,7 +45,7 @@ bool DeviceSession::OpenComLink(const QString& portPath) {
 
 bool DeviceSession::OpenUsbLink() {
     return openLink(
-        UsbLink, [this](LUsbProc& link) { return link.Open(heldDevice_); }, UsbOpenTimeoutMs,
+        UsbLink, [this](LUsbProc& link) { return link.Open(HidDevice); }, UsbOpenTimeoutMs,
         UsbOpenRetries, UsbOnlineTimeoutMs);
 }
 
@@ -53,7 +53,7 @@ bool DeviceSession::OpenNetLink() {
     return openLink(
         NetLink,
         [this](LNetProc& link) {
-            if (!link.Open(ClientSocket, LastNetFrame)) return false;
+            if (!link.Open(ClientSocket)) return false;
             ActivateClientSocket();
             return true;
         },

@@ -47,10 +47,6 @@ struct SessionTestAccess {
         return s.ClientSocket;
     }
     static void DeactivateClientSocket(DeviceSession& s) { s.deactivateClientSocket(); }
-    static LastFrameStore& LastNetFrame(DeviceSession& s) { return *s.LastNetFrame; }
-    static std::shared_ptr<LastFrameStore> LastNetFrameShared(DeviceSession& s) {
-        return s.LastNetFrame;
-    }
     // One tick of the level poll.
     static void tmInLevelDetTimer(DeviceSession& s) { s.tmInLevelDetTimer(); }
 };

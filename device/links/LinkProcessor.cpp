@@ -78,6 +78,7 @@ bool LinkProcessor::openTransport(std::unique_ptr<LinkTransport> transport) {
         return false;
     }
     transport_ = std::move(transport);
+    transport_->start([this] { wakeWorker(); });
     {
         std::lock_guard lock(mutex_);
         open_ = true;
@@ -257,9 +258,9 @@ std::uint8_t LinkProcessor::PollPause() const {
 // ---- worker --------------------------------------------------------------------------
 
 void LinkProcessor::run() {
-    const int portFd = transport_->readFd();
     BSTM chunk;
     for (;;) {
+        const int portFd = transport_->readFd();
         int waitMs;
         bool held;
         {
@@ -299,7 +300,7 @@ void LinkProcessor::run() {
                 endWithNotice(LinkNotify::LINK_PORT_ERROR, false);
                 break;
             }
-            if (!handleBytes(chunk)) break;
+            if (!takeRead(chunk)) break;
         }
         bool stopped = false;
         for (const BSTM& bytes : received) {
@@ -320,6 +321,25 @@ void LinkProcessor::run() {
         finished_ = true;
     }
     changed_.notify_all();
+}
+
+// One read of the transport. USB and Ethernet report it as a traffic line. On Ethernet a
+// read of NetShortReadBytes or fewer carries no frame: the processor asks for the last frame
+// written once more, and it is written again past the reply accounting (it neither answers
+// nor re-sends the frame in flight). False when stop was requested during a delivery.
+bool LinkProcessor::takeRead(const BSTM& bytes) {
+    if (bytes.empty()) return true;
+    if (kind_ != LinkKind::Serial) {
+        std::lock_guard lock(mutex_);
+        pushRecordLocked({Record::Kind::Read, bytes, 0, 0, 0});
+    }
+    if (kind_ != LinkKind::Net || int(bytes.size()) > LinkLimits::NetShortReadBytes)
+        return handleBytes(bytes);
+    if (lastWritten_.empty()) return true;
+    transport_->write(lastWritten_.data(), int(lastWritten_.size())); // not looked at
+    std::lock_guard lock(mutex_);
+    pushRecordLocked({Record::Kind::Rewritten, lastWritten_, 0, 0, 0});
+    return true;
 }
 
 // Assembles and delivers; false when stop was requested during a delivery.
@@ -452,6 +472,7 @@ bool LinkProcessor::applyTimeoutRule() {
 // Writes through the transport. USB and Ethernet report every frame written as a traffic
 // line. A transport that failed ends the link at once, as a failed port does: false.
 bool LinkProcessor::writeFrame(const BSTM& bytes) {
+    if (kind_ == LinkKind::Net) lastWritten_ = bytes;
     {
         std::lock_guard lock(mutex_);
         inFlightWriting_ = true;
@@ -557,6 +578,15 @@ void LinkProcessor::handleRecord(const Record& r) {
             owner_.LogUsbWrite(r.bytes.data(), int(r.bytes.size()));
         else
             owner_.LogNetWrite(r.bytes.data(), int(r.bytes.size()));
+        break;
+    case Record::Kind::Read:
+        if (kind_ == LinkKind::Usb)
+            owner_.LogUsbRead(r.bytes.data(), int(r.bytes.size()));
+        else
+            owner_.LogNetRead(r.bytes.data(), int(r.bytes.size()));
+        break;
+    case Record::Kind::Rewritten:
+        owner_.LogNetRewrite(r.bytes.data(), int(r.bytes.size()));
         break;
     }
 }

@@ -29,13 +29,13 @@ enum class LinkKind { Serial, Usb, Net };
 //
 // Threads. The main thread opens and closes the link, hands frames over (also from inside
 // the owner's frame handler), runs the idle poll and the setters. The worker waits for
-// port bytes, received bytes, a frame to write, a stop request or the time-out; it
-// writes, re-sends, assembles and delivers. A delivered frame is posted to the main thread
-// as a copy and the worker waits until the handler has returned or stop was requested;
-// it never blocks the main thread, so the handler may run a nested event loop in which
-// the link is closed and deleted. What the main thread is told travels in the mailbox, a
-// CoalescingQueue pushed to under mutex_; everything else the two threads share is guarded
-// by mutex_, which the main thread never holds while it waits for the worker.
+// the transport's bytes, a frame to write, a stop request or the time-out; it reads and
+// writes the transport, re-sends, assembles and delivers. A delivered frame is posted to the main
+// thread as a copy and the worker waits until the handler has returned or stop was requested; it
+// never blocks the main thread, so the handler may run a nested event loop in which the link is
+// closed and deleted. What the main thread is told travels in the mailbox, a CoalescingQueue pushed
+// to under mutex_; everything else the two threads share is guarded by mutex_, which the main
+// thread never holds while it waits for the worker.
 class LinkProcessor {
 public:
     LinkProcessor(LinkOwner& owner, LinkKind kind);
@@ -91,8 +91,10 @@ protected:
     // Starts the worker over an opened transport, and the idle timer. Fails when this
     // processor was opened before or the thread cannot start; a processor opens once.
     bool openTransport(std::unique_ptr<LinkTransport> transport);
-    // USB and Ethernet: bytes the device session received; the worker assembles them. A
-    // second batch arriving before the worker took the first is kept behind it.
+    // Bytes handed straight to the assembler, past the transport (the link engine's tests and
+    // the receive fuzzer do; the program's bytes come through the transport); the worker
+    // assembles them. A second batch arriving before the worker took the first is
+    // kept behind it.
     void OnReceived(const std::uint8_t* bytes, int length);
 
     LinkOwner& owner_;
@@ -100,7 +102,7 @@ protected:
 private:
     // What the main thread is told, in the order the processor produced it.
     struct Record {
-        enum class Kind { Frame, Notice, ComWrite, ComRead, Written };
+        enum class Kind { Frame, Notice, ComWrite, ComRead, Written, Read, Rewritten };
         Kind kind = Kind::Notice;
         BSTM bytes;
         std::uint32_t replyMs = 0;
@@ -109,6 +111,7 @@ private:
     };
 
     void run();
+    bool takeRead(const BSTM& bytes);
     bool handleBytes(const BSTM& bytes);
     // How the link takes a reply (see deliver).
     enum class Take { Answer, Absorbed, Stray };
@@ -155,6 +158,7 @@ private:
     // Worker only.
     FrameAssembler assembler_;
     ResendRule resend_;
+    BSTM lastWritten_; // Ethernet: the last frame written, for a short read to ask again
 
     mutable std::mutex mutex_;        // guards every member below
     std::condition_variable changed_; // delivery handled, stop requested, worker ended

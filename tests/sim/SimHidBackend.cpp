@@ -44,6 +44,11 @@ int SimHidDevice::writeReport(const std::uint8_t* report, int length) {
     return length;
 }
 
+bool SimHidDevice::isOpen() const {
+    std::lock_guard lock(mutex_);
+    return attached_ && checkedOut_;
+}
+
 void SimHidDevice::refuseOpen(const QString& reason) {
     std::lock_guard lock(mutex_);
     refusal_ = reason;
@@ -114,8 +119,8 @@ void SimHidBackend::unplug(const std::shared_ptr<SimHidDevice>& device) {
 }
 
 void SimHidBackend::deliver(const std::shared_ptr<SimHidDevice>& device,
-                            const std::vector<std::uint8_t>& data, std::uint8_t reportId) {
-    deliverIfCheckedOut(device, data, reportId);
+                            const std::vector<std::uint8_t>& data) {
+    deliverIfCheckedOut(device, data);
 }
 
 void SimHidBackend::failRead(const std::shared_ptr<SimHidDevice>& device, int code) {
@@ -161,9 +166,9 @@ void SimHidBackend::checkIn(const std::shared_ptr<HidDeviceHandle>& device) {
 void SimHidBackend::postReport(std::weak_ptr<SimHidDevice> device, std::vector<std::uint8_t> data,
                                int delayMs) {
     PostedCalls* context = context_.get();
-    context->post([this, context, device = std::move(device), data = std::move(data), delayMs] {
-        auto deliverNow = [this, device, data] {
-            if (const auto d = device.lock()) deliverIfCheckedOut(d, data, 0);
+    context->post([context, device = std::move(device), data = std::move(data), delayMs] {
+        auto deliverNow = [device, data] {
+            if (const auto d = device.lock()) deliverIfCheckedOut(d, data);
         };
         if (delayMs > 0)
             QTimer::singleShot(delayMs, context, deliverNow);
@@ -173,8 +178,6 @@ void SimHidBackend::postReport(std::weak_ptr<SimHidDevice> device, std::vector<s
 }
 
 void SimHidBackend::deliverIfCheckedOut(const std::shared_ptr<SimHidDevice>& device,
-                                        const std::vector<std::uint8_t>& data,
-                                        std::uint8_t reportId) {
-    if (!device->isCheckedOut() || !events_.deviceData) return;
-    events_.deviceData(device->info(), reportId, data.data(), int(data.size()));
+                                        const std::vector<std::uint8_t>& data) {
+    if (device->isCheckedOut()) device->input().push(data.data(), int(data.size()));
 }

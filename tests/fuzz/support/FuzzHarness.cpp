@@ -96,9 +96,7 @@ LNetProc& openLink(int timeoutMs) {
     DeviceSession& s = main->session();
     std::unique_ptr<LNetProc>& link = SessionTestAccess::NetLink(s);
     link = std::make_unique<LNetProc>(s);
-    require(link->Open(SessionTestAccess::ClientSocketShared(s),
-                       SessionTestAccess::LastNetFrameShared(s)),
-            "cannot open the Ethernet link");
+    require(link->Open(SessionTestAccess::ClientSocketShared(s)), "cannot open the Ethernet link");
     s.SetLinkPollPause(1);
     if (timeoutMs > 0) s.SetLinkTimeout(timeoutMs);
     return *link;
