@@ -112,7 +112,7 @@ TfmMain::TfmMain(QWidget* parent, std::unique_ptr<DeviceSession> session)
 }
 
 TfmMain::~TfmMain() {
-    session_->DropScanLinks(); // every link worker ends before the windows go
+    session_->DropScanAttemptLinks(); // every link worker ends before the windows go, silently
     if (DestroyHook) DestroyHook();
 }
 

@@ -30,7 +30,7 @@ void TfmMain::closeLinkAfterDrain() {
     }
     waitForDrain();
     const QString lost = lostChangesText();
-    session_->CloseLinkProcessors();
+    session_->CloseLinks();
     if (lost.isEmpty()) return;
     Environment::get().showMessage(this, Translate("SID_INFO_TITLE"),
                                    Translate("SID_CHANGES_AT_CLOSE") + '\n' + lost);

@@ -32,7 +32,7 @@ bool TfmMain::OpenNetLink() {
 }
 
 void TfmMain::CloseLink() {
-    session_->CloseLinkProcessors();
+    session_->CloseLinks();
     if (!fmNetwork || !fmNetwork->WasConnected()) return;
     // The scan that connected this link is over: what it left running (the attempt's
     // watchdog, the judgement of its success) must not step it on to its next port.
@@ -184,7 +184,7 @@ void TfmMain::ExitQuestionCancelled() {
 void TfmMain::tmComScanTimer() {
     tmComScan->stop();
     if (!fmNetwork || !fmNetwork->isVisible()) return;
-    for (int dropped = session_->DropScanLinks(); dropped > 0; --dropped)
+    for (int dropped = session_->DropScanAttemptLinks(); dropped > 0; --dropped)
         fmNetwork->ConnectResult(0);
 }
 

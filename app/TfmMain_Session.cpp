@@ -141,11 +141,11 @@ void TfmMain::watchUnlockPrompt() {
 }
 
 void TfmMain::SendCommand(const LCmd& frame, int queueFlag, int mode) {
-    session_->SendCommand(frame, queueFlag, mode);
+    session_->commands().SendCommand(frame, queueFlag, mode);
 }
 
 std::uint8_t TfmMain::GetDeviceId() const {
-    return session_->GetDeviceId();
+    return session_->commands().GetDeviceId();
 }
 
 bool TfmMain::IsOnline() const {

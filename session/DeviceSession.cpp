@@ -14,7 +14,7 @@ constexpr int LevelPollMs = 300;
 } // namespace
 
 DeviceSession::DeviceSession(QObject* parent)
-    : QObject(parent), model_(std::make_unique<LUnitControl>(*this)),
+    : QObject(parent), model_(std::make_unique<LUnitControl>(commands())),
       exchange_(*this, *model_, this) {
     setObjectName("DeviceSession");
     tmInLevelDet = MakeOneShotTimer(this, "tmInLevelDet", LevelPollMs);

@@ -27,14 +27,26 @@ struct HidDeviceInfo;
 // handshake and the chains), the three links with their device side (serial port name, HID
 // device, TCP client, UDP discovery), the level poll and the link-failure handling. Its state
 // is private: the window reads it through the const accessors and learns what happened from
-// the signals of the session and of its exchange; it asks the session to act through the
-// public methods and never steps a chain itself.
+// the signals of the session and of its exchange; it never steps a chain itself.
+//
+// Where the window's requests go:
+// - to the session: opening, closing, draining, ending and dropping links; the level poll;
+//   the unit id and the device address; the HID device and the Ethernet socket side; the
+//   traffic lines; and frames of its own through commands() (SendCommand), where the model's
+//   setters send theirs;
+// - to exchange(), the chains and the password prompt: StorePreset, RecallPreset,
+//   UploadUnit, DownloadUnit, StreamPresetFile, RequestChannelCopy, RequestReread,
+//   SetUnlockPromptOpen and UnlockPromptShown (and currentPreset() is read there).
+//
+// The session is also the exchange's sink (ExchangeSink) and the open link's owner
+// (LinkOwner). Those bases are private: the exchange and the links call them, the window
+// does not.
 //
 // Threads: everything here runs on the main thread. The session finds and holds the devices
 // (the HID device, the TCP connection) and hands the one it opened to the link, whose worker
 // alone reads and writes it (HidTransport, NetTransport); what the links tell the session
 // comes through their mailboxes. No worker ever touches a widget or the session.
-class DeviceSession : public QObject, public ExchangeSink, public LinkOwner {
+class DeviceSession : public QObject, private ExchangeSink, private LinkOwner {
     Q_OBJECT
 public:
     explicit DeviceSession(QObject* parent = nullptr);
@@ -43,8 +55,15 @@ public:
     // ---- state -----------------------------------------------------------------------------
     // The device parameter model, lives for the whole run.
     LUnitControl& model() const { return *model_; }
+    // Where the model's setters and the window's own frames go, with the unit id they carry
+    // and the bulk-update flag they check.
+    CommandSink& commands() { return *this; }
+    const CommandSink& commands() const { return *this; }
+    // The exchange: its signals, and the requests listed above.
     DeviceExchange& exchange() { return exchange_; }
     const DeviceExchange& exchange() const { return exchange_; }
+    // The connected state as the window asks it. The exchange keeps these flags (its online()
+    // and connected()) and the session reads them there; the window asks these two.
     bool IsOnline() const { return exchange_.online(); }
     bool IsConnected() const { return exchange_.connected(); }
     // The processor's IPv4 address, first octet in the lowest byte.
@@ -54,27 +73,6 @@ public:
     void SetComPortName(const QString& name) { comPortName_ = name; }
     // While set, the model's setters and the views' change handlers send nothing.
     void SetBulkUpdate(bool on) { bulkUpdate_ = on; }
-
-    // ---- ExchangeSink and LinkOwner -----------------------------------------------------------
-    bool IsBulkUpdate() const override { return bulkUpdate_; }
-    std::uint8_t GetDeviceId() const override { return static_cast<std::uint8_t>(DeviceId); }
-    // Serialises the frame and hands it to the open link; dropped without a link.
-    void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
-    // A frame from the open link (main thread, one at a time), for the exchange.
-    void OnLinkFrame(const BSTM& frame, std::uint32_t replyMs) override;
-    // A failure notice from the open link; notices of an older link are ignored.
-    void OnLinkNotify(int code, int argument, std::uint64_t generation) override;
-    void LogComWrite(const std::uint8_t* bytes, int n) override;
-    void LogComRead(const std::uint8_t* bytes, int n) override;
-    void LogUsbWrite(const std::uint8_t* frame, int n) override;
-    void LogNetWrite(const std::uint8_t* frame, int n) override;
-    void LogUsbRead(const std::uint8_t* frame, int n) override;
-    void LogNetRead(const std::uint8_t* bytes, int n) override;
-    void LogNetRewrite(const std::uint8_t* frame, int n) override;
-    // Act on the open link; with none open they change nothing.
-    void SetLinkTimeout(int ms) override;
-    void SetLinkRetries(int count) override;
-    void SetLinkPollPause(std::uint8_t pause) override;
 
     // ---- links -------------------------------------------------------------------------------
     // Which link is open; at most one is. Services take the serial link, then USB, then Ethernet.
@@ -89,8 +87,9 @@ public:
     bool OpenComLink(const QString& portPath);
     bool OpenUsbLink();
     bool OpenNetLink();
-    // Closes every link processor and clears every pending chain.
-    void CloseLinkProcessors();
+    // Closes the open link at once, without a drain (waiting frames are dropped), closes the
+    // Ethernet connection and clears every pending chain.
+    void CloseLinks();
     // Closing the link at Offline and Exit: lets every frame the open link holds and then
     // MCS_DISCONNECT (queued here unless it went already) reach the processor while it
     // answers. drainFinished follows once the disconnect has been written and has had a
@@ -121,16 +120,20 @@ public:
     LostChanges HeldChanges(bool afterFault = true) const;
     // The connected state ends (the link has been closed).
     void GoOffline();
-    // Drops the link a scan is trying; how many were dropped.
-    int DropScanLinks();
+    // Drops the open link at once and nothing else: the chains stay, the Ethernet connection
+    // stays open and nothing is signalled. For the link of a scan attempt that got no reply
+    // (the scan goes on), and at the window's end; how many were dropped.
+    int DropScanAttemptLinks();
     // Ignores ids outside 1..254.
     void SetDeviceId(int id);
 
     // ---- level poll ----------------------------------------------------------------------------
+    // The window's and the exchange's (through its sink) alike.
     // Repeats MCS_GET_LEVELS while connected and idle.
     void StartMeters() override;
     // Stops the poll; the window puts its meters out (metersReset).
     void StopMeters() override;
+    // Stops the poll; the meters keep their last reading.
     void PauseMeters() override;
     bool MetersRunning() const;
 
@@ -200,6 +203,31 @@ signals:
     void drainFinished();
 
 private:
+    // ---- CommandSink, ExchangeSink: the model and the exchange ----------------------------------
+    bool IsBulkUpdate() const override { return bulkUpdate_; }
+    std::uint8_t GetDeviceId() const override { return static_cast<std::uint8_t>(DeviceId); }
+    // Serialises the frame and hands it to the open link; dropped without a link.
+    void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
+    // Act on the open link; with none open they change nothing.
+    void SetLinkTimeout(int ms) override;
+    void SetLinkRetries(int count) override;
+    void SetLinkPollPause(std::uint8_t pause) override;
+
+    // ---- LinkOwner: the open link --------------------------------------------------------------
+    // A frame from the open link (main thread, one at a time), for the exchange.
+    void OnLinkFrame(const BSTM& frame, std::uint32_t replyMs) override;
+    // A failure notice from the open link; notices of an older link are ignored.
+    void OnLinkNotify(int code, int argument, std::uint64_t generation) override;
+    void LogComWrite(const std::uint8_t* bytes, int n) override;
+    void LogComRead(const std::uint8_t* bytes, int n) override;
+    void LogUsbWrite(const std::uint8_t* frame, int n) override;
+    void LogNetWrite(const std::uint8_t* frame, int n) override;
+    void LogUsbRead(const std::uint8_t* frame, int n) override;
+    void LogNetRead(const std::uint8_t* bytes, int n) override;
+    void LogNetRewrite(const std::uint8_t* frame, int n) override;
+    // What a new link reports to.
+    LinkOwner& linkOwner() { return *this; }
+
     LinkProcessor* activeLink() const;
     std::uint64_t activeGeneration() const;
     template <class Link, class OpenFn>

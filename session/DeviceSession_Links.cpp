@@ -21,7 +21,7 @@ bool DeviceSession::openLink(std::unique_ptr<Link>& slot, OpenFn&& open, int tim
     exchange_.LinkOpening();
     disconnectSent_ = false;
     slot.reset();
-    slot = std::make_unique<Link>(*this);
+    slot = std::make_unique<Link>(linkOwner());
     if (!open(*slot)) {
         slot.reset();
         return false;
@@ -60,7 +60,7 @@ bool DeviceSession::OpenNetLink() {
         NetOpenTimeoutMs, 0, OnlineTimeoutMs);
 }
 
-void DeviceSession::CloseLinkProcessors() {
+void DeviceSession::CloseLinks() {
     ComLink.reset();
     UsbLink.reset();
     NetLink.reset();
@@ -72,7 +72,7 @@ void DeviceSession::GoOffline() {
     exchange_.GoOffline();
 }
 
-int DeviceSession::DropScanLinks() {
+int DeviceSession::DropScanAttemptLinks() {
     const int dropped = int(bool(ComLink)) + int(bool(UsbLink)) + int(bool(NetLink));
     ComLink.reset();
     UsbLink.reset();
@@ -113,6 +113,6 @@ void DeviceSession::endLink(std::uint64_t generation) {
 
 // The attempt of a scan failed: its link closes and the scan goes on.
 void DeviceSession::endConnectAttempt() {
-    CloseLinkProcessors();
+    CloseLinks();
     emit attemptFailed();
 }

@@ -34,6 +34,10 @@ struct SessionTestAccess {
     static auto& UnitFileInfo(DeviceSession& s) { return UnitFileInfo(s.exchange_); }
     static void tmUnlockPromptTimer(DeviceSession& s) { tmUnlockPromptTimer(s.exchange_); }
 
+    // ---- the session as its exchange and its links see it (private bases of the session)
+    static ExchangeSink& exchangeSink(DeviceSession& s) { return s; }
+    static LinkOwner& linkOwner(DeviceSession& s) { return s; }
+
     // ---- the session's links and device side
     static std::uint32_t& DeviceIp(DeviceSession& s) { return s.deviceIp_; }
     static std::unique_ptr<LCommProc>& ComLink(DeviceSession& s) { return s.ComLink; }

@@ -19,5 +19,5 @@ public:
     using LinkProcessor::OnReceived;
 
 protected:
-    explicit LNet(LinkOwner& owner) : LinkProcessor(owner, LinkKind::Net) {}
+    explicit LNet(LinkOwner& owner) : LinkProcessor(owner, LinkMedium::Net) {}
 };

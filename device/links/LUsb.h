@@ -17,5 +17,5 @@ public:
     using LinkProcessor::OnReceived;
 
 protected:
-    explicit LUsb(LinkOwner& owner) : LinkProcessor(owner, LinkKind::Usb) {}
+    explicit LUsb(LinkOwner& owner) : LinkProcessor(owner, LinkMedium::Usb) {}
 };

@@ -19,8 +19,9 @@ template <class T> class CoalescingQueue;
 class LinkOwner;
 class QTimer;
 
-// The few rules in which the serial link differs from the USB and Ethernet links.
-enum class LinkKind { Serial, Usb, Net };
+// The kind of medium a link processor runs over (its LinkTransport): the few rules in which
+// the serial link differs from the USB and Ethernet links hang on it.
+enum class LinkMedium { Serial, Usb, Net };
 
 // The engine shared by LCommProc, LUsbProc and LNetProc: one worker thread over one
 // transport, the send queue with one frame in flight, the reply time-out and re-sends,
@@ -38,7 +39,7 @@ enum class LinkKind { Serial, Usb, Net };
 // thread never holds while it waits for the worker.
 class LinkProcessor {
 public:
-    LinkProcessor(LinkOwner& owner, LinkKind kind);
+    LinkProcessor(LinkOwner& owner, LinkMedium medium);
     virtual ~LinkProcessor();
     LinkProcessor(const LinkProcessor&) = delete;
     LinkProcessor& operator=(const LinkProcessor&) = delete;
@@ -85,7 +86,7 @@ public:
     std::uint8_t PollPause() const;
     // A number no other link of this run carries; notices carry it.
     std::uint64_t Generation() const { return generation_; }
-    LinkKind Kind() const { return kind_; }
+    LinkMedium Medium() const { return medium_; }
 
 protected:
     // Starts the worker over an opened transport, and the idle timer. Fails when this
@@ -137,7 +138,7 @@ private:
     void postNotice(int code, int argument);
     void handleRecord(const Record& r);
 
-    const LinkKind kind_;
+    const LinkMedium medium_;
     const std::uint64_t generation_;
     const std::size_t sendCapacity_;
 

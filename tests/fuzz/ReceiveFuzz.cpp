@@ -82,7 +82,7 @@ void enterState(TfmMain& m, int state, std::uint8_t param) {
         m.OpenClick();
         break;
     case UnlockPromptPending:
-        FuzzHarness::handleFrame(reply(std::uint8_t(m.session().GetDeviceId()),
+        FuzzHarness::handleFrame(reply(std::uint8_t(m.session().commands().GetDeviceId()),
                                        Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
         break;
     case RereadRunning:
@@ -106,7 +106,8 @@ void receiveDirect(TfmMain& m, std::span<const std::uint8_t> stream, std::uint8_
                                      mode == FrameAssembler::Mode::Raw64,
                                  "the assembler delivered an over-long frame");
             if (mode == FrameAssembler::Mode::Serial)
-                m.session().LogComRead(frame.data(), int(frame.size()));
+                SessionTestAccess::linkOwner(m.session())
+                    .LogComRead(frame.data(), int(frame.size()));
             FuzzHarness::handleFrame(frame);
         }
         FuzzHarness::require(assembler.buffered() <= std::size_t(LinkLimits::MaxFrameBytes),
@@ -123,9 +124,9 @@ void receiveThroughLink(TfmMain& m, LNetProc& link, std::span<const std::uint8_t
     if (linkByte & IdlePollBit) {
         // The idle poll goes out as the link's timer would send it (it waits for a reply
         // under the poll's own time-out, which the next frame's takes over).
-        m.session().SetLinkPollPause(0);
+        SessionTestAccess::exchangeSink(m.session()).SetLinkPollPause(0);
         link.OnPollTimer();
-        m.session().SetLinkTimeout(LinkTimeoutMs);
+        SessionTestAccess::exchangeSink(m.session()).SetLinkTimeout(LinkTimeoutMs);
     }
     const std::size_t chunk = std::size_t(linkByte & 0x3F) * 16 + 1; // 1 .. 1009 bytes
     for (std::size_t at = 0; at < stream.size(); at += chunk) {
@@ -170,7 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A lost link ends every chain: nothing of one may be left behind.
     if (m.session().IsOnline() == 1) {
         const LinkProcessor* link = SessionTestAccess::activeLink(m.session());
-        m.session().OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, link ? link->Generation() : 0);
+        SessionTestAccess::linkOwner(m.session())
+            .OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, link ? link->Generation() : 0);
         FuzzHarness::require(m.session().exchange().ackAction() == DeviceExchange::AckNone &&
                                  m.session().exchange().presetFileSend() == 0 &&
                                  m.session().exchange().uploadSlot() == 0 &&

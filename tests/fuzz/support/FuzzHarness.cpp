@@ -95,10 +95,10 @@ void resetMain() {
 LNetProc& openLink(int timeoutMs) {
     DeviceSession& s = main->session();
     std::unique_ptr<LNetProc>& link = SessionTestAccess::NetLink(s);
-    link = std::make_unique<LNetProc>(s);
+    link = std::make_unique<LNetProc>(SessionTestAccess::linkOwner(s));
     require(link->Open(SessionTestAccess::ClientSocketShared(s)), "cannot open the Ethernet link");
-    s.SetLinkPollPause(1);
-    if (timeoutMs > 0) s.SetLinkTimeout(timeoutMs);
+    SessionTestAccess::exchangeSink(s).SetLinkPollPause(1);
+    if (timeoutMs > 0) SessionTestAccess::exchangeSink(s).SetLinkTimeout(timeoutMs);
     return *link;
 }
 
@@ -107,7 +107,7 @@ LNetProc* netLink() {
 }
 
 void handleFrame(const BSTM& frame) {
-    main->session().OnLinkFrame(frame, 0);
+    SessionTestAccess::linkOwner(main->session()).OnLinkFrame(frame, 0);
 }
 
 void settleLink(int limitMs) {

@@ -94,7 +94,8 @@ TEST_F(NetReplyTest, RepliesMoveTheDeviceAddressToTheLowestFound) {
 
 TEST_F(NetReplyTest, RepliesWhileLinkedChangeNothing) {
     m().IdUDPServerUDPRead("announce", "192.168.1.20");
-    SessionTestAccess::NetLink(m().session()) = std::make_unique<LNetProc>(m().session());
+    SessionTestAccess::NetLink(m().session()) =
+        std::make_unique<LNetProc>(SessionTestAccess::linkOwner(m().session()));
     m().IdUDPServerUDPRead("announce", "192.168.1.5");
     EXPECT_EQ(listed(), QStringList{"192.168.1.20"});
     EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "192.168.1.20");

@@ -68,11 +68,12 @@ protected:
     // An Ethernet link over the session's socket, as OpenNetLink opens it but without its
     // connect request, quiet: no idle poll, no time-out during the test.
     void openLink() {
-        SessionTestAccess::NetLink(m().session()) = std::make_unique<LNetProc>(m().session());
+        SessionTestAccess::NetLink(m().session()) =
+            std::make_unique<LNetProc>(SessionTestAccess::linkOwner(m().session()));
         ASSERT_TRUE(SessionTestAccess::NetLink(m().session())
                         ->Open(SessionTestAccess::ClientSocketShared(m().session())));
-        m().session().SetLinkPollPause(1);
-        m().session().SetLinkTimeout(60000);
+        SessionTestAccess::exchangeSink(m().session()).SetLinkPollPause(1);
+        SessionTestAccess::exchangeSink(m().session()).SetLinkTimeout(60000);
     }
     int linesStartingWith(const QString& prefix) const {
         return int(std::count_if(lines_.begin(), lines_.end(),

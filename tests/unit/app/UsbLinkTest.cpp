@@ -70,7 +70,7 @@ protected:
     void openQuietLink() {
         m().OpenUsbLink();
         ASSERT_TRUE(SessionTestAccess::UsbLink(m().session()));
-        m().session().SetLinkTimeout(NoLinkTimeoutMs);
+        SessionTestAccess::exchangeSink(m().session()).SetLinkTimeout(NoLinkTimeoutMs);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty(); }, 5000));
         writeLine = lines.front();
         lines.clear();
@@ -312,11 +312,13 @@ TEST_F(UsbLinkTest, AnUnplugAndAFailedWriteEndTheLinkOnce) {
     openQuietLink();
     SessionTestAccess::Connecting(m().session()) = false;
     SessionTestAccess::Online(m().session()) = true;
-    m().session().SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting, Send::WireFrame);
+    m().session().commands().SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting,
+                                         Send::WireFrame);
     const std::uint64_t generation = m().session().OpenLinkGeneration();
     env_->hidDevices.unplug(device);
     ASSERT_TRUE(m().tmLinkBroken->isActive());
-    m().session().OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
+    SessionTestAccess::linkOwner(m().session())
+        .OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
     EXPECT_FALSE(SessionTestAccess::UsbLink(m().session())) << "ended at once";
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text().contains("gain"); }, 5000))
         << fmNetwork->lblScan->text().toStdString();

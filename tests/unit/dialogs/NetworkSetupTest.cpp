@@ -125,7 +125,7 @@ TEST_F(NetworkSetupMainTest, SetAppliesTheTypedIdAndAddress) {
         box(names[i])->setText(octets[i]);
     d_.edId->setText("7");
     d_.bnSet->click();
-    EXPECT_EQ(main().session().GetDeviceId(), 7);
+    EXPECT_EQ(main().session().commands().GetDeviceId(), 7);
     EXPECT_EQ(main().label("lbShowIdNumber")->text(), "ID : 7");
     EXPECT_EQ(main().session().DeviceIp(), Ipv4Text::valueOf("192.168.0.50"));
     EXPECT_EQ(main().session().ClientSocketAddress(), "192.168.0.50");

@@ -35,7 +35,7 @@ TEST_F(DeviceSessionTest, SetDeviceIdKeepsItsRange) {
         s.SetDeviceId(1);
         changed.clear();
         s.SetDeviceId(c.id);
-        EXPECT_EQ(s.GetDeviceId(), c.expected);
+        EXPECT_EQ(s.commands().GetDeviceId(), c.expected);
         EXPECT_EQ(changed.count(), c.expected == c.id ? 1 : 0);
     }
 }
@@ -45,24 +45,26 @@ TEST_F(DeviceSessionTest, RepliesOfAnotherUnitOnlyReportThemselves) {
     QSignalSpy wrong(&s.exchange(), &DeviceExchange::wrongUnitReply);
     s.SetDeviceId(5);
     SessionTestAccess::Connecting(s) = true;
-    s.OnLinkFrame(reply(1, Mcs::REPLY_CONNECT), 0);
+    SessionTestAccess::linkOwner(s).OnLinkFrame(reply(1, Mcs::REPLY_CONNECT), 0);
     EXPECT_EQ(wrong.count(), 1);
     EXPECT_FALSE(s.IsOnline());
-    s.OnLinkFrame(reply(5, Mcs::REPLY_CONNECT), 0);
+    SessionTestAccess::linkOwner(s).OnLinkFrame(reply(5, Mcs::REPLY_CONNECT), 0);
     EXPECT_TRUE(s.IsOnline());
 }
 
 TEST_F(DeviceSessionTest, StaleNoticeIsIgnored) {
     QSignalSpy broken(&s, &DeviceSession::linkBroken);
     SessionTestAccess::Online(s) = true;
-    s.OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, 12345); // no link of that generation is open
+    SessionTestAccess::linkOwner(s).OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0,
+                                                 12345); // no link of that generation is open
     EXPECT_TRUE(s.IsOnline());
     EXPECT_EQ(broken.count(), 0);
 }
 
 TEST_F(DeviceSessionTest, WithoutALinkNothingIsSentAndAFailedOpenLeavesNoAttempt) {
-    s.SendCommand(LCmd(1, Mcs::MCS_POLL), Send::AlwaysQueue, Send::WireFrame);
-    s.SetLinkTimeout(10); // no link: changes nothing, and does not fail
+    s.commands().SendCommand(LCmd(1, Mcs::MCS_POLL), Send::AlwaysQueue, Send::WireFrame);
+    SessionTestAccess::exchangeSink(s).SetLinkTimeout(
+        10); // no link: changes nothing, and does not fail
     EXPECT_FALSE(s.OpenComLink(QString())) << "no port to open";
     EXPECT_FALSE(s.HasOpenLink());
     EXPECT_EQ(s.OpenLinkKind(), DeviceSession::LinkKind::None);
@@ -75,7 +77,7 @@ TEST_F(DeviceSessionTest, ClosingTheLinksClearsTheChains) {
     SessionTestAccess::Online(s) = true;
     s.exchange().RecallPreset(4);
     EXPECT_TRUE(s.exchange().chainRunning());
-    s.CloseLinkProcessors();
+    s.CloseLinks();
     EXPECT_FALSE(s.exchange().chainRunning());
     EXPECT_EQ(cleared.count(), 1);
 }
@@ -122,7 +124,7 @@ protected:
     void goOnline() {
         const std::size_t written = device->writtenReports().size();
         ASSERT_TRUE(session->OpenUsbLink());
-        session->SetLinkTimeout(QuietTimeoutMs);
+        SessionTestAccess::exchangeSink(*session).SetLinkTimeout(QuietTimeoutMs);
         answerNext(written, reply(1, Mcs::REPLY_CONNECT));
         const std::string text = "ZX417 V010";
         answerNext(written + 1, reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())));
@@ -130,8 +132,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return session->IsConnected(); }, 5000));
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return session->UnansweredFrames(false).empty(); }, 5000));
-        session->SetLinkTimeout(QuietTimeoutMs);
-        session->SetLinkPollPause(1);
+        SessionTestAccess::exchangeSink(*session).SetLinkTimeout(QuietTimeoutMs);
+        SessionTestAccess::exchangeSink(*session).SetLinkPollPause(1);
     }
 
     RecordingEnvironment* env = nullptr;
@@ -152,8 +154,8 @@ TEST_F(SessionLinkEndTest, ALinkEndsOnceWhicheverPathEndsIt) {
     ASSERT_EQ(broken.count(), 1);
     EXPECT_EQ(broken[0][0].value<std::uint64_t>(), generation);
     session->EndLinkAtOnce();
-    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
-    session->OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, generation);
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, generation);
     EXPECT_EQ(broken.count(), 1);
 }
 
@@ -162,14 +164,15 @@ TEST_F(SessionLinkEndTest, ALinkEndsOnceWhicheverPathEndsIt) {
 TEST_F(SessionLinkEndTest, NoticesEndOnlyTheLinkTheyCameFrom) {
     goOnline();
     const std::uint64_t old = session->OpenLinkGeneration();
-    session->CloseLinkProcessors();
+    session->CloseLinks();
     goOnline();
     QSignalSpy broken(session.get(), &DeviceSession::linkBroken);
-    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, old);
-    session->OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, old);
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, old);
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, old);
     EXPECT_EQ(broken.count(), 0);
     EXPECT_TRUE(session->HasOpenLink());
-    session->OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, session->OpenLinkGeneration());
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0,
+                                                        session->OpenLinkGeneration());
     EXPECT_EQ(broken.count(), 1);
 }
 
@@ -178,9 +181,11 @@ TEST_F(SessionLinkEndTest, NoticesEndOnlyTheLinkTheyCameFrom) {
 TEST_F(SessionLinkEndTest, TheEditorsOwnDisconnectOnItsWayIsNoBrokenLink) {
     goOnline();
     QSignalSpy broken(session.get(), &DeviceSession::linkBroken);
-    session->SendCommand(CM_MCS_CMD(1, Mcs::MCS_DISCONNECT), Send::AlwaysQueue, Send::WireFrame);
+    session->commands().SendCommand(CM_MCS_CMD(1, Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
+                                    Send::WireFrame);
     session->EndLinkAtOnce();
-    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, session->OpenLinkGeneration());
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0,
+                                                        session->OpenLinkGeneration());
     EXPECT_EQ(broken.count(), 0);
 }
 
@@ -194,8 +199,8 @@ TEST_F(SessionLinkEndTest, UnplugAndAFailedWriteEndTheSameLinkOnce) {
     env->hidDevices.unplug(device);
     ASSERT_EQ(lost.count(), 1);
     EXPECT_EQ(lost[0][0].value<std::uint64_t>(), generation);
-    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
-    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
     EXPECT_EQ(broken.count(), 1);
 }
 
@@ -204,8 +209,8 @@ TEST_F(SessionLinkEndTest, UnplugAndAFailedWriteEndTheSameLinkOnce) {
 TEST_F(SessionLinkEndTest, TheDrainSendsEveryQueuedChangeThenTheDisconnect) {
     goOnline();
     const std::size_t before = device->writtenReports().size();
-    session->SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting, Send::WireFrame);
-    session->SendCommand(CM_MCS_GAIN(1, 3, 120), Send::ReplaceWaiting, Send::WireFrame);
+    session->commands().SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting, Send::WireFrame);
+    session->commands().SendCommand(CM_MCS_GAIN(1, 3, 120), Send::ReplaceWaiting, Send::WireFrame);
     QSignalSpy finished(session.get(), &DeviceSession::drainFinished);
     session->StartDrain();
     // The processor answers every frame but the disconnect.
@@ -241,11 +246,12 @@ TEST_F(SessionLinkEndTest, TheDrainSendsEveryQueuedChangeThenTheDisconnect) {
 // changes it still held are the drain's to tell.
 TEST_F(SessionLinkEndTest, ALinkEndDuringTheDrainEndsTheDrain) {
     goOnline();
-    session->SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting, Send::WireFrame);
+    session->commands().SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting, Send::WireFrame);
     QSignalSpy finished(session.get(), &DeviceSession::drainFinished);
     QSignalSpy broken(session.get(), &DeviceSession::linkBroken);
     session->StartDrain();
-    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, session->OpenLinkGeneration());
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0,
+                                                        session->OpenLinkGeneration());
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(broken.count(), 0);
     EXPECT_TRUE(session->DrainEndedByFault());
