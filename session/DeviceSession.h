@@ -71,7 +71,8 @@ public:
     // The serial port the next serial link opens.
     const QString& ComPortName() const { return comPortName_; }
     void SetComPortName(const QString& name) { comPortName_ = name; }
-    // While set, the model's setters and the views' change handlers send nothing.
+    // While set, the model's setters and the views' change handlers send nothing (read back
+    // through commands().IsBulkUpdate()).
     void SetBulkUpdate(bool on) { bulkUpdate_ = on; }
 
     // ---- links -------------------------------------------------------------------------------
