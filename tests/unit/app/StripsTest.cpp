@@ -42,6 +42,10 @@ protected:
             model().SetLinkMask(ch, std::uint16_t(mask));
         m().sent.clear();
     }
+    // A frame from the open link, handed over as the link hands it (a reply time of 0).
+    void linkFrame(const BSTM& frame) {
+        SessionTestAccess::linkOwner(m().session()).OnLinkFrame(frame, 0);
+    }
 };
 
 enum class Commit { Enter, FocusOut };
@@ -269,8 +273,7 @@ TEST_F(StripsTest, MetersFollowTheLevelReply) {
         SCOPED_TRACE(c.name);
         BSTM payload(8, std::uint8_t(std::int8_t(c.dB)));
         payload.push_back(0);
-        SessionTestAccess::linkOwner(m().session())
-            .OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, payload), 0);
+        linkFrame(reply(1, Mcs::REPLY_LEVELS, payload));
         for (int ch = 0; ch < 8; ++ch)
             EXPECT_EQ(m().levelBar(ch)->position(), ch < 2 ? c.inputBar : c.outputBar) << ch;
     }
@@ -285,25 +288,21 @@ TEST_F(StripsTest, LimitLampNeedsTheBitAndACompressorRatio) {
     model().SetCompressor(4, limiting); // Out3
     m().session().SetBulkUpdate(false);
     // Limit bits for Out1, Out2 and Out6; Out2's and Out6's ratio is 1.0 (index 0).
-    SessionTestAccess::linkOwner(m().session())
-        .OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x23}), 0);
+    linkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x23}));
     const int lit[6] = {100, 0, 0, 0, 0, 0};
     for (int n = 0; n < 6; ++n)
         EXPECT_EQ(m().limitLamp(n + 2)->position(), lit[n]) << "Out" << n + 1;
     // Out3 limiting; Out1's bit cleared turns its lamp off.
-    SessionTestAccess::linkOwner(m().session())
-        .OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x04}), 0);
+    linkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x04}));
     EXPECT_EQ(m().limitLamp(2)->position(), 0);
     EXPECT_EQ(m().limitLamp(4)->position(), 100);
 }
 
 // A level reply shorter than 9 bytes is not read past its end; the meters keep their reading.
 TEST_F(StripsTest, ShortLevelReplyKeepsTheMeters) {
-    SessionTestAccess::linkOwner(m().session())
-        .OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {std::uint8_t(-28), 0, 0, 0, 0, 0, 0, 0, 0}), 0);
-    SessionTestAccess::linkOwner(m().session())
-        .OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0}), 0);
-    SessionTestAccess::linkOwner(m().session()).OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {}), 0);
+    linkFrame(reply(1, Mcs::REPLY_LEVELS, {std::uint8_t(-28), 0, 0, 0, 0, 0, 0, 0, 0}));
+    linkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0}));
+    linkFrame(reply(1, Mcs::REPLY_LEVELS, {}));
     EXPECT_EQ(m().levelBar(0)->position(), 51);
     EXPECT_EQ(m().levelBar(1)->position(), 100);
     EXPECT_TRUE(env_->messages.empty());
@@ -316,8 +315,7 @@ TEST_F(StripsTest, ResetMetersBlanksEveryBarAndLamp) {
     for (int ch = 2; ch < 8; ++ch)
         model().SetCompressor(ch, limiting);
     m().session().SetBulkUpdate(false);
-    SessionTestAccess::linkOwner(m().session())
-        .OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x3F}), 0);
+    linkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x3F}));
     ASSERT_EQ(m().limitLamp(7)->position(), 100);
     m().session().StartMeters();
     m().session().StopMeters(); // what closing the link does
