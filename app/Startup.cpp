@@ -129,7 +129,7 @@ std::unique_ptr<TfmMain> CreateForms() {
     EditorServices& editorServices = *m;
     DialogServices& dialogServices = *m;
     ScanOwner& scanOwner = *m;
-    CommandSink& sink = m->session();
+    CommandSink& sink = m->session().commands();
     LUnitControl& model = m->model();
 
     create(fmHidData, m, dialogServices);

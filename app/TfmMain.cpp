@@ -112,7 +112,7 @@ TfmMain::TfmMain(QWidget* parent, std::unique_ptr<DeviceSession> session)
 }
 
 TfmMain::~TfmMain() {
-    session_->DropScanLinks(); // every link worker ends before the windows go
+    session_->DropScanAttemptLinks(); // every link worker ends before the windows go, silently
     if (DestroyHook) DestroyHook();
 }
 
@@ -384,12 +384,16 @@ void TfmMain::EnglishClick() {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
+    if (drainWaiting_) { // the link is closing: it ends what it does first
+        event->ignore();
+        return;
+    }
     FormClose();
     if (ExitConfirmed != 1) {
         event->ignore();
         return;
     }
-    session_->CloseAllLinks();
+    closeLinkAfterDrain();
     event->accept();
     QApplication::quit();
 }

@@ -332,6 +332,18 @@ private:
     // timer (which fires only once the window system's events are handled). Notes
     // "PrepareEditors" in the start-up record when it is done.
     void prepareEditorsTimer();
+    // ---- closing the link at Offline and Exit (app/TfmMain_Closing.cpp)
+    // The Offline click: the session starts to drain the link; tmDisconnect then waits for it.
+    void startOfflineDrain();
+    // Lets the link drain (the session's StartDrain), then closes it and tells by name what
+    // the processor did not confirm. The window's own state is left to the caller.
+    void closeLinkAfterDrain();
+    // Waits in a loop of its own, which takes no input, until the drain has ended; a
+    // progress window shows when that takes longer than a moment.
+    void waitForDrain();
+    // The report of the changes the open link holds unconfirmed; empty when none.
+    QString lostChangesText() const;
+    void drainMoved(int done, int total);
 
     std::unique_ptr<QtTranslations> qtTexts_; // Qt's own texts in the program's language
     bool shown_ = false;
@@ -348,4 +360,11 @@ private:
     std::uint64_t linkBrokenGeneration_ = 0;
     std::uint64_t disconnectGeneration_ = 0;
     void startDisconnectTimer();
+
+    // The drain at Offline and Exit.
+    bool offlineDrain_ = false;          // the Offline click's drain: tmDisconnect finishes it
+    bool drainWaiting_ = false;          // inside waitForDrain
+    bool drainProgressShown_ = false;    // its progress window is up
+    std::int64_t drainStartedMs_ = 0;    // Environment clock
+    int drainDone_ = 0, drainTotal_ = 0; // frames out of those held when it began
 };

@@ -140,7 +140,7 @@ void TfmMain::SetCompParam(int ch, int p, int v) {
         else if (p == CompParam::Knee)
             r.knee = static_cast<std::uint8_t>(v);
     }
-    if (!session_->IsBulkUpdate()) model().SetCompressor(ch, r);
+    if (!session_->commands().IsBulkUpdate()) model().SetCompressor(ch, r);
 }
 
 void TfmMain::SetGateParam(int ch, int p, int v) {
@@ -148,5 +148,5 @@ void TfmMain::SetGateParam(int ch, int p, int v) {
     GateRecord r = model().GetGate(ch);
     if (!setSharedDynamicsParam(r, p, v) && p == GateParam::Hold)
         r.hold = static_cast<std::uint16_t>(v);
-    if (!session_->IsBulkUpdate()) model().SetGate(ch, r);
+    if (!session_->commands().IsBulkUpdate()) model().SetGate(ch, r);
 }

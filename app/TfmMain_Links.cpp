@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <utility>
+
 bool TfmMain::OpenComLink() {
     const QString name = session_->ComPortName();
     return session_->OpenComLink(fmNetwork ? fmNetwork->PortPath(name) : QString());
@@ -30,7 +32,7 @@ bool TfmMain::OpenNetLink() {
 }
 
 void TfmMain::CloseLink() {
-    session_->CloseLinkProcessors();
+    session_->CloseLinks();
     if (!fmNetwork || !fmNetwork->WasConnected()) return;
     // The scan that connected this link is over: what it left running (the attempt's
     // watchdog, the judgement of its success) must not step it on to its next port.
@@ -105,6 +107,7 @@ void TfmMain::rzbMenuLinkClick() {
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
                     Send::WireFrame);
         menuItem("Connected")->setText(Translate("SID_CONNECT"));
+        startOfflineDrain();
         startDisconnectTimer();
         return;
     }
@@ -140,8 +143,10 @@ void TfmMain::startDisconnectTimer() {
 
 void TfmMain::tmDisconnectTimer() {
     tmDisconnect->stop();
+    const bool offline = std::exchange(offlineDrain_, false);
     // Only the link it was started for: not one that ended since, nor one opened after.
     if (!session_->HasOpenLink() || session_->OpenLinkGeneration() != disconnectGeneration_) return;
+    if (offline) closeLinkAfterDrain();
     CloseLink();
     if (fmNetwork) fmNetwork->LinkBroken();
 }
@@ -154,6 +159,7 @@ void TfmMain::tmLinkBrokenTimer() {
 void TfmMain::OnLinkBroken(std::uint64_t generation) {
     // A link ends once: whatever path ended it first told the user.
     if (generation == 0 || generation != session_->OpenLinkGeneration()) return;
+    if (session_->IsClosingLink()) return; // the drain reports this link's end itself
     // Asked before the link closes: what it still held is lost with it.
     LostChanges lost = session_->HeldChanges();
     CloseLink();
@@ -178,7 +184,7 @@ void TfmMain::ExitQuestionCancelled() {
 void TfmMain::tmComScanTimer() {
     tmComScan->stop();
     if (!fmNetwork || !fmNetwork->isVisible()) return;
-    for (int dropped = session_->DropScanLinks(); dropped > 0; --dropped)
+    for (int dropped = session_->DropScanAttemptLinks(); dropped > 0; --dropped)
         fmNetwork->ConnectResult(0);
 }
 

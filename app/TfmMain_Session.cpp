@@ -79,6 +79,7 @@ void TfmMain::connectSession() {
         if (!tmLinkBroken->isActive()) linkBrokenGeneration_ = generation;
         EnableTimer(tmLinkBroken);
     });
+    connect(s, &S::drainProgress, this, &TfmMain::drainMoved);
     connect(x, &X::disconnectRequested, this, &TfmMain::startDisconnectTimer);
     connect(s, &S::socketStatus, this, [](const QString& text) {
         if (fmNetwork) fmNetwork->lblScan->setText(text);
@@ -140,11 +141,11 @@ void TfmMain::watchUnlockPrompt() {
 }
 
 void TfmMain::SendCommand(const LCmd& frame, int queueFlag, int mode) {
-    session_->SendCommand(frame, queueFlag, mode);
+    session_->commands().SendCommand(frame, queueFlag, mode);
 }
 
 std::uint8_t TfmMain::GetDeviceId() const {
-    return session_->GetDeviceId();
+    return session_->commands().GetDeviceId();
 }
 
 bool TfmMain::IsOnline() const {

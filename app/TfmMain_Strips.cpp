@@ -185,7 +185,8 @@ LevelBar* TfmMain::limitLamp(int ch) const {
 }
 
 void TfmMain::isGainInAChange(TrackBar* fader) {
-    if (session_->IsBulkUpdate()) return; // the strips are being filled from the model or mirrored
+    if (session_->commands().IsBulkUpdate())
+        return; // the strips are being filled from the model or mirrored
     const int ch = fader->tag();
     const int p = fader->position();
     if (EditBox* edit = gainEdit(ch)) edit->setText(GainStrip::gainText(p));
@@ -242,7 +243,7 @@ void TfmMain::rzbMuteClick(int ch) {
 }
 
 void TfmMain::MirrorGain(std::uint8_t ch, int position) {
-    const bool wasBulk = session_->IsBulkUpdate();
+    const bool wasBulk = session_->commands().IsBulkUpdate();
     session_->SetBulkUpdate(true); // the faders moved here send nothing
     for (int j : model().LinkedChannels(ch)) {
         if (EditBox* edit = gainEdit(j)) edit->setText(GainStrip::gainText(position));

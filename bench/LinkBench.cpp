@@ -33,6 +33,9 @@ public:
     void LogComRead(const std::uint8_t*, int) override {}
     void LogUsbWrite(const std::uint8_t*, int) override {}
     void LogNetWrite(const std::uint8_t*, int) override {}
+    void LogUsbRead(const std::uint8_t*, int) override {}
+    void LogNetRead(const std::uint8_t*, int) override {}
+    void LogNetRewrite(const std::uint8_t*, int) override {}
 };
 
 // Answers every 9-byte frame with an ACK; frames of other lengths are not sent here.

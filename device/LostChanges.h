@@ -1,21 +1,13 @@
 #pragma once
 #include "device/Bstm.h"
 #include "device/ChangeNames.h"
+#include "device/UnansweredFrame.h"
 
 #include <vector>
 
 // What a link ended with that the processor may not hold: the frames the link still held
 // without their reply, and the operations the user asked for whose later steps still waited
 // in their chain, never handed to the link. The link-broken report names both.
-
-// A frame the link holds without its reply. written: handed to the transport (the processor
-// may have acted on it); otherwise it never left the editor. A frame the link gave up keeps
-// its bytes except the first, which the give-up clears.
-struct UnansweredFrame {
-    BSTM bytes;
-    bool written = false;
-    bool operator==(const UnansweredFrame&) const = default;
-};
 
 // An operation of several frames (a preset store, a unit download ...) that had not finished.
 // mayHaveApplied: some of its changes reached the processor, or may have; otherwise none of

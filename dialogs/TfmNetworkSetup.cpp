@@ -1,6 +1,6 @@
 #include "dialogs/TfmNetworkSetup.h"
 
-#include "device/links/NetDiscovery.h"
+#include "device/Ipv4Text.h"
 #include "dialogs/NetworkSetupRules.h"
 #include "dialogs/TfmInformation.h"
 #include "platform/BitmapButton.h"
@@ -143,7 +143,7 @@ void TfmNetworkSetup::ShowCurrentIp() {
 }
 
 QString TfmNetworkSetup::DeviceIpText() const {
-    return NetDiscovery::dotted(services_.GetDeviceIp());
+    return Ipv4Text::dotted(services_.GetDeviceIp());
 }
 
 void TfmNetworkSetup::bnSetClick() {

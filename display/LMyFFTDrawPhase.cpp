@@ -21,13 +21,7 @@ LMyFFTDrawPhase::LMyFFTDrawPhase(QWidget* parent) : QWidget(parent) {
     axisTitleFont_.color = PlotColors::Lime;
     axisLabelFont_.color = PlotColors::Yellow;
     mouseCoordFont_.color = PlotColors::Lime;
-    page(Page::Title).SetFont(plotTitleFont_);
-    page(Page::XTitle).SetFont(axisTitleFont_);
-    page(Page::YTitle).SetFont(axisTitleFont_);
-    page(Page::YTitleWork).SetFont(axisTitleFont_);
-    page(Page::XLabel).SetFont(axisLabelFont_);
-    page(Page::YLabel).SetFont(axisLabelFont_);
-    page(Page::Coord).SetFont(mouseCoordFont_);
+    applyFonts();
     canvasFamily_ = font().family();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true); // moves without a button raise OnMouseMove, as the editors expect
@@ -264,34 +258,37 @@ void LMyFFTDrawPhase::SetYLabel(const QString& t) {
 }
 
 void LMyFFTDrawPhase::SetPlotTitleFont(const PlotFont& f) {
-    plotTitleFont_ = f;
-    page(Page::Title).SetFont(f);
-    ResizePaintPage();
-    if (autoRedraw_) Redraw();
+    changeFont(plotTitleFont_, f, &LMyFFTDrawPhase::Redraw);
 }
 
 void LMyFFTDrawPhase::SetAxisTitleFont(const PlotFont& f) {
-    axisTitleFont_ = f;
-    page(Page::XTitle).SetFont(f);
-    page(Page::YTitle).SetFont(f);
-    page(Page::YTitleWork).SetFont(f);
-    ResizePaintPage();
-    if (autoRedraw_) Redraw();
+    changeFont(axisTitleFont_, f, &LMyFFTDrawPhase::Redraw);
 }
 
 void LMyFFTDrawPhase::SetAxisLabelFont(const PlotFont& f) {
-    axisLabelFont_ = f;
-    page(Page::XLabel).SetFont(f);
-    page(Page::YLabel).SetFont(f);
-    ResizePaintPage();
-    if (autoRedraw_) Redraw();
+    changeFont(axisLabelFont_, f, &LMyFFTDrawPhase::Redraw);
 }
 
 void LMyFFTDrawPhase::SetMouseCoordFont(const PlotFont& f) {
-    mouseCoordFont_ = f;
-    page(Page::Coord).SetFont(f);
+    changeFont(mouseCoordFont_, f, &LMyFFTDrawPhase::DrawPlotsAndLabels);
+}
+
+void LMyFFTDrawPhase::applyFonts() {
+    page(Page::Title).SetFont(plotTitleFont_);
+    page(Page::XTitle).SetFont(axisTitleFont_);
+    page(Page::YTitle).SetFont(axisTitleFont_);
+    page(Page::YTitleWork).SetFont(axisTitleFont_);
+    page(Page::XLabel).SetFont(axisLabelFont_);
+    page(Page::YLabel).SetFont(axisLabelFont_);
+    page(Page::Coord).SetFont(mouseCoordFont_);
+}
+
+void LMyFFTDrawPhase::changeFont(PlotFont& font, const PlotFont& f,
+                                 void (LMyFFTDrawPhase::*redraw)()) {
+    font = f;
+    applyFonts();
     ResizePaintPage();
-    if (autoRedraw_) DrawPlotsAndLabels();
+    if (autoRedraw_) (this->*redraw)();
 }
 
 // ---- plots --------------------------------------------------------------------------------
@@ -434,13 +431,7 @@ void LMyFFTDrawPhase::AssignPlotProperties(const LMyFFTDrawPhase& other) {
     drew();
     if (&other == this) return;
     copyPropertiesFrom(other);
-    page(Page::Title).SetFont(plotTitleFont_);
-    page(Page::XTitle).SetFont(axisTitleFont_);
-    page(Page::YTitle).SetFont(axisTitleFont_);
-    page(Page::YTitleWork).SetFont(axisTitleFont_);
-    page(Page::XLabel).SetFont(axisLabelFont_);
-    page(Page::YLabel).SetFont(axisLabelFont_);
-    page(Page::Coord).SetFont(mouseCoordFont_);
+    applyFonts();
 }
 
 void LMyFFTDrawPhase::AssignPlotData(const LMyFFTDrawPhase& other) {

@@ -352,7 +352,12 @@ private:
             return imageKey != 0 && image.cacheKey() == imageKey && inputs == in;
         }
     };
-    LabelInputs labelInputs(const TPaintPage& pg) const;
+    // One axis's label page, drawn from `in` (the axis's own fields set by the caller; the
+    // page's and the plot's are filled in here): skipped when the page would come out the same
+    // as `last` shows, else cleared, painted by `paint` with the page's font and ink,
+    // remembered in `last` and put on the screen.
+    void drawLabelPage(Page which, LabelPage& last, LabelInputs in,
+                       const std::function<void(QPainter&, const TPaintPage&)>& paint);
     TPaintPage& page(Page p) { return pages_[int(p)]; }
     const TPaintPage& page(Page p) const { return pages_[int(p)]; }
     // The control counts as visible unless it was hidden explicitly, so that a plot on a
@@ -364,6 +369,11 @@ private:
     double topFrequency() const;
     void updateMarkerScreenPositions();
     void copyPropertiesFrom(const LMyFFTDrawPhase& other);
+    // Hands every page the font it draws with (the titles, the axis labels, the readout).
+    void applyFonts();
+    // What each font setter does: stores the font, hands it to its pages, lays the pages out
+    // again (their heights follow the fonts) and, with AutoRedraw on, runs `redraw`.
+    void changeFont(PlotFont& font, const PlotFont& f, void (LMyFFTDrawPhase::*redraw)());
 
     // Drawing helpers (LMyFFTDrawPhase_Draw.cpp).
     void drawGrid(QPainter& p, int w, int h);

@@ -193,8 +193,12 @@ void LMyFFTDrawPhase::drawOnePlot(QPainter& p, const TPlotListMember& m, int w, 
     flush();
 }
 
-LMyFFTDrawPhase::LabelInputs LMyFFTDrawPhase::labelInputs(const TPaintPage& pg) const {
-    LabelInputs in;
+void LMyFFTDrawPhase::drawLabelPage(
+    Page which, LabelPage& last, LabelInputs in,
+    const std::function<void(QPainter&, const TPaintPage&)>& paint) {
+    ensureLayout();
+    TPaintPage& pg = page(which);
+    if (pg.isEmpty()) return;
     in.scale = scale_;
     in.dest = pg.dest();
     in.font = pg.font().font;
@@ -203,25 +207,26 @@ LMyFFTDrawPhase::LabelInputs LMyFFTDrawPhase::labelInputs(const TPaintPage& pg) 
     in.controlWidth = width();
     in.points = gridPoints();
     in.topHz = topFrequency();
-    return in;
-}
-
-void LMyFFTDrawPhase::DrawXAxisLabels() {
-    if (!showXLabel_) return;
-    ensureLayout();
-    TPaintPage& pg = page(Page::XLabel);
-    if (pg.isEmpty()) return;
-    LabelInputs in = labelInputs(pg);
-    in.format = xLabelFormat_;
-    in.precision = xLabelPrecision_;
-    in.digits = xLabelDigits_;
-    if (xLabels_.showsSame(in, pg.image())) return;
+    if (last.showsSame(in, pg.image())) return;
     drew();
     pg.Clear(color_);
     {
         QPainter p(&pg.image());
         p.setFont(pg.font().font);
         p.setPen(toQColor(pg.font().color));
+        paint(p, pg);
+    }
+    last = {in, pg.image().cacheKey()};
+    UpdatePaintPage(which);
+}
+
+void LMyFFTDrawPhase::DrawXAxisLabels() {
+    if (!showXLabel_) return;
+    LabelInputs in;
+    in.format = xLabelFormat_;
+    in.precision = xLabelPrecision_;
+    in.digits = xLabelDigits_;
+    drawLabelPage(Page::XLabel, xLabels_, in, [this](QPainter& p, const TPaintPage&) {
         const QFontMetrics fm(p.font());
         for (const auto& l :
              PlotLabels::frequencyLabels(width(), gridPoints(), topFrequency(), xLabelFormat_,
@@ -229,30 +234,19 @@ void LMyFFTDrawPhase::DrawXAxisLabels() {
             const auto x = toPixel(scale_.screenX(l.position) - fm.horizontalAdvance(l.text) * 0.5);
             if (x) textOut(p, *x, 1, l.text);
         }
-    }
-    xLabels_ = {in, pg.image().cacheKey()};
-    UpdatePaintPage(Page::XLabel);
+    });
 }
 
 void LMyFFTDrawPhase::DrawYAxisLabels() {
     if (!showYLabel_) return;
-    ensureLayout();
-    TPaintPage& pg = page(Page::YLabel);
-    if (pg.isEmpty()) return;
-    LabelInputs in = labelInputs(pg);
+    LabelInputs in;
     in.format = yLabelFormat_;
     in.precision = yLabelPrecision_;
     in.digits = yLabelDigits_;
     in.numGrid = numHorzGrid_;
     in.labelScale = yLabelScale_;
     in.unit = yLabel_;
-    if (yLabels_.showsSame(in, pg.image())) return;
-    drew();
-    pg.Clear(color_);
-    {
-        QPainter p(&pg.image());
-        p.setFont(pg.font().font);
-        p.setPen(toQColor(pg.font().color));
+    drawLabelPage(Page::YLabel, yLabels_, in, [this](QPainter& p, const TPaintPage& pg) {
         const QFontMetrics fm(p.font());
         const int th = fm.height();
         const PlotLabels::YLabelSettings s{
@@ -275,9 +269,7 @@ void LMyFFTDrawPhase::DrawYAxisLabels() {
             }
             if (y) textOut(p, x, *y, l.text);
         }
-    }
-    yLabels_ = {in, pg.image().cacheKey()};
-    UpdatePaintPage(Page::YLabel);
+    });
 }
 
 void LMyFFTDrawPhase::DrawTitles() {

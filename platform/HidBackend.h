@@ -2,8 +2,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // One attached HID device as an enumeration lists it. The path names it for as long as
@@ -15,10 +17,43 @@ struct HidDeviceInfo {
     QString product;
 };
 
-// A device the program has checked out of the controller: its input reports are delivered
-// (HidEvents::deviceData) and output reports may be written. The object stays usable for
-// as long as someone holds it, also after it was checked in or unplugged; a write then
-// fails.
+// The input reports of one device, waiting for the one reader that took them (the USB
+// link's transport, on its worker). The controller pushes each report as it comes, from
+// whatever thread reads the device; reports that come while nobody has taken them are
+// dropped, as nobody asked for them. The descriptor is readable while a report waits.
+class HidInputReports {
+public:
+    static constexpr std::size_t MaxWaiting = 256; // reports kept unread; later ones dropped
+
+    HidInputReports();
+    ~HidInputReports();
+    HidInputReports(const HidInputReports&) = delete;
+    HidInputReports& operator=(const HidInputReports&) = delete;
+
+    // Any thread. From take() on, reports are kept for the reader; release() drops those
+    // waiting and every later one until the next take().
+    void take();
+    void release();
+    // Any thread. The data bytes of one report (the report ID apart).
+    void push(const std::uint8_t* data, int size);
+    // The reader's thread. Takes the oldest waiting report; false when none waits.
+    bool pop(std::vector<std::uint8_t>& data);
+    // Readable while a report waits; stays the same for the object's life.
+    int fd() const { return fd_; }
+
+private:
+    void drainLocked();
+
+    const int fd_;     // an eventfd
+    std::mutex mutex_; // guards taken_ and waiting_, and orders the descriptor's signal
+    bool taken_ = false;
+    std::deque<std::vector<std::uint8_t>> waiting_;
+};
+
+// A device the program has checked out of the controller: output reports may be written,
+// and its input reports wait in input() for the reader that took them. The object stays
+// usable for as long as someone holds it, also after it was checked in or unplugged; it is
+// then no longer open and a write fails.
 class HidDeviceHandle {
 public:
     virtual ~HidDeviceHandle() = default;
@@ -29,16 +64,20 @@ public:
     // Any thread. Writes one output report (byte 0 the report ID); the bytes written, or
     // -1 when the device cannot take it.
     virtual int writeReport(const std::uint8_t* report, int length) = 0;
+    // Any thread. False once the device was checked in or unplugged.
+    virtual bool isOpen() const = 0;
+    // The device's input reports (the processor's reports are unnumbered: ID 0).
+    HidInputReports& input() { return input_; }
+
+private:
+    HidInputReports input_;
 };
 
-// What the controller tells its user; every call comes on the main thread.
+// What the controller tells its user; every call comes on the main thread. Input reports
+// do not come here: they wait in the device's HidInputReports.
 struct HidEvents {
     // A device arrived or left (after deviceUnplug for the one that left).
     std::function<void()> deviceChange;
-    // An input report of a checked-out device: its report ID, then the data bytes.
-    std::function<void(const HidDeviceInfo&, std::uint8_t reportId, const std::uint8_t* data,
-                       int size)>
-        deviceData;
     // Reading a checked-out device failed with a system error code (errno).
     std::function<void(const HidDeviceInfo&, int errorCode)> deviceDataError;
     // A device was unplugged; a checked-out one has already stopped delivering.
@@ -46,7 +85,8 @@ struct HidEvents {
 };
 
 // The HID device controller: enumeration, check-out and check-in of devices, input
-// reports and arrival/removal notices delivered on the main thread. The program uses the
+// reports into each checked-out device's queue, and arrival/removal notices delivered on
+// the main thread. The program uses the
 // hidapi one (HidapiBackend); tests install a simulated one through Environment::hid().
 class HidBackend {
 public:
@@ -58,11 +98,11 @@ public:
     // Main thread. The attached devices; an index into this list is what checkOutByIndex
     // takes, until the next enumeration.
     virtual std::vector<HidDeviceInfo> enumerate() = 0;
-    // Main thread. Opens device `index` of the last enumeration and starts delivering its
+    // Main thread. Opens device `index` of the last enumeration and starts reading its
     // input reports; null when the index is unknown, the device is already checked out or
     // cannot be opened.
     virtual std::shared_ptr<HidDeviceHandle> checkOutByIndex(int index) = 0;
-    // Main thread. Stops delivering the device's reports; it can be checked out again.
+    // Main thread. Stops reading the device; it can be checked out again.
     virtual void checkIn(const std::shared_ptr<HidDeviceHandle>& device) = 0;
     // Main thread. Why the last checkOutByIndex returned null, as the system says it
     // ("Permission denied" for a device the user may not open); empty when unknown.

@@ -14,8 +14,9 @@
 #include <mutex>
 #include <thread>
 
-// An open hidraw device: a read thread posting reports to the backend, and writes from any
-// thread under a short lock that close() also takes, so a device is never closed in the
+// An open hidraw device: a read thread putting each input report into the device's queue
+// (for the reader that took them) and posting a read failure to the backend, and writes from
+// any thread under a short lock that close() also takes, so a device is never closed in the
 // middle of a write.
 class HidapiBackend::Device final : public HidDeviceHandle {
 public:
@@ -33,9 +34,14 @@ public:
         return hid_write(handle_, report, std::size_t(length));
     }
 
+    bool isOpen() const override {
+        std::lock_guard lock(writeMutex_);
+        return handle_ != nullptr;
+    }
+
     std::uint64_t serial() const { return serial_; }
 
-    // Starts the read thread; reports and a read failure go to the backend through context.
+    // Starts the read thread; a read failure goes to the backend through context.
     void startReading(HidapiBackend* backend, PostedCalls* context) {
         reader_ = std::thread([this, backend, context] { readLoop(backend, context); });
     }
@@ -60,17 +66,14 @@ private:
                 context->post([backend, serial, code] { backend->onReadError(serial, code); });
                 return;
             }
-            if (n == 0) continue;
-            std::vector<std::uint8_t> data(buffer.begin(), buffer.begin() + n);
-            context->post(
-                [backend, serial, data = std::move(data)] { backend->onReport(serial, data); });
+            if (n > 0) input().push(buffer.data(), n);
         }
     }
 
     const HidDeviceInfo info_;
     const std::uint64_t serial_;
-    std::mutex writeMutex_; // guards handle_ against close
-    hid_device* handle_;    // read by the reader without the lock: close joins it first
+    mutable std::mutex writeMutex_; // guards handle_ against close
+    hid_device* handle_;            // read by the reader without the lock: close joins it first
     std::atomic<bool> stop_{false};
     std::thread reader_;
 };
@@ -83,7 +86,7 @@ HidapiBackend::~HidapiBackend() {
     for (const auto& device : checkedOut_)
         device->close();
     checkedOut_.clear();
-    context_.reset(); // drops reports posted but not yet delivered
+    context_.reset(); // drops read failures posted but not yet delivered
     if (initialised_) hid_exit();
 }
 
@@ -185,12 +188,6 @@ void HidapiBackend::watch() {
         if (events_.deviceUnplug) events_.deviceUnplug(d);
     }
     if (changed && events_.deviceChange) events_.deviceChange();
-}
-
-void HidapiBackend::onReport(std::uint64_t serial, const std::vector<std::uint8_t>& data) {
-    const auto device = checkedOut(serial);
-    if (!device || !events_.deviceData) return;
-    events_.deviceData(device->info(), 0, data.data(), int(data.size()));
 }
 
 void HidapiBackend::onReadError(std::uint64_t serial, int code) {

@@ -9,7 +9,8 @@ class PostedCalls;
 class QTimer;
 
 // The HID controller on hidapi (hidraw). Each checked-out device has a read thread that
-// hands every input report to the main thread as a posted copy. Arrivals and removals are
+// puts every input report into the device's queue (HidInputReports), where the USB link's
+// worker takes it. Arrivals and removals are
 // found by listing the attached devices again every WatchIntervalMs while someone listens
 // for them; a read failure triggers that listing at once, so an unplugged device is
 // reported as unplugged rather than as a read error.
@@ -40,13 +41,13 @@ private:
     static std::vector<HidDeviceInfo> listAttached();
     // Lists the devices again; reports every one gone as unplugged, then any change.
     void watch();
-    void onReport(std::uint64_t serial, const std::vector<std::uint8_t>& data);
     void onReadError(std::uint64_t serial, int code);
     std::shared_ptr<Device> checkedOut(std::uint64_t serial) const;
 
     bool initialised_ = false;
     HidEvents events_;
-    std::unique_ptr<PostedCalls> context_; // reports of the read threads; deleting it drops them
+    std::unique_ptr<PostedCalls>
+        context_; // read failures of the read threads; deleting it drops them
     std::unique_ptr<QTimer> watchTimer_;
     std::vector<HidDeviceInfo> listed_;  // the last enumerate(), what indexes refer to
     std::vector<HidDeviceInfo> present_; // the last watch

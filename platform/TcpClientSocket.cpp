@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -62,6 +63,8 @@ void TcpClientSocket::shutDown() {
         *n = nullptr;
     }
     std::lock_guard lock(mutex_);
+    // A reader's duplicate keeps the connection open past close: it ends here for both.
+    if (fd_ >= 0 && readsTaken_) ::shutdown(fd_, SHUT_RDWR);
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     state_ = State::Inactive;
@@ -98,7 +101,11 @@ void TcpClientSocket::onWritable() {
         writeNotifier_->deleteLater();
         writeNotifier_ = nullptr;
     }
+    // From now on a reader that took the reads reads the connection.
+    const std::function<void()> wake = readerWake_;
+    if (wake) watchReads(false);
     emit connected();
+    if (wake) wake();
 }
 
 void TcpClientSocket::onReadable() {
@@ -107,7 +114,82 @@ void TcpClientSocket::onReadable() {
         onWritable();
         if (state() != State::Connected) return;
     }
+    if (readerWake_) return; // the reader's own
+    if (dropInputWithoutReader_) {
+        dropInput();
+        return;
+    }
     emit readyRead();
+}
+
+void TcpClientSocket::dropInput() {
+    for (;;) {
+        std::uint8_t scratch[512];
+        ssize_t got;
+        int error = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (state_ != State::Connected) return;
+            got = ::recv(fd_, scratch, sizeof scratch, MSG_DONTWAIT);
+            if (got < 0) error = errno;
+        }
+        if (got > 0) continue;
+        if (got == 0) {
+            shutDown();
+            emit disconnected();
+            return;
+        }
+        if (error == EINTR) continue;
+        if (error != EAGAIN && error != EWOULDBLOCK) fail(error);
+        return;
+    }
+}
+
+void TcpClientSocket::takeReads(std::function<void()> onConnected) {
+    {
+        std::lock_guard lock(mutex_);
+        readsTaken_ = true;
+    }
+    readerWake_ = std::move(onConnected);
+    if (state() != State::Connected) return;
+    watchReads(false);
+    if (readerWake_) readerWake_();
+}
+
+void TcpClientSocket::releaseReads() {
+    {
+        std::lock_guard lock(mutex_);
+        readsTaken_ = false;
+    }
+    readerWake_ = {};
+    if (state() == State::Connected) watchReads(true);
+}
+
+int TcpClientSocket::duplicateForReader() const {
+    std::lock_guard lock(mutex_);
+    if (!readsTaken_ || state_ != State::Connected || fd_ < 0) return -1;
+    return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+}
+
+// Main thread: whether the main thread's notifier watches the connection for input.
+void TcpClientSocket::watchReads(bool on) {
+    if (!on) {
+        if (!readNotifier_) return;
+        // It may be inside its own signal: disabled now, deleted later.
+        readNotifier_->setEnabled(false);
+        readNotifier_->deleteLater();
+        readNotifier_ = nullptr;
+        return;
+    }
+    if (readNotifier_) return;
+    int fd;
+    {
+        std::lock_guard lock(mutex_);
+        fd = fd_;
+    }
+    if (fd < 0) return;
+    readNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(readNotifier_, &QSocketNotifier::activated, this, &TcpClientSocket::onReadable);
 }
 
 int TcpClientSocket::sendBuf(const std::uint8_t* bytes, int n) {

@@ -3,15 +3,22 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 class QSocketNotifier;
 
-// A non-blocking TCP client on a POSIX socket. It is opened, closed and read on the main
-// thread, where its notifiers raise the events; it may be written from any thread. A write
-// never blocks and never raises SIGPIPE. A write made while the connection is still being
-// set up is kept (the newest one only) and written as soon as the connection is up.
+// A non-blocking TCP client on a POSIX socket. It is opened and closed on the main thread,
+// where its notifiers raise the events; it may be written from any thread. A write never
+// blocks and never raises SIGPIPE. A write made while the connection is still being set up
+// is kept (the newest one only) and written as soon as the connection is up.
+//
+// Reads. By default the main thread reads (readyRead, receiveBuf). A reader on another
+// thread (a link's transport) may take the reads instead: from the moment the connection is
+// up the main thread no longer watches it for input, and the reader polls and reads its own
+// duplicate of the descriptor, which stays valid whatever the main thread does; a close on
+// the main thread shuts the connection down under it, so the reader sees the end.
 //
 // The descriptor comes from Environment::connectTcp, so tests decide where it may connect.
 class TcpClientSocket : public QObject {
@@ -41,6 +48,19 @@ public:
     // connection failed under the write (reset or closed by the peer).
     int sendBuf(const std::uint8_t* bytes, int n);
     static constexpr int Broken = -2;
+    // Main thread. While no reader has taken the reads, bytes that come are dropped and the
+    // end of the connection closes the socket, instead of raising readyRead: a connection
+    // kept for a reader that is not there (yet) is neither read nor left unwatched.
+    void setDropInputWithoutReader(bool on) { dropInputWithoutReader_ = on; }
+    // Main thread. A reader takes the reads; onConnected runs on the main thread when the
+    // connection is up (at once if it is), so that the reader starts polling it.
+    void takeReads(std::function<void()> onConnected);
+    // Main thread. The reader is done; the main thread watches the connection again.
+    void releaseReads();
+    // Any thread. A duplicate of the connected descriptor for the reader, which closes it;
+    // -1 while no reader has taken the reads or the connection is not up.
+    int duplicateForReader() const;
+
     // Main thread. Reads at most max bytes: the count read; 0 when the peer closed the
     // connection (the socket is then inactive and disconnected was raised); -1 when nothing
     // was there or the read failed (a failure closes the socket and raises errorOccurred).
@@ -58,6 +78,8 @@ signals:
 private:
     void onWritable();
     void onReadable();
+    void dropInput();
+    void watchReads(bool on);
     void shutDown();
     void fail(int errorCode);
 
@@ -65,9 +87,12 @@ private:
     std::uint16_t port_ = 0;
     QSocketNotifier* readNotifier_ = nullptr;  // main thread only
     QSocketNotifier* writeNotifier_ = nullptr; // main thread only; set while connecting
+    std::function<void()> readerWake_;         // main thread only; set while a reader reads
+    bool dropInputWithoutReader_ = false;      // main thread only
 
-    mutable std::mutex mutex_; // guards fd_, state_ and pending_
+    mutable std::mutex mutex_; // guards fd_, state_, readsTaken_ and pending_
     int fd_ = -1;
     State state_ = State::Inactive;
+    bool readsTaken_ = false;           // a reader on another thread reads the connection
     std::vector<std::uint8_t> pending_; // the newest write made while connecting
 };

@@ -74,6 +74,8 @@ public:
     static constexpr int DownloadBlocks = DownloadImageBytes / DownloadBlockBytes;
 
     // ---- state ---------------------------------------------------------------------------
+    // The exchange's own flags, which the session reads; the window asks the session
+    // (IsOnline, IsConnected).
     bool connecting() const { return connecting_; } // from opening a link until reply 16
     bool connected() const { return connected_; }   // after a successful identity check
     bool online() const { return online_; } // from the connect reply until failure or disconnect

@@ -3,7 +3,7 @@
 #include "session/DeviceSession.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
-#include "device/links/HidTransport.h"
+#include "platform/HidBackend.h"
 #include "platform/OneShotTimer.h"
 #include "session/TrafficLine.h"
 
@@ -14,8 +14,8 @@ constexpr int LevelPollMs = 300;
 } // namespace
 
 DeviceSession::DeviceSession(QObject* parent)
-    : QObject(parent), model_(std::make_unique<LUnitControl>(*this)),
-      exchange_(*this, *model_, this), heldDevice_(std::make_shared<HidDeviceSlot>()) {
+    : QObject(parent), model_(std::make_unique<LUnitControl>(commands())),
+      exchange_(*this, *model_, this) {
     setObjectName("DeviceSession");
     tmInLevelDet = MakeOneShotTimer(this, "tmInLevelDet", LevelPollMs);
     tmInLevelDet->setSingleShot(false); // the level poll repeats
@@ -27,6 +27,11 @@ DeviceSession::~DeviceSession() {
     ComLink.reset();
     UsbLink.reset();
     NetLink.reset();
+    // Every link worker has ended: the HID controller's device goes back to it.
+    if (!HidCtl) return;
+    HidCtl->setEvents({});
+    if (HidDevice) HidCtl->checkIn(HidDevice);
+    HidDevice.reset();
 }
 
 LinkProcessor* DeviceSession::activeLink() const {

@@ -3,7 +3,6 @@
 #include "device/links/LCommProc.h"
 #include "device/links/LNetProc.h"
 #include "device/links/LUsbProc.h"
-#include "device/links/LastFrameStore.h"
 #include "device/links/LinkOwner.h"
 #include "session/DeviceExchange.h"
 
@@ -17,7 +16,6 @@
 
 class HidBackend;
 class HidDeviceHandle;
-class HidDeviceSlot;
 class LUnitControl;
 class QTimer;
 class QUdpSocket;
@@ -29,13 +27,26 @@ struct HidDeviceInfo;
 // handshake and the chains), the three links with their device side (serial port name, HID
 // device, TCP client, UDP discovery), the level poll and the link-failure handling. Its state
 // is private: the window reads it through the const accessors and learns what happened from
-// the signals of the session and of its exchange; it asks the session to act through the
-// public methods and never steps a chain itself.
+// the signals of the session and of its exchange; it never steps a chain itself.
 //
-// Threads: everything here runs on the main thread. The links' workers write to their own
-// transports (HidTransport, NetTransport); what the session shares with those is grouped at
-// the end of the class with what guards it. No worker ever touches a widget or the session.
-class DeviceSession : public QObject, public ExchangeSink, public LinkOwner {
+// Where the window's requests go:
+// - to the session: opening, closing, draining, ending and dropping links; the level poll;
+//   the unit id and the device address; the HID device and the Ethernet socket side; the
+//   traffic lines; and frames of its own through commands() (SendCommand), where the model's
+//   setters send theirs;
+// - to exchange(), the chains and the password prompt: StorePreset, RecallPreset,
+//   UploadUnit, DownloadUnit, StreamPresetFile, RequestChannelCopy, RequestReread,
+//   SetUnlockPromptOpen and UnlockPromptShown (and currentPreset() is read there).
+//
+// The session is also the exchange's sink (ExchangeSink) and the open link's owner
+// (LinkOwner). Those bases are private: the exchange and the links call them, the window
+// does not.
+//
+// Threads: everything here runs on the main thread. The session finds and holds the devices
+// (the HID device, the TCP connection) and hands the one it opened to the link, whose worker
+// alone reads and writes it (HidTransport, NetTransport); what the links tell the session
+// comes through their mailboxes. No worker ever touches a widget or the session.
+class DeviceSession : public QObject, private ExchangeSink, private LinkOwner {
     Q_OBJECT
 public:
     explicit DeviceSession(QObject* parent = nullptr);
@@ -44,8 +55,15 @@ public:
     // ---- state -----------------------------------------------------------------------------
     // The device parameter model, lives for the whole run.
     LUnitControl& model() const { return *model_; }
+    // Where the model's setters and the window's own frames go, with the unit id they carry
+    // and the bulk-update flag they check.
+    CommandSink& commands() { return *this; }
+    const CommandSink& commands() const { return *this; }
+    // The exchange: its signals, and the requests listed above.
     DeviceExchange& exchange() { return exchange_; }
     const DeviceExchange& exchange() const { return exchange_; }
+    // The connected state as the window asks it. The exchange keeps these flags (its online()
+    // and connected()) and the session reads them there; the window asks these two.
     bool IsOnline() const { return exchange_.online(); }
     bool IsConnected() const { return exchange_.connected(); }
     // The processor's IPv4 address, first octet in the lowest byte.
@@ -53,26 +71,9 @@ public:
     // The serial port the next serial link opens.
     const QString& ComPortName() const { return comPortName_; }
     void SetComPortName(const QString& name) { comPortName_ = name; }
-    // While set, the model's setters and the views' change handlers send nothing.
+    // While set, the model's setters and the views' change handlers send nothing (read back
+    // through commands().IsBulkUpdate()).
     void SetBulkUpdate(bool on) { bulkUpdate_ = on; }
-
-    // ---- ExchangeSink and LinkOwner -----------------------------------------------------------
-    bool IsBulkUpdate() const override { return bulkUpdate_; }
-    std::uint8_t GetDeviceId() const override { return static_cast<std::uint8_t>(DeviceId); }
-    // Serialises the frame and hands it to the open link; dropped without a link.
-    void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
-    // A frame from the open link (main thread, one at a time), for the exchange.
-    void OnLinkFrame(const BSTM& frame, std::uint32_t replyMs) override;
-    // A failure notice from the open link; notices of an older link are ignored.
-    void OnLinkNotify(int code, int argument, std::uint64_t generation) override;
-    void LogComWrite(const std::uint8_t* bytes, int n) override;
-    void LogComRead(const std::uint8_t* bytes, int n) override;
-    void LogUsbWrite(const std::uint8_t* frame, int n) override;
-    void LogNetWrite(const std::uint8_t* frame, int n) override;
-    // Act on the open link; with none open they change nothing.
-    void SetLinkTimeout(int ms) override;
-    void SetLinkRetries(int count) override;
-    void SetLinkPollPause(std::uint8_t pause) override;
 
     // ---- links -------------------------------------------------------------------------------
     // Which link is open; at most one is. Services take the serial link, then USB, then Ethernet.
@@ -87,10 +88,25 @@ public:
     bool OpenComLink(const QString& portPath);
     bool OpenUsbLink();
     bool OpenNetLink();
-    // Closes every link processor and clears every pending chain.
-    void CloseLinkProcessors();
-    // Closes every open link processor, letting a queued MCS_DISCONNECT reach the wire first.
-    void CloseAllLinks();
+    // Closes the open link at once, without a drain (waiting frames are dropped), closes the
+    // Ethernet connection and clears every pending chain.
+    void CloseLinks();
+    // Closing the link at Offline and Exit: lets every frame the open link holds and then
+    // MCS_DISCONNECT (queued here unless it went already) reach the processor while it
+    // answers. drainFinished follows once the disconnect has been written and has had a
+    // moment to leave the PC, or once the link ended on its own (its time-outs, a failed
+    // write, a device that left, a closed connection): the link's own give-up bounds the
+    // wait. Meanwhile the level poll stops and a link end is not signalled as linkBroken.
+    // The link stays open, so that the caller can ask what it still holds, then close it.
+    // Without an open link drainFinished comes at once.
+    void StartDrain();
+    bool IsDraining() const { return draining_; }
+    // The last drain ended because the link ended (a give-up, a failure, a closed
+    // connection), not because the disconnect went out.
+    bool DrainEndedByFault() const { return drainFault_; }
+    // The open link drains or has drained: it only waits to be closed, and its end is the
+    // drain's news, not a broken link.
+    bool IsClosingLink() const;
     // The link's connection closed or its device failed: the link ends at once, through the
     // same path as a link that stopped answering (nothing happens while a disconnect the
     // editor asked for is on its way). A link ends once: a second end of the same link, by
@@ -105,16 +121,20 @@ public:
     LostChanges HeldChanges(bool afterFault = true) const;
     // The connected state ends (the link has been closed).
     void GoOffline();
-    // Drops the link a scan is trying; how many were dropped.
-    int DropScanLinks();
+    // Drops the open link at once and nothing else: the chains stay, the Ethernet connection
+    // stays open and nothing is signalled. For the link of a scan attempt that got no reply
+    // (the scan goes on), and at the window's end; how many were dropped.
+    int DropScanAttemptLinks();
     // Ignores ids outside 1..254.
     void SetDeviceId(int id);
 
     // ---- level poll ----------------------------------------------------------------------------
+    // The window's and the exchange's (through its sink) alike.
     // Repeats MCS_GET_LEVELS while connected and idle.
     void StartMeters() override;
     // Stops the poll; the window puts its meters out (metersReset).
     void StopMeters() override;
+    // Stops the poll; the meters keep their last reading.
     void PauseMeters() override;
     bool MetersRunning() const;
 
@@ -128,9 +148,6 @@ public:
     const QString& HidOpenError() const { return hidOpenError_; }
     // The controller lists its devices again and the held processor is checked out anew.
     void RecheckHidDevice();
-    // One write as the USB link's worker makes it (main thread): the frame as an output
-    // report to the held device (HidTransport), and its "USB W " line.
-    void UsbWriteReport(const std::uint8_t* frame, int length);
 
     // ---- Ethernet device side -----------------------------------------------------------------
     // The client socket's port and address and the default device address, at creation.
@@ -139,9 +156,6 @@ public:
     // The address the client socket connects to, dotted.
     QString ClientSocketAddress() const;
     void GetLocalAddress();
-    // One write as the Ethernet link's worker makes it (main thread): the frame into the
-    // connection, kept as the last frame (NetTransport), and its "NET W " line.
-    void NetWrite(const std::uint8_t* frame, int n);
     const QString& LocalIp() const { return localIp_; }     // the PC's IPv4 address, dotted
     const QString& Broadcast() const { return broadcast_; } // LocalIp with its last octet 255
     void SendDiscovery();
@@ -184,8 +198,37 @@ signals:
     void datagramReceived(const QByteArray& data, const QString& sender);
     // ---- a plain message (a HID read error)
     void messageRequested(const QString& text);
+    // ---- closing the link (StartDrain)
+    // done of the total frames the link held when the drain began have left it.
+    void drainProgress(int done, int total);
+    void drainFinished();
 
 private:
+    // ---- CommandSink, ExchangeSink: the model and the exchange ----------------------------------
+    bool IsBulkUpdate() const override { return bulkUpdate_; }
+    std::uint8_t GetDeviceId() const override { return static_cast<std::uint8_t>(DeviceId); }
+    // Serialises the frame and hands it to the open link; dropped without a link.
+    void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
+    // Act on the open link; with none open they change nothing.
+    void SetLinkTimeout(int ms) override;
+    void SetLinkRetries(int count) override;
+    void SetLinkPollPause(std::uint8_t pause) override;
+
+    // ---- LinkOwner: the open link --------------------------------------------------------------
+    // A frame from the open link (main thread, one at a time), for the exchange.
+    void OnLinkFrame(const BSTM& frame, std::uint32_t replyMs) override;
+    // A failure notice from the open link; notices of an older link are ignored.
+    void OnLinkNotify(int code, int argument, std::uint64_t generation) override;
+    void LogComWrite(const std::uint8_t* bytes, int n) override;
+    void LogComRead(const std::uint8_t* bytes, int n) override;
+    void LogUsbWrite(const std::uint8_t* frame, int n) override;
+    void LogNetWrite(const std::uint8_t* frame, int n) override;
+    void LogUsbRead(const std::uint8_t* frame, int n) override;
+    void LogNetRead(const std::uint8_t* bytes, int n) override;
+    void LogNetRewrite(const std::uint8_t* frame, int n) override;
+    // What a new link reports to.
+    LinkOwner& linkOwner() { return *this; }
+
     LinkProcessor* activeLink() const;
     std::uint64_t activeGeneration() const;
     template <class Link, class OpenFn>
@@ -194,17 +237,17 @@ private:
     void endConnectAttempt();
     // Ends the open link of that generation once: the attempt fails or the link breaks.
     void endLink(std::uint64_t generation);
+    void checkDrain();
+    void finishDrain();
+    // A link that ends while it drains ends the drain instead; true when it did.
+    bool drainTakesLinkEnd();
     void tmInLevelDetTimer();
-    void holdHidDevice(std::shared_ptr<HidDeviceHandle> device);
     void HidCtlDeviceChange();
     bool HidCtlEnumerate(const HidDeviceInfo& device, int index);
     void HidCtlDeviceUnplug(const HidDeviceInfo& device);
-    void HidCtlDeviceData(const HidDeviceInfo& device, std::uint8_t reportId,
-                          const std::uint8_t* data, int size);
     void HidCtlDeviceDataError(const HidDeviceInfo& device, int errorCode);
     void buildNetSide();
     void deactivateClientSocket();
-    void ClientSocketRead();
     // Socket errors are neither shown nor raised: the code is set to 0.
     void ClientSocketError(int& errorCode);
     void idUdpServerReadyRead();
@@ -221,6 +264,15 @@ private:
     bool disconnectSent_ = false;       // MCS_DISCONNECT went to the open link
     std::uint64_t endedGeneration_ = 0; // the last link whose end was signalled
     QTimer* tmInLevelDet = nullptr;     // the level poll
+    // The drain (StartDrain): whether it runs, its check, the frames held when it began, how
+    // many of those have left, and when it first saw MCS_DISCONNECT written (ms, -1: not yet).
+    bool draining_ = false;
+    bool drainFault_ = false;
+    QTimer* drainCheck_ = nullptr;
+    int drainTotal_ = 0;
+    int drainDone_ = 0;
+    std::int64_t disconnectWrittenAtMs_ = -1;
+    std::uint64_t drainedGeneration_ = 0; // the link the last drain was for
     std::function<void(const QString&)> trafficSink_;
 
     // The open link; at most one is set.
@@ -228,7 +280,8 @@ private:
     std::unique_ptr<LUsbProc> UsbLink;
     std::unique_ptr<LNetProc> NetLink;
 
-    std::shared_ptr<HidDeviceHandle> HidDevice; // the processor's HID device when one is held
+    // The processor's HID device when one is held; the USB link's transport shares it.
+    std::shared_ptr<HidDeviceHandle> HidDevice;
     QString hidOpenError_;
     HidBackend* HidCtl = nullptr; // the HID device controller, from the environment
     int HidIndex = 0;             // the controller's index of HidDevice, to check it out again
@@ -239,19 +292,7 @@ private:
 
     bool trafficMonitorVisible_ = false; // set by the traffic monitor while it is visible
 
-    // ---- shared with the links' transports -------------------------------------------------
-    // The TCP connection to the processor's port 9761; the Ethernet link's transport writes to
-    // it from the worker (its own lock guards the connection).
+    // The TCP connection to the processor's port 9761. The session connects and closes it;
+    // while an Ethernet link is open, the link's transport reads and writes it.
     std::shared_ptr<TcpClientSocket> ClientSocket;
-    // Written by the Ethernet link's worker (NetTransport), read on the main thread for a
-    // re-send; its own lock.
-    std::shared_ptr<LastFrameStore> LastNetFrame = std::make_shared<LastFrameStore>();
-    // HidDevice as the USB link's worker sees it (HidTransport); its own lock.
-    const std::shared_ptr<HidDeviceSlot> heldDevice_;
-    // Detaches the session from the HID controller when it goes, after every link closed.
-    struct HidCtlRelease {
-        DeviceSession* owner;
-        ~HidCtlRelease();
-    };
-    HidCtlRelease hidCtlRelease_{this};
 };

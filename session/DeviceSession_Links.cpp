@@ -2,12 +2,8 @@
 // its transport opened, its time-out and re-sends set for the handshake, then MCS_CONNECT.
 #include "device/McsCommands.h"
 #include "device/links/LinkCodes.h"
-#include "platform/Environment.h"
 #include "platform/SerialPort.h"
 #include "session/DeviceSession.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace {
 constexpr int ComOpenTimeoutMs = 1000;
@@ -16,8 +12,7 @@ constexpr int UsbOpenRetries = 3;
 constexpr int NetOpenTimeoutMs = 4000;
 constexpr int OnlineTimeoutMs = 1000;
 constexpr int UsbOnlineTimeoutMs = 5000;
-constexpr int DisconnectDrainMs = 300; // how long a closing link may take to send its last frame
-constexpr int SerialBaud = 115200;     // the processor's serial line: 115200 8N1
+constexpr int SerialBaud = 115200; // the processor's serial line: 115200 8N1
 } // namespace
 
 template <class Link, class OpenFn>
@@ -26,7 +21,7 @@ bool DeviceSession::openLink(std::unique_ptr<Link>& slot, OpenFn&& open, int tim
     exchange_.LinkOpening();
     disconnectSent_ = false;
     slot.reset();
-    slot = std::make_unique<Link>(*this);
+    slot = std::make_unique<Link>(linkOwner());
     if (!open(*slot)) {
         slot.reset();
         return false;
@@ -50,7 +45,7 @@ bool DeviceSession::OpenComLink(const QString& portPath) {
 
 bool DeviceSession::OpenUsbLink() {
     return openLink(
-        UsbLink, [this](LUsbProc& link) { return link.Open(heldDevice_); }, UsbOpenTimeoutMs,
+        UsbLink, [this](LUsbProc& link) { return link.Open(HidDevice); }, UsbOpenTimeoutMs,
         UsbOpenRetries, UsbOnlineTimeoutMs);
 }
 
@@ -58,14 +53,14 @@ bool DeviceSession::OpenNetLink() {
     return openLink(
         NetLink,
         [this](LNetProc& link) {
-            if (!link.Open(ClientSocket, LastNetFrame)) return false;
+            if (!link.Open(ClientSocket)) return false;
             ActivateClientSocket();
             return true;
         },
         NetOpenTimeoutMs, 0, OnlineTimeoutMs);
 }
 
-void DeviceSession::CloseLinkProcessors() {
+void DeviceSession::CloseLinks() {
     ComLink.reset();
     UsbLink.reset();
     NetLink.reset();
@@ -73,25 +68,11 @@ void DeviceSession::CloseLinkProcessors() {
     exchange_.LinkClosed();
 }
 
-void DeviceSession::CloseAllLinks() {
-    // Gives a queued MCS_DISCONNECT a moment to reach the wire, then closes.
-    QElapsedTimer waited;
-    waited.start();
-    const int limit = Environment::get().scaleMs(DisconnectDrainMs);
-    auto pending = [this] {
-        const LinkProcessor* link = activeLink();
-        return link && link->IsOpen() && (link->IsBusy() || link->QueuedFrames() > 0);
-    };
-    while (pending() && waited.elapsed() < limit)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    CloseLinkProcessors();
-}
-
 void DeviceSession::GoOffline() {
     exchange_.GoOffline();
 }
 
-int DeviceSession::DropScanLinks() {
+int DeviceSession::DropScanAttemptLinks() {
     const int dropped = int(bool(ComLink)) + int(bool(UsbLink)) + int(bool(NetLink));
     ComLink.reset();
     UsbLink.reset();
@@ -104,6 +85,7 @@ int DeviceSession::DropScanLinks() {
 void DeviceSession::OnLinkNotify(int code, int, std::uint64_t generation) {
     // A notice of a link that has since been closed is stale.
     if (generation == 0 || generation != activeGeneration()) return;
+    if (drainTakesLinkEnd()) return;
     if (code == LinkNotify::LINK_PORT_ERROR || code == LinkNotify::LINK_WAIT_FAILED) {
         EndLinkAtOnce();
         return;
@@ -113,6 +95,7 @@ void DeviceSession::OnLinkNotify(int code, int, std::uint64_t generation) {
 }
 
 void DeviceSession::EndLinkAtOnce() {
+    if (drainTakesLinkEnd()) return;
     if (!HasOpenLink() || disconnectSent_) return;
     endLink(activeGeneration());
 }
@@ -130,6 +113,6 @@ void DeviceSession::endLink(std::uint64_t generation) {
 
 // The attempt of a scan failed: its link closes and the scan goes on.
 void DeviceSession::endConnectAttempt() {
-    CloseLinkProcessors();
+    CloseLinks();
     emit attemptFailed();
 }

@@ -1,8 +1,8 @@
-// The Ethernet link's socket side: the TCP client the link's transport writes to and the
-// main thread reads from, the UDP discovery broadcast with its replies, and the device address.
+// The Ethernet link's socket side: the TCP client the session connects and hands to the
+// link (its transport reads and writes it), the UDP discovery broadcast with its replies, and
+// the device address.
 #include "device/Constants.h"
 #include "device/links/NetDiscovery.h"
-#include "device/links/NetTransport.h"
 #include "platform/Environment.h"
 #include "platform/TcpClientSocket.h"
 #include "session/DeviceSession.h"
@@ -15,8 +15,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int NetReadMax = 100;      // bytes taken from the connection per read event
-constexpr int ShortReadBytes = 5;    // a read of this many bytes or fewer asks for the last frame
 constexpr int DatagramReadMax = 512; // bytes of a discovery reply read; only its sender matters
 } // namespace
 
@@ -28,7 +26,8 @@ void DeviceSession::buildNetSide() {
             [this] { emit socketStatus("Network Connecting"); });
     connect(socket, &TcpClientSocket::connected, this,
             [this] { emit socketStatus("Connecting IP:" + ClientSocket->remoteAddress()); });
-    connect(socket, &TcpClientSocket::readyRead, this, &DeviceSession::ClientSocketRead);
+    // Bytes that come while no link holds the connection are for nobody.
+    socket->setDropInputWithoutReader(true);
     connect(socket, &TcpClientSocket::errorOccurred, this,
             [this](int code) { ClientSocketError(code); });
 
@@ -57,38 +56,18 @@ QString DeviceSession::ClientSocketAddress() const {
     return ClientSocket->address();
 }
 
-void DeviceSession::NetWrite(const std::uint8_t* frame, int n) {
-    if (NetTransport(ClientSocket, LastNetFrame).write(frame, n) !=
-        LinkTransport::WriteResult::Skipped)
-        LogNetWrite(frame, n);
-}
-
 void DeviceSession::LogNetWrite(const std::uint8_t* frame, int n) {
     if (NetLink) AddTrafficLine(TrafficLine::formatWritten("NET W ", frame, n));
 }
 
-void DeviceSession::ClientSocketRead() {
-    std::uint8_t buffer[NetReadMax];
-    const int r = ClientSocket->receiveBuf(buffer, NetReadMax);
-    if (r <= 0) {
-        // The processor closed the connection (or it failed, which closes the socket): the
-        // link ends now rather than after its re-sends. Nothing is shown for the socket.
-        if (NetLink && !ClientSocket->isActive()) EndLinkAtOnce();
-        return;
-    }
+// One read: the bytes whose index is below both the count read and the frame's length.
+void DeviceSession::LogNetRead(const std::uint8_t* bytes, int n) {
     if (NetLink)
-        AddTrafficLine(TrafficLine::format("NET R ", buffer, TrafficLine::framedCount(buffer, r)));
-    if (NetLink && r > ShortReadBytes) {
-        NetLink->OnReceived(buffer, r);
-        return;
-    }
-    // A short read, or bytes with no link to take them: the processor asks for the last
-    // frame once more.
-    const BSTM last = LastNetFrame->copy();
-    if (last.empty()) return;
-    ClientSocket->sendBuf(last.data(), int(last.size()));
-    if (NetLink)
-        AddTrafficLine(TrafficLine::formatWritten("NET RW ", last.data(), int(last.size())));
+        AddTrafficLine(TrafficLine::format("NET R ", bytes, TrafficLine::framedCount(bytes, n)));
+}
+
+void DeviceSession::LogNetRewrite(const std::uint8_t* frame, int n) {
+    if (NetLink) AddTrafficLine(TrafficLine::formatWritten("NET RW ", frame, n));
 }
 
 void DeviceSession::ClientSocketError(int& errorCode) {

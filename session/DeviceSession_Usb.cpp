@@ -1,7 +1,7 @@
-// The USB link's device side: holding the processor's HID device, which the link's transport
-// writes to, and handing input reports to the link.
+// The USB link's device side: finding and holding the processor's HID device, which the
+// session hands to the USB link (its transport reads and writes it), and the controller's
+// arrival, removal and read-error events.
 #include "device/links/HidReport.h"
-#include "device/links/HidTransport.h"
 #include "platform/Environment.h"
 #include "platform/HidBackend.h"
 #include "session/DeviceSession.h"
@@ -29,28 +29,12 @@ void DeviceSession::AttachHidController() {
     HidCtl = &Environment::get().hid();
     HidEvents events;
     events.deviceChange = [this] { HidCtlDeviceChange(); };
-    events.deviceData = [this](const HidDeviceInfo& device, std::uint8_t reportId,
-                               const std::uint8_t* data,
-                               int size) { HidCtlDeviceData(device, reportId, data, size); };
     events.deviceDataError = [this](const HidDeviceInfo& device, int code) {
         HidCtlDeviceDataError(device, code);
     };
     events.deviceUnplug = [this](const HidDeviceInfo& device) { HidCtlDeviceUnplug(device); };
     HidCtl->setEvents(std::move(events));
     HidCtlDeviceChange();
-}
-
-DeviceSession::HidCtlRelease::~HidCtlRelease() {
-    // The links are closed by now, so no worker writes through the device any more.
-    if (!owner->HidCtl) return;
-    owner->HidCtl->setEvents({});
-    if (owner->HidDevice) owner->HidCtl->checkIn(owner->HidDevice);
-    owner->holdHidDevice(nullptr);
-}
-
-void DeviceSession::holdHidDevice(std::shared_ptr<HidDeviceHandle> device) {
-    HidDevice = device;
-    heldDevice_->hold(std::move(device));
 }
 
 void DeviceSession::HidCtlDeviceChange() {
@@ -79,7 +63,7 @@ bool DeviceSession::HidCtlEnumerate(const HidDeviceInfo& device, int index) {
     }
     // The last processor listed is held; an earlier one goes back to the controller.
     if (HidDevice) HidCtl->checkIn(HidDevice);
-    holdHidDevice(std::move(taken));
+    HidDevice = std::move(taken);
     HidIndex = index;
     emit hidHeld();
     return true;
@@ -90,9 +74,9 @@ void DeviceSession::HidCtlDeviceUnplug(const HidDeviceInfo& device) {
     // Only the held processor matters; another one leaving changes nothing.
     if (!HidDevice || HidDevice->info().path != device.path) return;
     HidCtl->checkIn(HidDevice);
-    holdHidDevice(nullptr);
+    HidDevice.reset(); // an open link's transport keeps its share: its writes go nowhere now
     emit hidUnplugged();
-    if (UsbLink) emit usbLinkLost(UsbLink->Generation());
+    if (UsbLink && !drainTakesLinkEnd()) emit usbLinkLost(UsbLink->Generation());
 }
 
 void DeviceSession::RecheckHidDevice() {
@@ -100,12 +84,7 @@ void DeviceSession::RecheckHidDevice() {
     HidCtlDeviceChange(); // the controller reads its device list again first
     if (!HidDevice) return;
     HidCtl->checkIn(HidDevice);
-    holdHidDevice(HidCtl->checkOutByIndex(HidIndex));
-}
-
-void DeviceSession::UsbWriteReport(const std::uint8_t* frame, int length) {
-    if (HidTransport(heldDevice_).write(frame, length) != LinkTransport::WriteResult::Skipped)
-        LogUsbWrite(frame, length);
+    HidDevice = HidCtl->checkOutByIndex(HidIndex);
 }
 
 void DeviceSession::LogUsbWrite(const std::uint8_t* frame, int n) {
@@ -116,15 +95,9 @@ void DeviceSession::LogUsbWrite(const std::uint8_t* frame, int n) {
         TrafficLine::formatWritten(usbHead("USB W ", HidReport::OutputReportId), frame, n));
 }
 
-void DeviceSession::HidCtlDeviceData(const HidDeviceInfo&, std::uint8_t reportId,
-                                     const std::uint8_t* data, int size) {
-    if (!UsbLink || !data || size <= 0) return;
-    // One frame per report; only the bytes the report holds are handed over, and a length
-    // byte read as negative hands over nothing.
-    const int count = HidReport::inputFrameBytes(std::span(data, std::size_t(size)));
-    if (count <= 0) return;
-    UsbLink->OnReceived(data, count);
-    AddTrafficLine(usbHead("USB R ", reportId) + TrafficLine::format("", data, count));
+void DeviceSession::LogUsbRead(const std::uint8_t* frame, int n) {
+    if (!UsbLink) return;
+    AddTrafficLine(usbHead("USB R ", HidReport::InputReportId) + TrafficLine::format("", frame, n));
 }
 
 void DeviceSession::HidCtlDeviceDataError(const HidDeviceInfo&, int errorCode) {

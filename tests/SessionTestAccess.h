@@ -34,6 +34,10 @@ struct SessionTestAccess {
     static auto& UnitFileInfo(DeviceSession& s) { return UnitFileInfo(s.exchange_); }
     static void tmUnlockPromptTimer(DeviceSession& s) { tmUnlockPromptTimer(s.exchange_); }
 
+    // ---- the session as its exchange and its links see it (private bases of the session)
+    static ExchangeSink& exchangeSink(DeviceSession& s) { return s; }
+    static LinkOwner& linkOwner(DeviceSession& s) { return s; }
+
     // ---- the session's links and device side
     static std::uint32_t& DeviceIp(DeviceSession& s) { return s.deviceIp_; }
     static std::unique_ptr<LCommProc>& ComLink(DeviceSession& s) { return s.ComLink; }
@@ -47,10 +51,6 @@ struct SessionTestAccess {
         return s.ClientSocket;
     }
     static void DeactivateClientSocket(DeviceSession& s) { s.deactivateClientSocket(); }
-    static LastFrameStore& LastNetFrame(DeviceSession& s) { return *s.LastNetFrame; }
-    static std::shared_ptr<LastFrameStore> LastNetFrameShared(DeviceSession& s) {
-        return s.LastNetFrame;
-    }
     // One tick of the level poll.
     static void tmInLevelDetTimer(DeviceSession& s) { s.tmInLevelDetTimer(); }
 };

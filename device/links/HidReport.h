@@ -11,7 +11,8 @@
 namespace HidReport {
 
 constexpr std::uint8_t OutputReportId = 0; // the processor has one unnumbered report
-constexpr std::uint8_t Filler = 0;         // pads an output report to its full length
+constexpr std::uint8_t InputReportId = 0;
+constexpr std::uint8_t Filler = 0; // pads an output report to its full length
 
 // The output report of a frame for a device whose output reports are reportLength bytes
 // (report id included). Empty when the frame is empty or does not fit one report: a frame

@@ -4,28 +4,37 @@
 #include "platform/HidBackend.h"
 
 #include <span>
-#include <vector>
 
-void HidDeviceSlot::hold(std::shared_ptr<HidDeviceHandle> device) {
-    std::lock_guard lock(mutex_);
-    device_ = std::move(device);
+HidTransport::HidTransport(std::shared_ptr<HidDeviceHandle> device) : device_(std::move(device)) {}
+
+void HidTransport::start(std::function<void()>) {
+    if (device_) device_->input().take();
 }
 
-std::shared_ptr<HidDeviceHandle> HidDeviceSlot::device() const {
-    std::lock_guard lock(mutex_);
-    return device_;
+int HidTransport::readFd() {
+    return device_ ? device_->input().fd() : -1;
 }
 
-HidTransport::HidTransport(std::shared_ptr<const HidDeviceSlot> slot) : slot_(std::move(slot)) {}
+LinkTransport::ReadResult HidTransport::read(BSTM& out) {
+    if (!device_ || !device_->input().pop(report_)) return ReadResult::Nothing;
+    // One frame per report; only the bytes the report holds are handed over, and a length
+    // byte read as negative hands over nothing.
+    const int count = HidReport::inputFrameBytes(report_);
+    if (count <= 0) return ReadResult::Nothing;
+    out.insert(out.end(), report_.begin(), report_.begin() + count);
+    return ReadResult::Data;
+}
 
 LinkTransport::WriteResult HidTransport::write(const std::uint8_t* frame, int n) {
-    if (!frame || n <= 0 || !slot_) return WriteResult::Skipped;
-    const std::shared_ptr<HidDeviceHandle> device = slot_->device();
-    if (!device) return WriteResult::Skipped;
+    if (!frame || n <= 0 || !device_ || !device_->isOpen()) return WriteResult::Skipped;
     // One report carries one whole frame or nothing.
     const std::vector<std::uint8_t> report =
-        HidReport::outputReport(std::span(frame, std::size_t(n)), device->outputReportLength());
+        HidReport::outputReport(std::span(frame, std::size_t(n)), device_->outputReportLength());
     if (report.empty()) return WriteResult::Skipped;
-    return device->writeReport(report.data(), int(report.size())) < 0 ? WriteResult::Failed
-                                                                      : WriteResult::Written;
+    return device_->writeReport(report.data(), int(report.size())) < 0 ? WriteResult::Failed
+                                                                       : WriteResult::Written;
+}
+
+void HidTransport::close() {
+    if (device_) device_->input().release();
 }

@@ -16,7 +16,7 @@ public:
     QString ErrorString() const { return error_; }
 
 protected:
-    explicit LComm(LinkOwner& owner) : LinkProcessor(owner, LinkKind::Serial) {}
+    explicit LComm(LinkOwner& owner) : LinkProcessor(owner, LinkMedium::Serial) {}
 
 private:
     QString error_;

@@ -2,7 +2,6 @@
 
 #include "device/links/NetTransport.h"
 
-bool LNet::Open(std::shared_ptr<TcpClientSocket> socket,
-                std::shared_ptr<LastFrameStore> lastFrame) {
-    return openTransport(std::make_unique<NetTransport>(std::move(socket), std::move(lastFrame)));
+bool LNet::Open(std::shared_ptr<TcpClientSocket> socket) {
+    return openTransport(std::make_unique<NetTransport>(std::move(socket)));
 }

@@ -3,19 +3,21 @@
 
 #include <memory>
 
-class LastFrameStore;
 class TcpClientSocket;
 
-// The Ethernet link: frames written into the TCP connection (NetTransport, on the worker
-// thread), each kept as the last frame written; bytes read from the connection handed over
-// through OnReceived.
+// The Ethernet link over the TCP connection (NetTransport): frames written into it and its
+// bytes read on the worker thread. A read of LinkLimits::NetShortReadBytes or fewer is the
+// processor asking for the last frame again: the link writes it once more.
 class LNet : public LinkProcessor {
 public:
-    // Starts the worker over the socket. False when this link was opened before.
-    bool Open(std::shared_ptr<TcpClientSocket> socket, std::shared_ptr<LastFrameStore> lastFrame);
-    // Bytes read from the connection (main thread; any thread is safe).
+    // Starts the worker over the socket the session connects. False when this link was
+    // opened before.
+    bool Open(std::shared_ptr<TcpClientSocket> socket);
+    // Bytes handed straight to the assembler, past the transport (and past the short-read
+    // rule): the receive fuzzer's and the link engine's tests' way in. The program's bytes
+    // come through the transport.
     using LinkProcessor::OnReceived;
 
 protected:
-    explicit LNet(LinkOwner& owner) : LinkProcessor(owner, LinkKind::Net) {}
+    explicit LNet(LinkOwner& owner) : LinkProcessor(owner, LinkMedium::Net) {}
 };

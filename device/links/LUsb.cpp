@@ -2,6 +2,6 @@
 
 #include "device/links/HidTransport.h"
 
-bool LUsb::Open(std::shared_ptr<const HidDeviceSlot> device) {
+bool LUsb::Open(std::shared_ptr<HidDeviceHandle> device) {
     return openTransport(std::make_unique<HidTransport>(std::move(device)));
 }

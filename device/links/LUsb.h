@@ -3,17 +3,19 @@
 
 #include <memory>
 
-class HidDeviceSlot;
+class HidDeviceHandle;
 
-// The USB link: frames written as HID output reports to the device the slot holds
-// (HidTransport, on the worker thread); input reports handed over through OnReceived.
+// The USB link over the processor's HID device (HidTransport): frames written as output
+// reports and input reports read on the worker thread.
 class LUsb : public LinkProcessor {
 public:
-    // Starts the worker over the device slot. False when this link was opened before.
-    bool Open(std::shared_ptr<const HidDeviceSlot> device);
-    // Bytes of one input report (main thread; any thread is safe).
+    // Starts the worker over the device the session holds (none: nothing goes out). False
+    // when this link was opened before.
+    bool Open(std::shared_ptr<HidDeviceHandle> device);
+    // Bytes handed straight to the assembler, past the transport: the link engine's tests
+    // drive replies this way. The program's bytes come through the transport.
     using LinkProcessor::OnReceived;
 
 protected:
-    explicit LUsb(LinkOwner& owner) : LinkProcessor(owner, LinkKind::Usb) {}
+    explicit LUsb(LinkOwner& owner) : LinkProcessor(owner, LinkMedium::Usb) {}
 };

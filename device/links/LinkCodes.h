@@ -28,4 +28,7 @@ constexpr int PacketSendBufferBytes = 128;  // longest frame the USB and Etherne
 constexpr int MaxFrameBytes = 128;          // longest frame the assembler accepts (LEN <= 120)
 constexpr int RawChunkBytes = 64;           // USB/Ethernet before the first send: raw chunk size
 constexpr int MaxInboxBytes = 65536;        // received bytes waiting for the worker, at most
+constexpr int NetReadBytes = 100;           // Ethernet: bytes taken from the connection per read
+constexpr int NetShortReadBytes = 5; // Ethernet: a read of this many bytes or fewer asks for the
+                                     // last frame written once more
 } // namespace LinkLimits

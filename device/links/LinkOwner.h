@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // What a link processor tells the object that opened it (the device session in the
-// program, a recording fake in tests): frames, notices and traffic. The link writes to its
-// own transport; nothing here runs on the worker thread.
+// program, a recording fake in tests): frames, notices and traffic. The link reads and
+// writes its own transport; nothing here runs on the worker thread.
 //
 // Every call comes on the main thread, from the processor's mailbox, in the order the
 // processor produced them.
@@ -32,4 +32,10 @@ public:
     // re-send ("USB W ", "NET W "); none when nothing went out.
     virtual void LogUsbWrite(const std::uint8_t* frame, int n) = 0;
     virtual void LogNetWrite(const std::uint8_t* frame, int n) = 0;
+    // USB: the frame of one input report read ("USB R "). Ethernet: the bytes of one read of
+    // the connection ("NET R "), and the last frame written again because that read was
+    // short ("NET RW ").
+    virtual void LogUsbRead(const std::uint8_t* frame, int n) = 0;
+    virtual void LogNetRead(const std::uint8_t* bytes, int n) = 0;
+    virtual void LogNetRewrite(const std::uint8_t* frame, int n) = 0;
 };

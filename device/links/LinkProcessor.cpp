@@ -45,14 +45,14 @@ int byteOf(const BSTM& b, std::size_t i) {
 
 } // namespace
 
-LinkProcessor::LinkProcessor(LinkOwner& owner, LinkKind kind)
-    : owner_(owner), kind_(kind), generation_(nextGeneration()),
-      sendCapacity_(kind == LinkKind::Serial ? LinkLimits::SerialSendBufferBytes
-                                             : LinkLimits::PacketSendBufferBytes),
+LinkProcessor::LinkProcessor(LinkOwner& owner, LinkMedium medium)
+    : owner_(owner), medium_(medium), generation_(nextGeneration()),
+      sendCapacity_(medium == LinkMedium::Serial ? LinkLimits::SerialSendBufferBytes
+                                                 : LinkLimits::PacketSendBufferBytes),
       alive_(std::make_shared<bool>(true)),
-      assembler_(kind == LinkKind::Serial ? FrameAssembler::Mode::Serial
-                                          : FrameAssembler::Mode::Raw64),
-      resend_(kind == LinkKind::Serial ? 0 : LinkTiming::PacketSilentWaits),
+      assembler_(medium == LinkMedium::Serial ? FrameAssembler::Mode::Serial
+                                              : FrameAssembler::Mode::Raw64),
+      resend_(medium == LinkMedium::Serial ? 0 : LinkTiming::PacketSilentWaits),
       rxMode_(assembler_.mode()), timeoutMs_(LinkTiming::DefaultTimeoutMs),
       scaledTimeoutMs_(scaled(LinkTiming::DefaultTimeoutMs)),
       maxResends_(LinkTiming::DefaultMaxResends), unitId_(owner.GetDeviceId()) {
@@ -78,6 +78,7 @@ bool LinkProcessor::openTransport(std::unique_ptr<LinkTransport> transport) {
         return false;
     }
     transport_ = std::move(transport);
+    transport_->start([this] { wakeWorker(); });
     {
         std::lock_guard lock(mutex_);
         open_ = true;
@@ -141,7 +142,7 @@ void LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue) {
                 lateFrames_.push_back(frame);
             return;
         }
-        if (kind_ != LinkKind::Serial) rxMode_ = FrameAssembler::Mode::Packet;
+        if (medium_ != LinkMedium::Serial) rxMode_ = FrameAssembler::Mode::Packet;
         if (queue_.hand(frame, alwaysQueue)) {
             writeNow = true;
             sentAt_ = std::chrono::steady_clock::now();
@@ -193,8 +194,8 @@ void LinkProcessor::OnPollTimer() {
         if (!open_ || queue_.busy() || !queue_.empty() || pollPause_ == 1) return;
         unit = unitId_;
     }
-    SetTimeout(kind_ == LinkKind::Serial ? LinkTiming::SerialPollTimeoutMs
-                                         : LinkTiming::PacketPollTimeoutMs);
+    SetTimeout(medium_ == LinkMedium::Serial ? LinkTiming::SerialPollTimeoutMs
+                                             : LinkTiming::PacketPollTimeoutMs);
     SendFrame(LCmd::BuildFrame(LCmd(unit, Mcs::MCS_POLL), 1), false);
 }
 
@@ -257,9 +258,9 @@ std::uint8_t LinkProcessor::PollPause() const {
 // ---- worker --------------------------------------------------------------------------
 
 void LinkProcessor::run() {
-    const int portFd = transport_->readFd();
     BSTM chunk;
     for (;;) {
+        const int portFd = transport_->readFd();
         int waitMs;
         bool held;
         {
@@ -273,7 +274,7 @@ void LinkProcessor::run() {
         const int ready = ::poll(fds, count, waitMs);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            if (kind_ == LinkKind::Serial) endWithNotice(LinkNotify::LINK_WAIT_FAILED, true);
+            if (medium_ == LinkMedium::Serial) endWithNotice(LinkNotify::LINK_WAIT_FAILED, true);
             break;
         }
         if (fds[0].revents) drainWakeFd();
@@ -299,7 +300,7 @@ void LinkProcessor::run() {
                 endWithNotice(LinkNotify::LINK_PORT_ERROR, false);
                 break;
             }
-            if (!handleBytes(chunk)) break;
+            if (!takeRead(chunk)) break;
         }
         bool stopped = false;
         for (const BSTM& bytes : received) {
@@ -322,6 +323,25 @@ void LinkProcessor::run() {
     changed_.notify_all();
 }
 
+// One read of the transport. USB and Ethernet report it as a traffic line. On Ethernet a
+// read of NetShortReadBytes or fewer carries no frame: the processor asks for the last frame
+// written once more, and it is written again past the reply accounting (it neither answers
+// nor re-sends the frame in flight). False when stop was requested during a delivery.
+bool LinkProcessor::takeRead(const BSTM& bytes) {
+    if (bytes.empty()) return true;
+    if (medium_ != LinkMedium::Serial) {
+        std::lock_guard lock(mutex_);
+        pushRecordLocked({Record::Kind::Read, bytes, 0, 0, 0});
+    }
+    if (medium_ != LinkMedium::Net || int(bytes.size()) > LinkLimits::NetShortReadBytes)
+        return handleBytes(bytes);
+    if (lastWritten_.empty()) return true;
+    transport_->write(lastWritten_.data(), int(lastWritten_.size())); // not looked at
+    std::lock_guard lock(mutex_);
+    pushRecordLocked({Record::Kind::Rewritten, lastWritten_, 0, 0, 0});
+    return true;
+}
+
 // Assembles and delivers; false when stop was requested during a delivery.
 bool LinkProcessor::handleBytes(const BSTM& bytes) {
     for (std::uint8_t b : bytes) {
@@ -342,7 +362,8 @@ bool LinkProcessor::deliver(BSTM frame) {
         if (stop_) return false;
         const std::uint32_t ms = msSince(sentAt_);
         take = takeReplyLocked(frame, Clock::now());
-        if (kind_ == LinkKind::Serial) pushRecordLocked({Record::Kind::ComRead, frame, 0, 0, 0});
+        if (medium_ == LinkMedium::Serial)
+            pushRecordLocked({Record::Kind::ComRead, frame, 0, 0, 0});
         if (take == Take::Absorbed) return true;
         pushRecordLocked({Record::Kind::Frame, std::move(frame), ms, 0, 0});
         deliveryDone_ = false;
@@ -452,6 +473,7 @@ bool LinkProcessor::applyTimeoutRule() {
 // Writes through the transport. USB and Ethernet report every frame written as a traffic
 // line. A transport that failed ends the link at once, as a failed port does: false.
 bool LinkProcessor::writeFrame(const BSTM& bytes) {
+    if (medium_ == LinkMedium::Net) lastWritten_ = bytes;
     {
         std::lock_guard lock(mutex_);
         inFlightWriting_ = true;
@@ -470,7 +492,7 @@ bool LinkProcessor::writeFrame(const BSTM& bytes) {
                 owedUntil_ = Clock::now() + std::chrono::milliseconds(scaledTimeoutMs_);
             }
         }
-        if (result != LinkTransport::WriteResult::Skipped && kind_ != LinkKind::Serial)
+        if (result != LinkTransport::WriteResult::Skipped && medium_ != LinkMedium::Serial)
             pushRecordLocked({Record::Kind::Written, bytes, 0, 0, 0});
     }
     if (result != LinkTransport::WriteResult::Failed) return true;
@@ -507,7 +529,7 @@ void LinkProcessor::drainWakeFd() {
 void LinkProcessor::loadSendBufferLocked(const BSTM& frame) {
     sendBuffer_ = frame;
     sendRequested_ = true;
-    if (kind_ == LinkKind::Serial) pushRecordLocked({Record::Kind::ComWrite, frame, 0, 0, 0});
+    if (medium_ == LinkMedium::Serial) pushRecordLocked({Record::Kind::ComWrite, frame, 0, 0, 0});
 }
 
 // Under mutex_, so that the records keep the order of the changes they report.
@@ -553,10 +575,19 @@ void LinkProcessor::handleRecord(const Record& r) {
         owner_.LogComRead(r.bytes.data(), int(r.bytes.size()));
         break;
     case Record::Kind::Written:
-        if (kind_ == LinkKind::Usb)
+        if (medium_ == LinkMedium::Usb)
             owner_.LogUsbWrite(r.bytes.data(), int(r.bytes.size()));
         else
             owner_.LogNetWrite(r.bytes.data(), int(r.bytes.size()));
+        break;
+    case Record::Kind::Read:
+        if (medium_ == LinkMedium::Usb)
+            owner_.LogUsbRead(r.bytes.data(), int(r.bytes.size()));
+        else
+            owner_.LogNetRead(r.bytes.data(), int(r.bytes.size()));
+        break;
+    case Record::Kind::Rewritten:
+        owner_.LogNetRewrite(r.bytes.data(), int(r.bytes.size()));
         break;
     }
 }

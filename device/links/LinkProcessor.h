@@ -1,6 +1,6 @@
 #pragma once
 #include "device/Bstm.h"
-#include "device/LostChanges.h"
+#include "device/UnansweredFrame.h"
 #include "device/links/FrameAssembler.h"
 #include "device/links/LinkTransport.h"
 #include "device/links/ResendRule.h"
@@ -19,8 +19,9 @@ template <class T> class CoalescingQueue;
 class LinkOwner;
 class QTimer;
 
-// The few rules in which the serial link differs from the USB and Ethernet links.
-enum class LinkKind { Serial, Usb, Net };
+// The kind of medium a link processor runs over (its LinkTransport): the few rules in which
+// the serial link differs from the USB and Ethernet links hang on it.
+enum class LinkMedium { Serial, Usb, Net };
 
 // The engine shared by LCommProc, LUsbProc and LNetProc: one worker thread over one
 // transport, the send queue with one frame in flight, the reply time-out and re-sends,
@@ -29,16 +30,16 @@ enum class LinkKind { Serial, Usb, Net };
 //
 // Threads. The main thread opens and closes the link, hands frames over (also from inside
 // the owner's frame handler), runs the idle poll and the setters. The worker waits for
-// port bytes, received bytes, a frame to write, a stop request or the time-out; it
-// writes, re-sends, assembles and delivers. A delivered frame is posted to the main thread
-// as a copy and the worker waits until the handler has returned or stop was requested;
-// it never blocks the main thread, so the handler may run a nested event loop in which
-// the link is closed and deleted. What the main thread is told travels in the mailbox, a
-// CoalescingQueue pushed to under mutex_; everything else the two threads share is guarded
-// by mutex_, which the main thread never holds while it waits for the worker.
+// the transport's bytes, a frame to write, a stop request or the time-out; it reads and
+// writes the transport, re-sends, assembles and delivers. A delivered frame is posted to the main
+// thread as a copy and the worker waits until the handler has returned or stop was requested; it
+// never blocks the main thread, so the handler may run a nested event loop in which the link is
+// closed and deleted. What the main thread is told travels in the mailbox, a CoalescingQueue pushed
+// to under mutex_; everything else the two threads share is guarded by mutex_, which the main
+// thread never holds while it waits for the worker.
 class LinkProcessor {
 public:
-    LinkProcessor(LinkOwner& owner, LinkKind kind);
+    LinkProcessor(LinkOwner& owner, LinkMedium medium);
     virtual ~LinkProcessor();
     LinkProcessor(const LinkProcessor&) = delete;
     LinkProcessor& operator=(const LinkProcessor&) = delete;
@@ -85,14 +86,16 @@ public:
     std::uint8_t PollPause() const;
     // A number no other link of this run carries; notices carry it.
     std::uint64_t Generation() const { return generation_; }
-    LinkKind Kind() const { return kind_; }
+    LinkMedium Medium() const { return medium_; }
 
 protected:
     // Starts the worker over an opened transport, and the idle timer. Fails when this
     // processor was opened before or the thread cannot start; a processor opens once.
     bool openTransport(std::unique_ptr<LinkTransport> transport);
-    // USB and Ethernet: bytes the device session received; the worker assembles them. A
-    // second batch arriving before the worker took the first is kept behind it.
+    // Bytes handed straight to the assembler, past the transport (the link engine's tests and
+    // the receive fuzzer do; the program's bytes come through the transport); the worker
+    // assembles them. A second batch arriving before the worker took the first is
+    // kept behind it.
     void OnReceived(const std::uint8_t* bytes, int length);
 
     LinkOwner& owner_;
@@ -100,7 +103,7 @@ protected:
 private:
     // What the main thread is told, in the order the processor produced it.
     struct Record {
-        enum class Kind { Frame, Notice, ComWrite, ComRead, Written };
+        enum class Kind { Frame, Notice, ComWrite, ComRead, Written, Read, Rewritten };
         Kind kind = Kind::Notice;
         BSTM bytes;
         std::uint32_t replyMs = 0;
@@ -109,6 +112,7 @@ private:
     };
 
     void run();
+    bool takeRead(const BSTM& bytes);
     bool handleBytes(const BSTM& bytes);
     // How the link takes a reply (see deliver).
     enum class Take { Answer, Absorbed, Stray };
@@ -134,7 +138,7 @@ private:
     void postNotice(int code, int argument);
     void handleRecord(const Record& r);
 
-    const LinkKind kind_;
+    const LinkMedium medium_;
     const std::uint64_t generation_;
     const std::size_t sendCapacity_;
 
@@ -155,6 +159,7 @@ private:
     // Worker only.
     FrameAssembler assembler_;
     ResendRule resend_;
+    BSTM lastWritten_; // Ethernet: the last frame written, for a short read to ask again
 
     mutable std::mutex mutex_;        // guards every member below
     std::condition_variable changed_; // delivery handled, stop requested, worker ended

@@ -2,18 +2,18 @@
 #include "device/Bstm.h"
 
 #include <cstdint>
+#include <functional>
 
-// The byte pipe under a link processor: the serial port, the processor's HID device or the
-// TCP connection. The worker thread alone reads and writes it; the main thread opens it
-// before the worker starts and closes it after the worker ended. A transport whose bytes
-// arrive by other means (HID reports, socket events on the main thread) has no descriptor;
-// its bytes reach the processor through OnReceived.
+// The medium under a link processor: the serial port, the processor's HID device or the
+// TCP connection. The link's worker thread alone reads and writes it; the main thread hands
+// it to the link before the worker starts and closes it after the worker ended. Nothing
+// above the link reads or writes the medium.
 class LinkTransport {
 public:
     enum class ReadResult {
         Data,    // bytes were appended
         Nothing, // nothing waiting
-        Failed,  // the port failed or went away
+        Failed,  // the medium failed, went away or ended (a closed connection): the link ends
     };
     enum class WriteResult {
         Written, // handed to the medium; whether it arrives shows as a reply or a time-out
@@ -25,9 +25,13 @@ public:
 
     virtual ~LinkTransport() = default;
 
-    // A descriptor the worker polls for readable bytes, or -1.
-    virtual int readFd() const { return -1; }
-    // Appends the bytes waiting (worker thread).
+    // Main thread, before the worker starts. wakeWorker makes the worker look at readFd()
+    // again (any thread); a medium that comes up later (a connection being made) calls it.
+    virtual void start(std::function<void()> wakeWorker) { (void)wakeWorker; }
+    // Worker thread, before every wait: a descriptor that is readable while bytes wait, or -1.
+    virtual int readFd() { return -1; }
+    // Worker thread. Appends the bytes of one read: what one traffic line lists (a serial
+    // read, one HID input report's frame, one read of the connection).
     virtual ReadResult read(BSTM& out) {
         (void)out;
         return ReadResult::Nothing;

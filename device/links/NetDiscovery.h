@@ -1,4 +1,6 @@
 #pragma once
+#include "device/Ipv4Text.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -19,10 +21,9 @@ constexpr int RequestBytes = 29;    // the text and its NUL
 QByteArray requestDatagram();
 // "a.b.c.255" for the local address "a.b.c.d"; empty when the text is not an IPv4 address.
 QString broadcastFor(const QString& localIp);
-// "%d.%d.%d.%d" of an address held with its first octet in the lowest byte.
-QString dotted(std::uint32_t value);
-// The value of a dotted address (first octet in the lowest byte); 0 when malformed.
-std::uint32_t valueOf(const QString& dotted);
+// The address as text and back (device/Ipv4Text.h), which the reply list is kept by.
+using Ipv4Text::dotted;
+using Ipv4Text::valueOf;
 // Where a reply from sender belongs in a list kept in ascending order of valueOf (compared
 // as unsigned numbers, so the last octet weighs most): the index of the first item whose
 // value is not below the sender's, or the list's size; -1 when the sender is listed already.

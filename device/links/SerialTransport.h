@@ -11,7 +11,7 @@ public:
     bool isOpen() const { return port_.isOpen(); }
     QString errorString() const { return port_.errorString(); }
 
-    int readFd() const override { return port_.fd(); }
+    int readFd() override { return port_.fd(); }
     ReadResult read(BSTM& out) override;
     // A serial write that fails or times out is covered by the re-sends and LINK_NO_REPLY.
     WriteResult write(const std::uint8_t* bytes, int n) override;

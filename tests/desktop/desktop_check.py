@@ -19,6 +19,10 @@ meet them:
   read-closed a new start against a simulator that closes the connection during the full
               read: the scan dialog still says "Link Broken" once the Ethernet attempt's
               watchdog has run out (it must not step on to "No Device found.");
+  exit-slow   a simulator that answers every frame 600 ms late: gains typed into six strips
+              just before Exit (close box, Return in the question) all reach it, and then
+              the disconnect, before the editor quits (Exit had closed the link 300 ms
+              after the question, dropping most of them);
   exit-return the simulator stops 50-300 ms before Return is pressed in the exit question
               ("Are you sure to quit ?"): the editor quits all the same.
 Runs only inside a private network namespace with loopback alone (tools/test starts it
@@ -46,6 +50,7 @@ SCAN_TITLE = "Connect"  # the scan dialog, at start and when a link breaks
 STORE_TITLE = "Store Preset"
 STORE_NAME_TITLE = "Name"  # the preset name dialog a picked row opens
 EXIT_TITLE = "Information"  # the exit question's title
+PROCESS_TITLE = "Process"  # the progress window of long exchanges (the whole title)
 
 CLIENT_HEIGHT = 641  # the main window's client area below its menu bar (app/TfmMain.cpp)
 # Out1's PEQ block caption in the client area: the diagram group at (-20, 90), Out1's row at
@@ -65,10 +70,15 @@ STORE_NAME_CANCEL = (140 + 45, 84 + 15)
 CHANNEL_NAME_CANCEL = (300 - 130 + 45, 160 - 46 + 15)
 # The Store button in the client area: (690, 10), 74x36 (app/TfmMain.cpp).
 STORE_CENTRE = (690 + 37, 10 + 18)
+# The gain boxes of Out1..Out6 in the client area: each strip's left edge, the strips at y 373,
+# the box at (22, 232) size 72x22 in its strip (app/TfmMain_Strips.cpp).
+OUT_STRIP_LEFTS = (314, 441, 568, 695, 822, 950)
+GAIN_BOX_OFFSET = (22 + 36, 373 + 232 + 11)
 
 PEQ_CODE = 51  # channel, band, gain word, frequency word, Q, type, bypass
 LEVELS_CODE = 64  # the meters' poll: sent only once the editor is online
 DISCONNECT_CODE = 17  # sent by the exit question's OK before the editor quits
+GAIN_CODE = 52  # channel, gain word (position + 280, low byte first)
 OUT1 = 2  # channel index of Out1
 OUT5 = 6
 INA = 0
@@ -88,6 +98,13 @@ CLOSE_AFTER_FRAMES = 25  # the simulator closes during the full read: 13 blocks 
 # 20-30 ms after a close).
 EXIT_DELAYS_S = (0.05, 0.15, 0.3)
 QUIT_S = 10.0
+SLOW_REPLY_MS = 600  # exit-slow: the simulator answers each frame this late
+# exit-slow: the gains typed (dB) into Out1..Out6, and the handshake and full read, which
+# take about 20 slow replies before the editor is online.
+SLOW_GAINS_DB = (-1.0, -2.0, -3.0, -4.0, -5.0, -6.0)
+SLOW_START_S = START_S + 20 * SLOW_REPLY_MS / 1000
+SLOW_QUIT_S = 30.0  # the six gains and the polls among them take about 5 s
+KEY_NAMES = {"-": "minus", ".": "period"}  # X key names of the characters typed
 
 
 class Failure(Exception):
@@ -180,8 +197,11 @@ class Simulator:
                 return c
 
     def drain(self):
+        """The frames received and not yet taken, in order; they are taken."""
+        taken = []
         while not self.frames.empty():
-            self.frames.get_nowait()
+            taken.append(self.frames.get_nowait())
+        return taken
 
     def stop(self):
         if self.proc.poll() is None:
@@ -517,6 +537,66 @@ def scenario_read_closed(run):
             f"\"Link Broken\"")
 
 
+def scenario_exit_slow(run):
+    run.restart(("--delay", str(SLOW_REPLY_MS)), start_s=SLOW_START_S)
+    main = run.main
+    menu_height = window_geometry(main)[1] - CLIENT_HEIGHT
+    xdotool("windowactivate", "--sync", main)
+    run.sim.drain()
+    dx, dy = GAIN_BOX_OFFSET
+    for left, db in zip(OUT_STRIP_LEFTS, SLOW_GAINS_DB):
+        xdotool("mousemove", "--window", main, left + dx, dy + menu_height, "click", "1")
+        # Key by key: xdotool's type finds no keys for these characters under Xvfb.
+        keys = [KEY_NAMES.get(c, c) for c in f"{db:.1f}"]
+        xdotool("key", "ctrl+a", *keys, "Return")
+    typed = time.monotonic()
+    xdotool("key", "alt+F4")
+    question = wait_for(("the exit question", lambda: visible_windows(EXIT_TITLE)), WINDOW_S)[0]
+    wait_for(("the exit question to be active", lambda: xdotool("getactivewindow") == question),
+             WINDOW_S)
+    xdotool("key", "Return")
+    # The gains take seconds to go out: the progress window says so meanwhile.
+    progress_seen = False
+    end = time.monotonic() + SLOW_QUIT_S
+    while run.editor.poll() is None:
+        if time.monotonic() >= end:
+            raise Failure("the editor stayed open after Return")
+        if not progress_seen and any(xdotool("getwindowname", w) == PROCESS_TITLE
+                                     for w in visible_windows(PROCESS_TITLE)):
+            progress_seen = True
+            time.sleep(0.2)  # its first paint
+            run.desktop.screenshot("exit-slow-progress")
+        time.sleep(0.05)
+    code = run.editor.returncode
+    run.editor = None
+    if code != 0:
+        raise Failure(f"the editor ended with {code} (see zx417-{run.starts}.log)")
+    quit_s = time.monotonic() - typed
+    time.sleep(0.1)  # the simulator prints a frame within 20 ms of its arrival
+    frames = run.sim.drain()
+    last_gain = {}  # channel: (index of the frame, gain word)
+    for i, (c, p) in enumerate(frames):
+        if c == GAIN_CODE and len(p) >= 3:
+            last_gain[p[0]] = (i, p[1] | p[2] << 8)
+    disconnects = [i for i, (c, _) in enumerate(frames) if c == DISCONNECT_CODE]
+    missing = []
+    for out, db in enumerate(SLOW_GAINS_DB):
+        channel, word = OUT1 + out, round(db * 10) + 280
+        if last_gain.get(channel, (0, None))[1] != word:
+            missing.append(f"Out{out + 1} {db:.1f} dB")
+    if missing:
+        raise Failure(f"{len(missing)} of {len(SLOW_GAINS_DB)} gains typed before Exit never "
+                      f"reached the simulator: {', '.join(missing)}")
+    if not disconnects:
+        raise Failure("the disconnect never reached the simulator")
+    if disconnects[-1] < max(i for i, _ in last_gain.values()):
+        raise Failure("the disconnect reached the simulator before the last gain")
+    if not progress_seen:
+        raise Failure("no progress window while the gains went out")
+    return (f"all {len(SLOW_GAINS_DB)} gains, then the disconnect, reached the simulator; the "
+            f"editor quit {quit_s:.1f} s after the last gain was typed")
+
+
 def scenario_exit_return(run):
     for delay in EXIT_DELAYS_S:
         run.restart()
@@ -551,6 +631,7 @@ SCENARIOS = [
     ("own-questions", scenario_own_questions),
     ("link-closed", scenario_link_closed),
     ("read-closed", scenario_read_closed),
+    ("exit-slow", scenario_exit_slow),
     ("exit-return", scenario_exit_return),  # last: the editor quits
 ]
 
@@ -570,9 +651,9 @@ class Run:
         with open(os.path.join(self.out, f"zx417-{self.starts}.log")) as f:
             return f.read()
 
-    def restart(self, sim_args=(), online=True):
-        """A fresh simulator and a fresh editor; with online, waits until the editor has read
-        the simulator and its main window is found."""
+    def restart(self, sim_args=(), online=True, start_s=START_S):
+        """A fresh simulator and a fresh editor; with online, waits (at most start_s) until
+        the editor has read the simulator and its main window is found."""
         if self.editor:
             self.desktop.end(self.editor)
         if self.sim:
@@ -587,7 +668,7 @@ class Run:
             return
         # First the splash, then the main window and over it the scan dialog, which finds
         # the simulator and closes; the editor is online once it polls the levels.
-        self.sim.next_frame(LEVELS_CODE, START_S)
+        self.sim.next_frame(LEVELS_CODE, start_s)
         wait_for(("the scan dialog to close", lambda: not visible_windows(SCAN_TITLE)),
                  WINDOW_S)
         self.main = wait_for(("the main window", lambda: visible_windows(MAIN_TITLE)),

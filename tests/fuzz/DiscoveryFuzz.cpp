@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.session().SetTrafficSink([&lastLine](const QString& line) { lastLine = line; });
     const bool linkOpen = data[0] & 1;
     if (linkOpen)
-        SessionTestAccess::NetLink(m.session()) =
-            std::make_unique<LNetProc>(m.session()); // held, never opened
+        SessionTestAccess::NetLink(m.session()) = std::make_unique<LNetProc>(
+            SessionTestAccess::linkOwner(m.session())); // held, never opened
 
     std::size_t at = 1;
     while (at + 5 <= size) {

@@ -7,12 +7,12 @@
 //          handling;
 //   set:   the chain runs over a real Ethernet link connected over loopback TCP to a peer
 //          that plays the processor: the peer sends the stream in chunks (third byte's low
-//          five bits), which the session's socket reads hand to the link, so its inbox, worker,
-//          frame assembly, awaited-reply, time-out and re-send rules and mailbox handle it.
+//          five bits), which the link's worker reads from the connection, so its reads, frame
+//          assembly, awaited-reply, time-out and re-send rules and mailbox handle it.
 //          With bit 6 of the third byte the link's idle poll is let run first. Then the link
 //          ends as a processor ends it, by bits 7 and 5 (see LinkEnd), each through the real
-//          path: the link's own give-up (LINK_NO_REPLY), the session reading the end of the
-//          stream, or the worker's write failing on a reset connection (LINK_PORT_ERROR). The
+//          path: the link's own give-up (LINK_NO_REPLY), or the worker's read of the end of
+//          the stream or its write into a reset connection failing (LINK_PORT_ERROR). The
 //          main window then asks what the link left unanswered and the scan dialog's report
 //          names it, once its timer has run.
 //
@@ -95,7 +95,7 @@ void enterState(TfmMain& m, int state, std::uint8_t param) {
         m.OpenClick();
         break;
     case UnlockPromptPending:
-        FuzzHarness::handleFrame(reply(std::uint8_t(m.session().GetDeviceId()),
+        FuzzHarness::handleFrame(reply(std::uint8_t(m.session().commands().GetDeviceId()),
                                        Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
         break;
     case RereadRunning:
@@ -119,7 +119,8 @@ void receiveDirect(TfmMain& m, std::span<const std::uint8_t> stream, std::uint8_
                                      mode == FrameAssembler::Mode::Raw64,
                                  "the assembler delivered an over-long frame");
             if (mode == FrameAssembler::Mode::Serial)
-                m.session().LogComRead(frame.data(), int(frame.size()));
+                SessionTestAccess::linkOwner(m.session())
+                    .LogComRead(frame.data(), int(frame.size()));
             FuzzHarness::handleFrame(frame);
         }
         FuzzHarness::require(assembler.buffered() <= std::size_t(LinkLimits::MaxFrameBytes),
@@ -140,9 +141,9 @@ enum class LinkEnd {
     Quiet,   // the link gives up what the stream left unanswered; with nothing left, the
              // peer closes the connection
     Silence, // the user changes a gain, the peer answers nothing, the link gives up
-    Closed,  // the peer closes the connection: the session reads the end of the stream
+    Closed,  // the peer closes the connection: the worker reads the end of the stream
     Reset,   // the peer resets the connection, then the user changes a gain: the worker's
-             // write fails
+             // write (or its read) fails
 };
 
 LinkEnd linkEndOf(std::uint8_t linkByte) {
@@ -158,9 +159,9 @@ void receiveThroughLink(TfmMain& m, LNetProc& link, std::span<const std::uint8_t
     if (linkByte & IdlePollBit) {
         // The idle poll goes out as the link's timer would send it (it waits for a reply
         // under the poll's own time-out, which the next frame's takes over).
-        m.session().SetLinkPollPause(0);
+        SessionTestAccess::exchangeSink(m.session()).SetLinkPollPause(0);
         link.OnPollTimer();
-        m.session().SetLinkTimeout(LinkTimeoutMs);
+        SessionTestAccess::exchangeSink(m.session()).SetLinkTimeout(LinkTimeoutMs);
     }
     const std::size_t chunk = std::size_t(linkByte & ChunkBits) * 32 + 1; // 1 .. 993 bytes
     FuzzHarness::peerSend(stream, chunk);
@@ -173,8 +174,8 @@ void changeGain(TfmMain& m, std::uint8_t param) {
     m.model().SetGain(param % 8, std::uint16_t(param) * 2);
 }
 
-// Bytes that hold no frame, enough for the session to hand them to the link (a read of five
-// bytes or fewer asks for the last frame again instead).
+// Bytes that hold no frame, more than the five or fewer a read takes as the processor asking
+// for the last frame again.
 constexpr std::array<std::uint8_t, 6> LineNoise{};
 
 // The scan dialog shows its report of a broken link once its timer has run.
@@ -201,7 +202,7 @@ void endLink(TfmMain& m, std::uint8_t linkByte, std::uint8_t param) {
     // The chain's own time-out gives way to a short one, so that a give-up comes within the
     // input. The worker reads it before its next wait: a few bytes of line noise from the
     // peer end the wait it is in.
-    s.SetLinkTimeout(EndTimeoutMs);
+    SessionTestAccess::exchangeSink(s).SetLinkTimeout(EndTimeoutMs);
     if (FuzzHarness::peerSend(LineNoise, LineNoise.size()))
         FuzzHarness::runEventsUntil([] { return FuzzHarness::unreadBytes() == 0; }, EndLimitMs);
     switch (linkEndOf(linkByte)) {
@@ -219,8 +220,8 @@ void endLink(TfmMain& m, std::uint8_t linkByte, std::uint8_t param) {
     case LinkEnd::Reset:
         FuzzHarness::peerClose(true);
         changeGain(m, param);
-        // The main thread's events wait, so that the worker's write (of the change, or the
-        // re-send of the frame in flight) meets the reset before the session's read does.
+        // The main thread's events wait, so that the worker meets the reset (writing the
+        // change or re-sending the frame in flight, or reading) before anything else runs.
         FuzzHarness::waitWithoutEvents(
             [] {
                 const LNetProc* link = FuzzHarness::netLink();

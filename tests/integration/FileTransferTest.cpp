@@ -38,7 +38,7 @@ protected:
         EXPECT_EQ(editor().session().exchange().presetFileSend(), 0);
         EXPECT_EQ(editor().session().exchange().uploadSlot(), 0);
         EXPECT_EQ(editor().session().exchange().downloadSlot(), 0);
-        EXPECT_FALSE(editor().session().IsBulkUpdate());
+        EXPECT_FALSE(editor().session().commands().IsBulkUpdate());
         EXPECT_FALSE(editor().tmUpload->isActive());
         EXPECT_FALSE(editor().tmProcessShow->isActive());
         EXPECT_TRUE(editor().isEnabled());
@@ -78,7 +78,7 @@ TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
     quiet();
     env_->nextOpenFile = dir_.filePath("live.prs");
     editor().OpenClick();
-    EXPECT_FALSE(editor().session().IsBulkUpdate());
+    EXPECT_FALSE(editor().session().commands().IsBulkUpdate());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return editor().session().exchange().presetFileSend() == 0 &&

@@ -23,7 +23,22 @@ bool factoryImage(const LUnitControl& m) {
 }
 } // namespace
 
-using LinkFaultTest = EditorFixture;
+class LinkFaultTest : public EditorFixture {
+protected:
+    // Connected and read, with nothing in flight; then the processor stops answering (its
+    // connection stays open), so the first change made next is written and never confirmed.
+    void connectThenSilence() {
+        sim_.setCurrentImage(FactoryPresetBlock()); // so that every typed gain is a change
+        startEditor();
+        ASSERT_TRUE(waitConnectedAndRead());
+        ASSERT_TRUE(waitScanWatchdogDone());
+        ASSERT_TRUE(waitLinkIdle());
+        SimFaults faults;
+        faults.dropAll = true;
+        sim_.setFaults(faults);
+        sim_.clearLog();
+    }
+};
 
 // Noise on the line does not keep the editor from connecting and reading everything.
 TEST_F(LinkFaultTest, GarbageBetweenFramesIsSkipped) {
@@ -130,21 +145,12 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
          {2, 3},
          true,
          "Link Broken\nNot confirmed, it may have been applied: Out1 gain. Check this setting "
-         "after reconnecting.\nNot sent: Out2 gain, InA mute. Set them again after reconnecting."},
+         "after reconnecting.\nNot sent: Out2 gain, InA mute. Repeat them after reconnecting."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sim_.setFaults({});
-        sim_.setCurrentImage(FactoryPresetBlock()); // so that every typed gain is a change
-        startEditor();
-        ASSERT_TRUE(waitConnectedAndRead());
-        ASSERT_TRUE(waitScanWatchdogDone());
-        // Nothing in flight: the first change typed below is written at once.
-        ASSERT_TRUE(waitLinkIdle());
-        SimFaults faults;
-        faults.dropAll = true;
-        sim_.setFaults(faults);
-        sim_.clearLog();
+        connectThenSilence();
         for (int ch : c.typedGains) {
             EditBox* edit = editor().gainEdit(ch);
             edit->clear();
@@ -183,15 +189,7 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
 // acknowledged, so the store frame that waits for that acknowledgement never leaves. The
 // report names the preset that was not stored, not only the name that went out.
 TEST_F(LinkFaultTest, SilentProcessorNamesTheStoreItNeverSent) {
-    sim_.setCurrentImage(FactoryPresetBlock());
-    startEditor();
-    ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_TRUE(waitScanWatchdogDone());
-    ASSERT_TRUE(waitLinkIdle());
-    SimFaults faults;
-    faults.dropAll = true;
-    sim_.setFaults(faults);
-    sim_.clearLog();
+    connectThenSilence();
 
     // Store, row U04, OK with the name the dialog offers.
     QTest::mouseClick(editor().button("rzbStore"), Qt::LeftButton);
@@ -208,7 +206,7 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheStoreItNeverSent) {
                                 20000));
     EXPECT_EQ(fmNetwork->lblScan->text(),
               "Link Broken\nNot confirmed, it may have been applied: preset name. Check this "
-              "setting after reconnecting.\nNot sent: preset U04 store. Set it again after "
+              "setting after reconnecting.\nNot sent: preset U04 store. Repeat it after "
               "reconnecting.");
     QCoreApplication::processEvents(); // the dialog's layout takes the new text
     const QLabel* report = fmNetwork->lblScan;

@@ -178,14 +178,14 @@ protected:
             LCmd frame;
             if (k.code == Mcs::GAIN) {
                 model.SetGain(k.channel, value);
-                frame = CM_MCS_GAIN(std::uint8_t(session.GetDeviceId()), std::uint8_t(k.channel),
-                                    value);
+                frame = CM_MCS_GAIN(std::uint8_t(session.commands().GetDeviceId()),
+                                    std::uint8_t(k.channel), value);
             } else {
                 PeqBandRecord band;
                 band.freq = value;
                 model.SetPeqBand(k.channel, k.band, band, 0);
-                frame = CM_MCS_PEQ(std::uint8_t(session.GetDeviceId()), std::uint8_t(k.channel),
-                                   std::uint8_t(k.band), band, 0);
+                frame = CM_MCS_PEQ(std::uint8_t(session.commands().GetDeviceId()),
+                                   std::uint8_t(k.channel), std::uint8_t(k.band), band, 0);
             }
             lastSet[k] = payloadOf(LCmd::BuildFrame(frame, 1));
             typed << k.name << "=" << value << ' ';
@@ -203,8 +203,8 @@ protected:
         const QStringList unconfirmed = namesOn(report,
                                                 {"Not confirmed, it may have been applied: ",
                                                  "Not confirmed, they may have been applied: "},
-                                                ". Check");
-        const QStringList unsent = namesOn(report, {"Not sent: "}, ". Set");
+                                                ". ");
+        const QStringList unsent = namesOn(report, {"Not sent: "}, ". ");
         ASSERT_FALSE(report.contains(" more")) << "every name is shown for three settings";
 
         // What the processor received last of each key.

@@ -154,8 +154,8 @@ TEST_F(NetLinkTest, ClosedConnectionEndsTheLinkAtOnce) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     ASSERT_TRUE(waitScanWatchdogDone());
-    editor().session().SetLinkTimeout(60000);
-    editor().session().SetLinkRetries(5);
+    SessionTestAccess::exchangeSink(editor().session()).SetLinkTimeout(60000);
+    SessionTestAccess::exchangeSink(editor().session()).SetLinkRetries(5);
     tcp_.stop();
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return !SessionTestAccess::NetLink(editor().session()); }, 10000))

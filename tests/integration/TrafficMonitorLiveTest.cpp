@@ -81,7 +81,7 @@ TEST_F(TrafficMonitorLiveTest, IdSetThroughTheDialogAddressesTheProcessor) {
     fmNetworkSetup->edId->setText("7");
     QTest::mouseClick(fmNetworkSetup->bnSet, Qt::LeftButton);
     EXPECT_FALSE(fmNetworkSetup->isVisible());
-    EXPECT_EQ(editor().session().GetDeviceId(), 7);
+    EXPECT_EQ(editor().session().commands().GetDeviceId(), 7);
     EXPECT_EQ(editor().label("lbShowIdNumber")->text(), "ID : 7");
 
     sim_.setUnitId(7);

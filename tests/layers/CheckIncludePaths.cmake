@@ -1,8 +1,10 @@
 # Every quoted include in the layers' sources names its file from the repository root, and no
-# include, quoted or angle-bracketed, has a "." or ".." in its path. The compiler looks for a quoted
-# include beside the including file before it tries the include views; the views refuse a path
-# that leaves them (tests/layers/IncludeProbes.cmake), but "TfmCopy.h" written in dialogs/ is
-# found beside it all the same. A path from the root reads the same wherever it is written.
+# include, quoted or angle-bracketed, has a "." or ".." in its path. The sources are compiled
+# from their repository folders, and the compiler looks for a quoted include beside the
+# including file before it tries the include roots: "TfmCopy.h" or "../app/TfmMain.h" written
+# in dialogs/ would be found there, past the roots. So a quoted include must also name no file
+# beside its includer; then only the roots can answer it. A path from the root reads the same
+# wherever it is written.
 # Run as: cmake -DSOURCE_DIR=<repository> -P CheckIncludePaths.cmake <folders...>
 set(folders)
 foreach(i RANGE 1 ${CMAKE_ARGC})
@@ -37,15 +39,19 @@ foreach(source ${sources})
                "${line}")
         string(REGEX REPLACE "^.(.*).$" "\\1" header "${written}")
         math(EXPR checked "${checked} + 1")
-        set(fault FALSE)
+        get_filename_component(beside ${source} DIRECTORY)
+        set(fault "")
         if(header MATCHES "(^|/)\\.\\.?(/|$)")
-            set(fault TRUE)
+            set(fault "a . or .. in the path")
         elseif(written MATCHES "^\"" AND NOT EXISTS ${SOURCE_DIR}/${header})
-            set(fault TRUE)
+            set(fault "not named from the repository root")
+        elseif(written MATCHES "^\"" AND NOT beside STREQUAL SOURCE_DIR
+               AND EXISTS ${beside}/${header})
+            set(fault "also names a file beside the includer")
         endif()
         if(fault)
             file(RELATIVE_PATH where ${SOURCE_DIR} ${source})
-            list(APPEND faults "${where}: ${written}")
+            list(APPEND faults "${where}: ${written} (${fault})")
         endif()
     endforeach()
 endforeach()

@@ -56,6 +56,11 @@ int SimHidDevice::writeReport(const std::uint8_t* report, int length) {
     return length;
 }
 
+bool SimHidDevice::isOpen() const {
+    std::lock_guard lock(mutex_);
+    return attached_ && checkedOut_;
+}
+
 void SimHidDevice::refuseOpen(const QString& reason) {
     std::lock_guard lock(mutex_);
     refusal_ = reason;
@@ -126,8 +131,8 @@ void SimHidBackend::unplug(const std::shared_ptr<SimHidDevice>& device) {
 }
 
 void SimHidBackend::deliver(const std::shared_ptr<SimHidDevice>& device,
-                            const std::vector<std::uint8_t>& data, std::uint8_t reportId) {
-    deliverIfCheckedOut(device, data, reportId);
+                            const std::vector<std::uint8_t>& data) {
+    deliverIfCheckedOut(device, data);
 }
 
 void SimHidBackend::failRead(const std::shared_ptr<SimHidDevice>& device, int code) {
@@ -199,14 +204,12 @@ void SimHidBackend::deliverDue(const std::shared_ptr<SimHidDevice>& device) {
             unplug(device);
             return;
         }
-        deliverIfCheckedOut(device, h.data, 0);
+        deliverIfCheckedOut(device, h.data);
     }
     if (waitMs >= 0) postDue(device, waitMs);
 }
 
 void SimHidBackend::deliverIfCheckedOut(const std::shared_ptr<SimHidDevice>& device,
-                                        const std::vector<std::uint8_t>& data,
-                                        std::uint8_t reportId) {
-    if (!device->isCheckedOut() || !events_.deviceData) return;
-    events_.deviceData(device->info(), reportId, data.data(), int(data.size()));
+                                        const std::vector<std::uint8_t>& data) {
+    if (device->isCheckedOut()) device->input().push(data.data(), int(data.size()));
 }

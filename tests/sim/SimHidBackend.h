@@ -16,10 +16,11 @@ class SimSession;
 // A simulated HID device. With a processor behind it, every output report written is read
 // as report ID + one request frame, and each reply comes back as one input report of
 // InputReportBytes data bytes (the reply, then zeros), after the reply's delay and in the
-// order the replies were made, on the main thread. Every report written is kept for
-// inspection. A device whose session closes (SimFaults::closeAfterFrames) leaves the bus
-// once the replies it still writes are delivered (at once with SimFaults::closeUnanswered,
-// whose held replies are never delivered), as a processor that is switched off.
+// order the replies were made: the main thread puts it into the device's input queue, as the
+// real controller's read thread does. Every report written is kept for inspection. A device
+// whose session closes (SimFaults::closeAfterFrames) leaves the bus once the replies it still
+// writes are delivered (at once with SimFaults::closeUnanswered, whose held replies are never
+// delivered), as a processor that is switched off.
 class SimHidDevice final : public HidDeviceHandle {
 public:
     static constexpr int InputReportBytes = 64;
@@ -31,6 +32,8 @@ public:
     int outputReportLength() const override { return outputReportLength_; }
     // Any thread. Refused (-1) once the device is unplugged.
     int writeReport(const std::uint8_t* report, int length) override;
+    // Attached and checked out.
+    bool isOpen() const override;
 
     // Main thread. From now on a check-out fails with this reason (as a device the user
     // has no permission for does); empty lets it be opened again.
@@ -68,7 +71,7 @@ private:
 };
 
 // The HID controller of the tests: devices are plugged and unplugged by the test, input
-// reports are delivered on the main thread as the real controller delivers them.
+// reports go into the checked-out device's queue as the real controller puts them there.
 class SimHidBackend final : public HidBackend {
 public:
     SimHidBackend();
@@ -83,9 +86,9 @@ public:
     // Main thread. Detaches the device: it stops answering, deviceUnplug and deviceChange
     // are raised.
     void unplug(const std::shared_ptr<SimHidDevice>& device);
-    // Main thread. An input report of a checked-out device, delivered at once.
-    void deliver(const std::shared_ptr<SimHidDevice>& device, const std::vector<std::uint8_t>& data,
-                 std::uint8_t reportId = 0);
+    // Main thread. An input report of a checked-out device, into its queue at once.
+    void deliver(const std::shared_ptr<SimHidDevice>& device,
+                 const std::vector<std::uint8_t>& data);
     // Main thread. A read failure of a checked-out device with a system error code.
     void failRead(const std::shared_ptr<SimHidDevice>& device, int code);
 
@@ -103,8 +106,8 @@ private:
     // Main thread: delivers the device's held replies that are due, in order, and unplugs it
     // when its unplug is due; waits again for the rest.
     void deliverDue(const std::shared_ptr<SimHidDevice>& device);
-    void deliverIfCheckedOut(const std::shared_ptr<SimHidDevice>& device,
-                             const std::vector<std::uint8_t>& data, std::uint8_t reportId);
+    static void deliverIfCheckedOut(const std::shared_ptr<SimHidDevice>& device,
+                                    const std::vector<std::uint8_t>& data);
 
     std::unique_ptr<PostedCalls> context_; // posted reports run on it; deleting it drops them
     HidEvents events_;

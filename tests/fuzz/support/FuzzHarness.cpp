@@ -5,7 +5,6 @@
 #include "app/TfmMain.h"
 #include "device/LCmd.h"
 #include "device/LUnitControl.h"
-#include "device/links/LastFrameStore.h"
 #include "platform/TcpClientSocket.h"
 #include "tests/EnsureIsolated.h"
 #include "tests/RecordingEnvironment.h"
@@ -13,7 +12,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -65,6 +63,14 @@ void startPeerListener() {
                 ::getsockname(peerListener, reinterpret_cast<sockaddr*>(&sa), &len) == 0,
             "cannot listen on a loopback port for the link's peer");
     peerPort = ntohs(sa.sin_port);
+}
+
+// Bytes the editor wrote that the peer has not read (it reads nothing): grows with every
+// frame written.
+int peerPending() {
+    int count = 0;
+    if (peer < 0 || ::ioctl(peer, FIONREAD, &count) != 0) return 0;
+    return count;
 }
 
 void closePeer() {
@@ -137,12 +143,10 @@ void resetMain() {
 LNetProc& openLink(int timeoutMs) {
     DeviceSession& s = main->session();
     std::unique_ptr<LNetProc>& link = SessionTestAccess::NetLink(s);
-    link = std::make_unique<LNetProc>(s);
-    require(link->Open(SessionTestAccess::ClientSocketShared(s),
-                       SessionTestAccess::LastNetFrameShared(s)),
-            "cannot open the Ethernet link");
-    s.SetLinkPollPause(1);
-    if (timeoutMs > 0) s.SetLinkTimeout(timeoutMs);
+    link = std::make_unique<LNetProc>(SessionTestAccess::linkOwner(s));
+    require(link->Open(SessionTestAccess::ClientSocketShared(s)), "cannot open the Ethernet link");
+    SessionTestAccess::exchangeSink(s).SetLinkPollPause(1);
+    if (timeoutMs > 0) SessionTestAccess::exchangeSink(s).SetLinkTimeout(timeoutMs);
     return *link;
 }
 
@@ -178,16 +182,16 @@ bool peerSend(std::span<const std::uint8_t> bytes, std::size_t chunk) {
     return true;
 }
 
-// What the connection's descriptor (watched by the socket's read notifier) holds.
+// What the connection holds for the link's reader, seen through a duplicate of its descriptor.
 int unreadBytes() {
     const TcpClientSocket* socket = SessionTestAccess::ClientSocket(main->session());
-    if (!socket || socket->state() != TcpClientSocket::State::Connected) return 0;
-    for (const QSocketNotifier* n : socket->findChildren<QSocketNotifier*>()) {
-        if (n->type() != QSocketNotifier::Read || !n->isEnabled()) continue;
-        int count = 0;
-        return ::ioctl(int(n->socket()), FIONREAD, &count) == 0 ? count : 0;
-    }
-    return 0;
+    if (!socket) return 0;
+    const int fd = socket->duplicateForReader();
+    if (fd < 0) return 0;
+    int count = 0;
+    if (::ioctl(fd, FIONREAD, &count) != 0) count = 0;
+    ::close(fd);
+    return count;
 }
 
 void peerClose(bool reset) {
@@ -205,7 +209,7 @@ LNetProc* netLink() {
 }
 
 void handleFrame(const BSTM& frame) {
-    main->session().OnLinkFrame(frame, 0);
+    SessionTestAccess::linkOwner(main->session()).OnLinkFrame(frame, 0);
 }
 
 void settleLink(int limitMs) {
@@ -213,7 +217,7 @@ void settleLink(int limitMs) {
     // in a row, with the main thread's events handled and a short pause between them, let
     // a frame on its way in arrive first. A link that waits for a reply that is not coming
     // has settled too once nothing has moved for QuietMs: nothing left to read, no frame
-    // written, nothing handed over.
+    // written to the peer, nothing handed over.
     constexpr int QuietMs = 5;
     const auto idle = [] {
         const LNetProc* link = netLink();
@@ -223,8 +227,7 @@ void settleLink(int limitMs) {
     const auto state = [] {
         const LNetProc* link = netLink();
         return std::make_tuple(link && link->IsBusy(), link ? link->QueuedFrames() : 0,
-                               unreadBytes(),
-                               SessionTestAccess::LastNetFrame(main->session()).copy());
+                               unreadBytes(), peerPending());
     };
     QDeadlineTimer deadline(limitMs);
     QDeadlineTimer quiet(QuietMs);

@@ -33,10 +33,14 @@ protected:
         Environment::set(nullptr);
     }
     TfmMain& m() { return *main_; }
+    // A frame from the open link, handed over as the link hands it (a reply time of 0).
+    void linkFrame(const BSTM& frame) {
+        SessionTestAccess::linkOwner(m().session()).OnLinkFrame(frame, 0);
+    }
     // The identity reply of a connect, after which the editor asks for the lock status.
     void identified() {
         const std::string text = "ZX417 V010";
-        m().session().OnLinkFrame(reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())), 0);
+        linkFrame(reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())));
     }
 
     RecordingEnvironment* env_ = nullptr;
@@ -54,14 +58,14 @@ TEST_F(ExchangeTest, SetDeviceIdKeepsItsRange) {
         SCOPED_TRACE(c.id);
         m().SetDeviceId(1);
         m().SetDeviceId(c.id);
-        EXPECT_EQ(m().session().GetDeviceId(), c.expected);
+        EXPECT_EQ(m().session().commands().GetDeviceId(), c.expected);
         EXPECT_EQ(m().label("lbShowIdNumber")->text(), QString("ID : %1").arg(c.expected));
     }
 }
 
 TEST_F(ExchangeTest, ForeignUnitIdStartsTheScanTimerAndNothingElse) {
     SessionTestAccess::Connecting(m().session()) = 1;
-    m().session().OnLinkFrame(reply(2, Mcs::REPLY_CONNECT, {}), 0);
+    linkFrame(reply(2, Mcs::REPLY_CONNECT, {}));
     EXPECT_TRUE(m().tmComScan->isActive());
     EXPECT_EQ(m().session().IsOnline(), 0) << "reply 16 of another unit is not a connect reply";
     EXPECT_EQ(m().session().exchange().connecting(), 1);
@@ -69,23 +73,23 @@ TEST_F(ExchangeTest, ForeignUnitIdStartsTheScanTimerAndNothingElse) {
 
 TEST_F(ExchangeTest, ConnectReplyGoesOnline) {
     SessionTestAccess::Connecting(m().session()) = 1;
-    m().session().OnLinkFrame(reply(1, Mcs::REPLY_CONNECT, {}), 0);
+    linkFrame(reply(1, Mcs::REPLY_CONNECT, {}));
     EXPECT_EQ(m().session().exchange().connecting(), 0);
     EXPECT_EQ(m().session().IsOnline(), 1);
 }
 
 TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
-    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
+    linkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone)
         << "a lock status nobody asked for is ignored";
     EXPECT_FALSE(m().session().exchange().unlockPromptPending());
 
     identified();
-    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}), 0);
+    linkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckUnlockPending);
     EXPECT_TRUE(m().session().exchange().unlockPromptPending());
     // An unrelated acknowledgement (a poll, a setter) does not cancel the pending prompt.
-    m().session().OnLinkFrame(reply(1, Mcs::MCS_ACK, {}), 0);
+    linkFrame(reply(1, Mcs::MCS_ACK, {}));
     EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckUnlockPending);
     EXPECT_TRUE(m().session().exchange().unlockPromptPending());
     // The prompt opens and the pending state ends with it.
@@ -95,7 +99,7 @@ TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
 
     // Second answers to a re-sent request, locked or not, change nothing.
     for (std::uint8_t locked : {1, 0}) {
-        m().session().OnLinkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, locked}), 0);
+        linkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, locked}));
         EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone);
         EXPECT_FALSE(m().session().exchange().unlockPromptPending());
     }
@@ -107,7 +111,7 @@ TEST_F(ExchangeTest, PasswordVerdictReachesThePrompt) {
     for (std::uint8_t verdict : {0, 1}) {
         SCOPED_TRACE(int(verdict));
         fmLockPassWord->ReplyState = 255;
-        m().session().OnLinkFrame(reply(1, Mcs::REPLY_PASS_SUBMIT, {0, verdict}), 0);
+        linkFrame(reply(1, Mcs::REPLY_PASS_SUBMIT, {0, verdict}));
         EXPECT_EQ(fmLockPassWord->ReplyState, verdict);
     }
 }
@@ -132,7 +136,7 @@ TEST_F(ExchangeTest, ShortReplyEndsTheChainCleanly) {
         if (c.code == Mcs::REPLY_LOCK_STATUS) identified(); // the reply is then awaited
         SessionTestAccess::AckAction(m().session()) = DeviceExchange::AckReadStoredPreset;
         SessionTestAccess::Awaited(m().session()) = c.awaited;
-        m().session().OnLinkFrame(reply(1, c.code, c.payload), 0);
+        linkFrame(reply(1, c.code, c.payload));
         ASSERT_EQ(env_->messages.size(), 1u);
         EXPECT_TRUE(env_->messages[0].startsWith("Reply too short"));
         EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone);
@@ -148,24 +152,24 @@ TEST_F(ExchangeTest, ParameterReadFillsTheModelAndEndsTheChain) {
     PresetImage image = FactoryPresetBlock();
     for (int i = 2; i < Preset::Size; ++i)
         image[i] = std::uint8_t(i * 7);
-    m().session().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0)), 0);
+    linkFrame(reply(1, Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0)));
     EXPECT_TRUE(m().tmProcessShow->isActive());
-    m().session().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_NUMBER, {0}), 0);
+    linkFrame(reply(1, Mcs::REPLY_PRESET_NUMBER, {0}));
     for (int i = 0; i < 30; ++i) {
         BSTM name{std::uint8_t(i)};
         name.insert(name.end(), 14, ' ');
-        m().session().OnLinkFrame(reply(1, Mcs::REPLY_PRESET_NAME, name), 0);
+        linkFrame(reply(1, Mcs::REPLY_PRESET_NAME, name));
     }
     for (int k = 0; k < 13; ++k) {
         BSTM p{std::uint8_t(k)};
         for (int j = 0; j < 50; ++j)
             p.push_back(50 * k + j < Preset::Size ? image[50 * k + j] : 0);
-        m().session().OnLinkFrame(reply(1, Mcs::MCS_PARAMETER_BLOCK, p), 0);
+        linkFrame(reply(1, Mcs::MCS_PARAMETER_BLOCK, p));
     }
     EXPECT_TRUE(std::equal(image.begin() + 2, image.end(), m().model().GetImage().begin() + 2));
     EXPECT_FALSE(m().tmProcessShow->isActive());
     EXPECT_TRUE(m().session().MetersRunning());
-    EXPECT_FALSE(m().session().IsBulkUpdate());
+    EXPECT_FALSE(m().session().commands().IsBulkUpdate());
 }
 
 TEST_F(ExchangeTest, StoreAndRecallOfflineChangeNothing) {

@@ -1,5 +1,6 @@
 // The discovery broadcast's address, the reply list's order and the device address, pure
-// and through the main window's handlers (replies handed in directly, nothing sent).
+// and through the main window's handlers (replies handed in directly, nothing sent). The
+// address text itself is tested with the model (tests/unit/device/Ipv4TextTest.cpp).
 #include "device/links/NetDiscovery.h"
 #include "device/links/LNetProc.h"
 #include "session/TrafficLine.h"
@@ -31,13 +32,6 @@ TEST(NetDiscoveryTest, RequestIsTheTextAndOneNul) {
     ASSERT_EQ(d.size(), 29);
     EXPECT_EQ(d.left(28), QByteArray("Discovery: Who is out there?"));
     EXPECT_EQ(d[28], '\0');
-}
-
-TEST(NetDiscoveryTest, ValueAndDottedAreInverse) {
-    EXPECT_EQ(NetDiscovery::valueOf("192.168.1.101"), 0x6501A8C0u)
-        << "first octet in the lowest byte";
-    EXPECT_EQ(NetDiscovery::dotted(0x6501A8C0u), "192.168.1.101");
-    EXPECT_EQ(NetDiscovery::valueOf("256.0.0.1"), 0u);
 }
 
 // The list stays ascending by value (the last octet weighs most) and free of duplicates.
@@ -100,7 +94,8 @@ TEST_F(NetReplyTest, RepliesMoveTheDeviceAddressToTheLowestFound) {
 
 TEST_F(NetReplyTest, RepliesWhileLinkedChangeNothing) {
     m().IdUDPServerUDPRead("announce", "192.168.1.20");
-    SessionTestAccess::NetLink(m().session()) = std::make_unique<LNetProc>(m().session());
+    SessionTestAccess::NetLink(m().session()) =
+        std::make_unique<LNetProc>(SessionTestAccess::linkOwner(m().session()));
     m().IdUDPServerUDPRead("announce", "192.168.1.5");
     EXPECT_EQ(listed(), QStringList{"192.168.1.20"});
     EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "192.168.1.20");

@@ -1,6 +1,7 @@
 // The main window's TCP side against a loopback peer playing the processor: the socket
-// events, the read rule with its re-send of the last frame, and frames assembled from
-// reads (run inside the private network namespace).
+// events, the traffic lines of the link's reads with the re-send of the last frame on a
+// short read, frames assembled from reads, and a connection no link holds (run inside the
+// private network namespace).
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "device/PresetListView.h"
@@ -64,6 +65,16 @@ protected:
             WaitMs);
         return got;
     }
+    // An Ethernet link over the session's socket, as OpenNetLink opens it but without its
+    // connect request, quiet: no idle poll, no time-out during the test.
+    void openLink() {
+        SessionTestAccess::NetLink(m().session()) =
+            std::make_unique<LNetProc>(SessionTestAccess::linkOwner(m().session()));
+        ASSERT_TRUE(SessionTestAccess::NetLink(m().session())
+                        ->Open(SessionTestAccess::ClientSocketShared(m().session())));
+        SessionTestAccess::exchangeSink(m().session()).SetLinkPollPause(1);
+        SessionTestAccess::exchangeSink(m().session()).SetLinkTimeout(60000);
+    }
     int linesStartingWith(const QString& prefix) const {
         return int(std::count_if(lines_.begin(), lines_.end(),
                                  [&](const QString& l) { return l.startsWith(prefix); }));
@@ -86,38 +97,40 @@ TEST_F(NetSocketTest, ConnectEventsShowInTheScanLabel) {
     EXPECT_FALSE(SessionTestAccess::ClientSocket(m().session())->isActive());
 }
 
-// A read of 5 bytes or fewer on an open link, or any read without a link, asks for the
-// last frame written once more.
-TEST_F(NetSocketTest, ShortReadOrReadWithoutLinkResendsTheLastFrame) {
-    const struct {
-        const char* name;
-        bool link;
-        std::size_t bytes;
-    } cases[] = {{"3 bytes on a link", true, 3},
-                 {"5 bytes on a link", true, 5},
-                 {"9 bytes without a link", false, 9}};
+// A read of 5 bytes or fewer on an open link asks for the last frame written once more: the
+// link writes it again, and both the read and the re-send show as traffic lines.
+TEST_F(NetSocketTest, ShortReadOnALinkWritesTheLastFrameAgain) {
     connectToPeer();
     m().session().SetTrafficMonitorVisible(true);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    openLink();
+    m().SendCommand(CM_MCS_CMD(1, Mcs::MCS_POLL), Send::AlwaysQueue, Send::WireFrame);
+    ASSERT_EQ(peerRead(PollFrame.size()), PollFrame) << "written at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linesStartingWith("NET W ") == 1; }, WaitMs));
+    for (std::size_t bytes : {std::size_t(3), std::size_t(5)}) {
+        SCOPED_TRACE(bytes);
         lines_.clear();
-        if (c.link)
-            SessionTestAccess::NetLink(m().session()) = std::make_unique<LNetProc>(m().session());
-        m().session().NetWrite(PollFrame.data(), int(PollFrame.size()));
-        EXPECT_EQ(peerRead(PollFrame.size()), PollFrame) << "written at once";
-        EXPECT_EQ(SessionTestAccess::LastNetFrame(m().session()).copy(), PollFrame);
-        peer_.write(BSTM(c.bytes, 0x10));
+        peer_.write(BSTM(bytes, 0x10));
         EXPECT_EQ(peerRead(PollFrame.size()), PollFrame) << "written again";
-        if (c.link) {
-            EXPECT_EQ(linesStartingWith("NET R "), 1);
-            EXPECT_EQ(linesStartingWith("NET RW "), 1);
-            EXPECT_TRUE(std::find(lines_.begin(), lines_.end(),
-                                  "NET RW 10 02 00 01 01 12 10 03 13 ") != lines_.end());
-        } else {
-            EXPECT_TRUE(lines_.empty()) << "no TCP traffic lines without an Ethernet link";
-        }
-        SessionTestAccess::NetLink(m().session()).reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return linesStartingWith("NET RW ") == 1; }, WaitMs));
+        QString read = "NET R ";
+        for (std::size_t i = 0; i < bytes; ++i)
+            read += "10 ";
+        EXPECT_EQ(lines_, (std::vector<QString>{read, "NET RW 10 02 00 01 01 12 10 03 13 "}));
     }
+}
+
+// Without a link nobody reads the connection's bytes: they are dropped, nothing is written
+// again and no line is made; the end of the connection still closes the socket.
+TEST_F(NetSocketTest, BytesWithoutALinkAreDropped) {
+    connectToPeer();
+    m().session().SetTrafficMonitorVisible(true);
+    peer_.write(BSTM(9, 0x10));
+    QTest::qWait(50);
+    EXPECT_TRUE(peer_.readAvailable().empty()) << "nothing written again";
+    EXPECT_TRUE(lines_.empty()) << "no TCP traffic lines without an Ethernet link";
+    peer_.closeConnection();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return !SessionTestAccess::ClientSocket(m().session())->isActive(); }, WaitMs));
 }
 
 // Reads take at most 100 bytes; every byte read goes to the link, whose assembler finds
@@ -127,10 +140,7 @@ TEST_F(NetSocketTest, ReadsHandEveryByteToTheLinkWhichAssemblesTheFrames) {
     m().model().SetPresetListView(&names);
     connectToPeer();
     m().session().SetTrafficMonitorVisible(true);
-    SessionTestAccess::NetLink(m().session()) = std::make_unique<LNetProc>(m().session());
-    ASSERT_TRUE(SessionTestAccess::NetLink(m().session())
-                    ->Open(SessionTestAccess::ClientSocketShared(m().session()),
-                           SessionTestAccess::LastNetFrameShared(m().session())));
+    openLink();
     const BSTM request = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), 1);
     m().SendCommand(CM_MCS_CMD(1, Mcs::MCS_GET_PRESET_NAME, 0), Send::AlwaysQueue, Send::WireFrame);
     SessionTestAccess::Awaited(m().session()) = {
@@ -170,9 +180,8 @@ TEST_F(NetSocketTest, PeerClosingEndsTheConnectionAndActivatingConnectsAgain) {
     peer_.closeConnection();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return !SessionTestAccess::ClientSocket(m().session())->isActive(); }, WaitMs));
-    m().session().NetWrite(PollFrame.data(), int(PollFrame.size())); // goes nowhere, raises nothing
-    EXPECT_EQ(SessionTestAccess::LastNetFrame(m().session()).copy(), PollFrame);
     connectToPeer();
-    m().session().NetWrite(PollFrame.data(), int(PollFrame.size()));
-    EXPECT_EQ(peerRead(PollFrame.size()), PollFrame);
+    openLink();
+    m().SendCommand(CM_MCS_CMD(1, Mcs::MCS_POLL), Send::AlwaysQueue, Send::WireFrame);
+    EXPECT_EQ(peerRead(PollFrame.size()), PollFrame) << "the new connection carries the link";
 }

@@ -42,6 +42,10 @@ protected:
             model().SetLinkMask(ch, std::uint16_t(mask));
         m().sent.clear();
     }
+    // A frame from the open link, handed over as the link hands it (a reply time of 0).
+    void linkFrame(const BSTM& frame) {
+        SessionTestAccess::linkOwner(m().session()).OnLinkFrame(frame, 0);
+    }
 };
 
 enum class Commit { Enter, FocusOut };
@@ -183,7 +187,7 @@ TEST_F(StripsTest, LinkGroupStripsFollowTheEditedOne) {
     EXPECT_EQ(model().GetGain(5), 280);
     ASSERT_EQ(m().sent.size(), 1u) << "the mirrored faders send nothing";
     EXPECT_EQ(m().sent[0].payload, gainPayload(3, 286));
-    EXPECT_FALSE(m().session().IsBulkUpdate());
+    EXPECT_FALSE(m().session().commands().IsBulkUpdate());
 
     m().sent.clear();
     QTest::mouseClick(m().muteButton(4), Qt::LeftButton);
@@ -235,7 +239,7 @@ TEST_F(StripsTest, RefreshAllShowsTheModelAndSendsNothing) {
     m().sent.clear();
 
     m().RefreshAll(m().model());
-    EXPECT_FALSE(m().session().IsBulkUpdate());
+    EXPECT_FALSE(m().session().commands().IsBulkUpdate());
     EXPECT_TRUE(m().sent.empty()) << "filling the strips sends nothing";
     EXPECT_EQ(m().gainFader(0)->position(), -211);
     EXPECT_EQ(m().gainEdit(0)->text(), "-25.5dB");
@@ -269,7 +273,7 @@ TEST_F(StripsTest, MetersFollowTheLevelReply) {
         SCOPED_TRACE(c.name);
         BSTM payload(8, std::uint8_t(std::int8_t(c.dB)));
         payload.push_back(0);
-        m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, payload), 0);
+        linkFrame(reply(1, Mcs::REPLY_LEVELS, payload));
         for (int ch = 0; ch < 8; ++ch)
             EXPECT_EQ(m().levelBar(ch)->position(), ch < 2 ? c.inputBar : c.outputBar) << ch;
     }
@@ -284,22 +288,21 @@ TEST_F(StripsTest, LimitLampNeedsTheBitAndACompressorRatio) {
     model().SetCompressor(4, limiting); // Out3
     m().session().SetBulkUpdate(false);
     // Limit bits for Out1, Out2 and Out6; Out2's and Out6's ratio is 1.0 (index 0).
-    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x23}), 0);
+    linkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x23}));
     const int lit[6] = {100, 0, 0, 0, 0, 0};
     for (int n = 0; n < 6; ++n)
         EXPECT_EQ(m().limitLamp(n + 2)->position(), lit[n]) << "Out" << n + 1;
     // Out3 limiting; Out1's bit cleared turns its lamp off.
-    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x04}), 0);
+    linkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x04}));
     EXPECT_EQ(m().limitLamp(2)->position(), 0);
     EXPECT_EQ(m().limitLamp(4)->position(), 100);
 }
 
 // A level reply shorter than 9 bytes is not read past its end; the meters keep their reading.
 TEST_F(StripsTest, ShortLevelReplyKeepsTheMeters) {
-    m().session().OnLinkFrame(
-        reply(1, Mcs::REPLY_LEVELS, {std::uint8_t(-28), 0, 0, 0, 0, 0, 0, 0, 0}), 0);
-    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0}), 0);
-    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {}), 0);
+    linkFrame(reply(1, Mcs::REPLY_LEVELS, {std::uint8_t(-28), 0, 0, 0, 0, 0, 0, 0, 0}));
+    linkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0}));
+    linkFrame(reply(1, Mcs::REPLY_LEVELS, {}));
     EXPECT_EQ(m().levelBar(0)->position(), 51);
     EXPECT_EQ(m().levelBar(1)->position(), 100);
     EXPECT_TRUE(env_->messages.empty());
@@ -312,7 +315,7 @@ TEST_F(StripsTest, ResetMetersBlanksEveryBarAndLamp) {
     for (int ch = 2; ch < 8; ++ch)
         model().SetCompressor(ch, limiting);
     m().session().SetBulkUpdate(false);
-    m().session().OnLinkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x3F}), 0);
+    linkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x3F}));
     ASSERT_EQ(m().limitLamp(7)->position(), 100);
     m().session().StartMeters();
     m().session().StopMeters(); // what closing the link does
@@ -433,7 +436,7 @@ TEST_F(StripsTest, CopyChannelOfflineCopiesIntoTheGroup) {
     }
     EXPECT_EQ(model().GetGain(2), 280);
     EXPECT_TRUE(m().sent.empty());
-    EXPECT_FALSE(m().session().IsBulkUpdate());
+    EXPECT_FALSE(m().session().commands().IsBulkUpdate());
 }
 
 TEST_F(StripsTest, ReloadParameters) {

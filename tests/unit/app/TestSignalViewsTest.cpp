@@ -43,7 +43,7 @@ TEST_F(TestSignalViewsTest, IndicatorNamesTheModelsGenerator) {
 }
 
 TEST_F(TestSignalViewsTest, RefreshShowsTheModelsModeInTheTestDialog) {
-    TfmTest d{m().model(), m(), m().session()};
+    TfmTest d{m().model(), m(), m().session().commands()};
     fmTest = &d;
     const struct {
         int mode;

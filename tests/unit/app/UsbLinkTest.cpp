@@ -1,5 +1,6 @@
-// The main window's HID side against the simulated controller: which device it holds,
-// output report layout, input reports into the link, unplugging and read errors.
+// The main window's HID side against the simulated controller: which device it holds, the
+// traffic lines of the link's writes and reads, unplugging and read errors. The report
+// layout and the transport's reads and writes are tested in HidTransportTest.
 #include "app/Startup.h"
 #include "app/TfmMain.h"
 #include "device/McsCodes.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -68,7 +70,7 @@ protected:
     void openQuietLink() {
         m().OpenUsbLink();
         ASSERT_TRUE(SessionTestAccess::UsbLink(m().session()));
-        m().session().SetLinkTimeout(NoLinkTimeoutMs);
+        SessionTestAccess::exchangeSink(m().session()).SetLinkTimeout(NoLinkTimeoutMs);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty(); }, 5000));
         writeLine = lines.front();
         lines.clear();
@@ -141,48 +143,6 @@ TEST_F(UsbLinkTest, ArrivingProcessorIsHeldAndTheScanStartsWithUsb) {
     fmNetwork->tmWatchDog->stop();
 }
 
-TEST_F(UsbLinkTest, OutputReportIsReportIdFrameAndFiller) {
-    const BSTM frame = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_POLL), 1);
-    ASSERT_EQ(frame.size(), 9u);
-    const struct {
-        const char* name;
-        int reportLength;
-        bool written;
-    } cases[] = {{"usual 65-byte report", 65, true},
-                 {"exact fit", 10, true},
-                 {"frame does not fit", 9, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        const auto device = plug(ProcessorVendor, ProcessorProduct, nullptr, c.reportLength);
-        start();
-        m().session().UsbWriteReport(frame.data(), int(frame.size()));
-        const auto reports = device->writtenReports();
-        if (!c.written) {
-            EXPECT_TRUE(reports.empty());
-        } else {
-            ASSERT_EQ(reports.size(), 1u);
-            const auto& r = reports[0];
-            ASSERT_EQ(int(r.size()), c.reportLength);
-            EXPECT_EQ(r[0], 0) << "report ID";
-            for (std::size_t i = 0; i < frame.size(); ++i)
-                EXPECT_EQ(r[1 + i], frame[i]) << "frame byte " << i;
-            for (std::size_t i = 1 + frame.size(); i < r.size(); ++i)
-                EXPECT_EQ(r[i], 0) << "filler byte " << i;
-        }
-        TearDown();
-    }
-}
-
-TEST_F(UsbLinkTest, NothingIsWrittenWithoutAHeldDevice) {
-    start();
-    const BSTM frame = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_POLL), 1);
-    m().session().UsbWriteReport(frame.data(), int(frame.size())); // must neither crash nor write
-    const auto device = plug(0x046D, 0xC077);
-    m().session().UsbWriteReport(frame.data(), int(frame.size()));
-    EXPECT_TRUE(device->writtenReports().empty());
-}
-
 TEST_F(UsbLinkTest, LinkWritesReachTheMonitorAsUsbWLines) {
     const auto device = plug();
     start();
@@ -200,7 +160,7 @@ TEST_F(UsbLinkTest, InputReportHandsItsFrameToTheLink) {
     start();
     openQuietLink();
     env_->hidDevices.deliver(device, report64(connectReply(1)));
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty(); }, 5000));
     QString expected = "USB R 00  ";
     for (std::uint8_t b : connectReply(1))
         expected += QString::asprintf("%02X ", b);
@@ -226,6 +186,12 @@ TEST_F(UsbLinkTest, InputReportListsOnlyTheBytesOfItsFrame) {
          nullptr},
         {"no length byte", {0x10, 0x02, 0x01, 0x00}, nullptr},
     };
+    // A whole report of another unit after each case: its line shows that the worker has
+    // read the case's report, and the exchange drops its frame.
+    const BSTM marker = reply(9, Mcs::REPLY_CONNECT);
+    QString markerLine = "USB R 00  ";
+    for (std::uint8_t b : marker)
+        markerLine += QString::asprintf("%02X ", b);
     const auto device = plug();
     start();
     openQuietLink();
@@ -233,12 +199,20 @@ TEST_F(UsbLinkTest, InputReportListsOnlyTheBytesOfItsFrame) {
         SCOPED_TRACE(c.name);
         lines.clear();
         env_->hidDevices.deliver(device, c.data);
-        if (c.line) {
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_EQ(lines[0], c.line);
-        } else {
-            EXPECT_TRUE(lines.empty());
-        }
+        env_->hidDevices.deliver(device, report64(marker));
+        std::vector<QString> reads; // the first case's frame answers the connect request
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                reads.clear();
+                std::copy_if(lines.begin(), lines.end(), std::back_inserter(reads),
+                             [](const QString& l) { return l.startsWith("USB R "); });
+                return !reads.empty() && reads.back() == markerLine;
+            },
+            5000));
+        if (c.line)
+            EXPECT_EQ(reads, (std::vector<QString>{c.line, markerLine}));
+        else
+            EXPECT_EQ(reads, std::vector<QString>{markerLine});
     }
 }
 
@@ -260,11 +234,6 @@ TEST_F(UsbLinkTest, UnplugWhileLinkedStartsLinkBrokenAndEndsCleanly) {
     EXPECT_FALSE(SessionTestAccess::HidDevice(m().session()));
     EXPECT_EQ(status(), "OffLine");
     EXPECT_TRUE(m().tmLinkBroken->isActive());
-    // A write the worker makes now goes nowhere.
-    const std::size_t written = device->writtenReports().size();
-    const BSTM frame = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_POLL), 1);
-    m().session().UsbWriteReport(frame.data(), int(frame.size()));
-    EXPECT_EQ(device->writtenReports().size(), written);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !SessionTestAccess::UsbLink(m().session()); }, 5000));
     EXPECT_FALSE(m().tmLinkBroken->isActive());
     ASSERT_FALSE(env_->modals.empty());
@@ -343,11 +312,13 @@ TEST_F(UsbLinkTest, AnUnplugAndAFailedWriteEndTheLinkOnce) {
     openQuietLink();
     SessionTestAccess::Connecting(m().session()) = false;
     SessionTestAccess::Online(m().session()) = true;
-    m().session().SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting, Send::WireFrame);
+    m().session().commands().SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting,
+                                         Send::WireFrame);
     const std::uint64_t generation = m().session().OpenLinkGeneration();
     env_->hidDevices.unplug(device);
     ASSERT_TRUE(m().tmLinkBroken->isActive());
-    m().session().OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
+    SessionTestAccess::linkOwner(m().session())
+        .OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
     EXPECT_FALSE(SessionTestAccess::UsbLink(m().session())) << "ended at once";
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text().contains("gain"); }, 5000))
         << fmNetwork->lblScan->text().toStdString();

@@ -3,7 +3,7 @@
 #include "tests/FakeWindowServices.h"
 
 #include "app/LanguageTable.h"
-#include "device/links/NetDiscovery.h"
+#include "device/Ipv4Text.h"
 #include "dialogs/TfmChNameList.h"
 #include "dialogs/TfmChannelName.h"
 #include "dialogs/TfmCopy.h"
@@ -134,7 +134,7 @@ TEST(FormShellsTest, ChannelNameLabelsItsChannel) {
 TEST(FormShellsTest, NetworkSetupShowsTheDeviceAddressAndExitRestoresTheId) {
     FakeWindowServices services;
     TfmNetworkSetup d{services};
-    services.deviceIp = NetDiscovery::valueOf("10.0.200.7");
+    services.deviceIp = Ipv4Text::valueOf("10.0.200.7");
     services.SetDeviceId(12);
     d.show();
     EXPECT_EQ(d.edIp1->text(), "10");

@@ -97,22 +97,22 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
          "未确认，可能已生效：Out1 增益。重新连接后请检查此项设置。"},
         {"one change queued behind a level request",
          {{written(levels()), unsent(peq(0, 2))}, {}},
-         "Not sent: InA EQ band 3. Set it again after reconnecting.",
-         "未发送：InA 均衡 第3段。重新连接后请重新设置此项。"},
+         "Not sent: InA EQ band 3. Repeat it after reconnecting.",
+         "未发送：InA 均衡 第3段。重新连接后请重新操作此项。"},
         {"changes queued behind a level request",
          {{written(levels()), unsent(peq(0, 2)), unsent(store(5))}, {}},
-         "Not sent: InA EQ band 3, preset U05 store. Set them again after reconnecting.",
-         "未发送：InA 均衡 第3段、预设 U05 保存。重新连接后请重新设置这些项目。"},
+         "Not sent: InA EQ band 3, preset U05 store. Repeat them after reconnecting.",
+         "未发送：InA 均衡 第3段、预设 U05 保存。重新连接后请重新操作这些项目。"},
         {"both, the newer value of the written change waiting",
          {{written(gain(2)), unsent(mute(3)), unsent(gain(2))}, {}},
          "Not confirmed, it may have been applied: Out1 gain. Check this setting after "
-         "reconnecting.\nNot sent: Out2 mute, Out1 gain. Set them again after reconnecting.",
+         "reconnecting.\nNot sent: Out2 mute, Out1 gain. Repeat them after reconnecting.",
          "未确认，可能已生效：Out1 增益。重新连接后请检查此项设置。\n"
-         "未发送：Out2 静音、Out1 增益。重新连接后请重新设置这些项目。"},
+         "未发送：Out2 静音、Out1 增益。重新连接后请重新操作这些项目。"},
         {"a change waiting twice is named once, and is one change",
          {{written(poll()), unsent(gain(3)), unsent(gain(3))}, {}},
-         "Not sent: Out2 gain. Set it again after reconnecting.",
-         "未发送：Out2 增益。重新连接后请重新设置此项。"},
+         "Not sent: Out2 gain. Repeat it after reconnecting.",
+         "未发送：Out2 增益。重新连接后请重新操作此项。"},
         {"several written, as the link reports them when replies stopped matching",
          {{written(gain(2)), written(mute(0))}, {}},
          "Not confirmed, they may have been applied: Out1 gain, InA mute. Check these settings "
@@ -123,16 +123,16 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
            unsent(peq(7, 6))},
           {}},
          "Not confirmed, it may have been applied: Out1 gain. Check this setting after "
-         "reconnecting.\nNot sent: InA gain, InB gain, InA mute and 2 more. Set them again after "
+         "reconnecting.\nNot sent: InA gain, InB gain, InA mute and 2 more. Repeat them after "
          "reconnecting.",
          "未确认，可能已生效：Out1 增益。重新连接后请检查此项设置。\n"
-         "未发送：InA 增益、InB 增益、InA 静音 及另外 2 项。重新连接后请重新设置这些项目。"},
+         "未发送：InA 增益、InB 增益、InA 静音 及另外 2 项。重新连接后请重新操作这些项目。"},
         {"a store whose store frame waits behind the name",
          {{written(presetName())}, {notSent(store(4))}},
          "Not confirmed, it may have been applied: preset name. Check this setting after "
-         "reconnecting.\nNot sent: preset U04 store. Set it again after reconnecting.",
+         "reconnecting.\nNot sent: preset U04 store. Repeat it after reconnecting.",
          "未确认，可能已生效：预设名称。重新连接后请检查此项设置。\n"
-         "未发送：预设 U04 保存。重新连接后请重新设置此项。"},
+         "未发送：预设 U04 保存。重新连接后请重新操作此项。"},
         {"an operation its own frame names: the frame tells",
          {{written(downloadStart())}, {notSent(downloadStart())}},
          "Not confirmed, it may have been applied: unit download. Check this setting after "
@@ -147,14 +147,14 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
          {{written(gain(2)), unsent(gain(0)), unsent(gain(1)), unsent(mute(0)), unsent(mute(1))},
           {presetFile()}},
          "Not confirmed, they may have been applied: preset file, Out1 gain. Check these settings "
-         "after reconnecting.\nNot sent: InA gain, InB gain, InA mute and 1 more. Set them again "
+         "after reconnecting.\nNot sent: InA gain, InB gain, InA mute and 1 more. Repeat them "
          "after reconnecting.",
          "未确认，可能已生效：预设文件、Out1 增益。重新连接后请检查这些设置。\n"
-         "未发送：InA 增益、InB 增益、InA 静音 及另外 1 项。重新连接后请重新设置这些项目。"},
+         "未发送：InA 增益、InB 增益、InA 静音 及另外 1 项。重新连接后请重新操作这些项目。"},
         {"an upload that stopped",
          {{written(poll())}, {unitUpload()}},
-         "Not sent: unit upload. Set it again after reconnecting.",
-         "未发送：整机数据上传。重新连接后请重新设置此项。"},
+         "Not sent: unit upload. Repeat it after reconnecting.",
+         "未发送：整机数据上传。重新连接后请重新操作此项。"},
     };
     const TableTexts english(LanguageName::English);
     const TableTexts chinese(LanguageName::ChineseGB);
@@ -188,8 +188,8 @@ TEST(LostChangesReportTest, LongestReportFitsTheScanDialog) {
         const char* language;
         const char* more;
         const char* ending;
-    } cases[] = {{LanguageName::English, "and 2 more", "Set them again after reconnecting."},
-                 {LanguageName::ChineseGB, "及另外 2 项", "重新连接后请重新设置这些项目。"}};
+    } cases[] = {{LanguageName::English, "and 2 more", "Repeat them after reconnecting."},
+                 {LanguageName::ChineseGB, "及另外 2 项", "重新连接后请重新操作这些项目。"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         const TableTexts texts(c.language);

@@ -1,5 +1,5 @@
 #include "app/TfmMain.h"
-#include "device/links/NetDiscovery.h"
+#include "device/Ipv4Text.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetworkSetup.h"
 #include "tests/FakeWindowServices.h"
@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         fmInformation = &info_;
         fmNetworkSetup = &d_;
-        Host::services().SetDeviceIp(NetDiscovery::valueOf("10.0.200.7"));
+        Host::services().SetDeviceIp(Ipv4Text::valueOf("10.0.200.7"));
         Host::services().SetDeviceId(12);
         d_.show();
         d_.activateWindow();
@@ -100,7 +100,7 @@ TEST_F(NetworkSetupTest, TypedValuesAreClampedOnEnterAndOnLeaving) {
         EXPECT_TRUE(d_.isVisible()) << "Enter neither applies nor closes";
     }
     EXPECT_EQ(services_.GetDeviceId(), 12) << "clamping applies nothing";
-    EXPECT_EQ(services_.deviceIp, NetDiscovery::valueOf("10.0.200.7"));
+    EXPECT_EQ(services_.deviceIp, Ipv4Text::valueOf("10.0.200.7"));
 }
 
 TEST_F(NetworkSetupTest, ClickingABoxSelectsItsWholeText) {
@@ -125,9 +125,9 @@ TEST_F(NetworkSetupMainTest, SetAppliesTheTypedIdAndAddress) {
         box(names[i])->setText(octets[i]);
     d_.edId->setText("7");
     d_.bnSet->click();
-    EXPECT_EQ(main().session().GetDeviceId(), 7);
+    EXPECT_EQ(main().session().commands().GetDeviceId(), 7);
     EXPECT_EQ(main().label("lbShowIdNumber")->text(), "ID : 7");
-    EXPECT_EQ(main().session().DeviceIp(), NetDiscovery::valueOf("192.168.0.50"));
+    EXPECT_EQ(main().session().DeviceIp(), Ipv4Text::valueOf("192.168.0.50"));
     EXPECT_EQ(main().session().ClientSocketAddress(), "192.168.0.50");
     EXPECT_EQ(d_.DeviceIpText(), "192.168.0.50");
     EXPECT_TRUE(env_.env->modals.empty()) << "no message";
@@ -149,9 +149,9 @@ TEST_F(NetworkSetupTest, OutOfRangeIdIsReportedAndTheAddressStillApplied) {
         EXPECT_EQ(info_.lbMessage->text(), "ID Setting Error");
         EXPECT_EQ(d_.edId->text(), "12");
         EXPECT_EQ(services_.GetDeviceId(), 12);
-        EXPECT_EQ(services_.deviceIp, NetDiscovery::valueOf("10.0.200.99"));
+        EXPECT_EQ(services_.deviceIp, Ipv4Text::valueOf("10.0.200.99"));
         EXPECT_FALSE(d_.isVisible());
-        services_.deviceIp = NetDiscovery::valueOf("10.0.200.7");
+        services_.deviceIp = Ipv4Text::valueOf("10.0.200.7");
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
     d_.edId->setText("30");
     d_.bnSetClick();
     EXPECT_EQ(services_.GetDeviceId(), 30);
-    EXPECT_EQ(services_.deviceIp, NetDiscovery::valueOf("10.0.200.7"))
+    EXPECT_EQ(services_.deviceIp, Ipv4Text::valueOf("10.0.200.7"))
         << "the typed address is not applied";
 
     d_.show();
@@ -185,7 +185,7 @@ TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
 // the ID box keeps what it holds until a button refreshes it.
 TEST_F(NetworkSetupMainTest, OpenDialogFollowsTheDeviceAddress) {
     d_.edId->setText("44");
-    SessionTestAccess::DeviceIp(main().session()) = NetDiscovery::valueOf("172.16.5.9");
+    SessionTestAccess::DeviceIp(main().session()) = Ipv4Text::valueOf("172.16.5.9");
     main().ShowCurrentIp();
     EXPECT_EQ(d_.edIp1->text(), "172");
     EXPECT_EQ(d_.edIp2->text(), "16");

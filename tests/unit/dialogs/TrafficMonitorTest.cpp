@@ -2,6 +2,7 @@
 #include "dialogs/TfmHidData.h"
 #include "dialogs/TrafficLineView.h"
 #include "tests/FakeWindowServices.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/unit/dialogs/DialogTestSupport.h"
 
 #include <QAbstractItemModel>
@@ -77,8 +78,8 @@ TEST_F(TrafficMonitorMainTest, LinesOnlyWhileVisibleExceptAlways) {
 TEST_F(TrafficMonitorMainTest, SerialLinesNeedAnOpenSerialLink) {
     d_.show();
     const std::uint8_t frame[] = {0x10, 0x02, 0x00, 0x01, 0x01, 0x12, 0x10, 0x03, 0x13};
-    main().session().LogComWrite(frame, 9);
-    main().session().LogComRead(frame, 9);
+    SessionTestAccess::linkOwner(main().session()).LogComWrite(frame, 9);
+    SessionTestAccess::linkOwner(main().session()).LogComRead(frame, 9);
     EXPECT_TRUE(lines().isEmpty());
 }
 

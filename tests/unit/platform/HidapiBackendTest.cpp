@@ -10,6 +10,7 @@ public:
     const HidDeviceInfo& info() const override { return info_; }
     int outputReportLength() const override { return 65; }
     int writeReport(const std::uint8_t*, int) override { return -1; }
+    bool isOpen() const override { return false; }
     HidDeviceInfo info_;
 };
 } // namespace

@@ -1,6 +1,7 @@
 // The device session without a window: its settings, the links it opens and what a link's
 // notices do.
 #include "session/DeviceSession.h"
+#include "device/ChangeNames.h"
 #include "device/McsCodes.h"
 #include "device/McsCommands.h"
 #include "device/links/LinkCodes.h"
@@ -12,6 +13,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,7 +35,7 @@ TEST_F(DeviceSessionTest, SetDeviceIdKeepsItsRange) {
         s.SetDeviceId(1);
         changed.clear();
         s.SetDeviceId(c.id);
-        EXPECT_EQ(s.GetDeviceId(), c.expected);
+        EXPECT_EQ(s.commands().GetDeviceId(), c.expected);
         EXPECT_EQ(changed.count(), c.expected == c.id ? 1 : 0);
     }
 }
@@ -42,24 +45,26 @@ TEST_F(DeviceSessionTest, RepliesOfAnotherUnitOnlyReportThemselves) {
     QSignalSpy wrong(&s.exchange(), &DeviceExchange::wrongUnitReply);
     s.SetDeviceId(5);
     SessionTestAccess::Connecting(s) = true;
-    s.OnLinkFrame(reply(1, Mcs::REPLY_CONNECT), 0);
+    SessionTestAccess::linkOwner(s).OnLinkFrame(reply(1, Mcs::REPLY_CONNECT), 0);
     EXPECT_EQ(wrong.count(), 1);
     EXPECT_FALSE(s.IsOnline());
-    s.OnLinkFrame(reply(5, Mcs::REPLY_CONNECT), 0);
+    SessionTestAccess::linkOwner(s).OnLinkFrame(reply(5, Mcs::REPLY_CONNECT), 0);
     EXPECT_TRUE(s.IsOnline());
 }
 
 TEST_F(DeviceSessionTest, StaleNoticeIsIgnored) {
     QSignalSpy broken(&s, &DeviceSession::linkBroken);
     SessionTestAccess::Online(s) = true;
-    s.OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, 12345); // no link of that generation is open
+    SessionTestAccess::linkOwner(s).OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0,
+                                                 12345); // no link of that generation is open
     EXPECT_TRUE(s.IsOnline());
     EXPECT_EQ(broken.count(), 0);
 }
 
 TEST_F(DeviceSessionTest, WithoutALinkNothingIsSentAndAFailedOpenLeavesNoAttempt) {
-    s.SendCommand(LCmd(1, Mcs::MCS_POLL), Send::AlwaysQueue, Send::WireFrame);
-    s.SetLinkTimeout(10); // no link: changes nothing, and does not fail
+    s.commands().SendCommand(LCmd(1, Mcs::MCS_POLL), Send::AlwaysQueue, Send::WireFrame);
+    SessionTestAccess::exchangeSink(s).SetLinkTimeout(
+        10); // no link: changes nothing, and does not fail
     EXPECT_FALSE(s.OpenComLink(QString())) << "no port to open";
     EXPECT_FALSE(s.HasOpenLink());
     EXPECT_EQ(s.OpenLinkKind(), DeviceSession::LinkKind::None);
@@ -72,7 +77,7 @@ TEST_F(DeviceSessionTest, ClosingTheLinksClearsTheChains) {
     SessionTestAccess::Online(s) = true;
     s.exchange().RecallPreset(4);
     EXPECT_TRUE(s.exchange().chainRunning());
-    s.CloseLinkProcessors();
+    s.CloseLinks();
     EXPECT_FALSE(s.exchange().chainRunning());
     EXPECT_EQ(cleared.count(), 1);
 }
@@ -108,17 +113,27 @@ protected:
         std::copy(frame.begin(), frame.end(), report.begin());
         env->hidDevices.deliver(device, report);
     }
-    // Opens the link and answers the connect request: online, with no identity check yet.
+    // Waits for the next report written after `count` and answers it.
+    void answerNext(std::size_t count, const BSTM& frame) {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return device->writtenReports().size() == count + 1; }, 5000));
+        answer(frame);
+    }
+    // Opens the link and answers the handshake as a processor whose panel is locked: online,
+    // identified, and then quiet (the password prompt would come next).
     void goOnline() {
         const std::size_t written = device->writtenReports().size();
         ASSERT_TRUE(session->OpenUsbLink());
-        session->SetLinkTimeout(QuietTimeoutMs);
+        SessionTestAccess::exchangeSink(*session).SetLinkTimeout(QuietTimeoutMs);
+        answerNext(written, reply(1, Mcs::REPLY_CONNECT));
+        const std::string text = "ZX417 V010";
+        answerNext(written + 1, reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())));
+        answerNext(written + 2, reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->IsConnected(); }, 5000));
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return device->writtenReports().size() == written + 1; }, 5000));
-        answer(reply(1, Mcs::REPLY_CONNECT));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return session->IsOnline(); }, 5000));
-        session->SetLinkTimeout(QuietTimeoutMs);
-        session->SetLinkPollPause(1);
+            QTest::qWaitFor([&] { return session->UnansweredFrames(false).empty(); }, 5000));
+        SessionTestAccess::exchangeSink(*session).SetLinkTimeout(QuietTimeoutMs);
+        SessionTestAccess::exchangeSink(*session).SetLinkPollPause(1);
     }
 
     RecordingEnvironment* env = nullptr;
@@ -139,8 +154,8 @@ TEST_F(SessionLinkEndTest, ALinkEndsOnceWhicheverPathEndsIt) {
     ASSERT_EQ(broken.count(), 1);
     EXPECT_EQ(broken[0][0].value<std::uint64_t>(), generation);
     session->EndLinkAtOnce();
-    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
-    session->OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, generation);
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, generation);
     EXPECT_EQ(broken.count(), 1);
 }
 
@@ -149,14 +164,15 @@ TEST_F(SessionLinkEndTest, ALinkEndsOnceWhicheverPathEndsIt) {
 TEST_F(SessionLinkEndTest, NoticesEndOnlyTheLinkTheyCameFrom) {
     goOnline();
     const std::uint64_t old = session->OpenLinkGeneration();
-    session->CloseLinkProcessors();
+    session->CloseLinks();
     goOnline();
     QSignalSpy broken(session.get(), &DeviceSession::linkBroken);
-    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, old);
-    session->OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, old);
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, old);
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, old);
     EXPECT_EQ(broken.count(), 0);
     EXPECT_TRUE(session->HasOpenLink());
-    session->OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, session->OpenLinkGeneration());
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0,
+                                                        session->OpenLinkGeneration());
     EXPECT_EQ(broken.count(), 1);
 }
 
@@ -165,9 +181,11 @@ TEST_F(SessionLinkEndTest, NoticesEndOnlyTheLinkTheyCameFrom) {
 TEST_F(SessionLinkEndTest, TheEditorsOwnDisconnectOnItsWayIsNoBrokenLink) {
     goOnline();
     QSignalSpy broken(session.get(), &DeviceSession::linkBroken);
-    session->SendCommand(CM_MCS_CMD(1, Mcs::MCS_DISCONNECT), Send::AlwaysQueue, Send::WireFrame);
+    session->commands().SendCommand(CM_MCS_CMD(1, Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
+                                    Send::WireFrame);
     session->EndLinkAtOnce();
-    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, session->OpenLinkGeneration());
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0,
+                                                        session->OpenLinkGeneration());
     EXPECT_EQ(broken.count(), 0);
 }
 
@@ -181,7 +199,65 @@ TEST_F(SessionLinkEndTest, UnplugAndAFailedWriteEndTheSameLinkOnce) {
     env->hidDevices.unplug(device);
     ASSERT_EQ(lost.count(), 1);
     EXPECT_EQ(lost[0][0].value<std::uint64_t>(), generation);
-    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
-    session->OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
     EXPECT_EQ(broken.count(), 1);
+}
+
+// The drain at Offline and Exit: every queued change, then MCS_DISCONNECT, goes out while the
+// processor answers; the drain ends once the disconnect is written, with nothing left to tell.
+TEST_F(SessionLinkEndTest, TheDrainSendsEveryQueuedChangeThenTheDisconnect) {
+    goOnline();
+    const std::size_t before = device->writtenReports().size();
+    session->commands().SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting, Send::WireFrame);
+    session->commands().SendCommand(CM_MCS_GAIN(1, 3, 120), Send::ReplaceWaiting, Send::WireFrame);
+    QSignalSpy finished(session.get(), &DeviceSession::drainFinished);
+    session->StartDrain();
+    // The processor answers every frame but the disconnect.
+    auto codeOf = [](const std::vector<std::uint8_t>& report) {
+        return report[1 + Mcs::CodeOffset];
+    };
+    std::size_t answered = before - 1;
+    while (finished.count() == 0) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return device->writtenReports().size() > answered + 1 || finished.count() > 0; },
+            5000));
+        const auto reports = device->writtenReports();
+        if (reports.size() > answered + 1 && codeOf(reports[answered + 1]) != Mcs::MCS_DISCONNECT) {
+            ++answered;
+            answer(ack());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 5000));
+        }
+    }
+    std::vector<std::uint8_t> codes;
+    for (const auto& report : device->writtenReports())
+        codes.push_back(codeOf(report));
+    EXPECT_EQ(std::vector<std::uint8_t>(codes.end() - 3, codes.end()),
+              (std::vector<std::uint8_t>{Mcs::GAIN, Mcs::GAIN, Mcs::MCS_DISCONNECT}));
+    EXPECT_FALSE(session->DrainEndedByFault());
+    const LostChanges held = session->HeldChanges(session->DrainEndedByFault());
+    EXPECT_TRUE(std::none_of(held.frames.begin(), held.frames.end(), [](const auto& f) {
+        return ChangeNames::of(f.bytes).has_value();
+    })) << "every change was answered";
+}
+
+// A link that ends while it drains ends the drain: no broken-link report of its own, and the
+// changes it still held are the drain's to tell.
+TEST_F(SessionLinkEndTest, ALinkEndDuringTheDrainEndsTheDrain) {
+    goOnline();
+    session->commands().SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting, Send::WireFrame);
+    QSignalSpy finished(session.get(), &DeviceSession::drainFinished);
+    QSignalSpy broken(session.get(), &DeviceSession::linkBroken);
+    session->StartDrain();
+    SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0,
+                                                        session->OpenLinkGeneration());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(broken.count(), 0);
+    EXPECT_TRUE(session->DrainEndedByFault());
+    const LostChanges held = session->HeldChanges(true);
+    EXPECT_TRUE(std::any_of(held.frames.begin(), held.frames.end(), [](const auto& f) {
+        const auto name = ChangeNames::of(f.bytes);
+        return name && QString::fromLatin1(name->key) == "SID_CHANGE_GAIN";
+    }));
 }

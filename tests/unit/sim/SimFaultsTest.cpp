@@ -242,7 +242,7 @@ TEST(SimFaultsTest, SessionClosesCountedFromSetFaultsAndMayLeaveTheLastUnanswere
 
 namespace {
 
-// The simulated HID device with the simulator behind it, checked out, recording the reply
+// The simulated HID device with the simulator behind it, checked out and read: the reply
 // codes it delivers (in order) and whether it left the bus.
 struct HidRig {
     SimProcessor processor;
@@ -253,15 +253,18 @@ struct HidRig {
 
     HidRig() {
         HidEvents events;
-        events.deviceData = [this](const HidDeviceInfo&, std::uint8_t, const std::uint8_t* data,
-                                   int size) {
-            if (size > 5) codes.push_back(data[5]); // the reply's code
-        };
         events.deviceUnplug = [this](const HidDeviceInfo&) { left = true; };
         backend.setEvents(events);
         device = backend.plug(0x0168, 0x0821, &processor, 65, false);
         backend.enumerate();
         backend.checkOutByIndex(0);
+        device->input().take();
+    }
+    // Reads what the device's input queue holds.
+    void read() {
+        std::vector<std::uint8_t> data;
+        while (device->input().pop(data))
+            if (data.size() > 5) codes.push_back(data[5]); // the reply's code
     }
     void write(std::uint8_t code) {
         BSTM report{0};
@@ -304,8 +307,13 @@ TEST(SimFaultsTest, HidDeviceKeepsReplyOrderAndLeavesWhenItsSessionCloses) {
         for (std::uint8_t code : requests)
             rig.write(code);
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return rig.codes.size() >= c.delivered.size() && rig.left == c.close; }, 2000));
+            [&] {
+                rig.read();
+                return rig.codes.size() >= c.delivered.size() && rig.left == c.close;
+            },
+            2000));
         QTest::qWait(80); // past every delay: nothing more comes
+        rig.read();
         EXPECT_EQ(rig.codes, c.delivered);
         EXPECT_EQ(rig.left, c.close);
         EXPECT_EQ(rig.device->isAttached(), !c.close);

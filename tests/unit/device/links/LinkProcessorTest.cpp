@@ -1,6 +1,7 @@
 // The shared link engine through the USB and Ethernet processors: the USB link writes to a
-// recording HID device, the Ethernet link to a loopback peer, and the test answers through
-// OnReceived, so every step is under the test's control.
+// recording HID device, the Ethernet link to a loopback peer, and the test hands replies
+// straight to the assembler (OnReceived), so every step is under the test's control. How
+// the transports read their media is tested in HidTransportTest and NetTransportTest.
 #include "device/McsCodes.h"
 #include "device/links/LNetProc.h"
 #include "device/links/LUsbProc.h"
@@ -23,7 +24,7 @@ class LinkProcessorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         link = std::make_unique<LUsbProc>(owner);
-        ASSERT_TRUE(link->Open(slotHolding(device)));
+        ASSERT_TRUE(link->Open(device));
         link->SetTimeout(LongTimeoutMs);
         link->SetPollPause(1);
     }
@@ -244,7 +245,7 @@ TEST(LinkProcessorRawTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {
     NetPipe pipe;
     ASSERT_TRUE(pipe.connect());
     LNetProc link(owner);
-    ASSERT_TRUE(link.Open(pipe.socket, pipe.lastFrame));
+    ASSERT_TRUE(link.Open(pipe.socket));
     link.SetPollPause(1);
     const BSTM junk(100, 0x42);
     link.OnReceived(junk.data(), int(junk.size()));
@@ -272,7 +273,7 @@ TEST_F(LinkProcessorTest, ClosedLinkDropsFramesAndBytes) {
     EXPECT_EQ(device->writeCount(), 0u);
     EXPECT_TRUE(owner.frames.empty());
     EXPECT_TRUE(owner.notices.empty()) << "a worker that ends in time posts nothing";
-    EXPECT_FALSE(link->Open(slotHolding(device))) << "a link opens once";
+    EXPECT_FALSE(link->Open(device)) << "a link opens once";
 }
 
 TEST_F(LinkProcessorTest, IdlePollPausedOrBusyHandsNothingOver) {
@@ -295,7 +296,7 @@ TEST(LinkIdlePollTest, IdleLinkSendsPollForItsUnitAndSetsTheTimeout) {
         const BSTM a = ack();
         link.OnReceived(a.data(), int(a.size()));
     };
-    ASSERT_TRUE(link.Open(slotHolding(device)));
+    ASSERT_TRUE(link.Open(device));
     ASSERT_TRUE(waitFor([&] { return device->writeCount() >= 2; }));
     EXPECT_EQ(hexFromBytes(device->writes()[0]), "10 02 00 01 01 12 10 03 13");
     EXPECT_EQ(link.Timeout(), 5000);
@@ -317,12 +318,12 @@ TEST(LinkGiveUpTest, SilentDeviceGetsTwoResendsThenNoReplyWithTheUnitId) {
         std::unique_ptr<LinkProcessor> link;
         if (usb) {
             auto p = std::make_unique<LUsbProc>(owner);
-            ASSERT_TRUE(p->Open(slotHolding(device)));
+            ASSERT_TRUE(p->Open(device));
             link = std::move(p);
         } else {
             ASSERT_TRUE(pipe.connect());
             auto p = std::make_unique<LNetProc>(owner);
-            ASSERT_TRUE(p->Open(pipe.socket, pipe.lastFrame));
+            ASSERT_TRUE(p->Open(pipe.socket));
             link = std::move(p);
         }
         link->SetPollPause(1);
@@ -355,7 +356,7 @@ TEST(LinkGiveUpTest, AFrameGivenUpStillCountsAsWritten) {
     ScopedFastEnvironment env;
     FakeOwner owner;
     LUsbProc link(owner);
-    ASSERT_TRUE(link.Open(slotHolding(std::make_shared<RecordingHidDevice>())));
+    ASSERT_TRUE(link.Open(std::make_shared<RecordingHidDevice>()));
     link.SetPollPause(1);
     link.SetMaxResends(0);
     link.SetTimeout(100); // 5 ms scaled
@@ -387,7 +388,7 @@ TEST(LinkSkippedWriteTest, AFrameWithNoDeviceToTakeItIsNotSent) {
     ScopedFastEnvironment env;
     FakeOwner owner;
     LUsbProc link(owner);
-    ASSERT_TRUE(link.Open(std::make_shared<HidDeviceSlot>())); // no device held
+    ASSERT_TRUE(link.Open(nullptr)); // no device held
     link.SetPollPause(1);
     link.SetTimeout(LongTimeoutMs);
     const BSTM frame = gain(2, 10);
@@ -411,7 +412,7 @@ TEST(LinkStopTest, WorkerStuckInAWritePostsStopTimeoutAndIsStillJoined) {
         // Longer than the (scaled) 5000 ms stop wait, but bounded.
         cv.wait_for(lock, std::chrono::milliseconds(600), [] { return false; });
     };
-    ASSERT_TRUE(link->Open(slotHolding(device)));
+    ASSERT_TRUE(link->Open(device));
     link->SetPollPause(1);
     link->SendFrame(request(1, Mcs::MCS_CONNECT), true);
     {

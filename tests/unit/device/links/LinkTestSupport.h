@@ -6,8 +6,6 @@
 #include "device/LCmd.h"
 #include "device/links/FrameAssembler.h"
 #include "device/links/HidReport.h"
-#include "device/links/HidTransport.h"
-#include "device/links/LastFrameStore.h"
 #include "device/links/LinkOwner.h"
 #include "platform/Environment.h"
 #include "platform/HidBackend.h"
@@ -75,6 +73,9 @@ public:
     std::vector<BSTM> comReads;
     std::vector<BSTM> usbWrites;              // "USB W " traffic
     std::vector<BSTM> netWrites;              // "NET W " traffic
+    std::vector<BSTM> usbReads;               // "USB R " traffic
+    std::vector<BSTM> netReads;               // "NET R " traffic
+    std::vector<BSTM> netRewrites;            // "NET RW " traffic
     std::function<void(const BSTM&)> onFrame; // runs inside OnLinkFrame
 
     std::uint8_t GetDeviceId() const override { return deviceId; }
@@ -90,6 +91,11 @@ public:
     void LogComRead(const std::uint8_t* b, int n) override { comReads.emplace_back(b, b + n); }
     void LogUsbWrite(const std::uint8_t* b, int n) override { usbWrites.emplace_back(b, b + n); }
     void LogNetWrite(const std::uint8_t* b, int n) override { netWrites.emplace_back(b, b + n); }
+    void LogUsbRead(const std::uint8_t* b, int n) override { usbReads.emplace_back(b, b + n); }
+    void LogNetRead(const std::uint8_t* b, int n) override { netReads.emplace_back(b, b + n); }
+    void LogNetRewrite(const std::uint8_t* b, int n) override {
+        netRewrites.emplace_back(b, b + n);
+    }
 
     int noticeCount(int code) const {
         return int(std::count_if(notices.begin(), notices.end(),
@@ -98,14 +104,28 @@ public:
 };
 
 // A processor's HID device that keeps every output report written to it, with the frame
-// each carries. A hook runs on the writing thread after each write (a device answering, a
-// write that blocks); refusing makes every write fail as a device that went away does.
+// each carries, and takes input reports from the test as the controller's read thread puts
+// them into its queue. A hook runs on the writing thread after each write (a device
+// answering, a write that blocks); refusing makes every write fail as a device that went
+// away does; a device let go (checked in, unplugged) is no longer open.
 class RecordingHidDevice : public HidDeviceHandle {
 public:
     static constexpr int ReportLength = 65;
+    static constexpr int InputReportBytes = 64;
+
+    explicit RecordingHidDevice(int reportLength = ReportLength) : reportLength_(reportLength) {}
 
     const HidDeviceInfo& info() const override { return info_; }
-    int outputReportLength() const override { return ReportLength; }
+    int outputReportLength() const override { return reportLength_; }
+    bool isOpen() const override { return !letGo; }
+    // An input report (any thread): the data bytes, padded with zeros to a whole report
+    // unless raw.
+    void deliver(const BSTM& data, bool raw = false) {
+        std::vector<std::uint8_t> report(data.begin(), data.end());
+        if (!raw && report.size() < std::size_t(InputReportBytes))
+            report.resize(std::size_t(InputReportBytes), 0);
+        input().push(report.data(), int(report.size()));
+    }
     int writeReport(const std::uint8_t* report, int length) override {
         if (refuse) return -1;
         std::vector<std::uint8_t> bytes(report, report + length);
@@ -123,6 +143,7 @@ public:
 
     std::function<void(const BSTM&)> onWrite; // set before the link opens
     std::atomic<bool> refuse{false};
+    std::atomic<bool> letGo{false};
 
     std::vector<BSTM> writes() const {
         std::lock_guard lock(mutex_);
@@ -138,25 +159,18 @@ public:
     }
 
 private:
+    const int reportLength_;
     HidDeviceInfo info_{0x0168, 0x0821, "/dev/hidraw-test", "test processor"};
     mutable std::mutex mutex_; // guards reports_ and writes_
     std::vector<std::vector<std::uint8_t>> reports_;
     std::vector<BSTM> writes_;
 };
 
-// A device slot holding the device, as the session holds its processor.
-inline std::shared_ptr<HidDeviceSlot> slotHolding(std::shared_ptr<HidDeviceHandle> device) {
-    auto slot = std::make_shared<HidDeviceSlot>();
-    slot->hold(std::move(device));
-    return slot;
-}
-
 // The Ethernet link's medium: a TCP client socket, connected on demand to a loopback peer
-// that plays the processor, and the last-frame store the session shares with the link.
+// that plays the processor.
 struct NetPipe {
     LoopbackPeer peer;
     std::shared_ptr<TcpClientSocket> socket = std::make_shared<TcpClientSocket>();
-    std::shared_ptr<LastFrameStore> lastFrame = std::make_shared<LastFrameStore>();
 
     // Connects the socket to the peer (the main thread's events run meanwhile).
     bool connect() {

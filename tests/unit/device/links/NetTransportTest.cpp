@@ -1,13 +1,15 @@
 // The Ethernet link over its own transport and a loopback peer playing the processor
-// (inside the private network namespace): frames written into the connection and kept as
-// the last frame, a socket that is not connected left to the time-outs, and a connection
-// reset under a write ending the link at once.
+// (inside the private network namespace): frames written into the connection, the
+// connection read on the worker (never on the main thread) with a traffic line per read, a
+// short read answered with the last frame written, a socket that is not connected left to
+// the time-outs, and a closed or reset connection ending the link at once.
 #include "device/McsCodes.h"
 #include "device/links/LNetProc.h"
 #include "device/links/LinkCodes.h"
 
 #include "LinkTestSupport.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace linktest;
@@ -19,7 +21,7 @@ constexpr int LongTimeoutMs = 600000; // no time-out during a test step
 class NetTransportTest : public ::testing::Test {
 protected:
     void open() {
-        ASSERT_TRUE(link.Open(pipe.socket, pipe.lastFrame));
+        ASSERT_TRUE(link.Open(pipe.socket));
         link.SetTimeout(LongTimeoutMs);
         link.SetPollPause(1);
     }
@@ -32,22 +34,108 @@ protected:
 
 } // namespace
 
-TEST_F(NetTransportTest, FramesReachThePeerAndEachStaysTheLastFrame) {
+TEST_F(NetTransportTest, FramesAndRepliesCrossTheConnection) {
     ASSERT_TRUE(pipe.connect());
+    QSignalSpy mainThreadReads(pipe.socket.get(), &TcpClientSocket::readyRead);
     open();
     const BSTM connect = request(1, Mcs::MCS_CONNECT), identify = request(1, Mcs::MCS_IDENTIFY);
     link.SendFrame(connect, true);
     link.SendFrame(identify, true);
     EXPECT_EQ(pipe.peerRead(connect.size()), connect);
-    EXPECT_EQ(pipe.lastFrame->copy(), connect);
-    const BSTM a = ack();
-    link.OnReceived(a.data(), int(a.size()));
+    pipe.peer.write(ack());
     EXPECT_EQ(pipe.peerRead(identify.size()), identify) << "the queued frame after the reply";
-    EXPECT_EQ(pipe.lastFrame->copy(), identify);
+    ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 1; }));
+    EXPECT_EQ(owner.frames[0], ack());
+    EXPECT_EQ(owner.netReads, std::vector<BSTM>{ack()}) << "a traffic line per read";
     ASSERT_TRUE(waitFor([&] { return owner.netWrites.size() == 2; }));
     EXPECT_EQ(owner.netWrites, (std::vector<BSTM>{connect, identify}));
     EXPECT_TRUE(owner.usbWrites.empty());
+    EXPECT_TRUE(owner.netRewrites.empty());
     EXPECT_TRUE(owner.notices.empty());
+    EXPECT_EQ(mainThreadReads.count(), 0) << "the worker alone reads the connection";
+}
+
+// The link may open while the connection is still being made: the worker writes and goes to
+// wait with nothing to read; once the connection is up it is woken to read it, so a reply
+// does not wait for the reply time-out.
+TEST_F(NetTransportTest, ConnectionMadeAfterTheLinkOpenedIsRead) {
+    pipe.socket->setAddress("127.0.0.1");
+    pipe.socket->setPort(pipe.peer.port());
+    pipe.socket->open(); // connecting until the main thread's events run
+    open();
+    const BSTM connect = request(1, Mcs::MCS_CONNECT);
+    link.SendFrame(connect, true);
+    // No events: the socket stays connecting while the worker writes and waits.
+    for (int i = 0;
+         i < 5000 && !(link.UnansweredFrames().size() == 1 && link.UnansweredFrames()[0].written);
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(link.UnansweredFrames()[0].written) << "kept until the connection is up";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(pipe.peer.accept());
+    EXPECT_EQ(pipe.peerRead(connect.size()), connect) << "written once the connection is up";
+    pipe.peer.write(ack());
+    EXPECT_TRUE(waitFor([&] { return owner.frames.size() == 1 && !link.IsBusy(); }, 2000))
+        << "the reply was read before the reply time-out";
+}
+
+// Each read takes at most 100 bytes; every byte read goes to the link, whose assembler finds
+// the frames in them, also across two reads.
+TEST_F(NetTransportTest, ReadsTakeAtMost100BytesAndFramesSpanThem) {
+    ASSERT_TRUE(pipe.connect());
+    open();
+    link.SendFrame(request(1, Mcs::MCS_GET_PRESET_NAME), true);
+    ASSERT_EQ(pipe.peerRead(9).size(), 9u);
+    BSTM burst;
+    std::vector<BSTM> names;
+    for (int i = 0; i < 5; ++i) {
+        names.push_back(reply(1, Mcs::REPLY_PRESET_NAME, BSTM(15, std::uint8_t('A' + i))));
+        ASSERT_EQ(names.back().size(), 24u);
+        burst.insert(burst.end(), names.back().begin(), names.back().end());
+    }
+    pipe.peer.write(burst); // 120 bytes: a read of 100, then one of 20
+    ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 5; }));
+    EXPECT_EQ(owner.frames, names);
+    ASSERT_EQ(owner.netReads.size(), 2u) << "two reads";
+    EXPECT_EQ(owner.netReads[0], BSTM(burst.begin(), burst.begin() + 100));
+    EXPECT_EQ(owner.netReads[1], BSTM(burst.begin() + 100, burst.end()));
+    EXPECT_TRUE(owner.netRewrites.empty());
+}
+
+// A read of 5 bytes or fewer is the processor asking for the last frame written once more:
+// the link writes it again through the transport, hands the bytes to nobody, and neither
+// answers nor re-sends the frame in flight. Six bytes are bytes for the link.
+TEST_F(NetTransportTest, ShortReadWritesTheLastFrameAgain) {
+    ASSERT_TRUE(pipe.connect());
+    open();
+    const BSTM poll = request(1, Mcs::MCS_POLL);
+    link.SendFrame(poll, true);
+    ASSERT_EQ(pipe.peerRead(poll.size()), poll);
+    const struct {
+        const char* name;
+        std::size_t bytes;
+        bool rewritten;
+    } cases[] = {{"3 bytes", 3, true}, {"5 bytes", 5, true}, {"6 bytes", 6, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.netReads.clear();
+        owner.netRewrites.clear();
+        pipe.peer.write(BSTM(c.bytes, 0x10));
+        ASSERT_TRUE(waitFor([&] { return owner.netReads.size() == 1; }));
+        EXPECT_EQ(owner.netReads[0], BSTM(c.bytes, 0x10));
+        if (c.rewritten) {
+            EXPECT_EQ(pipe.peerRead(poll.size()), poll) << "written again";
+            ASSERT_TRUE(waitFor([&] { return owner.netRewrites.size() == 1; }));
+            EXPECT_EQ(owner.netRewrites[0], poll);
+        } else {
+            QTest::qWait(20);
+            EXPECT_TRUE(pipe.peer.readAvailable().empty());
+            EXPECT_TRUE(owner.netRewrites.empty());
+        }
+    }
+    EXPECT_EQ(owner.netWrites, std::vector<BSTM>{poll}) << "no write of the frame in flight";
+    EXPECT_TRUE(link.IsBusy()) << "a short read answers nothing";
+    EXPECT_TRUE(owner.frames.empty());
 }
 
 // A connection that was refused or never opened is a socket error, which stays unshown: the
@@ -62,15 +150,40 @@ TEST_F(NetTransportTest, SocketNotConnectedLeavesTheLinkToItsTimeouts) {
     EXPECT_EQ(owner.notices[0].code, LinkNotify::LINK_NO_REPLY);
     EXPECT_EQ(owner.notices[0].argument, 4);
     EXPECT_TRUE(link.IsOpen());
-    EXPECT_EQ(pipe.lastFrame->copy(), frame);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(owner.netWrites, (std::vector<BSTM>{frame, frame})) << "written, re-sent once";
     ASSERT_EQ(link.UnansweredFrames().size(), 1u);
     EXPECT_FALSE(link.UnansweredFrames()[0].written) << "the socket took nothing";
 }
 
-// The peer resets the connection: the next write (or re-send) finds it broken and the link
-// ends at once through its port-error notice, as a closed connection does.
+// The processor closing the connection (end of stream) or resetting it ends the link at
+// once through its port-error notice, not after its time-outs.
+TEST_F(NetTransportTest, ClosedOrResetConnectionEndsTheLinkAtOnce) {
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset" : "closed");
+        FakeOwner owner;
+        NetPipe pipe;
+        LNetProc link(owner);
+        ASSERT_TRUE(pipe.connect());
+        ASSERT_TRUE(link.Open(pipe.socket));
+        link.SetPollPause(1);
+        link.SetTimeout(LongTimeoutMs);
+        link.SetMaxResends(5);
+        link.SendFrame(request(1, Mcs::MCS_CONNECT), true);
+        ASSERT_EQ(pipe.peerRead(9).size(), 9u);
+        if (reset)
+            pipe.peer.resetConnection();
+        else
+            pipe.peer.closeConnection();
+        ASSERT_TRUE(waitFor([&] { return !owner.notices.empty(); }));
+        EXPECT_EQ(owner.notices[0].code, LinkNotify::LINK_PORT_ERROR);
+        EXPECT_EQ(owner.notices[0].generation, link.Generation());
+        EXPECT_TRUE(waitFor([&] { return !link.IsOpen(); })) << "the worker ended";
+        EXPECT_EQ(owner.noticeCount(LinkNotify::LINK_NO_REPLY), 0);
+        EXPECT_TRUE(owner.netReads.empty()) << "no line for the end of the stream";
+    }
+}
+
 TEST_F(NetTransportTest, ConnectionResetUnderAWriteEndsTheLinkWithPortError) {
     ASSERT_TRUE(pipe.connect());
     open();
@@ -83,4 +196,17 @@ TEST_F(NetTransportTest, ConnectionResetUnderAWriteEndsTheLinkWithPortError) {
     EXPECT_EQ(owner.notices[0].generation, link.Generation());
     EXPECT_TRUE(waitFor([&] { return !link.IsOpen(); })) << "the worker ended";
     EXPECT_EQ(owner.noticeCount(LinkNotify::LINK_NO_REPLY), 0);
+}
+
+// The link gives the reads back when it closes: the socket watches the connection on the
+// main thread again.
+TEST_F(NetTransportTest, ClosingTheLinkGivesTheReadsBack) {
+    ASSERT_TRUE(pipe.connect());
+    open();
+    link.Close();
+    QSignalSpy ready(pipe.socket.get(), &TcpClientSocket::readyRead);
+    pipe.peer.write(ack());
+    ASSERT_TRUE(ready.wait(LoopbackPeer::WaitMs));
+    std::uint8_t buffer[16];
+    EXPECT_EQ(pipe.socket->receiveBuf(buffer, 16), 9);
 }

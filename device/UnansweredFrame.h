@@ -1,0 +1,11 @@
+#pragma once
+#include "device/Bstm.h"
+
+// A frame a link holds without its reply. written: handed to the transport (the processor
+// may have acted on it); otherwise it never left the editor. A frame the link gave up keeps
+// its bytes except the first, which the give-up clears.
+struct UnansweredFrame {
+    BSTM bytes;
+    bool written = false;
+    bool operator==(const UnansweredFrame&) const = default;
+};

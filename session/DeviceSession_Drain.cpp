@@ -1,0 +1,96 @@
+// Closing the link gently. Offline and Exit used to close the link a fixed 300 ms after
+// queueing MCS_DISCONNECT: a processor answering each frame in 600 ms never received most of
+// the changes typed just before, while the editor went on showing them. The drain lets the
+// link carry everything it holds, then the disconnect, for as long as the processor answers;
+// the link's own time-outs end a silent processor's wait.
+#include "device/McsCommands.h"
+#include "platform/Environment.h"
+#include "platform/OneShotTimer.h"
+#include "session/DeviceSession.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+constexpr int DrainCheckMs = 20; // how often the drain looks at the link
+// How long a written MCS_DISCONNECT keeps the link open: closing purges the port, which
+// would throw away bytes not yet on the line.
+constexpr int DisconnectDrainMs = 300;
+
+bool isDisconnect(const UnansweredFrame& frame) {
+    return frame.bytes.size() > std::size_t(Mcs::CodeOffset) &&
+           frame.bytes[Mcs::CodeOffset] == Mcs::MCS_DISCONNECT;
+}
+} // namespace
+
+void DeviceSession::StartDrain() {
+    if (draining_) return;
+    LinkProcessor* link = activeLink();
+    if (!link) {
+        emit drainFinished();
+        return;
+    }
+    if (!drainCheck_) {
+        drainCheck_ = MakeOneShotTimer(this, "drainCheck", DrainCheckMs);
+        drainCheck_->setSingleShot(false);
+        connect(drainCheck_, &QTimer::timeout, this, &DeviceSession::checkDrain);
+    }
+    draining_ = true;
+    drainFault_ = false;
+    drainedGeneration_ = link->Generation();
+    disconnectWrittenAtMs_ = -1;
+    PauseMeters();
+    if (!disconnectSent_)
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
+                    Send::WireFrame);
+    drainTotal_ = int(link->UnansweredFrames(false).size());
+    drainDone_ = -1; // the first check tells where the drain starts
+    drainCheck_->start();
+    checkDrain();
+}
+
+void DeviceSession::checkDrain() {
+    if (!draining_) return;
+    const LinkProcessor* link = activeLink();
+    if (!link || !link->IsOpen()) {
+        drainFault_ = true;
+        finishDrain();
+        return;
+    }
+    // One frame is in flight at a time, so a written disconnect means that every frame
+    // before it was answered.
+    const std::vector<UnansweredFrame> held = link->UnansweredFrames(false);
+    const bool disconnectWaiting = std::any_of(
+        held.begin(), held.end(), [](const auto& f) { return !f.written && isDisconnect(f); });
+    const int done = disconnectWaiting ? std::clamp(drainTotal_ - int(held.size()),
+                                                    std::max(drainDone_, 0), drainTotal_)
+                                       : drainTotal_;
+    if (done != drainDone_) {
+        drainDone_ = done;
+        emit drainProgress(done, drainTotal_);
+    }
+    if (disconnectWaiting) return;
+    const std::int64_t now = Environment::get().nowMs();
+    if (disconnectWrittenAtMs_ < 0) disconnectWrittenAtMs_ = now;
+    if (now - disconnectWrittenAtMs_ >= Environment::get().scaleMs(DisconnectDrainMs))
+        finishDrain();
+}
+
+void DeviceSession::finishDrain() {
+    if (!draining_) return;
+    draining_ = false;
+    drainCheck_->stop();
+    emit drainFinished();
+}
+
+bool DeviceSession::IsClosingLink() const {
+    return draining_ || (drainedGeneration_ != 0 && drainedGeneration_ == activeGeneration());
+}
+
+bool DeviceSession::drainTakesLinkEnd() {
+    if (!draining_) return IsClosingLink(); // drained: a later end is no news
+    drainFault_ = true;
+    finishDrain();
+    return true;
+}
