@@ -434,6 +434,8 @@ bool LinkProcessor::writeRequested() {
         sendRequested_ = false;
         bytes = sendBuffer_;
         inFlightWrites_ = 0;
+        // Taken for the transport: from here the report may not call it unsent.
+        inFlightWriting_ = !bytes.empty();
     }
     resend_.frameWritten();
     return bytes.empty() || writeFrame(bytes);
