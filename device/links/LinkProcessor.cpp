@@ -374,10 +374,7 @@ bool LinkProcessor::deliver(BSTM frame) {
     if (stop_) return false;
     if (take != Take::Answer) return true;
     // Every write of the answered frame after the first may still bring a reply.
-    if (inFlightWrites_ > 1) {
-        owedReplies_ += inFlightWrites_ - 1;
-        owedUntil_ = Clock::now() + std::chrono::milliseconds(scaledTimeoutMs_);
-    }
+    if (inFlightWrites_ > 1) oweRepliesLocked(inFlightWrites_ - 1);
     inFlightWrites_ = 0;
     if (auto next = queue_.next()) {
         sentAt_ = Clock::now();
@@ -388,8 +385,7 @@ bool LinkProcessor::deliver(BSTM frame) {
 
 // Decides what a reply is (under mutex_) and keeps the reply accounting.
 LinkProcessor::Take LinkProcessor::takeReplyLocked(const BSTM& frame, Clock::time_point now) {
-    if (owedReplies_ > 0 && now >= owedUntil_) owedReplies_ = 0; // they are not coming
-    if (owedReplies_ > 0) {
+    if (holdingLocked(now)) {
         --owedReplies_;
         return Take::Absorbed;
     }
@@ -413,7 +409,14 @@ LinkProcessor::Take LinkProcessor::takeReplyLocked(const BSTM& frame, Clock::tim
     return Take::Answer;
 }
 
-// A frame waits in the send buffer while replies owed by a re-sent frame may still come.
+// More replies are owed; the processor has one reply time-out from now to send them.
+void LinkProcessor::oweRepliesLocked(int count) {
+    owedReplies_ += count;
+    owedUntil_ = Clock::now() + std::chrono::milliseconds(scaledTimeoutMs_);
+}
+
+// Replies are still owed (those not come within their time-out are forgotten): a frame waits
+// in the send buffer meanwhile.
 bool LinkProcessor::holdingLocked(Clock::time_point now) {
     if (owedReplies_ > 0 && now >= owedUntil_) owedReplies_ = 0;
     return owedReplies_ > 0;
@@ -490,8 +493,7 @@ bool LinkProcessor::writeFrame(const BSTM& bytes) {
             } else {
                 // The time-out rule re-sent the last frame with nothing in flight: its
                 // reply is owed.
-                ++owedReplies_;
-                owedUntil_ = Clock::now() + std::chrono::milliseconds(scaledTimeoutMs_);
+                oweRepliesLocked(1);
             }
         }
         if (result != LinkTransport::WriteResult::Skipped && medium_ != LinkMedium::Serial)

@@ -124,6 +124,7 @@ private:
 
     bool deliver(BSTM frame);
     Take takeReplyLocked(const BSTM& frame, Clock::time_point now);
+    void oweRepliesLocked(int count);
     bool holdingLocked(Clock::time_point now);
     int heldWaitMsLocked(Clock::time_point now) const;
     bool writeRequested();
