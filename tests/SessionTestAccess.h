@@ -8,6 +8,38 @@
 #include <QTimer>
 
 struct SessionTestAccess {
+    // ---- the states a scenario starts from ------------------------------------------------
+    // Online, as after the connect reply, without a link or a handshake; identified: the
+    // identity check passed too (IsConnected).
+    static void GoOnlineWithoutHandshake(DeviceSession& s, bool identified = true) {
+        s.exchange_.connecting_ = false;
+        s.exchange_.online_ = true;
+        s.exchange_.connected_ = identified;
+    }
+    // A link was opened and its connect request went out: the connect reply is awaited.
+    static void AwaitConnectReply(DeviceSession& s) {
+        s.exchange_.LinkOpening();
+        s.exchange_.connecting_ = true;
+    }
+    // An Ethernet link over the session's connection, installed as OpenNetLink installs it
+    // but without its connect request, and quiet: no idle poll, and the reply time-out given
+    // (0 keeps the link's own). For a test that plays the processor at the connection's
+    // other end. The connection is opened by the caller (ActivateClientSocket).
+    static LinkProcessor& InstallNetLink(DeviceSession& s, int timeoutMs) {
+        s.DropScanAttemptLinks();
+        s.NetLink = std::make_unique<LNetProc>(s.linkOwner());
+        if (!s.NetLink->Open(s.ClientSocket)) s.NetLink.reset();
+        s.SetLinkPollPause(1);
+        if (timeoutMs > 0) s.SetLinkTimeout(timeoutMs);
+        return *s.NetLink;
+    }
+
+    // ---- what the session is to its exchange and its links (private bases) --------------
+    static ExchangeSink& exchangeSink(DeviceSession& s) { return s; }
+    static LinkOwner& linkOwner(DeviceSession& s) { return s; }
+
+    // ---- TO BE REMOVED: field references, being replaced by the helpers above and public
+    // behaviour
     // ---- the exchange's state
     static bool& Online(DeviceExchange& x) { return x.online_; }
     static bool& Connected(DeviceExchange& x) { return x.connected_; }
@@ -33,10 +65,6 @@ struct SessionTestAccess {
     static auto& UnitImage(DeviceSession& s) { return UnitImage(s.exchange_); }
     static auto& UnitFileInfo(DeviceSession& s) { return UnitFileInfo(s.exchange_); }
     static void tmUnlockPromptTimer(DeviceSession& s) { tmUnlockPromptTimer(s.exchange_); }
-
-    // ---- the session as its exchange and its links see it (private bases of the session)
-    static ExchangeSink& exchangeSink(DeviceSession& s) { return s; }
-    static LinkOwner& linkOwner(DeviceSession& s) { return s; }
 
     // ---- the session's links and device side
     static std::uint32_t& DeviceIp(DeviceSession& s) { return s.deviceIp_; }
