@@ -1,13 +1,15 @@
 // The discovery broadcast's address, the reply list's order and the device address, pure
-// and through the main window's handlers (replies handed in directly, nothing sent). The
-// address text itself is tested with the model (tests/unit/device/Ipv4TextTest.cpp).
+// and through the main window's handlers (replies handed in directly); the requests sent and
+// the connections made are seen at loopback receivers. The address text itself is tested
+// with the model (tests/unit/device/Ipv4TextTest.cpp).
 #include "device/links/NetDiscovery.h"
-#include "device/links/LNetProc.h"
+#include "dialogs/TfmNetwork.h"
 #include "session/TrafficLine.h"
 #include "tests/SessionTestAccess.h"
 #include "tests/unit/app/NetTestSupport.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 TEST(NetDiscoveryTest, BroadcastIsTheLocalAddressWithLastOctet255) {
     const struct {
@@ -60,7 +62,16 @@ TEST(NetDiscoveryTest, RepliesKeepTheListAscendingWithoutDuplicates) {
     }
 }
 
-using NetReplyTest = NetWindowTest;
+// The window with a receiver where the start-up discovery request is to arrive: the PC's
+// address 127.0.0.1 with its last octet 255, at the discovery port.
+class NetReplyTest : public NetWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(broadcast_.bound());
+        NetWindowTest::SetUp();
+    }
+    DiscoveryReceiver broadcast_{"127.0.0.255"};
+};
 
 TEST_F(NetReplyTest, RepliesMoveTheDeviceAddressToTheLowestFound) {
     const struct {
@@ -70,13 +81,13 @@ TEST_F(NetReplyTest, RepliesMoveTheDeviceAddressToTheLowestFound) {
         const char* device;
     } cases[] = {
         {"same subnet",
-         {"192.168.1.20", "192.168.1.5", "192.168.1.20"},
-         {"192.168.1.5", "192.168.1.20"},
-         "192.168.1.5"},
+         {"127.0.0.20", "127.0.0.5", "127.0.0.20"},
+         {"127.0.0.5", "127.0.0.20"},
+         "127.0.0.5"},
         {"last octet weighs most",
-         {"10.0.0.2", "192.168.1.1"},
-         {"192.168.1.1", "10.0.0.2"},
-         "192.168.1.1"},
+         {"127.0.0.2", "127.9.9.1"},
+         {"127.9.9.1", "127.0.0.2"},
+         "127.9.9.1"},
         {"one reply", {"127.0.0.2"}, {"127.0.0.2"}, "127.0.0.2"},
     };
     for (const auto& c : cases) {
@@ -87,20 +98,26 @@ TEST_F(NetReplyTest, RepliesMoveTheDeviceAddressToTheLowestFound) {
         EXPECT_EQ(listed(), c.expected);
         EXPECT_EQ(m().rzcIpAddress->currentIndex(), 0);
         EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), c.device);
-        EXPECT_EQ(m().session().ClientSocketAddress(), c.device) << "the client socket follows";
-        EXPECT_EQ(SessionTestAccess::ClientSocket(m().session())->port(), NetDiscovery::DevicePort);
+        expectConnectsTo(c.device); // the client socket follows, at the device port
     }
 }
 
 TEST_F(NetReplyTest, RepliesWhileLinkedChangeNothing) {
-    m().IdUDPServerUDPRead("announce", "192.168.1.20");
-    SessionTestAccess::NetLink(m().session()) =
-        std::make_unique<LNetProc>(SessionTestAccess::linkOwner(m().session()));
-    m().IdUDPServerUDPRead("announce", "192.168.1.5");
-    EXPECT_EQ(listed(), QStringList{"192.168.1.20"});
-    EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "192.168.1.20");
-    EXPECT_EQ(m().session().ClientSocketAddress(), "192.168.1.20");
-    SessionTestAccess::NetLink(m().session()).reset();
+    m().IdUDPServerUDPRead("announce", "127.0.0.20");
+    {
+        DevicePeer peer("127.0.0.20");
+        m().ActivateClientSocket();
+        ASSERT_TRUE(peer.accept());
+        SessionTestAccess::InstallNetLink(m().session(), 0);
+        ASSERT_TRUE(m().session().HasNetLink());
+        m().IdUDPServerUDPRead("announce", "127.0.0.5");
+        EXPECT_EQ(listed(), QStringList{"127.0.0.20"});
+        EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "127.0.0.20");
+        m().session().CloseLinks();
+    }
+    DevicePeer other("127.0.0.5");
+    expectConnectsTo("127.0.0.20");
+    EXPECT_FALSE(other.connectionWaiting(0)) << "the client socket kept its address";
 }
 
 TEST_F(NetReplyTest, RepliesFromThePcsOwnAddressesAreIgnored) {
@@ -115,36 +132,58 @@ TEST_F(NetReplyTest, RepliesFromThePcsOwnAddressesAreIgnored) {
 
 TEST_F(NetReplyTest, StartsWithTheDefaultAddressAndPickingAnItemSetsIt) {
     EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "192.168.1.101");
-    EXPECT_EQ(m().session().ClientSocketAddress(), "192.168.1.101");
-    EXPECT_FALSE(SessionTestAccess::ClientSocket(m().session())->isActive())
-        << "the client socket waits for the scan";
-    m().IdUDPServerUDPRead("a", "192.168.1.5");
-    m().IdUDPServerUDPRead("b", "192.168.1.9");
+    EXPECT_TRUE(env_->connects.empty()) << "the client socket waits for the scan";
+    m().ActivateClientSocket();
+    EXPECT_EQ(env_->connects, std::vector<QString>{"192.168.1.101"})
+        << "the client socket follows the default address";
+    // The test environment refused it: nothing left this machine.
+    env_->refusedConnects.clear();
+    m().IdUDPServerUDPRead("a", "127.0.0.5");
+    m().IdUDPServerUDPRead("b", "127.0.0.9");
     m().rzcIpAddress->setCurrentIndex(1);
     m().rzcIpAddressChange();
-    EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "192.168.1.9");
-    EXPECT_EQ(m().session().ClientSocketAddress(), "192.168.1.9");
-    m().SetDeviceIp(NetDiscovery::valueOf("192.168.0.50"));
-    EXPECT_EQ(m().session().ClientSocketAddress(), "192.168.0.50");
+    EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "127.0.0.9");
+    expectConnectsTo("127.0.0.9");
+    m().SetDeviceIp(NetDiscovery::valueOf("127.0.0.50"));
+    expectConnectsTo("127.0.0.50");
 }
 
+// The discovery request goes to the PC's address with its last octet 255: found at creation,
+// and found again from the environment at each scan.
 TEST_F(NetReplyTest, LocalAddressComesFromTheEnvironment) {
-    EXPECT_EQ(m().session().LocalIp(), "127.0.0.1") << "found at creation";
-    EXPECT_EQ(m().session().Broadcast(), "127.0.0.255");
-    env_->local = "10.0.0.7";
-    m().session().GetLocalAddress();
-    EXPECT_EQ(m().session().LocalIp(), "10.0.0.7");
-    EXPECT_EQ(m().session().Broadcast(), "10.0.0.255");
+    EXPECT_EQ(broadcast_.received(), std::vector<QByteArray>{NetDiscovery::requestDatagram()})
+        << "sent at creation";
+    DiscoveryReceiver other("127.0.3.255");
+    ASSERT_TRUE(other.bound());
+    env_->local = "127.0.3.7";
+    m().rzbIpScanClick();
+    EXPECT_EQ(other.received(), std::vector<QByteArray>{NetDiscovery::requestDatagram()});
+    EXPECT_TRUE(broadcast_.received(50).empty()) << "not to the old address";
 }
 
 TEST_F(NetReplyTest, IpScanEmptiesTheListAndAsksAgain) {
+    ASSERT_EQ(broadcast_.received().size(), 1u) << "sent at creation";
     m().IdUDPServerUDPRead("a", "127.0.0.7");
     m().rzbIpScanClick();
     EXPECT_TRUE(listed().isEmpty());
-    EXPECT_EQ(m().session().Broadcast(), "127.0.0.255");
+    EXPECT_EQ(broadcast_.received(), std::vector<QByteArray>{NetDiscovery::requestDatagram()})
+        << "asked again";
     m().IdUDPServerUDPRead("a", "127.0.0.9");
     EXPECT_EQ(listed(), QStringList{"127.0.0.9"})
         << "the first reply after a scan is taken as it is";
+}
+
+// The scan dialog shows the connection's progress as the session tells it.
+TEST_F(NetReplyTest, ConnectEventsShowInTheScanLabel) {
+    DevicePeer peer("127.0.0.5");
+    ASSERT_TRUE(peer.listening());
+    m().SetDeviceIp(NetDiscovery::valueOf("127.0.0.5"));
+    m().ActivateClientSocket();
+    EXPECT_EQ(fmNetwork->lblScan->text(), "Network Connecting");
+    ASSERT_TRUE(peer.accept());
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Connecting IP:127.0.0.5"; },
+                        DevicePeer::WaitMs));
 }
 
 // "UDP R " lines are always added; the TCP lines only while the monitor is visible.

@@ -60,7 +60,7 @@ protected:
     void start() {
         main_ = CreateForms();
         main_->tmStartConnect->stop(); // no scan unless a test starts one
-        SessionTestAccess::DeviceIp(main_->session()) = 0;
+        main_->session().SetDeviceIp(0);
         main_->session().SetTrafficSink([this](const QString& line) { lines.push_back(line); });
         main_->session().SetTrafficMonitorVisible(true);
     }
@@ -69,15 +69,16 @@ protected:
     // "USB W " line, so later lines are the test's own.
     void openQuietLink() {
         m().OpenUsbLink();
-        ASSERT_TRUE(SessionTestAccess::UsbLink(m().session()));
+        ASSERT_EQ(m().session().OpenLinkKind(), DeviceSession::LinkKind::Usb);
         SessionTestAccess::exchangeSink(m().session()).SetLinkTimeout(NoLinkTimeoutMs);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty(); }, 5000));
         writeLine = lines.front();
         lines.clear();
     }
 
+    // The session holds a device, and it is d that the controller handed out.
     bool heldIs(const std::shared_ptr<SimHidDevice>& d) {
-        return SessionTestAccess::HidDevice(m().session()).get() == d.get();
+        return m().session().HasHidDevice() && d->isCheckedOut();
     }
     QString status() { return m().label("lbStatus")->text(); }
     TfmMain& m() { return *main_; }
@@ -118,22 +119,31 @@ TEST_F(UsbLinkTest, StartUpHoldsTheLastProcessorListed) {
             devices.push_back(plug(id.vendor, id.product));
         start();
         if (c.held < 0) {
-            EXPECT_FALSE(SessionTestAccess::HidDevice(m().session()));
+            EXPECT_FALSE(m().session().HasHidDevice());
             EXPECT_NE(status(), "Detect HID");
         } else {
             EXPECT_TRUE(heldIs(devices[std::size_t(c.held)]));
-            EXPECT_EQ(SessionTestAccess::HidIndex(m().session()), c.held);
             EXPECT_EQ(status(), "Detect HID");
         }
         for (int i = 0; i < int(devices.size()); ++i)
             EXPECT_EQ(devices[std::size_t(i)]->isCheckedOut(), i == c.held) << "device " << i;
+        if (c.held >= 0) {
+            // A recheck takes the same device out again, and the link writes to it alone.
+            m().RecheckHidDevice();
+            openQuietLink();
+            for (int i = 0; i < int(devices.size()); ++i) {
+                const auto& d = devices[std::size_t(i)];
+                EXPECT_EQ(d->isCheckedOut(), i == c.held) << "device " << i;
+                EXPECT_EQ(d->writtenReports().empty(), i != c.held) << "device " << i;
+            }
+        }
         TearDown();
     }
 }
 
 TEST_F(UsbLinkTest, ArrivingProcessorIsHeldAndTheScanStartsWithUsb) {
     start();
-    ASSERT_FALSE(SessionTestAccess::HidDevice(m().session()));
+    ASSERT_FALSE(m().session().HasHidDevice());
     const auto device = plug();
     EXPECT_TRUE(heldIs(device));
     fmNetwork->StartScan();
@@ -231,10 +241,10 @@ TEST_F(UsbLinkTest, UnplugWhileLinkedStartsLinkBrokenAndEndsCleanly) {
     m().show();
     openQuietLink();
     env_->hidDevices.unplug(device);
-    EXPECT_FALSE(SessionTestAccess::HidDevice(m().session()));
+    EXPECT_FALSE(m().session().HasHidDevice());
     EXPECT_EQ(status(), "OffLine");
     EXPECT_TRUE(m().tmLinkBroken->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !SessionTestAccess::UsbLink(m().session()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m().session().HasOpenLink(); }, 5000));
     EXPECT_FALSE(m().tmLinkBroken->isActive());
     ASSERT_FALSE(env_->modals.empty());
     EXPECT_EQ(env_->modals.back(), "fmNetwork") << "the scan dialog is shown again";
@@ -253,9 +263,13 @@ TEST_F(UsbLinkTest, UnplugOfAnotherDeviceChangesNothing) {
     // A second processor arriving and leaving while linked does not take the link's place.
     const auto second = plug();
     EXPECT_TRUE(heldIs(held));
+    EXPECT_FALSE(second->isCheckedOut());
     env_->hidDevices.unplug(second);
     EXPECT_TRUE(heldIs(held));
     EXPECT_FALSE(m().tmLinkBroken->isActive());
+    // The link still reads the held device: its connect reply comes through.
+    env_->hidDevices.deliver(held, report64(connectReply(1)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m().session().IsOnline(); }, 5000));
 }
 
 TEST_F(UsbLinkTest, UnplugWithoutLinkOnlyLetsTheDeviceGo) {
@@ -263,7 +277,7 @@ TEST_F(UsbLinkTest, UnplugWithoutLinkOnlyLetsTheDeviceGo) {
     start();
     m().show();
     env_->hidDevices.unplug(device);
-    EXPECT_FALSE(SessionTestAccess::HidDevice(m().session()));
+    EXPECT_FALSE(m().session().HasHidDevice());
     EXPECT_EQ(status(), "OffLine");
     EXPECT_FALSE(m().tmLinkBroken->isActive());
 }
@@ -277,7 +291,7 @@ TEST_F(UsbLinkTest, ReadErrorShowsTheSystemMessageAndEndsTheLinkAtOnce) {
     env_->hidDevices.failRead(device, EIO);
     ASSERT_EQ(env_->messages.size(), 1u);
     EXPECT_EQ(env_->messages[0], "READ ERROR: " + QString::fromLocal8Bit(std::strerror(EIO)));
-    EXPECT_FALSE(SessionTestAccess::UsbLink(m().session()));
+    EXPECT_FALSE(m().session().HasOpenLink());
     EXPECT_TRUE(heldIs(device));
 }
 
@@ -310,8 +324,7 @@ TEST_F(UsbLinkTest, AnUnplugAndAFailedWriteEndTheLinkOnce) {
     start();
     m().show();
     openQuietLink();
-    SessionTestAccess::Connecting(m().session()) = false;
-    SessionTestAccess::Online(m().session()) = true;
+    SessionTestAccess::GoOnlineWithoutHandshake(m().session(), false);
     m().session().commands().SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting,
                                          Send::WireFrame);
     const std::uint64_t generation = m().session().OpenLinkGeneration();
@@ -319,7 +332,7 @@ TEST_F(UsbLinkTest, AnUnplugAndAFailedWriteEndTheLinkOnce) {
     ASSERT_TRUE(m().tmLinkBroken->isActive());
     SessionTestAccess::linkOwner(m().session())
         .OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
-    EXPECT_FALSE(SessionTestAccess::UsbLink(m().session())) << "ended at once";
+    EXPECT_FALSE(m().session().HasOpenLink()) << "ended at once";
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text().contains("gain"); }, 5000))
         << fmNetwork->lblScan->text().toStdString();
     const QString report = fmNetwork->lblScan->text();

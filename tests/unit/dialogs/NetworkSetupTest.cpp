@@ -3,8 +3,8 @@
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetworkSetup.h"
 #include "tests/FakeWindowServices.h"
-#include "tests/SessionTestAccess.h"
 #include "tests/unit/dialogs/DialogTestSupport.h"
+#include "tests/unit/session/DevicePeer.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -119,7 +119,7 @@ TEST_F(NetworkSetupTest, ClickingABoxSelectsItsWholeText) {
 }
 
 TEST_F(NetworkSetupMainTest, SetAppliesTheTypedIdAndAddress) {
-    const char* octets[] = {"192", "168", "0", "50"};
+    const char* octets[] = {"127", "0", "0", "50"};
     const char* names[] = {"edIp1", "edIp2", "edIp3", "edIp4"};
     for (int i = 0; i < 4; ++i)
         box(names[i])->setText(octets[i]);
@@ -127,11 +127,15 @@ TEST_F(NetworkSetupMainTest, SetAppliesTheTypedIdAndAddress) {
     d_.bnSet->click();
     EXPECT_EQ(main().session().commands().GetDeviceId(), 7);
     EXPECT_EQ(main().label("lbShowIdNumber")->text(), "ID : 7");
-    EXPECT_EQ(main().session().DeviceIp(), Ipv4Text::valueOf("192.168.0.50"));
-    EXPECT_EQ(main().session().ClientSocketAddress(), "192.168.0.50");
-    EXPECT_EQ(d_.DeviceIpText(), "192.168.0.50");
+    EXPECT_EQ(main().session().DeviceIp(), Ipv4Text::valueOf("127.0.0.50"));
+    EXPECT_EQ(d_.DeviceIpText(), "127.0.0.50");
     EXPECT_TRUE(env_.env->modals.empty()) << "no message";
     EXPECT_FALSE(d_.isVisible());
+    // The client socket follows: a peer at that address and the device port is connected to.
+    DevicePeer peer("127.0.0.50");
+    ASSERT_TRUE(peer.listening());
+    main().ActivateClientSocket();
+    EXPECT_TRUE(peer.accept());
 }
 
 // A refused ID is reported and put back, and the typed address still goes through.
@@ -185,8 +189,8 @@ TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
 // the ID box keeps what it holds until a button refreshes it.
 TEST_F(NetworkSetupMainTest, OpenDialogFollowsTheDeviceAddress) {
     d_.edId->setText("44");
-    SessionTestAccess::DeviceIp(main().session()) = Ipv4Text::valueOf("172.16.5.9");
-    main().ShowCurrentIp();
+    main().IdUDPServerUDPRead("announce", "172.16.5.9"); // a processor answers discovery
+    ASSERT_EQ(main().session().DeviceIp(), Ipv4Text::valueOf("172.16.5.9"));
     EXPECT_EQ(d_.edIp1->text(), "172");
     EXPECT_EQ(d_.edIp2->text(), "16");
     EXPECT_EQ(d_.edIp3->text(), "5");
