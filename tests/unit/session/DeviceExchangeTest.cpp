@@ -388,6 +388,7 @@ TEST_F(DeviceExchangeTest, StrayAndLateDuplicateRepliesAreIgnored) {
         {"another unit's block 1", Mcs::MCS_PARAMETER_BLOCK, block(1)},
     };
     QSignalSpy wrongUnit(&x, &X::wrongUnitReply);
+    QSignalSpy prompt(&x, &X::unlockPromptRequested);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint8_t unit = std::string(c.name).starts_with("another") ? 2 : 1;
@@ -396,6 +397,8 @@ TEST_F(DeviceExchangeTest, StrayAndLateDuplicateRepliesAreIgnored) {
         EXPECT_EQ(x.currentPreset(), 1);
     }
     EXPECT_EQ(wrongUnit.count(), 1);
+    QTest::qWait(250); // past the password prompt's delay
+    EXPECT_EQ(prompt.count(), 0) << "the unasked lock status arms no prompt";
     take(Mcs::MCS_PARAMETER_BLOCK, block(1));
     EXPECT_EQ(payloadsOf(Mcs::MCS_READ_PARAMETERS), std::vector<BSTM>{{2}}) << "the chain goes on";
 }
