@@ -8,7 +8,6 @@
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
 #include "tests/EnsureIsolated.h"
-#include "tests/SessionTestAccess.h"
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimPtyServer.h"
 
@@ -43,14 +42,17 @@ void BM_ConnectAndFullRead(benchmark::State& state) {
         state.PauseTiming();
         auto main = CreateForms();
         main->tmStartConnect->stop();
-        SessionTestAccess::DeviceIp(main->session()) = 0;
-        fmNetwork->ScanDevices(); // lists the port; the attempt itself is timed below
+        main->session().SetDeviceIp(0); // no Ethernet attempt
+        fmNetwork->ScanDevices();       // lists the port; the attempt itself is timed below
         fmNetwork->tmRunComConnect->stop();
         fmNetwork->tmWatchDog->stop();
         main->session().SetComPortName("ttySIM1");
+        bool readDone = false;
+        QObject::connect(&main->session().exchange(), &DeviceExchange::readFinished,
+                         [&readDone] { readDone = true; });
         state.ResumeTiming();
         main->OpenComLink();
-        while (!(main->session().IsConnected() == 1 && main->session().MetersRunning()))
+        while (!(main->session().IsConnected() && readDone))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();
         main.reset();

@@ -1,6 +1,5 @@
 // Leaving the editor: the close box asks first and keeps asking until answered; OK ends the
 // program also when no processor is linked.
-#include "tests/SessionTestAccess.h"
 #include "tests/ui/FormsTestSupport.h"
 
 #include "dialogs/TfmExit.h"
@@ -49,9 +48,7 @@ TEST_F(ExitPathsTest, ExitOkWithoutALinkClosesTheWindow) {
         EXPECT_EQ(m().ExitConfirmed, 1);
         EXPECT_FALSE(m().isVisible()) << "the window closes";
         EXPECT_FALSE(fmExit->isVisible());
-        EXPECT_FALSE(SessionTestAccess::ComLink(m().session()) ||
-                     SessionTestAccess::UsbLink(m().session()) ||
-                     SessionTestAccess::NetLink(m().session()));
+        EXPECT_FALSE(m().session().HasOpenLink());
         m().ExitConfirmed = 0; // next case
     }
 }

@@ -2,6 +2,7 @@
 // writing masks and copies (or copying inside the model and reloading), and Exit and the main
 // window's refresh showing the model's groups again.
 #include "tests/SessionTestAccess.h"
+#include "tests/TestFrames.h"
 #include "tests/unit/editors/dynamics/LinkSelFixture.h"
 
 #include "device/McsCodes.h"
@@ -52,12 +53,14 @@ protected:
         dialog_.show();
         main().sent.clear();
     }
+    // The processor's acknowledgement of the oldest frame, as the link hands it over.
+    void acknowledge() { SessionTestAccess::linkOwner(main().session()).OnLinkFrame(ack(), 0); }
 };
 
 } // namespace
 
 TEST_F(LinkSelServicesTest, SetOnlineCopiesWritesAndRereadsInOrder) {
-    SessionTestAccess::Online(main().session()) = 1;
+    SessionTestAccess::GoOnlineWithoutHandshake(main().session());
     showDialog();
     click(3, 2); // Out2 follows Out1
     click(4, 2); // Out3 follows Out1
@@ -70,21 +73,24 @@ TEST_F(LinkSelServicesTest, SetOnlineCopiesWritesAndRereadsInOrder) {
     EXPECT_EQ(frames(), expected);
     for (const auto& s : main().sent)
         EXPECT_EQ(s.queueFlag, 1) << "every frame waits its turn";
-    EXPECT_EQ(main().session().exchange().ackAction(), DeviceExchange::AckReread)
+    main().sent.clear();
+    acknowledge();
+    EXPECT_EQ(frames(), (std::vector<Frame>{{Mcs::MCS_GET_PRESET_FLAGS, {}}}))
         << "the acknowledgement starts the full re-read";
     EXPECT_EQ(modelMasks(), (Masks{1, 2, 7, 0, 0, 8, 16, 32}));
     EXPECT_FALSE(dialog_.isVisible());
 }
 
 TEST_F(LinkSelServicesTest, SetWithoutChangeDoesNothingButClose) {
-    SessionTestAccess::Online(main().session()) = 1;
+    SessionTestAccess::GoOnlineWithoutHandshake(main().session());
     storeMasks({3, 0, 1, 6, 0, 8, 48, 0});
     main().RefreshAll(main().model());
     showDialog();
     click(1, 0); // re-choosing what is shown
     press(dialog_.bnSet);
     EXPECT_TRUE(main().sent.empty());
-    EXPECT_EQ(main().session().exchange().ackAction(), DeviceExchange::AckNone);
+    acknowledge(); // of an earlier frame: no re-read was asked for
+    EXPECT_TRUE(main().sent.empty());
     EXPECT_FALSE(dialog_.isVisible());
 }
 

@@ -46,6 +46,12 @@ protected:
     void linkFrame(const BSTM& frame) {
         SessionTestAccess::linkOwner(m().session()).OnLinkFrame(frame, 0);
     }
+    // The level polls handed over within ms (the poll asks every 300 ms while it runs).
+    std::size_t levelPollsWithin(int ms) {
+        m().sent.clear();
+        QTest::qWait(ms);
+        return m().sentWith(Mcs::MCS_GET_LEVELS).size();
+    }
 };
 
 enum class Commit { Enter, FocusOut };
@@ -226,6 +232,9 @@ TEST_F(StripsTest, MuteClickActionSendsTheButtonState) {
 }
 
 TEST_F(StripsTest, RefreshAllShowsTheModelAndSendsNothing) {
+    // The read after connecting learns the processor's current preset, U07.
+    linkFrame(reply(1, Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0)));
+    linkFrame(reply(1, Mcs::REPLY_PRESET_NUMBER, {7}));
     m().session().SetBulkUpdate(true);
     model().SetGain(0, 69);   // -25.5 dB
     model().SetGain(7, 400);  // +12 dB
@@ -235,7 +244,6 @@ TEST_F(StripsTest, RefreshAllShowsTheModelAndSendsNothing) {
     model().SetPresetName(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("Stage left"), 10));
     m().session().SetBulkUpdate(false);
-    SessionTestAccess::CurrentPreset(m().session()) = 7;
     m().sent.clear();
 
     m().RefreshAll(m().model());
@@ -319,7 +327,7 @@ TEST_F(StripsTest, ResetMetersBlanksEveryBarAndLamp) {
     ASSERT_EQ(m().limitLamp(7)->position(), 100);
     m().session().StartMeters();
     m().session().StopMeters(); // what closing the link does
-    EXPECT_FALSE(m().session().MetersRunning());
+    EXPECT_EQ(levelPollsWithin(450), 0u) << "the poll has stopped";
     for (int ch = 0; ch < 8; ++ch) {
         SCOPED_TRACE(ch);
         EXPECT_EQ(m().levelBar(ch)->position(), 0);
@@ -331,8 +339,12 @@ TEST_F(StripsTest, ResetMetersBlanksEveryBarAndLamp) {
 
 TEST_F(StripsTest, LevelPollAsksWithTheCoalescingFlag) {
     m().session().SetDeviceId(9);
-    SessionTestAccess::tmInLevelDetTimer(m().session());
+    m().sent.clear();
+    m().session().StartMeters();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m().sent.empty(); }, 5000));
+    m().session().StopMeters();
     ASSERT_EQ(m().sent.size(), 1u);
+    EXPECT_EQ(m().sent[0].unitId, 9);
     EXPECT_EQ(m().sent[0].command, Mcs::MCS_GET_LEVELS);
     EXPECT_TRUE(m().sent[0].payload.empty());
     EXPECT_EQ(m().sent[0].queueFlag, 0);
@@ -395,27 +407,35 @@ TEST_F(StripsTest, CompAndGateParametersDuringRefreshStoreNothing) {
 TEST_F(StripsTest, CopyChannelOfEqualChannelsDoesNothing) {
     for (int online : {0, 1}) {
         SCOPED_TRACE(online);
-        SessionTestAccess::Online(m().session()) = std::uint8_t(online);
+        if (online)
+            SessionTestAccess::GoOnlineWithoutHandshake(m().session());
+        else
+            m().session().GoOffline();
         const PresetImage before = model().GetImage();
         m().CopyChannel(3, 3, true);
         EXPECT_TRUE(m().sent.empty());
-        EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone);
+        linkFrame(ack()); // no re-read waits for an acknowledgement
+        EXPECT_TRUE(m().sent.empty());
         EXPECT_EQ(model().GetImage(), before);
     }
 }
 
 TEST_F(StripsTest, CopyChannelOnlineAsksTheProcessor) {
-    SessionTestAccess::Online(m().session()) = 1;
+    SessionTestAccess::GoOnlineWithoutHandshake(m().session());
     m().CopyChannel(2, 5, false);
-    EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckNone)
-        << "no re-read without refresh";
-    m().CopyChannel(0, 1, true);
-    EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckReread);
-    ASSERT_EQ(m().sent.size(), 2u);
+    linkFrame(ack());
+    ASSERT_EQ(m().sent.size(), 1u) << "no re-read without refresh";
     EXPECT_EQ(m().sent[0].command, Mcs::MCS_COPY_CHANNEL);
     EXPECT_EQ(m().sent[0].payload, (BSTM{2, 5}));
+    m().CopyChannel(0, 1, true);
+    ASSERT_EQ(m().sent.size(), 2u);
+    EXPECT_EQ(m().sent[1].command, Mcs::MCS_COPY_CHANNEL);
     EXPECT_EQ(m().sent[1].payload, (BSTM{0, 1}));
     EXPECT_EQ(m().sent[1].queueFlag, 1);
+    linkFrame(ack());
+    ASSERT_EQ(m().sent.size(), 3u);
+    EXPECT_EQ(m().sent[2].command, Mcs::MCS_GET_PRESET_FLAGS)
+        << "the copy's ack starts the re-read";
     EXPECT_EQ(model().GetGain(5), 280) << "the model is not touched";
 }
 
@@ -448,14 +468,17 @@ TEST_F(StripsTest, ReloadParameters) {
     EXPECT_EQ(m().gainFader(1)->position(), 20);
     EXPECT_TRUE(m().sent.empty());
     // Online: the poll's acknowledgement starts the full re-read; the meters stop.
-    SessionTestAccess::Online(m().session()) = 1;
+    SessionTestAccess::GoOnlineWithoutHandshake(m().session());
     m().session().StartMeters();
     m().ReloadParameters();
-    EXPECT_FALSE(m().session().MetersRunning());
-    EXPECT_EQ(m().session().exchange().ackAction(), DeviceExchange::AckReread);
     ASSERT_EQ(m().sent.size(), 1u);
     EXPECT_EQ(m().sent[0].command, Mcs::MCS_POLL);
     EXPECT_EQ(m().sent[0].queueFlag, 1);
+    EXPECT_EQ(levelPollsWithin(450), 0u) << "the meters stop for the re-read";
+    linkFrame(ack());
+    ASSERT_EQ(m().sent.size(), 1u);
+    EXPECT_EQ(m().sent[0].command, Mcs::MCS_GET_PRESET_FLAGS)
+        << "the poll's ack starts the re-read";
 }
 
 TEST_F(StripsTest, LinkServices) {

@@ -14,6 +14,7 @@
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "tests/FakeWindowServices.h"
+#include "tests/TestFrames.h"
 #include "tests/unit/device/RecordingSink.h"
 
 #include <QHeaderView>
@@ -70,6 +71,10 @@ struct MainHost {
     DialogServices& services() { return *guard_.main; }
     std::vector<RecordingMain::Sent> sentWith(std::uint8_t code) const {
         return guard_.main->sentWith(code);
+    }
+    // The processor's acknowledgement of the oldest frame, as the link hands it over.
+    void acknowledge() {
+        SessionTestAccess::linkOwner(guard_.main->session()).OnLinkFrame(ack(), 0);
     }
     EnvironmentGuard env_;
     MainGuard guard_;
@@ -197,7 +202,7 @@ TEST_F(PresetDialogsTest, StoreRowOpensTheNameDialogAboveTheList) {
 }
 
 TEST_F(PresetDialogsMainTest, RecallRowOneIsTheFactoryPresetAndOkRecallsIt) {
-    SessionTestAccess::Online(guard_.main->session()) = 1;
+    SessionTestAccess::GoOnlineWithoutHandshake(guard_.main->session());
     recall_.show();
     pick(recall_, 1);
     EXPECT_EQ(name_->lTitle->text(), "F00 : ");
@@ -211,7 +216,10 @@ TEST_F(PresetDialogsMainTest, RecallRowOneIsTheFactoryPresetAndOkRecallsIt) {
     const auto sent = sentWith(Mcs::MCS_RECALL_PRESET);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].payload.at(0), 0);
-    EXPECT_EQ(guard_.main->session().exchange().ackAction(), DeviceExchange::AckRecallRead);
+    acknowledge();
+    const auto read = sentWith(Mcs::MCS_READ_PARAMETERS);
+    ASSERT_EQ(read.size(), 1u) << "the recall's acknowledgement reads the parameters";
+    EXPECT_EQ(read[0].payload, BSTM{0});
     EXPECT_EQ(recall_.RowText(0), "     F00=  Default Preset") << "a recall renames nothing";
 
     pick(recall_, 9);
@@ -220,7 +228,7 @@ TEST_F(PresetDialogsMainTest, RecallRowOneIsTheFactoryPresetAndOkRecallsIt) {
 }
 
 TEST_F(PresetDialogsMainTest, TypedNameAndEnterStoresIntoBothLists) {
-    SessionTestAccess::Online(guard_.main->session()) = 1;
+    SessionTestAccess::GoOnlineWithoutHandshake(guard_.main->session());
     store_.show();
     pick(store_, 3);
     QTest::keyClicks(name_->edName, "Rock");
@@ -313,6 +321,7 @@ TEST_F(PresetDialogsMainTest, OfflineRecallSendsNothing) {
     pick(recall_, 4);
     name_->btnOKClick();
     EXPECT_TRUE(guard_.main->sent.empty());
-    EXPECT_EQ(guard_.main->session().exchange().ackAction(), DeviceExchange::AckNone);
+    acknowledge(); // no recall waits for an acknowledgement
+    EXPECT_TRUE(guard_.main->sent.empty());
     EXPECT_FALSE(recall_.isVisible());
 }

@@ -5,11 +5,12 @@
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
 #include "device/PresetBlock.h"
-#include "tests/SessionTestAccess.h"
+#include "platform/Environment.h"
 #include "tests/TestFrames.h"
 #include "tests/unit/session/RecordingExchangeSink.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +26,20 @@ inline void PrintTo(const UnfinishedOperation& op, std::ostream* os) {
 namespace {
 
 using X = DeviceExchange;
-using Access = SessionTestAccess;
+
+// Every timer ten times shorter (the unlock prompt's delay 100 ms), for the life of a test.
+class FastTimers {
+public:
+    FastTimers() { Environment::set(std::make_unique<Scaled>()); }
+    ~FastTimers() { Environment::set(nullptr); }
+    FastTimers(const FastTimers&) = delete;
+    FastTimers& operator=(const FastTimers&) = delete;
+
+private:
+    struct Scaled : Environment {
+        int scaleMs(int ms) const override { return std::max(1, ms / 10); }
+    };
+};
 
 // A preset file's body: the model's own image.
 PresetFileBody bodyOf(const LUnitControl& m) {
@@ -36,6 +50,7 @@ PresetFileBody bodyOf(const LUnitControl& m) {
 
 class DeviceExchangeTest : public ::testing::Test {
 protected:
+    FastTimers timers; // first: the exchange's timer takes its interval when it is built
     RecordingExchangeSink sink;
     LUnitControl model{sink};
     DeviceExchange x{sink, model};
@@ -144,7 +159,10 @@ TEST_F(DeviceExchangeTest, StoreWritesTheNameThenStoresThenPolls) {
     EXPECT_EQ(payloadsOf(Mcs::MCS_STORE_PRESET), std::vector<BSTM>{{5}});
     EXPECT_EQ(sink.sent.back().queueFlag, Send::ReplaceWaiting) << "the closing poll";
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(x.ackAction(), X::AckNone);
+    sink.clear();
+    take(Mcs::MCS_ACK); // a later acknowledgement (of a setter) belongs to no step of the store
+    EXPECT_TRUE(sink.log.empty()) << "the chain ended with its poll";
+    EXPECT_EQ(closed.count(), 1);
 }
 
 TEST_F(DeviceExchangeTest, RecallReadsTheParametersAfterItsAcknowledgement) {
@@ -160,7 +178,13 @@ TEST_F(DeviceExchangeTest, RecallReadsTheParametersAfterItsAcknowledgement) {
     EXPECT_EQ(model.GetImage()[200], 0x33);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(x.currentPreset(), 7);
-    EXPECT_EQ(x.awaited(), X::AwaitedReply{});
+    // The read has ended: a late duplicate of a block reads nothing more.
+    sink.clear();
+    take(Mcs::MCS_PARAMETER_BLOCK, block(12, 0x44));
+    take(Mcs::MCS_PARAMETER_BLOCK, block(0, 0x44));
+    EXPECT_TRUE(sink.log.empty());
+    EXPECT_EQ(model.GetImage()[20], 0x33);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(DeviceExchangeTest, UploadReadsEachStoredPresetAndSkipsTheRest) {
@@ -180,7 +204,13 @@ TEST_F(DeviceExchangeTest, UploadReadsEachStoredPresetAndSkipsTheRest) {
     EXPECT_EQ(payloadsOf(Mcs::MCS_READ_PRESET_BLOCK).size(), 24u);
     EXPECT_EQ(done.count(), 1);
     EXPECT_EQ(advanced.count(), 1);
-    EXPECT_EQ(x.uploadSlot(), 31);
+    EXPECT_TRUE(x.UnfinishedOperations().empty()) << "every stored preset was read";
+    // A late duplicate of U07's last block and a later acknowledgement start nothing.
+    sink.clear();
+    take(Mcs::REPLY_PRESET_BLOCK, block(11, 7));
+    take(Mcs::MCS_ACK);
+    EXPECT_TRUE(sink.log.empty());
+    EXPECT_EQ(done.count(), 1);
 }
 
 TEST_F(DeviceExchangeTest, UploadOfflineOrWithNothingStoredOnlySaysWhy) {
@@ -224,7 +254,13 @@ TEST_F(DeviceExchangeTest, DownloadWritesTheInfoThenTwelveBlocksPerStoredRecord)
             << "record byte 1 + 50b first";
     }
     EXPECT_EQ(disconnect.count(), 1);
-    EXPECT_EQ(x.downloadSlot(), 0);
+    EXPECT_TRUE(x.UnfinishedOperations().empty()) << "the download ended with the reset";
+    // A late duplicate of the last block's reply writes nothing more.
+    sink.clear();
+    take(Mcs::REPLY_DOWNLOAD, {11});
+    take(Mcs::MCS_ACK);
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_EQ(disconnect.count(), 1);
 }
 
 TEST_F(DeviceExchangeTest, PresetFileStreamsWithItsSyncsAndEndsOnTheSyncReply) {
@@ -232,7 +268,9 @@ TEST_F(DeviceExchangeTest, PresetFileStreamsWithItsSyncsAndEndsOnTheSyncReply) {
     QSignalSpy advanced(&x, &X::progressAdvanced);
     QSignalSpy closed(&x, &X::progressClosed);
     ASSERT_TRUE(x.StreamPresetFile(bodyOf(model)));
-    EXPECT_EQ(x.presetFileSend(), X::PresetFileStreaming);
+    EXPECT_EQ(x.UnfinishedOperations(),
+              std::vector<UnfinishedOperation>({{ChangeNames::presetFile(), true}}))
+        << "the file streams until its sync reply";
     const auto codes = sink.codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), Mcs::MCS_SYNC), 2);
     EXPECT_GT(codes.size(), 100u) << "the file's frames go out";
@@ -240,9 +278,19 @@ TEST_F(DeviceExchangeTest, PresetFileStreamsWithItsSyncsAndEndsOnTheSyncReply) {
     take(Mcs::MCS_ACK);
     take(Mcs::MCS_ACK);
     EXPECT_EQ(advanced.count(), 2) << "every acknowledgement advances the bar";
+    sink.clear();
     take(Mcs::REPLY_SYNC);
-    EXPECT_EQ(x.presetFileSend(), 0);
     EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(sink.log, std::vector<std::string>{"meters start"});
+    EXPECT_TRUE(x.UnfinishedOperations().empty());
+    // The stream has ended: the second sync's reply and later acknowledgements are no longer
+    // its own.
+    sink.clear();
+    take(Mcs::REPLY_SYNC);
+    take(Mcs::MCS_ACK);
+    EXPECT_TRUE(sink.log.empty()) << "the meters are not started again";
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(advanced.count(), 2);
 }
 
 TEST_F(DeviceExchangeTest, CopyAndRereadRunTheParameterReadOnTheirAcknowledgement) {
@@ -259,7 +307,7 @@ TEST_F(DeviceExchangeTest, CopyAndRereadRunTheParameterReadOnTheirAcknowledgemen
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Access::Online(x) = false;
+        x.GoOffline();
         sink.clear();
         EXPECT_FALSE(c.start(x)) << "offline the caller does it in the model";
         EXPECT_TRUE(sink.sent.empty());
@@ -268,10 +316,12 @@ TEST_F(DeviceExchangeTest, CopyAndRereadRunTheParameterReadOnTheirAcknowledgemen
         if (c.meters) {
             EXPECT_EQ(sink.log.front(), c.meters);
         }
-        EXPECT_EQ(x.ackAction(), X::AckReread);
+        EXPECT_EQ(sink.codes(), std::vector<int>{c.firstCode}) << "the read waits for the ack";
         take(Mcs::MCS_ACK);
         EXPECT_EQ(sink.codes(), (std::vector<int>{c.firstCode, Mcs::MCS_GET_PRESET_FLAGS}));
-        EXPECT_EQ(x.awaited(), (X::AwaitedReply{Mcs::REPLY_PRESET_FLAGS, -1}));
+        // The read waits for the flags: a stray preset number does not step it.
+        take(Mcs::REPLY_PRESET_NUMBER, {4});
+        EXPECT_EQ(sink.codes().size(), 2u);
         take(Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0));
         EXPECT_EQ(sink.codes().back(), Mcs::MCS_GET_PRESET_NUMBER);
         x.LinkClosed();
@@ -280,24 +330,37 @@ TEST_F(DeviceExchangeTest, CopyAndRereadRunTheParameterReadOnTheirAcknowledgemen
 
 TEST_F(DeviceExchangeTest, LockedPanelOpensThePromptOnceAfterItsDelay) {
     QSignalSpy prompt(&x, &X::unlockPromptRequested);
+    const auto noPromptWithin = [&](int ms) {
+        QTest::qWait(ms);
+        return prompt.count();
+    };
+    // A lock status nobody asked for arms nothing.
+    take(Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1});
+    EXPECT_EQ(noPromptWithin(250), 0);
+
     x.LinkOpened(1000);
     take(Mcs::REPLY_CONNECT);
     take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'});
+    sink.clear();
     take(Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1});
-    EXPECT_EQ(x.ackAction(), X::AckUnlockPending);
-    EXPECT_TRUE(x.unlockPromptPending());
-    take(Mcs::MCS_ACK); // an unrelated acknowledgement does not cancel it
-    EXPECT_EQ(x.ackAction(), X::AckUnlockPending);
-    Access::tmUnlockPromptTimer(x);
-    EXPECT_EQ(prompt.count(), 1);
+    EXPECT_TRUE(sink.sent.empty()) << "a locked panel is not read";
+    take(Mcs::MCS_ACK); // an unrelated acknowledgement does not cancel the prompt
+    EXPECT_EQ(prompt.count(), 0) << "the prompt waits for its delay";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.count() == 1; }, 5000));
+    EXPECT_EQ(noPromptWithin(250), 1) << "once";
     x.SetUnlockPromptOpen(true);
     x.UnlockPromptShown();
-    EXPECT_EQ(x.ackAction(), X::AckNone);
     // A new identity while the prompt is open: its lock-status answer does not re-arm it.
     take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'});
     take(Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1});
-    EXPECT_FALSE(x.unlockPromptPending());
-    EXPECT_EQ(x.ackAction(), X::AckNone);
+    EXPECT_EQ(noPromptWithin(250), 1);
+    x.SetUnlockPromptOpen(false);
+    // The pending prompt has done its work: acknowledgements step a chain again (each one of
+    // a streaming preset file advances its bar).
+    QSignalSpy advanced(&x, &X::progressAdvanced);
+    ASSERT_TRUE(x.StreamPresetFile(bodyOf(model)));
+    take(Mcs::MCS_ACK);
+    EXPECT_EQ(advanced.count(), 1);
 }
 
 // The link re-sends a request that timed out, so an answer may come twice or unasked: only
@@ -325,33 +388,106 @@ TEST_F(DeviceExchangeTest, StrayAndLateDuplicateRepliesAreIgnored) {
         {"another unit's block 1", Mcs::MCS_PARAMETER_BLOCK, block(1)},
     };
     QSignalSpy wrongUnit(&x, &X::wrongUnitReply);
+    QSignalSpy prompt(&x, &X::unlockPromptRequested);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint8_t unit = std::string(c.name).starts_with("another") ? 2 : 1;
         x.TakeFrame(reply(unit, c.code, c.payload));
         EXPECT_TRUE(sink.sent.empty());
-        EXPECT_EQ(x.awaited(), (X::AwaitedReply{Mcs::MCS_PARAMETER_BLOCK, 1}));
         EXPECT_EQ(x.currentPreset(), 1);
     }
     EXPECT_EQ(wrongUnit.count(), 1);
+    QTest::qWait(250); // past the password prompt's delay
+    EXPECT_EQ(prompt.count(), 0) << "the unasked lock status arms no prompt";
     take(Mcs::MCS_PARAMETER_BLOCK, block(1));
     EXPECT_EQ(payloadsOf(Mcs::MCS_READ_PARAMETERS), std::vector<BSTM>{{2}}) << "the chain goes on";
 }
 
+// A reply too short for its handler ends the chain that waited for it, at whatever step: the
+// error is shown, the meters of an ended chain run again, and nothing of the chain follows.
 TEST_F(DeviceExchangeTest, ShortReplyEndsItsChainAndSaysWhy) {
-    goOnline();
-    QSignalSpy message(&x, &X::messageRequested);
-    QSignalSpy cleared(&x, &X::chainsCleared);
-    x.RecallPreset(2);
-    take(Mcs::MCS_ACK);
-    sink.clear();
-    take(Mcs::MCS_PARAMETER_BLOCK, {}); // no block number at all
-    ASSERT_EQ(message.count(), 1);
-    EXPECT_TRUE(message[0][0].toString().startsWith("Reply too short"));
-    EXPECT_EQ(cleared.count(), 1);
-    EXPECT_EQ(x.awaited(), X::AwaitedReply{});
-    EXPECT_FALSE(x.chainRunning());
-    EXPECT_EQ(sink.log, std::vector<std::string>{"meters start"}) << "the meters run again";
+    const struct {
+        const char* name;
+        std::function<void()> start; // runs the chain until it waits for the reply
+        std::uint8_t code;
+        BSTM shortPayload;
+        std::vector<BSTM> late; // a reply the chain would have taken, had it gone on
+        bool metersAgain;       // a chain was running: the meters start again
+    } cases[] = {
+        {"preset flags during an upload",
+         [&] {
+             model.SetPresetUsed(0);
+             x.UploadUnit();
+             take(Mcs::REPLY_READ_EEPROM, BSTM(19, 0)); // U01 is selected next
+         },
+         Mcs::REPLY_PRESET_FLAGS,
+         BSTM(5, 0xFF),
+         {ack()},
+         true},
+        {"preset name of a re-read",
+         [&] {
+             x.RequestReread();
+             take(Mcs::MCS_ACK);
+             take(Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0));
+             take(Mcs::REPLY_PRESET_NUMBER, {0});
+             for (int i = 0; i < 3; ++i)
+                 take(Mcs::REPLY_PRESET_NAME, nameReply(i));
+         },
+         Mcs::REPLY_PRESET_NAME,
+         {3, 'A'},
+         {reply(1, Mcs::REPLY_PRESET_NAME, nameReply(3))},
+         true},
+        {"lock status of the handshake",
+         [&] {
+             x.LinkOpened(1000);
+             take(Mcs::REPLY_CONNECT);
+             take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'});
+         },
+         Mcs::REPLY_LOCK_STATUS,
+         {0, 0},
+         {reply(1, Mcs::REPLY_LOCK_STATUS, BSTM(6, 0))},
+         false},
+        {"parameter block of a recall",
+         [&] {
+             x.RecallPreset(2);
+             take(Mcs::MCS_ACK);
+         },
+         Mcs::MCS_PARAMETER_BLOCK,
+         {},
+         {reply(1, Mcs::MCS_PARAMETER_BLOCK, block(0))},
+         true},
+        {"preset number of a re-read",
+         [&] {
+             x.RequestReread();
+             take(Mcs::MCS_ACK);
+             take(Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0));
+         },
+         Mcs::REPLY_PRESET_NUMBER,
+         {},
+         {reply(1, Mcs::REPLY_PRESET_NUMBER, {0})},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        goOnline();
+        c.start();
+        QSignalSpy message(&x, &X::messageRequested);
+        QSignalSpy cleared(&x, &X::chainsCleared);
+        sink.clear();
+        take(c.code, c.shortPayload);
+        ASSERT_EQ(message.count(), 1);
+        EXPECT_TRUE(message[0][0].toString().startsWith("Reply too short"));
+        EXPECT_EQ(cleared.count(), 1);
+        EXPECT_FALSE(x.chainRunning());
+        EXPECT_EQ(sink.log, c.metersAgain ? std::vector<std::string>{"meters start"}
+                                          : std::vector<std::string>{});
+        sink.clear();
+        for (const BSTM& late : c.late)
+            x.TakeFrame(late);
+        take(Mcs::MCS_ACK);
+        EXPECT_TRUE(sink.log.empty()) << "nothing of the ended chain runs";
+        EXPECT_EQ(message.count(), 1);
+    }
 }
 
 TEST_F(DeviceExchangeTest, LinkEndClearsEveryChain) {
@@ -382,13 +518,16 @@ TEST_F(DeviceExchangeTest, LinkEndClearsEveryChain) {
         x.LinkClosed();
         EXPECT_EQ(cleared.count(), 1);
         EXPECT_FALSE(x.chainRunning());
-        EXPECT_EQ(x.awaited(), X::AwaitedReply{});
-        EXPECT_EQ(x.uploadSlot(), 0);
-        EXPECT_EQ(x.downloadSlot(), 0);
+        EXPECT_TRUE(x.UnfinishedOperations().empty());
         sink.clear();
-        take(Mcs::MCS_ACK); // a late acknowledgement of the ended chain
+        // Late replies of the ended chain: whatever it waited for, nothing follows.
+        take(Mcs::MCS_ACK);
         take(Mcs::REPLY_SYNC);
-        EXPECT_TRUE(sink.sent.empty()) << "nothing of the old chain runs";
+        take(Mcs::REPLY_READ_EEPROM, BSTM(19, 0));
+        take(Mcs::REPLY_PRESET_BLOCK, block(0));
+        take(Mcs::REPLY_DOWNLOAD, {0});
+        take(Mcs::MCS_PARAMETER_BLOCK, block(0));
+        EXPECT_TRUE(sink.log.empty()) << "nothing of the old chain runs";
     }
 }
 

@@ -44,7 +44,7 @@ TEST_F(DeviceSessionTest, SetDeviceIdKeepsItsRange) {
 TEST_F(DeviceSessionTest, RepliesOfAnotherUnitOnlyReportThemselves) {
     QSignalSpy wrong(&s.exchange(), &DeviceExchange::wrongUnitReply);
     s.SetDeviceId(5);
-    SessionTestAccess::Connecting(s) = true;
+    SessionTestAccess::AwaitConnectReply(s);
     SessionTestAccess::linkOwner(s).OnLinkFrame(reply(1, Mcs::REPLY_CONNECT), 0);
     EXPECT_EQ(wrong.count(), 1);
     EXPECT_FALSE(s.IsOnline());
@@ -54,7 +54,7 @@ TEST_F(DeviceSessionTest, RepliesOfAnotherUnitOnlyReportThemselves) {
 
 TEST_F(DeviceSessionTest, StaleNoticeIsIgnored) {
     QSignalSpy broken(&s, &DeviceSession::linkBroken);
-    SessionTestAccess::Online(s) = true;
+    SessionTestAccess::GoOnlineWithoutHandshake(s);
     SessionTestAccess::linkOwner(s).OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0,
                                                  12345); // no link of that generation is open
     EXPECT_TRUE(s.IsOnline());
@@ -74,7 +74,7 @@ TEST_F(DeviceSessionTest, WithoutALinkNothingIsSentAndAFailedOpenLeavesNoAttempt
 // Closing the links ends a chain that was running on them.
 TEST_F(DeviceSessionTest, ClosingTheLinksClearsTheChains) {
     QSignalSpy cleared(&s.exchange(), &DeviceExchange::chainsCleared);
-    SessionTestAccess::Online(s) = true;
+    SessionTestAccess::GoOnlineWithoutHandshake(s);
     s.exchange().RecallPreset(4);
     EXPECT_TRUE(s.exchange().chainRunning());
     s.CloseLinks();
