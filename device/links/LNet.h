@@ -13,10 +13,6 @@ public:
     // Starts the worker over the socket the session connects. False when this link was
     // opened before.
     bool Open(std::shared_ptr<TcpClientSocket> socket);
-    // Bytes handed straight to the assembler, past the transport (and past the short-read
-    // rule): the receive fuzzer's and the link engine's tests' way in. The program's bytes
-    // come through the transport.
-    using LinkProcessor::OnReceived;
 
 protected:
     explicit LNet(LinkOwner& owner) : LinkProcessor(owner, LinkMedium::Net) {}

@@ -12,9 +12,6 @@ public:
     // Starts the worker over the device the session holds (none: nothing goes out). False
     // when this link was opened before.
     bool Open(std::shared_ptr<HidDeviceHandle> device);
-    // Bytes handed straight to the assembler, past the transport: the link engine's tests
-    // drive replies this way. The program's bytes come through the transport.
-    using LinkProcessor::OnReceived;
 
 protected:
     explicit LUsb(LinkOwner& owner) : LinkProcessor(owner, LinkMedium::Usb) {}

@@ -153,18 +153,6 @@ void LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue) {
     if (writeNow) wakeWorker();
 }
 
-void LinkProcessor::OnReceived(const std::uint8_t* bytes, int length) {
-    if (!bytes || length <= 0) return;
-    {
-        std::lock_guard lock(mutex_);
-        if (!open_ || inboxBytes_ + std::size_t(length) > std::size_t(LinkLimits::MaxInboxBytes))
-            return;
-        inbox_.emplace_back(bytes, bytes + length);
-        inboxBytes_ += std::size_t(length);
-    }
-    wakeWorker();
-}
-
 void LinkProcessor::SetTimeout(int ms) {
     const int s = scaled(ms);
     std::lock_guard lock(mutex_);
@@ -266,7 +254,7 @@ void LinkProcessor::run() {
         {
             std::lock_guard lock(mutex_);
             held = holdingLocked(Clock::now());
-            const bool waiting = stop_ || (sendRequested_ && !held) || !inbox_.empty();
+            const bool waiting = stop_ || (sendRequested_ && !held);
             waitMs = waiting ? 0 : held ? heldWaitMsLocked(Clock::now()) : scaledTimeoutMs_;
         }
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {portFd, POLLIN, 0}};
@@ -279,13 +267,10 @@ void LinkProcessor::run() {
         }
         if (fds[0].revents) drainWakeFd();
 
-        std::deque<BSTM> received;
         bool send;
         {
             std::lock_guard lock(mutex_);
             if (stop_) break;
-            received.swap(inbox_);
-            inboxBytes_ = 0;
             if (assembler_.mode() != rxMode_) assembler_.setMode(rxMode_);
             send = sendRequested_;
         }
@@ -302,14 +287,6 @@ void LinkProcessor::run() {
             }
             if (!takeRead(chunk)) break;
         }
-        bool stopped = false;
-        for (const BSTM& bytes : received) {
-            if (!handleBytes(bytes)) {
-                stopped = true;
-                break;
-            }
-        }
-        if (stopped) break;
         if (send && !writeRequested()) break;
         // A wait that only held a frame back for owed replies is no reply time-out.
         if (ready == 0 && waitMs > 0 && !held && !applyTimeoutRule()) break;

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -92,11 +91,6 @@ protected:
     // Starts the worker over an opened transport, and the idle timer. Fails when this
     // processor was opened before or the thread cannot start; a processor opens once.
     bool openTransport(std::unique_ptr<LinkTransport> transport);
-    // Bytes handed straight to the assembler, past the transport (the link engine's tests and
-    // the receive fuzzer do; the program's bytes come through the transport); the worker
-    // assembles them. A second batch arriving before the worker took the first is
-    // kept behind it.
-    void OnReceived(const std::uint8_t* bytes, int length);
 
     LinkOwner& owner_;
 
@@ -168,8 +162,6 @@ private:
     BSTM sendBuffer_;            // the last frame written; byte 0 cleared on give-up
     bool sendRequested_ = false; // sendBuffer_ holds a new frame to write
     std::chrono::steady_clock::time_point sentAt_{};
-    std::deque<BSTM> inbox_; // received bytes not yet taken by the worker
-    std::size_t inboxBytes_ = 0;
     FrameAssembler::Mode rxMode_;
     bool deliveryDone_ = true;
     bool opened_ = false;

@@ -6,7 +6,6 @@
 // the PC's own replies are ignored, and while a link is open nothing changes.
 #include "app/TfmMain.h"
 #include "device/links/NetDiscovery.h"
-#include "tests/SessionTestAccess.h"
 #include "tests/fuzz/support/FuzzHarness.h"
 
 #include <QByteArray>
@@ -14,7 +13,6 @@
 #include <QHostAddress>
 
 #include <cstdint>
-#include <memory>
 
 namespace {
 
@@ -45,13 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TfmMain& m = FuzzHarness::mainWindow();
     FuzzHarness::resetMain();
     m.rzcIpAddress->clear();
-    SessionTestAccess::DeviceIp(m.session()) = 0;
+    m.session().SetDeviceIp(0);
     QString lastLine;
     m.session().SetTrafficSink([&lastLine](const QString& line) { lastLine = line; });
     const bool linkOpen = data[0] & 1;
-    if (linkOpen)
-        SessionTestAccess::NetLink(m.session()) = std::make_unique<LNetProc>(
-            SessionTestAccess::linkOwner(m.session())); // held, never opened
+    if (linkOpen) FuzzHarness::openLink(); // over the connection, which is not made
 
     std::size_t at = 1;
     while (at + 5 <= size) {
@@ -71,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  "a reply changed the address while a link was open");
         checkList(m);
     }
-    SessionTestAccess::NetLink(m.session()).reset();
+    FuzzHarness::closeLink();
     m.session().SetTrafficSink(nullptr);
+    FuzzHarness::finishInput();
     return 0;
 }

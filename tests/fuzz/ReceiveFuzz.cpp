@@ -43,6 +43,8 @@
 namespace {
 
 constexpr std::uint8_t StoredName[Preset::NameSize + 1] = "FUZZ PRESET   ";
+// The identify reply of a processor this editor edits.
+const BSTM IdentifyText{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'};
 // Every interval of the program runs a hundred times faster, so that the time-outs of a chain
 // and the scan dialog's report delay pass within an input.
 constexpr int TimerScale = 100;
@@ -70,12 +72,12 @@ std::string presetFile(TfmMain& m) {
 
 void enterState(TfmMain& m, int state, std::uint8_t param) {
     RecordingEnvironment& env = FuzzHarness::environment();
-    SessionTestAccess::Online(m.session()) = state == Offline || state == Connecting ? 0 : 1;
-    SessionTestAccess::Connected(m.session()) = m.session().IsOnline();
+    DeviceSession& s = m.session();
+    if (state == Connecting)
+        SessionTestAccess::AwaitConnectReply(s);
+    else if (state != Offline)
+        SessionTestAccess::GoOnlineWithoutHandshake(s, state != UnlockPromptPending);
     switch (state) {
-    case Connecting:
-        SessionTestAccess::Connecting(m.session()) = 1;
-        break;
     case RecallRunning:
         m.RecallPreset(param % 31);
         break;
@@ -95,8 +97,11 @@ void enterState(TfmMain& m, int state, std::uint8_t param) {
         m.OpenClick();
         break;
     case UnlockPromptPending:
-        FuzzHarness::handleFrame(reply(std::uint8_t(m.session().commands().GetDeviceId()),
-                                       Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
+        // The handshake's end with the panel locked: the identity passes, the lock-status
+        // request goes out, and its reply starts the password prompt's delay.
+        FuzzHarness::handleFrame(FuzzHarness::replyFrame(Mcs::REPLY_IDENTIFY, IdentifyText));
+        FuzzHarness::handleFrame(
+            FuzzHarness::replyFrame(Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
         break;
     case RereadRunning:
         m.ReloadParameters();
@@ -154,7 +159,7 @@ LinkEnd linkEndOf(std::uint8_t linkByte) {
 }
 
 // The stream from the peer in chunks, then until the link has handled it.
-void receiveThroughLink(TfmMain& m, LNetProc& link, std::span<const std::uint8_t> stream,
+void receiveThroughLink(TfmMain& m, LinkProcessor& link, std::span<const std::uint8_t> stream,
                         std::uint8_t linkByte) {
     if (linkByte & IdlePollBit) {
         // The idle poll goes out as the link's timer would send it (it waits for a reply
@@ -190,7 +195,7 @@ void endLink(TfmMain& m, std::uint8_t linkByte, std::uint8_t param) {
     // The window closes a link that ended (the session then holds none).
     const auto ended = [] { return !FuzzHarness::netLink(); };
     const auto endedOrIdle = [] {
-        const LNetProc* link = FuzzHarness::netLink();
+        const LinkProcessor* link = FuzzHarness::netLink();
         return !link || (!link->IsBusy() && link->QueuedFrames() == 0);
     };
     // Offline, the window takes no notice of a link's end; nothing is reported. A link the
@@ -224,7 +229,7 @@ void endLink(TfmMain& m, std::uint8_t linkByte, std::uint8_t param) {
         // change or re-sending the frame in flight, or reading) before anything else runs.
         FuzzHarness::waitWithoutEvents(
             [] {
-                const LNetProc* link = FuzzHarness::netLink();
+                const LinkProcessor* link = FuzzHarness::netLink();
                 return !link || !link->IsOpen();
             },
             ResetWriteLimitMs);
@@ -260,24 +265,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int brokenBefore = linksBroken;
     if (throughLink) {
         // The start state may have ended the link already.
-        if (LNetProc* link = FuzzHarness::netLink()) receiveThroughLink(m, *link, stream, data[2]);
+        if (LinkProcessor* link = FuzzHarness::netLink())
+            receiveThroughLink(m, *link, stream, data[2]);
         endLink(m, data[2], data[1]);
         FuzzHarness::closeLink(); // joins the worker: no thread outlives the input
     } else {
         receiveDirect(m, stream, data[2]);
     }
-    // The timers a reply may have started run their step once.
-    if (m.session().exchange().unlockPromptPending())
-        SessionTestAccess::tmUnlockPromptTimer(m.session());
+    // The timers a reply may have started run their step once: the password prompt's delay
+    // runs out as it does for the user.
+    FuzzHarness::letUnlockPromptOpen(EndLimitMs);
     if (m.tmProcessShow->isActive()) m.tmProcessShowTimer();
 
     // A lost link ends every chain: nothing of one may be left behind.
     if (linksBroken != brokenBefore) {
-        FuzzHarness::require(m.session().exchange().ackAction() == DeviceExchange::AckNone &&
-                                 m.session().exchange().presetFileSend() == 0 &&
-                                 m.session().exchange().uploadSlot() == 0 &&
-                                 m.session().exchange().downloadSlot() == 0,
-                             "a chain outlived its link");
+        FuzzHarness::requireNoChainLeft("a chain outlived its link");
         FuzzHarness::require(m.isEnabled(), "the main window stayed disabled");
         FuzzHarness::require(!fmProcess || !fmProcess->isVisible(),
                              "the progress window outlived its chain");
@@ -285,5 +287,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              "the scan dialog does not report the broken link: " +
                                  fmNetwork->lblScan->text().toStdString());
     }
+    FuzzHarness::finishInput();
     return 0;
 }

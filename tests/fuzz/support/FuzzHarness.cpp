@@ -5,9 +5,11 @@
 #include "app/TfmMain.h"
 #include "device/LCmd.h"
 #include "device/LUnitControl.h"
-#include "platform/TcpClientSocket.h"
+#include "device/McsCodes.h"
+#include "device/links/NetDiscovery.h"
 #include "tests/EnsureIsolated.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/TestFrames.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -42,28 +44,84 @@ RecordingEnvironment* env = nullptr;
 // static of its own, may be gone by then.
 TfmMain* main = nullptr;
 std::unique_ptr<QTemporaryDir> scratch;
+QString startFolder;
 
-// The peer of the connected link: a listener on a loopback port of the process's own network
-// namespace, and the accepted end of the one connection an input makes.
-constexpr const char* PeerAddress = "127.0.0.1";
+// The peer of the connected link: a listener on the processor's port at a loopback address of
+// the process's own network namespace (the session connects to the device address on that
+// port), and the accepted end of the one connection an input makes.
 constexpr int PeerAcceptMs = 1000; // a loopback connection is accepted at once; this is a bound
+constexpr const char* ConnectedStatus = "Connecting IP:"; // the session's socketStatus once up
 int peerListener = -1;
-std::uint16_t peerPort = 0;
+QString peerAddress;
 int peer = -1;
+// The session's end of the connection, as the kernel holds it: one of the process's
+// descriptors, found by its addresses (clientEnd).
+int clientFd = -1;
+bool socketUp = false; // the session said its connection is up
 
+// The first 127.0.0.x whose processor port is free: processes that share a namespace each
+// take their own.
 void startPeerListener() {
-    peerListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    ::inet_pton(AF_INET, PeerAddress, &sa.sin_addr);
-    socklen_t len = sizeof sa;
-    require(peerListener >= 0 &&
-                ::bind(peerListener, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 &&
-                ::listen(peerListener, 1) == 0 &&
-                ::getsockname(peerListener, reinterpret_cast<sockaddr*>(&sa), &len) == 0,
-            "cannot listen on a loopback port for the link's peer");
-    peerPort = ntohs(sa.sin_port);
+    for (int host = 2; host < 255 && peerListener < 0; ++host) {
+        const QString address = QStringLiteral("127.0.0.%1").arg(host);
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(NetDiscovery::DevicePort);
+        ::inet_pton(AF_INET, address.toLatin1().constData(), &sa.sin_addr);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0 &&
+            ::listen(fd, 1) == 0) {
+            peerListener = fd;
+            peerAddress = address;
+        } else if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    require(peerListener >= 0, "cannot listen on a loopback address for the link's peer");
 }
+
+bool sameEnd(const sockaddr_in& a, const sockaddr_in& b) {
+    return a.sin_family == b.sin_family && a.sin_port == b.sin_port &&
+           a.sin_addr.s_addr == b.sin_addr.s_addr;
+}
+
+// Whether fd is a socket connected from local to remote.
+bool isConnection(int fd, const sockaddr_in& local, const sockaddr_in& remote) {
+    sockaddr_in a{}, b{};
+    socklen_t la = sizeof a, lb = sizeof b;
+    return ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &la) == 0 &&
+           ::getpeername(fd, reinterpret_cast<sockaddr*>(&b), &lb) == 0 && sameEnd(a, local) &&
+           sameEnd(b, remote);
+}
+
+// The session's end of the peer's connection: the descriptor whose local address is the
+// peer's remote one and the other way round; -1 without a connection.
+int clientEnd() {
+    if (peer < 0) return -1;
+    sockaddr_in peerLocal{}, peerRemote{};
+    socklen_t ll = sizeof peerLocal, lr = sizeof peerRemote;
+    if (::getsockname(peer, reinterpret_cast<sockaddr*>(&peerLocal), &ll) != 0 ||
+        ::getpeername(peer, reinterpret_cast<sockaddr*>(&peerRemote), &lr) != 0)
+        return -1;
+    if (clientFd >= 0 && isConnection(clientFd, peerRemote, peerLocal)) return clientFd;
+    clientFd = -1;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int fd = name.toInt(&ok);
+        if (ok && fd != peer && fd != peerListener && isConnection(fd, peerRemote, peerLocal)) {
+            clientFd = fd;
+            break;
+        }
+    }
+    return clientFd;
+}
+
+// The link the harness installed, by its generation: it is the session's to close.
+std::uint64_t installedGeneration = 0;
+LinkProcessor* installed = nullptr;
+
+ExchangeSignals seen;
 
 // Bytes the editor wrote that the peer has not read (it reads nothing): grows with every
 // frame written.
@@ -76,6 +134,21 @@ int peerPending() {
 void closePeer() {
     if (peer >= 0) ::close(peer);
     peer = -1;
+    clientFd = -1;
+}
+
+// Signals of the session and its exchange the harness records for the checks.
+void watchSession(DeviceSession& s) {
+    using X = DeviceExchange;
+    const X* x = &s.exchange();
+    QObject::connect(x, &X::progressStarted,
+                     [](X::Chain c, int) { seen.progressStarted.push_back(c); });
+    QObject::connect(x, &X::progressMoved, [] { ++seen.progressMoved; });
+    QObject::connect(x, &X::progressAdvanced, [] { ++seen.progressAdvanced; });
+    QObject::connect(x, &X::progressClosed, [] { ++seen.progressClosed; });
+    QObject::connect(&s, &DeviceSession::socketStatus, [](const QString& text) {
+        socketUp = text.startsWith(QLatin1String(ConnectedStatus));
+    });
 }
 
 // Millions of runs would repeat the offscreen platform's warnings; only the serious
@@ -95,12 +168,14 @@ void start(int* argc, char*** argv, bool mainWindow, std::function<int(int)> sca
     auto recording = std::make_unique<RecordingEnvironment>();
     env = recording.get();
     env->scale = std::move(scale);
+    startFolder = QDir::currentPath();
     Environment::set(std::move(recording));
     scratch = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zx417-fuzz-XXXXXX");
     if (!mainWindow) return;
     startPeerListener();
     main = CreateForms().release();
     main->tmStartConnect->stop(); // no port scan: a target drives the window itself
+    watchSession(main->session());
     resetMain();
 }
 
@@ -115,18 +190,14 @@ RecordingEnvironment& environment() {
 void resetMain() {
     TfmMain& m = *main;
     DeviceSession& s = m.session();
-    using Access = SessionTestAccess;
-    Access::ComLink(s).reset();
-    Access::UsbLink(s).reset();
-    Access::NetLink(s).reset();
-    Access::DeactivateClientSocket(s);
+    // Every link and the connection close, and every chain is cleared.
+    s.CloseLinks();
     closePeer();
-    s.exchange().ClearPendingChains();
-    Access::Online(s) = false;
-    Access::Connected(s) = false;
-    Access::Connecting(s) = false;
+    installed = nullptr;
+    installedGeneration = 0;
+    socketUp = false;
+    s.GoOffline();
     s.SetBulkUpdate(false);
-    Access::CurrentPreset(s) = 0;
     for (QTimer* t : m.findChildren<QTimer*>())
         t->stop();
     // Notices the closed links posted are of an older generation and change nothing.
@@ -138,35 +209,37 @@ void resetMain() {
     env->messages.clear();
     env->connects.clear();
     env->refusedConnects.clear();
+    seen = {};
 }
 
-LNetProc& openLink(int timeoutMs) {
-    DeviceSession& s = main->session();
-    std::unique_ptr<LNetProc>& link = SessionTestAccess::NetLink(s);
-    link = std::make_unique<LNetProc>(SessionTestAccess::linkOwner(s));
-    require(link->Open(SessionTestAccess::ClientSocketShared(s)), "cannot open the Ethernet link");
-    SessionTestAccess::exchangeSink(s).SetLinkPollPause(1);
-    if (timeoutMs > 0) SessionTestAccess::exchangeSink(s).SetLinkTimeout(timeoutMs);
-    return *link;
+void finishInput() {
+    QDir::setCurrent(startFolder);
 }
 
-LNetProc& openConnectedLink(int timeoutMs) {
+LinkProcessor& openLink(int timeoutMs) {
     DeviceSession& s = main->session();
-    TcpClientSocket* socket = SessionTestAccess::ClientSocket(s);
-    SessionTestAccess::DeactivateClientSocket(s);
+    LinkProcessor& link = SessionTestAccess::InstallNetLink(s, timeoutMs);
+    require(s.HasNetLink() && link.IsOpen(), "cannot open the Ethernet link");
+    installed = &link;
+    installedGeneration = link.Generation();
+    return link;
+}
+
+LinkProcessor& openConnectedLink(int timeoutMs) {
+    DeviceSession& s = main->session();
+    s.CloseLinks(); // the session's end of an earlier connection
     closePeer();
-    LNetProc& link = openLink(timeoutMs);
-    socket->setAddress(PeerAddress);
-    socket->setPort(peerPort);
+    socketUp = false;
+    LinkProcessor& link = openLink(timeoutMs);
+    s.PrepareClientSocket();
+    s.SetDeviceIp(NetDiscovery::valueOf(peerAddress));
     s.ActivateClientSocket();
     pollfd p{peerListener, POLLIN, 0};
     if (::poll(&p, 1, PeerAcceptMs) == 1)
         peer = ::accept4(peerListener, nullptr, nullptr, SOCK_CLOEXEC);
     require(peer >= 0, "the link's peer accepted no connection");
-    require(
-        runEventsUntil([socket] { return socket->state() == TcpClientSocket::State::Connected; },
-                       PeerAcceptMs),
-        "the session's socket never connected to the peer");
+    require(runEventsUntil([] { return socketUp; }, PeerAcceptMs),
+            "the session's socket never connected to the peer");
     return link;
 }
 
@@ -182,15 +255,11 @@ bool peerSend(std::span<const std::uint8_t> bytes, std::size_t chunk) {
     return true;
 }
 
-// What the connection holds for the link's reader, seen through a duplicate of its descriptor.
+// What the connection holds for the link's reader, seen at the session's end of it.
 int unreadBytes() {
-    const TcpClientSocket* socket = SessionTestAccess::ClientSocket(main->session());
-    if (!socket) return 0;
-    const int fd = socket->duplicateForReader();
-    if (fd < 0) return 0;
+    const int fd = clientEnd();
     int count = 0;
-    if (::ioctl(fd, FIONREAD, &count) != 0) count = 0;
-    ::close(fd);
+    if (fd < 0 || ::ioctl(fd, FIONREAD, &count) != 0) return 0;
     return count;
 }
 
@@ -204,12 +273,52 @@ void peerClose(bool reset) {
     closePeer();
 }
 
-LNetProc* netLink() {
-    return SessionTestAccess::NetLink(main->session()).get();
+LinkProcessor* netLink() {
+    const DeviceSession& s = main->session();
+    const bool stillOpen = installed && s.HasNetLink() &&
+                           s.OpenLinkKind() == DeviceSession::LinkKind::Net &&
+                           s.OpenLinkGeneration() == installedGeneration;
+    return stillOpen ? installed : nullptr;
+}
+
+std::vector<BSTM> linkFrames() {
+    std::vector<BSTM> frames;
+    for (const UnansweredFrame& f : main->session().UnansweredFrames(false))
+        frames.push_back(f.bytes);
+    return frames;
 }
 
 void handleFrame(const BSTM& frame) {
     SessionTestAccess::linkOwner(main->session()).OnLinkFrame(frame, 0);
+}
+
+BSTM replyFrame(std::uint8_t code, BSTM payload) {
+    return reply(std::uint8_t(main->session().commands().GetDeviceId()), code, std::move(payload));
+}
+
+const ExchangeSignals& exchangeSignals() {
+    return seen;
+}
+
+void requireNoChainLeft(const std::string& what) {
+    DeviceSession& s = main->session();
+    require(s.exchange().UnfinishedOperations().empty(),
+            what + ": an operation still waits in its chain");
+    const bool quietLink = !s.HasOpenLink();
+    if (quietLink) openLink();
+    const std::size_t frames = linkFrames().size();
+    const int progress = seen.progressSignals();
+    handleFrame(replyFrame(Mcs::MCS_ACK));
+    handleFrame(replyFrame(Mcs::REPLY_SYNC));
+    require(linkFrames().size() == frames, what + ": an acknowledgement ran a step of a chain");
+    require(seen.progressSignals() == progress, what + ": a chain's progress moved on");
+    if (quietLink) closeLink();
+}
+
+void letUnlockPromptOpen(int limitMs) {
+    const auto* prompt = main->session().exchange().findChild<QTimer*>("tmUnlockPrompt");
+    require(prompt, "the exchange has no password prompt timer");
+    if (prompt->isActive()) runEventsUntil([prompt] { return !prompt->isActive(); }, limitMs);
 }
 
 void settleLink(int limitMs) {
@@ -220,12 +329,12 @@ void settleLink(int limitMs) {
     // written to the peer, nothing handed over.
     constexpr int QuietMs = 5;
     const auto idle = [] {
-        const LNetProc* link = netLink();
+        const LinkProcessor* link = netLink();
         return !link || !link->IsOpen() ||
                (!link->IsBusy() && link->QueuedFrames() == 0 && unreadBytes() == 0);
     };
     const auto state = [] {
-        const LNetProc* link = netLink();
+        const LinkProcessor* link = netLink();
         return std::make_tuple(link && link->IsBusy(), link ? link->QueuedFrames() : 0,
                                unreadBytes(), peerPending());
     };
@@ -270,9 +379,8 @@ FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> by
                        void (TfmMain::*click)()) {
     TfmMain& m = *main;
     resetMain();
-    SessionTestAccess::Online(m.session()) = 1;
-    SessionTestAccess::Connected(m.session()) = 1;
-    LNetProc& link = openLink();
+    SessionTestAccess::GoOnlineWithoutHandshake(m.session());
+    LinkProcessor& link = openLink();
     FileRun run{link, snapshot()};
     env->nextOpenFile = QString::fromStdString(writeScratchFile(name, bytes));
     (m.*click)();
@@ -280,8 +388,9 @@ FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> by
 }
 
 void closeLink() {
-    SessionTestAccess::NetLink(main->session()).reset();
-    SessionTestAccess::DeactivateClientSocket(main->session());
+    main->session().DropScanAttemptLinks(); // joins the worker
+    installed = nullptr;
+    installedGeneration = 0;
     closePeer();
 }
 
@@ -290,10 +399,6 @@ ModelSnapshot snapshot() {
     ModelSnapshot s;
     s.image = m.model().GetImage();
     s.deviceInfo = m.model().GetDeviceInfo();
-    DeviceSession& session = m.session();
-    const auto& unitImage = SessionTestAccess::UnitImage(session);
-    s.unitImage.assign(unitImage.begin(), unitImage.end());
-    s.unitInfo = SessionTestAccess::UnitFileInfo(session);
     return s;
 }
 

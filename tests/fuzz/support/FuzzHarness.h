@@ -5,7 +5,8 @@
 #include "device/Bstm.h"
 #include "device/PresetBlock.h"
 #include "device/PresetFile.h"
-#include "device/links/LNetProc.h"
+#include "device/links/LinkProcessor.h"
+#include "session/DeviceExchange.h"
 
 #include <array>
 #include <cstddef>
@@ -30,20 +31,26 @@ void start(int* argc, char*** argv, bool mainWindow, std::function<int(int)> sca
 TfmMain& mainWindow();
 RecordingEnvironment& environment();
 
-// Returns the main window to an idle, offline state with no link and no chain running, and
-// forgets what the environment recorded.
+// Returns the main window to an idle, offline state with no link, no connection and no chain
+// running, and forgets what the environment and the exchange's signals recorded.
 void resetMain();
 
-// Opens an Ethernet link on the main window whose frames go nowhere (no connection is
-// made), so a target can see whether anything was handed to the link; closeLink ends it.
-// A timeoutMs above 0 replaces the reply time-out, so the time-out and re-send rules can
-// act within one input.
-LNetProc& openLink(int timeoutMs = 0);
-// Opens an Ethernet link as openLink does, over a real TCP connection on loopback to the
+// Ends an input: back to the working folder the process started in (closing a link and the
+// file dialogs move to the program's folder, as the program does), so that relative paths
+// given to the fuzzer still hold.
+void finishInput();
+
+// Installs an Ethernet link on the main window over the session's connection, which is not
+// made: frames handed to it stay there (linkFrames), so a target can see what was sent. A
+// timeoutMs above 0 replaces the reply time-out, so the time-out and re-send rules can act
+// within one input. closeLink ends it.
+LinkProcessor& openLink(int timeoutMs = 0);
+// Installs an Ethernet link as openLink does, over a real TCP connection on loopback to the
 // harness's own peer, which plays the processor: what it sends reaches the link through the
-// device session's socket reads, and it can end the connection as a processor does.
-LNetProc& openConnectedLink(int timeoutMs = 0);
-// Closes the link, the connection and the peer's end of it.
+// connection, and it can end the connection as a processor does.
+LinkProcessor& openConnectedLink(int timeoutMs = 0);
+// Drops the link (the chains stay, as a window that lost it has to end them) and closes the
+// peer's end of the connection; the next resetMain closes the session's end.
 void closeLink();
 // The peer writes bytes in pieces of chunk bytes; false when the connection is gone.
 bool peerSend(std::span<const std::uint8_t> bytes, std::size_t chunk);
@@ -52,29 +59,55 @@ int unreadBytes();
 // The peer closes its end: an orderly close (the session reads the end of the stream), or with
 // reset a connection reset, which fails the next write to it.
 void peerClose(bool reset);
-// The main window's Ethernet link, or nullptr.
-LNetProc* netLink();
+// The link the harness installed while it is still the main window's open link, else nullptr
+// (the window closes a link that ended).
+LinkProcessor* netLink();
+// The frames the main window's open link holds without their reply, in the order they were
+// handed over: the one in flight, then those waiting. None without a link.
+std::vector<BSTM> linkFrames();
 
 // Hands one received frame straight to the main window's reply handling, as a link's
 // mailbox does; the one place the targets reach that handler.
 void handleFrame(const BSTM& frame);
+// A reply from the processor with the session's unit id.
+BSTM replyFrame(std::uint8_t code, BSTM payload = {});
 
-// What a refused file must leave alone: the model's current image and information block,
-// and the main window's unit image and its information block.
+// What the exchange signalled since the last reset.
+struct ExchangeSignals {
+    std::vector<DeviceExchange::Chain> progressStarted;
+    int progressMoved = 0;
+    int progressAdvanced = 0;
+    int progressClosed = 0;
+    int progressSignals() const {
+        return int(progressStarted.size()) + progressMoved + progressAdvanced + progressClosed;
+    }
+};
+const ExchangeSignals& exchangeSignals();
+
+// No chain is left half-run: the exchange names no operation whose later steps still wait,
+// and an acknowledgement and a sync reply then move nothing on: the main window's open link
+// (a quiet one is installed when none is open) is handed no frame and no progress moves.
+// Fails with what otherwise.
+void requireNoChainLeft(const std::string& what);
+
+// Lets the password prompt's delay run out when a lock-status reply started it, so that the
+// prompt opens as it does for the user.
+void letUnlockPromptOpen(int limitMs);
+
+// What a refused file must leave alone: the model's current image and information block.
 struct ModelSnapshot {
     PresetImage image{};
     DeviceInfoBlock deviceInfo{};
-    std::vector<UnitFileRecord> unitImage;
-    DeviceInfoBlock unitInfo{};
     bool operator==(const ModelSnapshot&) const = default;
 };
 ModelSnapshot snapshot();
 
 // A file reader driven through its menu command: the main window reset, online and connected
-// with an Ethernet link open, the model's snapshot taken, bytes offered as the file the next
-// open-file dialog returns (saved as name), then click run on the main window.
+// with a quiet Ethernet link installed (openLink), the model's snapshot taken, bytes offered
+// as the file the next open-file dialog returns (saved as name), then click run on the main
+// window.
 struct FileRun {
-    LNetProc& link;
+    LinkProcessor& link;
     ModelSnapshot before;
 };
 FileRun openFileOnline(const std::string& name, std::span<const std::uint8_t> bytes,

@@ -1,7 +1,9 @@
 // The shared link engine through the USB and Ethernet processors: the USB link writes to a
-// recording HID device, the Ethernet link to a loopback peer, and the test hands replies
-// straight to the assembler (OnReceived), so every step is under the test's control. How
-// the transports read their media is tested in HidTransportTest and NetTransportTest.
+// recording HID device and reads the input reports the test queues on it, the Ethernet link
+// writes to and reads from a loopback peer. The worker waits for the main thread to handle
+// each frame it delivers, so replies queued together are read before the next frame is
+// written, and every step stays under the test's control. How the transports read their
+// media in detail is tested in HidTransportTest and NetTransportTest.
 #include "device/McsCodes.h"
 #include "device/links/LNetProc.h"
 #include "device/links/LUsbProc.h"
@@ -30,7 +32,8 @@ protected:
     }
     void TearDown() override { link.reset(); }
 
-    void answer(const BSTM& bytes) { link->OnReceived(bytes.data(), int(bytes.size())); }
+    // The processor's reply: one input report on the device the link reads.
+    void answer(const BSTM& frame) { device->deliver(frame); }
 
     ScopedFastEnvironment env;
     FakeOwner owner;
@@ -105,22 +108,38 @@ TEST_F(LinkProcessorTest, DraggedFaderSendsOnlyTheNewestWaitingValue) {
     EXPECT_EQ(w[2], gain(3, 7)) << "another channel's gain is kept";
 }
 
-TEST_F(LinkProcessorTest, ReceivedBatchesAreAssembledInOrder) {
-    link->SendFrame(request(1, Mcs::MCS_POLL), true);
-    link->SendFrame(request(1, Mcs::MCS_POLL), true);
-    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 1; }));
+// The Ethernet link reads a byte stream whose reads need not fall on the frames' bounds:
+// bytes before a frame are skipped, and a frame split over two reads is assembled in order.
+TEST(LinkStreamTest, ReadsAreAssembledInOrderAcrossTheirBounds) {
+    ScopedFastEnvironment env;
+    FakeOwner owner;
+    NetPipe pipe;
+    ASSERT_TRUE(pipe.connect());
+    LNetProc link(owner);
+    ASSERT_TRUE(link.Open(pipe.socket));
+    link.SetPollPause(1);
+    link.SetTimeout(LongTimeoutMs);
+    const BSTM poll = request(1, Mcs::MCS_POLL);
+    link.SendFrame(poll, true);
+    link.SendFrame(poll, true);
+    ASSERT_EQ(pipe.peerRead(poll.size()), poll);
     const BSTM levels = reply(1, Mcs::REPLY_LEVELS, BSTM(9, 0x10));
     BSTM stream = bytesFromHex("AA BB");
     const BSTM a = ack();
     stream.insert(stream.end(), a.begin(), a.end());
     stream.insert(stream.end(), levels.begin(), levels.end());
-    // Two batches handed over back to back; the split falls inside the second frame.
-    answer(BSTM(stream.begin(), stream.begin() + 15));
-    answer(BSTM(stream.begin() + 15, stream.end()));
+    // Two reads; the split falls inside the second frame. The second part is sent once the
+    // first was read, so that the two never arrive as one read.
+    const BSTM first(stream.begin(), stream.begin() + 15),
+        second(stream.begin() + 15, stream.end());
+    pipe.peer.write(first);
+    ASSERT_TRUE(waitFor([&] { return owner.netReads.size() == 1; }));
+    pipe.peer.write(second);
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 2; }));
     EXPECT_EQ(owner.frames[0], ack());
     EXPECT_EQ(owner.frames[1], levels);
-    EXPECT_TRUE(owner.comReads.empty()) << "USB delivery makes no traffic line";
+    EXPECT_EQ(owner.netReads, (std::vector<BSTM>{first, second})) << "a traffic line per read";
+    EXPECT_TRUE(owner.comReads.empty()) << "no per-frame line off the serial link";
 }
 
 // What the lost-change report rests on: the frame in flight counts as written once the
@@ -136,17 +155,16 @@ TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
     link->SendFrame(c, false);
     EXPECT_EQ(link->UnansweredFrames(false), (Frames{{a, true}, {b, false}, {c, false}}));
 
-    // Two replies in one read for a frame written once: the first answers a and moves b into
-    // the send buffer; the second cannot be b's answer (b was not written yet), so it moves
-    // nothing on: b goes out and waits for a reply of its own, c behind it.
+    // Two replies waiting together for a frame written once: the first answers a and moves b
+    // into the send buffer; the second, read before b is written, cannot be b's answer, so it
+    // moves nothing on: b goes out and waits for a reply of its own, c behind it. (The worker
+    // waits for the first reply's handler, which runs only once both are queued.)
     Frames duringSecondReply;
     owner.onFrame = [&](const BSTM&) {
         if (owner.frames.size() == 2) duringSecondReply = link->UnansweredFrames(false);
     };
-    BSTM twoReplies = ack();
-    const BSTM second = ack();
-    twoReplies.insert(twoReplies.end(), second.begin(), second.end());
-    answer(twoReplies);
+    answer(ack());
+    answer(ack());
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 2; }));
     EXPECT_EQ(duringSecondReply, (Frames{{a, true}, {b, false}, {c, false}}))
         << "a reply with nothing written in flight: a counts as unconfirmed";
@@ -248,7 +266,7 @@ TEST(LinkProcessorRawTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {
     ASSERT_TRUE(link.Open(pipe.socket));
     link.SetPollPause(1);
     const BSTM junk(100, 0x42);
-    link.OnReceived(junk.data(), int(junk.size()));
+    pipe.peer.write(junk);
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 1; }));
     EXPECT_EQ(owner.frames[0], BSTM(64, 0x42));
 
@@ -257,10 +275,9 @@ TEST(LinkProcessorRawTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {
     link.SendFrame(request(1, Mcs::MCS_CONNECT), true);
     EXPECT_EQ(pipe.peerRead(9), request(1, Mcs::MCS_CONNECT));
     ASSERT_TRUE(waitFor([&] { return owner.netWrites.size() == 1; }));
-    const BSTM a = ack();
-    link.OnReceived(a.data(), int(a.size()));
+    pipe.peer.write(ack());
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 2; }));
-    EXPECT_EQ(owner.frames[1], a);
+    EXPECT_EQ(owner.frames[1], ack());
 }
 
 TEST_F(LinkProcessorTest, ClosedLinkDropsFramesAndBytes) {
@@ -292,10 +309,8 @@ TEST(LinkIdlePollTest, IdleLinkSendsPollForItsUnitAndSetsTheTimeout) {
     owner.deviceId = 1;
     LUsbProc link(owner);
     auto device = std::make_shared<RecordingHidDevice>();
-    device->onWrite = [&](const BSTM&) {
-        const BSTM a = ack();
-        link.OnReceived(a.data(), int(a.size()));
-    };
+    // The device answers each frame as it is written (the link's transport keeps it alive).
+    device->onWrite = [d = device.get()](const BSTM&) { d->deliver(ack()); };
     ASSERT_TRUE(link.Open(device));
     ASSERT_TRUE(waitFor([&] { return device->writeCount() >= 2; }));
     EXPECT_EQ(hexFromBytes(device->writes()[0]), "10 02 00 01 01 12 10 03 13");
@@ -452,11 +467,10 @@ TEST_F(LinkProcessorTest, DeletingTheLinkInsideANestedLoopOfTheHandlerIsSafe) {
     };
     link->SendFrame(request(1, Mcs::MCS_CONNECT), true);
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 1; }));
-    // Two replies: the second must never reach the owner once the link is gone.
-    const BSTM a = ack();
-    BSTM two = a;
-    two.insert(two.end(), a.begin(), a.end());
-    answer(two);
+    // Two replies waiting together: the second must never reach the owner once the link is
+    // gone.
+    answer(ack());
+    answer(ack());
     ASSERT_TRUE(waitFor([&] { return handlerReturned; }));
     EXPECT_EQ(link, nullptr);
     // The destructor joined the worker, so anything it posted is queued by now.
