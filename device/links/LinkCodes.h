@@ -27,7 +27,6 @@ constexpr int SerialSendBufferBytes = 1024; // longest frame the serial processo
 constexpr int PacketSendBufferBytes = 128;  // longest frame the USB and Ethernet processors write
 constexpr int MaxFrameBytes = 128;          // longest frame the assembler accepts (LEN <= 120)
 constexpr int RawChunkBytes = 64;           // USB/Ethernet before the first send: raw chunk size
-constexpr int MaxInboxBytes = 65536;        // received bytes waiting for the worker, at most
 constexpr int NetReadBytes = 100;           // Ethernet: bytes taken from the connection per read
 constexpr int NetShortReadBytes = 5; // Ethernet: a read of this many bytes or fewer asks for the
                                      // last frame written once more
