@@ -105,7 +105,7 @@ TEST_F(NetReplyTest, RepliesMoveTheDeviceAddressToTheLowestFound) {
 TEST_F(NetReplyTest, RepliesWhileLinkedChangeNothing) {
     m().IdUDPServerUDPRead("announce", "127.0.0.20");
     {
-        DevicePeer peer("127.0.0.20");
+        LoopbackPeer peer("127.0.0.20");
         m().ActivateClientSocket();
         ASSERT_TRUE(peer.accept());
         SessionTestAccess::InstallNetLink(m().session(), 0);
@@ -115,7 +115,7 @@ TEST_F(NetReplyTest, RepliesWhileLinkedChangeNothing) {
         EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "127.0.0.20");
         m().session().CloseLinks();
     }
-    DevicePeer other("127.0.0.5");
+    LoopbackPeer other("127.0.0.5");
     expectConnectsTo("127.0.0.20");
     EXPECT_FALSE(other.connectionWaiting(0)) << "the client socket kept its address";
 }
@@ -175,7 +175,7 @@ TEST_F(NetReplyTest, IpScanEmptiesTheListAndAsksAgain) {
 
 // The scan dialog shows the connection's progress as the session tells it.
 TEST_F(NetReplyTest, ConnectEventsShowInTheScanLabel) {
-    DevicePeer peer("127.0.0.5");
+    LoopbackPeer peer("127.0.0.5");
     ASSERT_TRUE(peer.listening());
     m().SetDeviceIp(NetDiscovery::valueOf("127.0.0.5"));
     m().ActivateClientSocket();
@@ -183,7 +183,7 @@ TEST_F(NetReplyTest, ConnectEventsShowInTheScanLabel) {
     ASSERT_TRUE(peer.accept());
     EXPECT_TRUE(
         QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Connecting IP:127.0.0.5"; },
-                        DevicePeer::WaitMs));
+                        LoopbackPeer::WaitMs));
 }
 
 // "UDP R " lines are always added; the TCP lines only while the monitor is visible.

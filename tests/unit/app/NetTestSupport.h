@@ -7,7 +7,7 @@
 #include "device/links/NetDiscovery.h"
 #include "platform/Environment.h"
 #include "tests/RecordingEnvironment.h"
-#include "tests/unit/session/DevicePeer.h"
+#include "tests/unit/platform/LoopbackPeer.h"
 
 #include <QByteArray>
 #include <QComboBox>
@@ -44,7 +44,7 @@ public:
     bool bound() const { return bound_; }
     // The datagrams that have arrived, waiting up to waitMs for the first while the event
     // loop runs; empty when none came.
-    std::vector<QByteArray> received(int waitMs = DevicePeer::WaitMs) {
+    std::vector<QByteArray> received(int waitMs = LoopbackPeer::WaitMs) {
         std::vector<QByteArray> out;
         [[maybe_unused]] const bool any = QTest::qWaitFor(
             [&] {
@@ -83,7 +83,7 @@ protected:
     // The client socket connects to address at the device port: a peer listening there
     // takes the connection, which is closed again.
     void expectConnectsTo(const char* address) {
-        DevicePeer peer(address);
+        LoopbackPeer peer(address);
         ASSERT_TRUE(peer.listening()) << address;
         m().ActivateClientSocket();
         EXPECT_TRUE(peer.accept()) << "no connection to " << address;

@@ -4,7 +4,7 @@
 #include "dialogs/TfmNetworkSetup.h"
 #include "tests/FakeWindowServices.h"
 #include "tests/unit/dialogs/DialogTestSupport.h"
-#include "tests/unit/session/DevicePeer.h"
+#include "tests/unit/platform/LoopbackPeer.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -132,7 +132,7 @@ TEST_F(NetworkSetupMainTest, SetAppliesTheTypedIdAndAddress) {
     EXPECT_TRUE(env_.env->modals.empty()) << "no message";
     EXPECT_FALSE(d_.isVisible());
     // The client socket follows: a peer at that address and the device port is connected to.
-    DevicePeer peer("127.0.0.50");
+    LoopbackPeer peer("127.0.0.50");
     ASSERT_TRUE(peer.listening());
     main().ActivateClientSocket();
     EXPECT_TRUE(peer.accept());

@@ -13,7 +13,7 @@
 #include "tests/RecordingEnvironment.h"
 #include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
-#include "tests/unit/session/DevicePeer.h"
+#include "tests/unit/platform/LoopbackPeer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int WaitMs = DevicePeer::WaitMs;
+constexpr int WaitMs = LoopbackPeer::WaitMs;
 constexpr const char* PeerAddress = "127.0.0.5";
 constexpr int QuietLinkTimeoutMs = 60000; // no time-out during a test
 
@@ -106,7 +106,7 @@ protected:
                                  [&](const QString& l) { return l.startsWith(prefix); }));
     }
 
-    DevicePeer peer_{PeerAddress};
+    LoopbackPeer peer_{PeerAddress};
     RecordingEnvironment* env_ = nullptr;
     std::unique_ptr<DeviceSession> session_;
     std::vector<QString> lines_;    // traffic lines handed to the monitor
@@ -132,7 +132,7 @@ TEST_F(NetSocketTest, ConnectEventsAreSignalledAndClosingEndsTheConnection) {
     EXPECT_TRUE(QTest::qWaitFor(
         [this] {
             peer_.readAvailable();
-            return peer_.closedByEditor();
+            return peer_.closedByOtherSide();
         },
         WaitMs))
         << "the peer sees the connection closed";
