@@ -1,7 +1,6 @@
 // Every multi-step chain against a processor that answers twice, and against one that sends
 // a reply nobody asked for: the chain takes only the reply it waits for, ends once, and
 // leaves the model, the processor and the files as a healthy exchange would.
-#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/TransferSupport.h"
 
@@ -10,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <ostream>
 
 using namespace transfer;
@@ -85,21 +85,31 @@ protected:
     // before it reads the next level poll. Once the link is closed its worker has ended,
     // so all it passed on is already queued.
     void settle() {
-        if (SessionTestAccess::ComLink(editor().session()))
+        if (editor().session().HasOpenLink())
             ASSERT_TRUE(waitPollRoundTrips());
         else
             QCoreApplication::sendPostedEvents();
     }
 
+    // The chain has ended: its progress window closed and the level poll it stopped runs
+    // again (the simulator got a level request since quiet() emptied its log).
     bool chainEnded() {
-        return editor().session().exchange().ackAction() == DeviceExchange::AckNone &&
-               !fmProcess->isVisible() && editor().session().MetersRunning();
+        return !fmProcess->isVisible() && sim_.requestCount(Mcs::MCS_GET_LEVELS) > 0;
     }
+
+    // Counts the chain's ends from now on: a late reply taken as the awaited one would run the
+    // chain's last step again.
+    void watchChainEnds() {
+        progressClosed_ = std::make_unique<QSignalSpy>(&editor().session().exchange(),
+                                                       &DeviceExchange::progressClosed);
+    }
+    int chainEnds() const { return progressClosed_ ? int(progressClosed_->count()) : -1; }
 
     // What a chain sent, without level requests and polls.
     std::vector<Request> sent() { return requests(sim_); }
 
     QTemporaryDir dir_;
+    std::unique_ptr<QSignalSpy> progressClosed_;
 };
 
 } // namespace
@@ -109,6 +119,7 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
     if (chain == Chain::ConnectRead) {
         sim_.setFaults(faults());
         startEditor();
+        watchChainEnds();
         ASSERT_TRUE(waitConnectedAndRead());
         settle();
         EXPECT_EQ(sim_.requestCount(Mcs::MCS_GET_PRESET_NAME), 30) << "each name read once";
@@ -118,8 +129,8 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         EXPECT_EQ(editor().label("lbPstName")->text(), "Live          ");
         for (int i = 0; i < 30; ++i)
             EXPECT_EQ(editor().model().IsPresetUsed(i), i == 3 || i == 4) << i;
-        EXPECT_EQ(editor().session().exchange().awaited().code, 0);
         EXPECT_TRUE(chainEnded());
+        EXPECT_EQ(chainEnds(), 1) << "the read ended once";
         return;
     }
 
@@ -129,6 +140,7 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
     LUnitControl& m = editor().model();
     const PresetImage before = m.GetImage();
     sim_.setFaults(faults());
+    watchChainEnds();
 
     switch (chain) {
     case Chain::Store: {
@@ -186,6 +198,8 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         break;
     }
     case Chain::Download: {
+        QSignalSpy downloadFinished(&editor().session().exchange(),
+                                    &DeviceExchange::downloadFinished);
         const PresetImage one = editedImage(1, "One");
         const PresetImage five = editedImage(15, "Fifteen");
         ASSERT_TRUE(writeFile(dir_.filePath("d.unt"), unitFileBytes({{1, one}, {5, five}}, {})));
@@ -195,8 +209,7 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         editor().DownloadClick();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return sim_.requestCount(Mcs::MCU_RESET) >= 1 &&
-                       !SessionTestAccess::ComLink(editor().session());
+                return sim_.requestCount(Mcs::MCU_RESET) >= 1 && !editor().session().HasOpenLink();
             },
             15000));
         settle();
@@ -213,8 +226,7 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
             EXPECT_TRUE(sim_.isPresetUsed(n));
             EXPECT_TRUE(sameBytes(sim_.presetImage(n), expected, 0, 600));
         }
-        EXPECT_EQ(editor().session().exchange().downloadSlot(), 0);
-        EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
+        EXPECT_EQ(downloadFinished.count(), 1) << "the download ran to its end once";
         EXPECT_TRUE(editor().isEnabled());
         break;
     }
@@ -225,7 +237,7 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
         editor().OpenClick();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return editor().session().exchange().presetFileSend() == 0 &&
+                return editor().session().exchange().UnfinishedOperations().empty() &&
                        sim_.requestCount(Mcs::MUTE) == 9;
             },
             15000));
@@ -240,7 +252,7 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
     case Chain::ConnectRead:
         break;
     }
-    EXPECT_EQ(editor().session().exchange().awaited().code, 0) << "no chain waits any more";
+    EXPECT_EQ(chainEnds(), 1) << "the chain ended once";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,3 @@
-#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 
 #include "device/McsCodes.h"
@@ -22,13 +21,13 @@ TEST_F(ConnectTest, StartUpScanConnectsAndReadsTheWholeImage) {
         << "bytes 2..609 as read";
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => ttySIM1");
     EXPECT_EQ(editor().session().IsOnline(), 1);
-    EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
     // The scan dialog closes on its own evaluation timer, which may come after a fast read.
     EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000))
         << "the scan dialog closes on success";
     EXPECT_FALSE(fmProcess->isVisible()) << "the progress window closes after the read";
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_GET_PRESET_NAME), 30);
+    EXPECT_TRUE(nothingFollowsTheRead()) << "no step of a chain is left after the read";
 }
 
 // A processor of another model or version is refused and its link closed.
@@ -49,8 +48,7 @@ TEST_F(ConnectTest, HandshakeRefusesWrongModelAndVersion) {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !env_->messages.empty(); }, 20000));
         EXPECT_EQ(env_->messages.front(), c.message);
         EXPECT_EQ(editor().session().IsOnline(), 0);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().HasOpenLink(); }, 5000))
             << "the link is closed";
         EXPECT_EQ(editor().session().IsConnected(), 0);
         main_.reset();

@@ -10,14 +10,15 @@
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetwork.h"
 #include "platform/Environment.h"
+#include "session/DeviceSession.h"
 #include "tests/RecordingEnvironment.h"
-#include "tests/SessionTestAccess.h"
 #include "tests/sim/SimHidBackend.h"
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimPtyServer.h"
 
 #include <QDialog>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -37,10 +38,15 @@ inline std::unique_ptr<RecordingEnvironment> editorEnvironment() {
     return env;
 }
 
-// Waits until the editor is connected and has read the processor's whole state.
+// Waits until the editor is connected and has read the processor's whole state: the read's
+// end comes, or, when it came before the wait, a level reply comes (the level poll starts at
+// the read's end).
 inline bool waitConnectedAndRead(const TfmMain& editor, int ms) {
+    const DeviceExchange& x = editor.session().exchange();
+    QSignalSpy read(&x, &DeviceExchange::readFinished);
+    QSignalSpy levels(&x, &DeviceExchange::levelsReceived);
     return QTest::qWaitFor(
-        [&] { return editor.session().IsConnected() == 1 && editor.session().MetersRunning(); },
+        [&] { return editor.session().IsConnected() && (read.count() > 0 || levels.count() > 0); },
         ms);
 }
 
@@ -84,7 +90,7 @@ protected:
         if (withEthernet)
             main_->SetDeviceIp(NetDiscovery::valueOf(UnservedDeviceIp));
         else
-            SessionTestAccess::DeviceIp(main_->session()) = 0;
+            main_->session().SetDeviceIp(0);
         main_->show();
     }
 
@@ -93,18 +99,13 @@ protected:
 
     TfmMain& editor() { return *main_; }
 
-    // Waits until the open link has no frame in flight and none queued, twice in a row with
-    // the main thread's events handled in between, so that a reply on its way has been
-    // handled too. True at once without an open link; false after ms.
+    // Waits until the open link holds no frame (none in flight, none waiting), twice in a row
+    // with the main thread's events handled in between, so that a reply on its way has been
+    // handled too. True at once without an open link; false after ms. Only while replies pair
+    // up with their frames: after a duplicate or stray reply the link keeps naming the changes
+    // it counted as answered until it has been quiet for a reply time-out.
     bool waitLinkIdle(int ms = 5000) {
-        const auto idle = [this] {
-            const auto quiet = [](const auto& link) {
-                return !link || (!link->IsBusy() && link->QueuedFrames() == 0);
-            };
-            return quiet(SessionTestAccess::ComLink(main_->session())) &&
-                   quiet(SessionTestAccess::UsbLink(main_->session())) &&
-                   quiet(SessionTestAccess::NetLink(main_->session()));
-        };
+        const auto idle = [this] { return main_->session().UnansweredFrames(false).empty(); };
         return QTest::qWaitFor(
             [&] {
                 if (!idle()) return false;
@@ -114,15 +115,37 @@ protected:
             ms);
     }
 
-    // Waits until the level meters have been polled `polls` more times and the link is idle.
-    // The link and the simulator keep order, so whatever the simulator wrote before it read
-    // those polls (late or duplicate replies, a frame sent by mistake) has been handled by
-    // then. Needs the meter poll running.
+    // Waits until the simulator has read `polls` more level requests and the editor has handled
+    // the reply to the last of them. The link and the simulator keep order, so whatever the
+    // simulator wrote before it read those polls (late or duplicate replies, a frame sent by
+    // mistake) has been handled by then. Needs the meter poll running.
     bool waitPollRoundTrips(int polls = 2, int ms = 10000) {
-        const int before = sim_.requestCount(Mcs::MCS_GET_LEVELS);
-        return QTest::qWaitFor(
-                   [&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) >= before + polls; }, ms) &&
-               waitLinkIdle(ms);
+        const int target = sim_.requestCount(Mcs::MCS_GET_LEVELS) + polls;
+        // One level request is in flight at a time, so a reply handled once the simulator has
+        // read the target's request answers that request or a later one.
+        bool answered = false;
+        const QMetaObject::Connection c =
+            QObject::connect(&main_->session().exchange(), &DeviceExchange::levelsReceived,
+                             [&] { answered |= sim_.requestCount(Mcs::MCS_GET_LEVELS) >= target; });
+        const bool done = QTest::qWaitFor([&] { return answered; }, ms);
+        QObject::disconnect(c);
+        return done;
+    }
+
+    // After a connect's read: once a level poll has gone round, the acknowledgement of the
+    // read's closing poll has been handled; no step of an earlier chain may have run on it, so
+    // the simulator got nothing after the read's last block but polls and level requests.
+    ::testing::AssertionResult nothingFollowsTheRead() {
+        if (!waitPollRoundTrips(1)) return ::testing::AssertionFailure() << "no level poll";
+        const std::vector<SimLogEntry> log = sim_.log();
+        for (auto e = log.rbegin(); e != log.rend(); ++e) {
+            if (e->code == Mcs::MCS_GET_LEVELS || e->code == Mcs::MCS_POLL) continue;
+            if (e->code == Mcs::MCS_READ_PARAMETERS && !e->payload.empty() && e->payload[0] == 12)
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure()
+                   << "request " << int(e->code) << " followed the read";
+        }
+        return ::testing::AssertionFailure() << "no read";
     }
 
     SimProcessor sim_;

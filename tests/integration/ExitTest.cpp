@@ -2,7 +2,6 @@
 // link's worker is gone before the program ends; a link that ends meanwhile does not take
 // the answer from the exit question.
 #include "EditorFixture.h"
-#include "tests/SessionTestAccess.h"
 
 #include "device/McsCodes.h"
 #include "dialogs/TfmExit.h"
@@ -23,18 +22,18 @@ using ExitTest = EditorFixture;
 TEST_F(ExitTest, ExitOkWithALinkSaysGoodbyeAndStopsTheWorker) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_TRUE(SessionTestAccess::ComLink(editor().session()));
+    ASSERT_EQ(editor().session().OpenLinkKind(), DeviceSession::LinkKind::Com);
     const int threadsLinked = threadCount();
 
     editor().close();
     EXPECT_TRUE(editor().isVisible()) << "unanswered, the window stays";
-    EXPECT_TRUE(SessionTestAccess::ComLink(editor().session())) << "and so does the link";
+    EXPECT_EQ(editor().session().OpenLinkKind(), DeviceSession::LinkKind::Com)
+        << "and so does the link";
     EXPECT_TRUE(fmExit->isVisible());
     fmExit->btnOKClick();
 
     EXPECT_FALSE(editor().isVisible());
-    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()))
-        << "the link processor is closed and deleted";
+    EXPECT_FALSE(editor().session().HasOpenLink()) << "the link processor is closed and deleted";
     EXPECT_TRUE(
         QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_DISCONNECT) == 1; }, 2000))
         << "the disconnect reached the processor";

@@ -1,8 +1,8 @@
 // Preset files against the simulator, refused files, and chains that lose a reply half-way.
-#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/TransferSupport.h"
 
+#include "device/ChangeNames.h"
 #include "dialogs/TfmProcess.h"
 #include "platform/LevelProgressBar.h"
 
@@ -31,13 +31,16 @@ protected:
         sim_.clearLog();
     }
 
+    // The operations whose later steps still wait in a chain (a store, a unit download or
+    // upload, a preset file streamed online).
+    std::vector<UnfinishedOperation> pendingOperations() {
+        return editor().session().exchange().UnfinishedOperations();
+    }
+
     // No multi-step state is left for the next connection.
     void expectNoPendingChain() {
         EXPECT_FALSE(fmProcess->isVisible());
-        EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
-        EXPECT_EQ(editor().session().exchange().presetFileSend(), 0);
-        EXPECT_EQ(editor().session().exchange().uploadSlot(), 0);
-        EXPECT_EQ(editor().session().exchange().downloadSlot(), 0);
+        EXPECT_TRUE(pendingOperations().empty());
         EXPECT_FALSE(editor().session().commands().IsBulkUpdate());
         EXPECT_FALSE(editor().tmUpload->isActive());
         EXPECT_FALSE(editor().tmProcessShow->isActive());
@@ -77,13 +80,11 @@ TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
     m.SetChannelName(0, other);
     quiet();
     env_->nextOpenFile = dir_.filePath("live.prs");
+    QSignalSpy progressClosed(&editor().session().exchange(), &DeviceExchange::progressClosed);
     editor().OpenClick();
     EXPECT_FALSE(editor().session().commands().IsBulkUpdate());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return editor().session().exchange().presetFileSend() == 0 &&
-                   sim_.requestCount(Mcs::MCS_SYNC) == 2;
-        },
+        [&] { return pendingOperations().empty() && sim_.requestCount(Mcs::MCS_SYNC) == 2; },
         15000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MUTE) == 9; }, 5000))
         << "InA's mute is sent once more after the stream";
@@ -98,7 +99,7 @@ TEST_F(FileTransferTest, SavedPresetFileOpensAgainAndStreamsIn132Frames) {
     EXPECT_EQ(sent, presetStreamOrder());
     EXPECT_FALSE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->maximum(), 190);
-    EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
+    EXPECT_EQ(progressClosed.count(), 1) << "the stream ended once";
 }
 
 TEST_F(FileTransferTest, PresetFileOpenedOfflineChangesOnlyTheModel) {
@@ -187,7 +188,9 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     env_->nextOpenFile = dir_.filePath("t.prs");
     editor().OpenClick();
     EXPECT_TRUE(env_->messages.empty());
-    EXPECT_EQ(editor().session().exchange().presetFileSend(), DeviceExchange::PresetFileStreaming);
+    EXPECT_EQ(pendingOperations(),
+              (std::vector<UnfinishedOperation>{{ChangeNames::presetFile(), true}}))
+        << "the file streams";
 }
 
 TEST_F(FileTransferTest, DownloadNeedsAConnection) {
@@ -272,10 +275,7 @@ TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
         sim_.setFaults(c.faults);
         c.start();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return !SessionTestAccess::ComLink(editor().session()) &&
-                       editor().session().IsOnline() == 0;
-            },
+            [&] { return !editor().session().HasOpenLink() && editor().session().IsOnline() == 0; },
             30000));
         EXPECT_GT(sim_.counters().repliesDropped, 0);
         expectNoPendingChain();
@@ -286,10 +286,14 @@ TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
         // Reconnect: a plain full read, nothing left over from the broken chain.
         sim_.setFaults(SimFaults{});
         sim_.clearLog();
+        QSignalSpy progressClosed(&editor().session().exchange(), &DeviceExchange::progressClosed);
         editor().rzbMenuLinkClick();
         ASSERT_TRUE(waitConnectedAndRead());
         EXPECT_TRUE(sameBytes(editor().model().GetImage(), sim_.currentImage(), 2, Preset::Size));
         expectNoPendingChain();
+        // The read's acknowledgements start no step of the broken chain.
+        EXPECT_TRUE(nothingFollowsTheRead());
+        EXPECT_EQ(progressClosed.count(), 1) << "only the read's progress window closed";
         EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
         EXPECT_EQ(sim_.requestCount(Mcs::MCS_SYNC), 0);
         EXPECT_EQ(sim_.requestCount(Mcs::DOWNLOAD), 0);
@@ -311,10 +315,7 @@ TEST_F(FileTransferTest, DownloadWritesEachRecordWholeIntoItsOwnPreset) {
     env_->nextOpenFile = dir_.filePath("seven.unt");
     editor().DownloadClick();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return sim_.requestCount(Mcs::MCU_RESET) == 1 &&
-                   !SessionTestAccess::ComLink(editor().session());
-        },
+        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().HasOpenLink(); },
         15000));
     std::vector<Request> want = {{Mcs::MCS_DOWNLOAD_START, -1, -1}, {Mcs::WRITE_EEPROM, 1, 0}};
     for (int b = 0; b < 12; ++b)
@@ -355,7 +356,7 @@ TEST_F(FileTransferTest, FilesInNonAsciiFoldersSaveAndOpen) {
         editor().OpenClick();
         EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return editor().session().exchange().presetFileSend() == 0; }, 15000));
+            [&] { return pendingOperations().empty() && !fmProcess->isVisible(); }, 15000));
         EXPECT_TRUE(sameBytes(editor().model().GetImage(), saved, 2, 600));
 
         quiet();
@@ -374,10 +375,7 @@ TEST_F(FileTransferTest, FilesInNonAsciiFoldersSaveAndOpen) {
     editor().DownloadClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return sim_.requestCount(Mcs::MCU_RESET) == 1 &&
-                   !SessionTestAccess::ComLink(editor().session());
-        },
+        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().HasOpenLink(); },
         15000));
     EXPECT_TRUE(sim_.isPresetUsed(3));
     PresetImage expected = editedImage(3, "Three");
@@ -480,8 +478,8 @@ TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {
     env_->nextOpenFile = dir_.filePath("state.prs");
     editor().OpenClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().session().exchange().presetFileSend() == 0; },
-                                15000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return pendingOperations().empty() && !fmProcess->isVisible(); }, 15000));
     EXPECT_TRUE(sameBytes(editor().model().GetImage(), saved, 2, 600));
     EXPECT_GE(sim_.requestCount(Mcs::PEQ), 42);
 
@@ -493,10 +491,7 @@ TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {
     editor().DownloadClick();
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return sim_.requestCount(Mcs::MCU_RESET) == 1 &&
-                   !SessionTestAccess::ComLink(editor().session());
-        },
+        [&] { return sim_.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().HasOpenLink(); },
         15000));
     for (const auto& [n, img] : {std::pair{3, unusual}, std::pair{9, noise}}) {
         SCOPED_TRACE(n);

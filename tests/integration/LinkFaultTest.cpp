@@ -1,4 +1,3 @@
-#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 
 #include "device/McsCodes.h"
@@ -7,6 +6,7 @@
 #include "dialogs/TfmStorePreset.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
+#include "platform/LevelBar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -71,7 +71,7 @@ TEST_F(LinkFaultTest, SilentProcessorEndsTheScan) {
     sim_.setFaults(faults);
     startEditor();
     ASSERT_TRUE(waitScanFoundNothing(20000));
-    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()));
+    EXPECT_FALSE(editor().session().HasOpenLink());
     EXPECT_EQ(editor().session().IsOnline(), 0);
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
     EXPECT_TRUE(factoryImage(editor().model()));
@@ -84,7 +84,7 @@ TEST_F(LinkFaultTest, ForeignUnitIdIsIgnored) {
     sim_.setFaults(faults);
     startEditor();
     ASSERT_TRUE(waitScanFoundNothing(20000));
-    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()));
+    EXPECT_FALSE(editor().session().HasOpenLink());
     EXPECT_EQ(editor().session().exchange().connecting(), 0);
     EXPECT_EQ(editor().session().IsOnline(), 0);
     EXPECT_TRUE(factoryImage(editor().model()));
@@ -97,11 +97,13 @@ TEST_F(LinkFaultTest, DuplicatedRepliesDoNotHang) {
     sim_.setFaults(faults);
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor([this] { return editor().session().IsConnected() == 1; }, 20000));
-    // The duplicates are absorbed: the link settles with an empty queue and stays open.
+    // The duplicates are absorbed: the link settles with nothing held, stays open and the
+    // level poll goes on round.
     ASSERT_TRUE(waitLinkIdle()) << "the link never settled";
-    ASSERT_TRUE(SessionTestAccess::ComLink(editor().session()))
+    ASSERT_EQ(editor().session().OpenLinkKind(), DeviceSession::LinkKind::Com)
         << "duplicated replies closed the link";
-    EXPECT_EQ(SessionTestAccess::ComLink(editor().session())->QueuedFrames(), 0u);
+    EXPECT_TRUE(waitPollRoundTrips()) << "the level poll stopped";
+    EXPECT_EQ(editor().session().OpenLinkKind(), DeviceSession::LinkKind::Com);
     EXPECT_EQ(editor().session().IsConnected(), 1);
 }
 
@@ -110,15 +112,15 @@ TEST_F(LinkFaultTest, PortDisappearingEndsTheConnection) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     ASSERT_TRUE(waitScanWatchdogDone());
+    QSignalSpy metersReset(&editor().session(), &DeviceSession::metersReset);
     pty_.stop();
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
-            return !SessionTestAccess::ComLink(editor().session()) &&
-                   editor().session().IsOnline() == 0;
-        },
+        [this] { return !editor().session().HasOpenLink() && editor().session().IsOnline() == 0; },
         20000));
     EXPECT_EQ(editor().session().IsConnected(), 0);
-    EXPECT_FALSE(editor().session().MetersRunning());
+    EXPECT_GE(metersReset.count(), 1) << "the meters stop with the link";
+    for (int ch = 0; ch < 8; ++ch)
+        EXPECT_EQ(editor().levelBar(ch)->position(), 0) << ch;
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "");
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 20000));
     EXPECT_TRUE(fmNetwork->isVisible());
@@ -162,7 +164,7 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 20000));
         EXPECT_EQ(fmNetwork->lblScan->text(), c.expected);
-        EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()));
+        EXPECT_FALSE(editor().session().HasOpenLink());
         QCoreApplication::processEvents(); // the dialog's layout takes the new text
         const QLabel* report = fmNetwork->lblScan;
         EXPECT_LE(report->heightForWidth(report->width()), report->height())

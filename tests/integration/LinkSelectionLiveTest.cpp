@@ -33,6 +33,7 @@ TEST_F(LinkSelectionLiveTest, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack)
     ASSERT_TRUE(fmLinkSel->isVisible());
     QTest::mouseClick(fmLinkSel->linkButton(3, 2), Qt::LeftButton);
     QTest::mouseClick(fmLinkSel->linkButton(4, 2), Qt::LeftButton);
+    QSignalSpy reread(&editor().session().exchange(), &DeviceExchange::readFinished);
     QTest::mouseClick(fmLinkSel->bnSet, Qt::LeftButton);
     EXPECT_FALSE(fmLinkSel->isVisible());
 
@@ -52,11 +53,12 @@ TEST_F(LinkSelectionLiveTest, LinkingOut1ToOut3ReachesTheProcessorAndIsReadBack)
 
     // The re-read: the copied settings arrive in the editor's model, the meters run again.
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] {
+        [&] {
             return editor().model().GetDelay(3) == Out1Delay &&
-                   editor().model().GetDelay(4) == Out1Delay && editor().session().MetersRunning();
+                   editor().model().GetDelay(4) == Out1Delay && reread.count() > 0;
         },
         20000));
+    EXPECT_TRUE(waitPollRoundTrips(1)) << "the meters run again";
     EXPECT_EQ(editor().model().GetLinkMask(2), 7);
     EXPECT_EQ(editor().model().GetLinkMask(3), 0);
     EXPECT_EQ(editor().model().GetLinkMask(4), 0);

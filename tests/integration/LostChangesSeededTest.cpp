@@ -6,7 +6,6 @@
 // frame taken and not answered, the replies it held never written).
 // Whatever happened on the wire, the report may never leave out a change the processor does
 // not hold, nor call a change the processor received "not sent".
-#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 
 #include "device/LCmd.h"
@@ -127,21 +126,22 @@ protected:
         // A device that left is plugged in again; the scan finds it first.
         if (usb && (!device_ || !device_->isAttached()))
             device_ = env_->hidDevices.plug(ProcessorVendor, ProcessorProduct, &sim_);
-        if (!main_) {
+        const bool fresh = !main_;
+        if (fresh) {
             main_ = CreateForms();
             if (usb)
-                SessionTestAccess::DeviceIp(main_->session()) = 0; // no Ethernet attempt
+                main_->session().SetDeviceIp(0); // no Ethernet attempt
             else
                 main_->SetDeviceIp(NetDiscovery::valueOf(SimAddress));
-            main_->show();
-        } else {
-            QTest::mouseClick(fmNetwork->btnOK, Qt::LeftButton); // scan again
         }
-        return waitUntil(
-            [this] {
-                return main_->session().IsConnected() == 1 && main_->session().MetersRunning();
-            },
-            WaitMs);
+        // Read: the read after connecting has ended (the level poll starts with its end).
+        QSignalSpy read(&main_->session().exchange(), &DeviceExchange::readFinished);
+        if (fresh)
+            main_->show();
+        else
+            QTest::mouseClick(fmNetwork->btnOK, Qt::LeftButton); // scan again
+        return waitUntil([&] { return main_->session().IsConnected() == 1 && read.count() > 0; },
+                         WaitMs);
     }
 
     // One seeded run: connect, set values while the faulty processor answers, then compare the

@@ -6,7 +6,6 @@
 
 #include "device/McsCodes.h"
 #include "device/links/NetDiscovery.h"
-#include "platform/TcpClientSocket.h"
 #include "tests/sim/SimTcpServer.h"
 #include "tests/sim/SimUdpResponder.h"
 
@@ -70,10 +69,9 @@ TEST_F(NetLinkTest, DiscoveryThenFirstScanConnectsOverTcpAndReadsEverything) {
     startEditor();
     EXPECT_EQ(udp_.requestsAnswered(), 1) << "one broadcast at start-up";
     EXPECT_EQ(NetDiscovery::dotted(editor().session().DeviceIp()), SimAddress);
-    EXPECT_EQ(editor().session().ClientSocketAddress(), SimAddress);
 
     ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_TRUE(SessionTestAccess::NetLink(editor().session()));
+    ASSERT_EQ(editor().session().OpenLinkKind(), DeviceSession::LinkKind::Net);
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => IP : 127.0.0.2");
     const PresetImage& model = editor().model().GetImage();
     EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2))
@@ -81,6 +79,7 @@ TEST_F(NetLinkTest, DiscoveryThenFirstScanConnectsOverTcpAndReadsEverything) {
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
     EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000));
     EXPECT_EQ(tcp_.acceptedConnections(), 1);
+    ASSERT_FALSE(env_->connects.empty()) << "the connection went to the discovered address";
     for (const QString& a : env_->connects)
         EXPECT_EQ(a, SimAddress);
 
@@ -129,22 +128,24 @@ TEST_F(NetLinkTest, LostConnectionEndsCleanlyAndOnlineFindsItAgain) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     ASSERT_TRUE(waitScanWatchdogDone());
+    QSignalSpy metersReset(&editor().session(), &DeviceSession::metersReset);
     tcp_.stop();
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
-            return !SessionTestAccess::NetLink(editor().session()) &&
-                   editor().session().IsConnected() == 0;
+            return !editor().session().HasNetLink() && editor().session().IsConnected() == 0;
         },
         ConnectWaitMs));
-    EXPECT_FALSE(SessionTestAccess::ClientSocket(editor().session())->isActive());
-    EXPECT_FALSE(editor().session().MetersRunning());
+    EXPECT_GE(metersReset.count(), 1) << "the meters stop with the link";
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
 
+    // The lost connection was closed: Online connects anew (an open one would be kept).
+    const std::size_t connectsBefore = env_->connects.size();
     ASSERT_TRUE(tcp_.start(SimAddress, NetDiscovery::DevicePort)) << tcp_.errorString();
     editor().rzbMenuLinkClick();
     ASSERT_TRUE(waitConnectedAndRead());
-    EXPECT_TRUE(SessionTestAccess::NetLink(editor().session()));
+    EXPECT_GT(env_->connects.size(), connectsBefore) << "no new connection was asked for";
+    EXPECT_EQ(editor().session().OpenLinkKind(), DeviceSession::LinkKind::Net);
     EXPECT_EQ(editor().label("lbLinkPort")->text(), "Connected Port => IP : 127.0.0.2");
 }
 
@@ -157,8 +158,7 @@ TEST_F(NetLinkTest, ClosedConnectionEndsTheLinkAtOnce) {
     SessionTestAccess::exchangeSink(editor().session()).SetLinkTimeout(60000);
     SessionTestAccess::exchangeSink(editor().session()).SetLinkRetries(5);
     tcp_.stop();
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return !SessionTestAccess::NetLink(editor().session()); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().HasNetLink(); }, 10000))
         << "the link waited for its time-outs";
     EXPECT_EQ(editor().session().IsOnline(), 0);
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
@@ -193,7 +193,14 @@ TEST_F(NetLinkTest, UnansweredConnectionEndsTheScan) {
     startEditor();
     ASSERT_TRUE(waitScanFoundNothing(ConnectWaitMs));
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
-    EXPECT_FALSE(SessionTestAccess::NetLink(editor().session()));
-    EXPECT_FALSE(SessionTestAccess::ClientSocket(editor().session())->isActive());
+    EXPECT_FALSE(editor().session().HasOpenLink());
     EXPECT_EQ(editor().session().IsConnected(), 0);
+
+    // The refused connection was closed: a new scan asks for a connection again (an open or
+    // still connecting one would be kept).
+    const std::size_t connectsBefore = env_->connects.size();
+    ASSERT_GE(connectsBefore, 1u);
+    QTest::mouseClick(fmNetwork->btnOK, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return env_->connects.size() > connectsBefore; }, 5000))
+        << "no new connection was asked for";
 }

@@ -1,6 +1,5 @@
 // The panel lock, channel name, channel copy and test-signal dialogs of the running editor
 // against the processor simulator.
-#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/MenuClick.h"
 
@@ -53,7 +52,7 @@ TEST_F(PanelDialogsTest, LockedProcessorPromptsForThePassword) {
     EXPECT_FALSE(fmLockPassWord->isVisible());
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
     EXPECT_EQ(sim_.requestCount(Mcs::PASS_SUBMIT), 2);
-    EXPECT_TRUE(SessionTestAccess::ComLink(editor().session()) != nullptr);
+    EXPECT_EQ(editor().session().OpenLinkKind(), DeviceSession::LinkKind::Com);
 }
 
 // Cancelling the prompt drops the connection.
@@ -62,8 +61,7 @@ TEST_F(PanelDialogsTest, CancelledPasswordPromptDropsTheConnection) {
     startEditor();
     ASSERT_TRUE(QTest::qWaitFor([this] { return fmLockPassWord->isVisible(); }, 20000));
     fmLockPassWord->bnCancelClick();
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().HasOpenLink(); }, 5000));
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_DISCONNECT), 1);
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 0);
 }
@@ -94,8 +92,7 @@ TEST_F(PanelDialogsTest, SettingTheLockLocksTheProcessorAndDropsTheConnection) {
     EXPECT_EQ(fmLockSetup->edName->text(), "3719");
     fmLockSetup->edName->setText("ab12");
     fmLockSetup->RzBmpButton1Click();
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().HasOpenLink(); }, 5000));
     EXPECT_FALSE(fmLockSetup->isVisible());
     EXPECT_TRUE(sim_.isLocked());
     EXPECT_EQ(sim_.password(), "AB12");
@@ -130,6 +127,7 @@ TEST_F(PanelDialogsTest, CopyingAChannelOnlineCopiesOnTheProcessorAndRereads) {
     ASSERT_TRUE(waitConnectedAndRead());
     ASSERT_NE(editor().model().GetGain(6), 123);
     const int readsBefore = sim_.requestCount(Mcs::MCS_READ_PARAMETERS);
+    QSignalSpy reread(&editor().session().exchange(), &DeviceExchange::readFinished);
 
     editor().CopyClick();
     fmCopy->cbOutSource->setCurrentIndex(1);      // Out2
@@ -138,7 +136,7 @@ TEST_F(PanelDialogsTest, CopyingAChannelOnlineCopiesOnTheProcessorAndRereads) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= readsBefore + 13 &&
-                   editor().session().exchange().ackAction() == DeviceExchange::AckNone;
+                   reread.count() > 0;
         },
         20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor().model().GetGain(6) == 123; }, 5000))

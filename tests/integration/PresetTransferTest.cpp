@@ -1,7 +1,6 @@
 // The multi-step transfers against the simulator: the full read after connecting, store and
 // recall through the preset dialogs, and the whole-unit upload to a file and download from
 // it into another processor.
-#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/TransferSupport.h"
 
@@ -31,10 +30,10 @@ protected:
         sim.clearLog();
     }
 
-    // A chain has ended: progress window closed, no step pending, meters running again.
+    // A chain started after quiet() has ended: its progress window closed and the level poll
+    // it stopped runs again (the simulator got a level request since its log was emptied).
     bool chainEnded() {
-        return editor().session().exchange().ackAction() == DeviceExchange::AckNone &&
-               !fmProcess->isVisible() && editor().session().MetersRunning();
+        return !fmProcess->isVisible() && sim_.requestCount(Mcs::MCS_GET_LEVELS) > 0;
     }
 
     static void pick(PresetListDialog& list, int r) {
@@ -145,6 +144,7 @@ TEST_F(PresetTransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     // Upload: the information block, then 12 blocks of U02 and 12 of U07, then the file.
     env_->nextSaveFile = dir.filePath("show.old.unt");
     const QString path = dir.filePath("show.unt");
+    QSignalSpy uploadFinished(&editor().session().exchange(), &DeviceExchange::uploadFinished);
     editor().UploadClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(path) && chainEnded(); }, 15000));
     std::vector<Request> want = {{Mcs::READ_EEPROM, 0, 0}, {Mcs::MCS_SELECT_PRESET, 2, -1}};
@@ -154,7 +154,8 @@ TEST_F(PresetTransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     for (int b = 0; b < 12; ++b)
         want.push_back({Mcs::MCS_READ_PRESET_BLOCK, b, -1});
     EXPECT_EQ(requests(sim_), want);
-    EXPECT_EQ(editor().session().exchange().uploadSlot(), 31);
+    EXPECT_EQ(uploadFinished.count(), 1) << "every stored preset was read";
+    EXPECT_TRUE(editor().session().exchange().UnfinishedOperations().empty());
 
     const BSTM file = readFile(path);
     ASSERT_EQ(file.size(), std::size_t(UnitFile::Size));
@@ -186,14 +187,14 @@ TEST_F(PresetTransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     ASSERT_TRUE(waitConnectedAndRead());
     quiet(fresh);
     env_->nextOpenFile = path;
+    QSignalSpy downloadFinished(&editor().session().exchange(), &DeviceExchange::downloadFinished);
     editor().DownloadClick();
     EXPECT_FALSE(editor().isEnabled()) << "the main window waits for the download";
     EXPECT_TRUE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->maximum(), 2);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return fresh.requestCount(Mcs::MCU_RESET) == 1 &&
-                   !SessionTestAccess::ComLink(editor().session());
+            return fresh.requestCount(Mcs::MCU_RESET) == 1 && !editor().session().HasOpenLink();
         },
         15000));
 
@@ -218,7 +219,6 @@ TEST_F(PresetTransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {
     EXPECT_FALSE(fmProcess->isVisible());
     EXPECT_EQ(fmProcess->ProgressBar->position(), 2);
     EXPECT_EQ(fmProcess->StatusBar->text(), "");
-    EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
-    EXPECT_EQ(editor().session().exchange().downloadSlot(), 0);
+    EXPECT_EQ(downloadFinished.count(), 1) << "the download ran to its end once";
     main_.reset();
 }

@@ -1,4 +1,3 @@
-#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 
 #include "device/McsCodes.h"
@@ -30,8 +29,7 @@ TEST_F(ScanTest, OfflineClickDisconnects) {
     sim_.clearLog();
     editor().rzbMenuLinkClick();
     EXPECT_TRUE(editor().tmDisconnect->isActive());
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().HasOpenLink(); }, 5000));
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_DISCONNECT), 1);
     EXPECT_EQ(editor().session().IsConnected(), 0);
     EXPECT_EQ(editor().button("rzbMenuLink")->caption(), "Offline");
@@ -76,7 +74,7 @@ TEST_F(ScanTest, DemoModeWithoutAProcessor) {
     EXPECT_EQ(editor().session().IsOnline(), 0);
     editor().model().SetGain(4, 123);
     EXPECT_EQ(editor().model().GetGain(4), 123);
-    EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
+    EXPECT_TRUE(editor().session().HeldChanges(false).empty()) << "nothing waits for a link";
 }
 
 // A review found the Online/Offline button greyed out for good after the scan dialog was
@@ -89,14 +87,14 @@ TEST_F(ScanTest, ClosingTheScanDialogWhileScanningEndsTheScan) {
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
             return fmNetwork->lblScan->text().startsWith("Scaning") &&
-                   SessionTestAccess::ComLink(editor().session());
+                   editor().session().OpenLinkKind() == DeviceSession::LinkKind::Com;
         },
         5000));
     EXPECT_FALSE(editor().button("rzbMenuLink")->isEnabled()) << "greyed while scanning";
 
     fmNetwork->close(); // as the window's close box does
     EXPECT_FALSE(fmNetwork->isVisible());
-    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session())) << "the attempt's link is closed";
+    EXPECT_FALSE(editor().session().HasOpenLink()) << "the attempt's link is closed";
     EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
     EXPECT_FALSE(fmNetwork->tmWatchDog->isActive()) << "no attempt goes on behind the dialog";
     EXPECT_FALSE(fmNetwork->tmRunComConnect->isActive());

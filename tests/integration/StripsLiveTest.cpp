@@ -1,6 +1,5 @@
 // The gain strips and level meters against the simulated processor: edits reach its
 // parameter image, its levels reach the meters, and closing the link blanks them.
-#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 
 #include "app/GainStrip.h"
@@ -97,8 +96,7 @@ TEST_F(StripsLiveTest, MetersShowTheProcessorsLevels) {
     editor().rzbMenuLinkClick(); // Offline
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {
-            return editor().session().IsConnected() == 0 &&
-                   !SessionTestAccess::ComLink(editor().session());
+            return editor().session().IsConnected() == 0 && !editor().session().HasOpenLink();
         },
         5000));
     for (int ch = 0; ch < 8; ++ch)

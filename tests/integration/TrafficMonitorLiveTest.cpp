@@ -1,4 +1,3 @@
-#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/MonitorLines.h"
 
@@ -68,8 +67,7 @@ TEST_F(TrafficMonitorLiveTest, IdSetThroughTheDialogAddressesTheProcessor) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     editor().rzbMenuLinkClick(); // Offline
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return !SessionTestAccess::ComLink(editor().session()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().HasOpenLink(); }, 5000));
 
     fmNetwork->btnIdClick();
     ASSERT_FALSE(env_->modals.empty());

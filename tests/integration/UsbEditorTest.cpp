@@ -1,6 +1,5 @@
 // The editor over USB: the simulator answers through a simulated HID device; no serial
 // port and no device address, so USB is the only link the scan can find.
-#include "tests/SessionTestAccess.h"
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/MenuClick.h"
 #include "tests/integration/MonitorLines.h"
@@ -53,9 +52,7 @@ TEST_F(UsbEditorTest, StartUpScanTriesUsbConnectsAndReadsTheWholeImage) {
     EXPECT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000))
         << "the scan dialog closes on success";
     EXPECT_FALSE(fmProcess->isVisible());
-    ASSERT_TRUE(SessionTestAccess::UsbLink(editor().session()));
-    EXPECT_FALSE(SessionTestAccess::ComLink(editor().session()));
-    EXPECT_FALSE(SessionTestAccess::NetLink(editor().session()));
+    ASSERT_EQ(editor().session().OpenLinkKind(), DeviceSession::LinkKind::Usb);
     const PresetImage& model = editor().model().GetImage();
     EXPECT_TRUE(std::equal(model.begin() + 2, model.end(), image.begin() + 2))
         << "bytes 2..609 as read";
@@ -74,20 +71,20 @@ TEST_F(UsbEditorTest, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     env_->modals.clear();
+    QSignalSpy metersReset(&editor().session(), &DeviceSession::metersReset);
+    QSignalSpy chainsCleared(&editor().session().exchange(), &DeviceExchange::chainsCleared);
     env_->hidDevices.unplug(device_);
-    EXPECT_FALSE(SessionTestAccess::HidDevice(editor().session()));
+    EXPECT_FALSE(editor().session().HasHidDevice());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !SessionTestAccess::UsbLink(editor().session()) &&
-                   editor().session().IsConnected() == 0;
-        },
+        [&] { return !editor().session().HasOpenLink() && editor().session().IsConnected() == 0; },
         5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
     EXPECT_TRUE(fmNetwork->isVisible());
     ASSERT_FALSE(env_->modals.empty());
     EXPECT_EQ(env_->modals.back(), "fmNetwork");
-    EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
-    EXPECT_FALSE(editor().session().MetersRunning()) << "the meters stop with the link";
+    EXPECT_GE(chainsCleared.count(), 1) << "no step waits for the link that ended";
+    EXPECT_TRUE(editor().session().HeldChanges(false).empty());
+    EXPECT_GE(metersReset.count(), 1) << "the meters stop with the link";
     EXPECT_TRUE(editor().label("lbLinkPort")->text().isEmpty());
     EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());
     EXPECT_TRUE(fmNetwork->btnOK->isEnabled());
@@ -96,7 +93,7 @@ TEST_F(UsbEditorTest, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
     fmNetwork->btnOKClick();
     ASSERT_TRUE(waitScanFoundNothing(5000));
     device_ = env_->hidDevices.plug(ProcessorVendor, ProcessorProduct, &sim_);
-    EXPECT_TRUE(SessionTestAccess::HidDevice(editor().session()));
+    EXPECT_TRUE(editor().session().HasHidDevice());
     fmNetwork->btnOKClick();
     EXPECT_EQ(fmNetwork->lblScan->text(), "Scan USB");
     EXPECT_TRUE(waitConnectedAndRead());
@@ -109,11 +106,12 @@ TEST_F(UsbEditorTest, UnplugWhileReadingEndsTheChainCleanly) {
     startEditor();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_READ_PARAMETERS) >= 3; }, 20000));
+    QSignalSpy chainsCleared(&editor().session().exchange(), &DeviceExchange::chainsCleared);
     env_->hidDevices.unplug(device_);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !SessionTestAccess::UsbLink(editor().session()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().session().HasOpenLink(); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return fmNetwork->lblScan->text() == "Link Broken"; }, 5000));
-    EXPECT_EQ(editor().session().exchange().ackAction(), DeviceExchange::AckNone);
+    EXPECT_GE(chainsCleared.count(), 1) << "the read's steps end with the link";
+    EXPECT_TRUE(editor().session().exchange().UnfinishedOperations().empty());
     EXPECT_FALSE(fmProcess->isVisible()) << "the progress window closes with the chain";
 }
 
@@ -127,8 +125,7 @@ TEST_F(UsbScanTest, SilentUsbDeviceThenSerialPort) {
     EXPECT_EQ(fmNetwork->lblDeviceID->text(), "1/2");
     ASSERT_TRUE(waitConnectedAndRead());
     EXPECT_EQ(fmNetwork->lblDeviceID->text(), "2/2");
-    EXPECT_TRUE(SessionTestAccess::ComLink(editor().session()));
-    EXPECT_FALSE(SessionTestAccess::UsbLink(editor().session()));
+    EXPECT_EQ(editor().session().OpenLinkKind(), DeviceSession::LinkKind::Com);
 }
 
 // A review found a processor the user may not open (no udev rule) listed, skipped, and the
@@ -145,12 +142,12 @@ TEST_F(UsbEditorTest, ProcessorThatCannotBeOpenedIsNamedWithTheReason) {
         5000));
     EXPECT_EQ(fmNetwork->lblScan->text(),
               "No Device found.\nUSB: processor found but cannot be opened (Permission denied)");
-    EXPECT_FALSE(SessionTestAccess::UsbLink(editor().session()));
+    EXPECT_FALSE(editor().session().HasOpenLink());
 
     device_->refuseOpen(QString());
     QTest::mouseClick(fmNetwork->btnOK, Qt::LeftButton);
     ASSERT_TRUE(waitConnectedAndRead());
-    EXPECT_TRUE(SessionTestAccess::UsbLink(editor().session()));
+    EXPECT_EQ(editor().session().OpenLinkKind(), DeviceSession::LinkKind::Usb);
     EXPECT_TRUE(editor().session().HidOpenError().isEmpty());
 }
 
@@ -163,7 +160,7 @@ TEST_F(UsbEditorTest, LockCodeWrittenOverUsbShowsMaskedInTheMonitor) {
         QSettings::setPath(QSettings::NativeFormat, scope, settingsDir.path());
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_TRUE(SessionTestAccess::UsbLink(editor().session()));
+    ASSERT_EQ(editor().session().OpenLinkKind(), DeviceSession::LinkKind::Usb);
     fmHidData->show();
     ASSERT_TRUE(QTest::qWaitFor([] { return !monitorLines("USB W ").isEmpty(); }, 5000))
         << "the meter polls show while the monitor is open";
