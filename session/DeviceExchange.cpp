@@ -57,10 +57,6 @@ void DeviceExchange::sendReplacing(const LCmd& frame) {
     sink_.SendCommand(frame, Send::ReplaceWaiting, Send::WireFrame);
 }
 
-bool DeviceExchange::unlockPromptPending() const {
-    return tmUnlockPrompt_->isActive();
-}
-
 bool DeviceExchange::chainRunning() const {
     return AckAction != AckNone || PresetFileSend != 0 || progressShown_;
 }

@@ -35,7 +35,7 @@ public:
 // model, and what happened goes out as signals. Main thread only.
 //
 // Each step of a chain runs in a reply handler; a plain acknowledgement carries nothing, so
-// ackAction() names what the next one does. The link re-sends a request that timed out, so
+// AckAction names what the next one does. The link re-sends a request that timed out, so
 // the processor may answer twice: a data reply that is not the awaited one (a late
 // duplicate, a stray) is ignored.
 class DeviceExchange : public QObject {
@@ -44,30 +44,10 @@ public:
     DeviceExchange(ExchangeSink& sink, LUnitControl& model, QObject* parent = nullptr);
     ~DeviceExchange() override;
 
-    // What the next MCS_ACK triggers; a plain acknowledgement carries nothing.
-    enum AckStep : int {
-        AckNone = 0,
-        AckRecallRead = 1,       // a recall was acknowledged: read the parameters
-        AckStoreSend = 2,        // the name was stored: store the preset
-        AckReadStoredPreset = 4, // a stored preset was selected: read its blocks
-        AckDownloadRecord = 5,   // the next unit-file record goes out
-        AckReread = 6,           // the full re-read of the processor's parameters
-        AckUnlockPending = 8,    // set by the lock-status reply until the password prompt opens
-        AckStoreDone = 9,        // the store finished: restart the meters
-        AckDownloadInfo = 10,    // the unit file's info block was written
-    };
-    // The data reply a chain waits for: its code and the index, block or slot it names.
-    // Code 0: no chain waits for data (it waits for an acknowledgement, or none runs).
-    struct AwaitedReply {
-        int code = 0;
-        int index = -1;
-        bool operator==(const AwaitedReply&) const = default;
-    };
     // The chain a progress window is started for.
     enum class Chain { ParameterRead, Recall, Store, Upload, Download, PresetFile };
     Q_ENUM(Chain)
 
-    static constexpr int PresetFileStreaming = 12; // presetFileSend() while a file streams
     static constexpr int UnitImageRecords = UnitFile::Records + 1; // the 31st stays empty
     static constexpr int DownloadImageBytes = 600; // image bytes 0..599 of a record go out
     static constexpr int DownloadBlockBytes = 50;  // image bytes per CM_MCS_DOWNLOAD block
@@ -80,18 +60,6 @@ public:
     bool connected() const { return connected_; }   // after a successful identity check
     bool online() const { return online_; } // from the connect reply until failure or disconnect
     int currentPreset() const { return currentPreset_; } // 0 = F00, n = Un
-    int ackAction() const { return AckAction; }
-    // PresetFileStreaming while a preset file streams out, else 0.
-    int presetFileSend() const { return PresetFileSend; }
-    // The stored preset read during an upload (31 when done), the unit-file record written
-    // during a download; 0 when none runs.
-    int uploadSlot() const { return UploadSlot; }
-    int downloadSlot() const { return DownloadSlot; }
-    AwaitedReply awaited() const { return awaited_; }
-    // The password prompt opens shortly (a locked panel answered the connect).
-    bool unlockPromptPending() const;
-    // True while a chain runs: an acknowledgement step, a file stream or a progress window.
-    bool chainRunning() const;
     // The operation the user asked for whose later steps still wait in its chain, not yet
     // handed to the link (a store whose store frame waits for the name's acknowledgement, the
     // rest of a unit download ...); empty when none runs or the link holds all it sent. Asked
@@ -165,6 +133,30 @@ signals:
     void messageRequested(const QString& text);
 
 private:
+    // What the next MCS_ACK triggers; a plain acknowledgement carries nothing.
+    enum AckStep : int {
+        AckNone = 0,
+        AckRecallRead = 1,       // a recall was acknowledged: read the parameters
+        AckStoreSend = 2,        // the name was stored: store the preset
+        AckReadStoredPreset = 4, // a stored preset was selected: read its blocks
+        AckDownloadRecord = 5,   // the next unit-file record goes out
+        AckReread = 6,           // the full re-read of the processor's parameters
+        AckUnlockPending = 8,    // set by the lock-status reply until the password prompt opens
+        AckStoreDone = 9,        // the store finished: restart the meters
+        AckDownloadInfo = 10,    // the unit file's info block was written
+    };
+    // The data reply a chain waits for: its code and the index, block or slot it names.
+    // Code 0: no chain waits for data (it waits for an acknowledgement, or none runs).
+    struct AwaitedReply {
+        int code = 0;
+        int index = -1;
+        bool operator==(const AwaitedReply&) const = default;
+    };
+    static constexpr int PresetFileStreaming = 12; // PresetFileSend while a file streams
+
+    // True while a chain runs: an acknowledgement step, a file stream or a progress window.
+    bool chainRunning() const;
+
     void dispatch(const BSTM& frame);
     void OnAck();
     void OnSyncReply();
@@ -208,7 +200,9 @@ private:
 
     // A running multi-step exchange; ClearPendingChains resets each of these.
     int AckAction = AckNone;
-    int PresetFileSend = 0;
+    int PresetFileSend = 0; // PresetFileStreaming while a preset file streams out, else 0
+    // The stored preset read during an upload (31 when done), the unit-file record written
+    // during a download; 0 when none runs.
     int UploadSlot = 0;
     int DownloadSlot = 0;
     // The preset file streaming went out to a link (a file opened offline only fills the model).

@@ -113,10 +113,6 @@ void DeviceSession::PauseMeters() {
     tmInLevelDet->stop();
 }
 
-bool DeviceSession::MetersRunning() const {
-    return tmInLevelDet->isActive();
-}
-
 // ---- traffic lines ---------------------------------------------------------------------------
 
 void DeviceSession::AddTrafficLine(const QString& line, bool always) {

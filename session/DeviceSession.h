@@ -136,7 +136,6 @@ public:
     void StopMeters() override;
     // Stops the poll; the meters keep their last reading.
     void PauseMeters() override;
-    bool MetersRunning() const;
 
     // ---- USB device side -----------------------------------------------------------------------
     // Attaches the HID controller's events and holds a processor that is already plugged in
@@ -153,11 +152,8 @@ public:
     // The client socket's port and address and the default device address, at creation.
     void PrepareClientSocket();
     void ActivateClientSocket();
-    // The address the client socket connects to, dotted.
-    QString ClientSocketAddress() const;
+    // Takes the PC's IPv4 address anew; discovery broadcasts on its subnet.
     void GetLocalAddress();
-    const QString& LocalIp() const { return localIp_; }     // the PC's IPv4 address, dotted
-    const QString& Broadcast() const { return broadcast_; } // LocalIp with its last octet 255
     void SendDiscovery();
     // Sets the device address and points the client socket at it.
     void SetDeviceIp(std::uint32_t value);
@@ -287,8 +283,8 @@ private:
     int HidIndex = 0;             // the controller's index of HidDevice, to check it out again
 
     QUdpSocket* IdUDPServer = nullptr; // discovery broadcast and replies; never on port 30303
-    QString localIp_;
-    QString broadcast_;
+    QString localIp_;                  // the PC's IPv4 address, dotted
+    QString broadcast_;                // localIp_ with its last octet 255
 
     bool trafficMonitorVisible_ = false; // set by the traffic monitor while it is visible
 

@@ -52,10 +52,6 @@ void DeviceSession::deactivateClientSocket() {
     ClientSocket->close();
 }
 
-QString DeviceSession::ClientSocketAddress() const {
-    return ClientSocket->address();
-}
-
 void DeviceSession::LogNetWrite(const std::uint8_t* frame, int n) {
     if (NetLink) AddTrafficLine(TrafficLine::formatWritten("NET W ", frame, n));
 }

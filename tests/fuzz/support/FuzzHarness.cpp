@@ -218,11 +218,11 @@ void finishInput() {
 
 LinkProcessor& openLink(int timeoutMs) {
     DeviceSession& s = main->session();
-    LinkProcessor& link = SessionTestAccess::InstallNetLink(s, timeoutMs);
-    require(s.HasNetLink() && link.IsOpen(), "cannot open the Ethernet link");
-    installed = &link;
-    installedGeneration = link.Generation();
-    return link;
+    LinkProcessor* link = SessionTestAccess::InstallNetLink(s, timeoutMs);
+    require(link != nullptr && s.HasNetLink(), "cannot open the Ethernet link");
+    installed = link;
+    installedGeneration = link->Generation();
+    return *link;
 }
 
 LinkProcessor& openConnectedLink(int timeoutMs) {

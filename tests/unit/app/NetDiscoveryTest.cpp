@@ -108,8 +108,7 @@ TEST_F(NetReplyTest, RepliesWhileLinkedChangeNothing) {
         LoopbackPeer peer("127.0.0.20");
         m().ActivateClientSocket();
         ASSERT_TRUE(peer.accept());
-        SessionTestAccess::InstallNetLink(m().session(), 0);
-        ASSERT_TRUE(m().session().HasNetLink());
+        ASSERT_TRUE(SessionTestAccess::InstallNetLink(m().session(), 0));
         m().IdUDPServerUDPRead("announce", "127.0.0.5");
         EXPECT_EQ(listed(), QStringList{"127.0.0.20"});
         EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "127.0.0.20");

@@ -478,7 +478,6 @@ TEST_F(DeviceExchangeTest, ShortReplyEndsItsChainAndSaysWhy) {
         ASSERT_EQ(message.count(), 1);
         EXPECT_TRUE(message[0][0].toString().startsWith("Reply too short"));
         EXPECT_EQ(cleared.count(), 1);
-        EXPECT_FALSE(x.chainRunning());
         EXPECT_EQ(sink.log, c.metersAgain ? std::vector<std::string>{"meters start"}
                                           : std::vector<std::string>{});
         sink.clear();
@@ -513,11 +512,9 @@ TEST_F(DeviceExchangeTest, LinkEndClearsEveryChain) {
         SCOPED_TRACE(c.name);
         goOnline();
         c.start(x, model);
-        EXPECT_TRUE(x.chainRunning());
         QSignalSpy cleared(&x, &X::chainsCleared);
         x.LinkClosed();
         EXPECT_EQ(cleared.count(), 1);
-        EXPECT_FALSE(x.chainRunning());
         EXPECT_TRUE(x.UnfinishedOperations().empty());
         sink.clear();
         // Late replies of the ended chain: whatever it waited for, nothing follows.

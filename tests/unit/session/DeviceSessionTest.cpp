@@ -75,10 +75,12 @@ TEST_F(DeviceSessionTest, WithoutALinkNothingIsSentAndAFailedOpenLeavesNoAttempt
 TEST_F(DeviceSessionTest, ClosingTheLinksClearsTheChains) {
     QSignalSpy cleared(&s.exchange(), &DeviceExchange::chainsCleared);
     SessionTestAccess::GoOnlineWithoutHandshake(s);
-    s.exchange().RecallPreset(4);
-    EXPECT_TRUE(s.exchange().chainRunning());
+    const std::uint8_t name[14] = {'A'};
+    s.exchange().StorePreset(4, name);
+    EXPECT_FALSE(s.exchange().UnfinishedOperations().empty())
+        << "the store frame waits for the name's acknowledgement";
     s.CloseLinks();
-    EXPECT_FALSE(s.exchange().chainRunning());
+    EXPECT_TRUE(s.exchange().UnfinishedOperations().empty());
     EXPECT_EQ(cleared.count(), 1);
 }
 

@@ -94,10 +94,7 @@ protected:
             WaitMs);
         return got;
     }
-    void openLink() {
-        SessionTestAccess::InstallNetLink(s(), QuietLinkTimeoutMs);
-        ASSERT_TRUE(s().HasNetLink());
-    }
+    void openLink() { ASSERT_TRUE(SessionTestAccess::InstallNetLink(s(), QuietLinkTimeoutMs)); }
     void send(const LCmd& frame) {
         s().commands().SendCommand(frame, Send::AlwaysQueue, Send::WireFrame);
     }
