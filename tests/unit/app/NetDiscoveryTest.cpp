@@ -105,7 +105,7 @@ TEST_F(NetReplyTest, RepliesMoveTheDeviceAddressToTheLowestFound) {
 TEST_F(NetReplyTest, RepliesWhileLinkedChangeNothing) {
     m().IdUDPServerUDPRead("announce", "127.0.0.20");
     {
-        LoopbackPeer peer("127.0.0.20");
+        LoopbackPeer peer("127.0.0.20", NetDiscovery::DevicePort);
         m().ActivateClientSocket();
         ASSERT_TRUE(peer.accept());
         ASSERT_TRUE(SessionTestAccess::InstallNetLink(m().session(), 0));
@@ -114,7 +114,7 @@ TEST_F(NetReplyTest, RepliesWhileLinkedChangeNothing) {
         EXPECT_EQ(NetDiscovery::dotted(m().session().DeviceIp()), "127.0.0.20");
         m().session().CloseLinks();
     }
-    LoopbackPeer other("127.0.0.5");
+    LoopbackPeer other("127.0.0.5", NetDiscovery::DevicePort);
     expectConnectsTo("127.0.0.20");
     EXPECT_FALSE(other.connectionWaiting(0)) << "the client socket kept its address";
 }
@@ -174,7 +174,7 @@ TEST_F(NetReplyTest, IpScanEmptiesTheListAndAsksAgain) {
 
 // The scan dialog shows the connection's progress as the session tells it.
 TEST_F(NetReplyTest, ConnectEventsShowInTheScanLabel) {
-    LoopbackPeer peer("127.0.0.5");
+    LoopbackPeer peer("127.0.0.5", NetDiscovery::DevicePort);
     ASSERT_TRUE(peer.listening());
     m().SetDeviceIp(NetDiscovery::valueOf("127.0.0.5"));
     m().ActivateClientSocket();

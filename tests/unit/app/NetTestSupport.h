@@ -83,7 +83,7 @@ protected:
     // The client socket connects to address at the device port: a peer listening there
     // takes the connection, which is closed again.
     void expectConnectsTo(const char* address) {
-        LoopbackPeer peer(address);
+        LoopbackPeer peer(address, NetDiscovery::DevicePort);
         ASSERT_TRUE(peer.listening()) << address;
         m().ActivateClientSocket();
         EXPECT_TRUE(peer.accept()) << "no connection to " << address;

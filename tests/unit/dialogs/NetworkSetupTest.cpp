@@ -1,5 +1,6 @@
 #include "app/TfmMain.h"
 #include "device/Ipv4Text.h"
+#include "device/links/NetDiscovery.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetworkSetup.h"
 #include "tests/FakeWindowServices.h"
@@ -132,7 +133,7 @@ TEST_F(NetworkSetupMainTest, SetAppliesTheTypedIdAndAddress) {
     EXPECT_TRUE(env_.env->modals.empty()) << "no message";
     EXPECT_FALSE(d_.isVisible());
     // The client socket follows: a peer at that address and the device port is connected to.
-    LoopbackPeer peer("127.0.0.50");
+    LoopbackPeer peer("127.0.0.50", NetDiscovery::DevicePort);
     ASSERT_TRUE(peer.listening());
     main().ActivateClientSocket();
     EXPECT_TRUE(peer.accept());

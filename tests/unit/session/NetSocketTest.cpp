@@ -103,7 +103,7 @@ protected:
                                  [&](const QString& l) { return l.startsWith(prefix); }));
     }
 
-    LoopbackPeer peer_{PeerAddress};
+    LoopbackPeer peer_{PeerAddress, NetDiscovery::DevicePort};
     RecordingEnvironment* env_ = nullptr;
     std::unique_ptr<DeviceSession> session_;
     std::vector<QString> lines_;    // traffic lines handed to the monitor
