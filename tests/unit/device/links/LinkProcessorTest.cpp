@@ -108,16 +108,25 @@ TEST_F(LinkProcessorTest, DraggedFaderSendsOnlyTheNewestWaitingValue) {
     EXPECT_EQ(w[2], gain(3, 7)) << "another channel's gain is kept";
 }
 
-// The Ethernet link reads a byte stream whose reads need not fall on the frames' bounds:
-// bytes before a frame are skipped, and a frame split over two reads is assembled in order.
-TEST(LinkStreamTest, ReadsAreAssembledInOrderAcrossTheirBounds) {
+// An Ethernet link over a loopback connection whose other end the test writes, quiet: no
+// idle poll.
+class NetStreamLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pipe.connect());
+        ASSERT_TRUE(link.Open(pipe.socket));
+        link.SetPollPause(1);
+    }
+
     ScopedFastEnvironment env;
     FakeOwner owner;
     NetPipe pipe;
-    ASSERT_TRUE(pipe.connect());
-    LNetProc link(owner);
-    ASSERT_TRUE(link.Open(pipe.socket));
-    link.SetPollPause(1);
+    LNetProc link{owner};
+};
+
+// The Ethernet link reads a byte stream whose reads need not fall on the frames' bounds:
+// bytes before a frame are skipped, and a frame split over two reads is assembled in order.
+TEST_F(NetStreamLinkTest, ReadsAreAssembledInOrderAcrossTheirBounds) {
     link.SetTimeout(LongTimeoutMs);
     const BSTM poll = request(1, Mcs::MCS_POLL);
     link.SendFrame(poll, true);
@@ -257,14 +266,7 @@ TEST_F(LinkProcessorTest, ChangesAnsweredWhileRepliesMayNotMatchAreReportedUncon
         << "once replies slipped, a matching code proves nothing";
 }
 
-TEST(LinkProcessorRawTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {
-    ScopedFastEnvironment env;
-    FakeOwner owner;
-    NetPipe pipe;
-    ASSERT_TRUE(pipe.connect());
-    LNetProc link(owner);
-    ASSERT_TRUE(link.Open(pipe.socket));
-    link.SetPollPause(1);
+TEST_F(NetStreamLinkTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {
     const BSTM junk(100, 0x42);
     pipe.peer.write(junk);
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 1; }));
