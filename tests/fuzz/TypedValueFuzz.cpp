@@ -153,9 +153,11 @@ void idAndAddress(unsigned value, const QString& text) {
             "an ID's text does not select it");
 
     const std::uint32_t current = value * 2654435761u;
+    // The box keeps a valid text as typed, spaces around it included; the address reads it
+    // trimmed, as the dialog does.
     const QString octet = NetworkSetupRules::clampOctetText(text, int(value & 0xFF));
     bool ok = false;
-    const int shownOctet = octet.toInt(&ok);
+    const int shownOctet = octet.trimmed().toInt(&ok);
     require(ok && shownOctet >= 0 && shownOctet <= NetworkSetupRules::OctetMax,
             "an address box shows no octet after " + octet.toStdString());
     std::array<QString, 4> boxes;
