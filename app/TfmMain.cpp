@@ -393,7 +393,9 @@ void TfmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    closeLinkAfterDrain();
+    const QString lost = drainLink();
+    session_->CloseLinks();
+    tellChangesLostAtClose(lost);
     event->accept();
     QApplication::quit();
 }

@@ -119,8 +119,8 @@ public:
         ExitConfirmed = static_cast<std::uint8_t>(confirmed);
     }
     void CloseMainWindow() override { close(); }
-    // Starts tmDisconnect (a running one goes on): it closes the link once a queued
-    // MCS_DISCONNECT has had its time to reach the wire.
+    // Starts tmDisconnect (a running one goes on) for the open link: it closes that link once
+    // a queued MCS_DISCONNECT has had its time to reach the wire.
     void StartDisconnect() override;
     void SetTrafficMonitorVisible(bool visible) override;
     // Ignores ids outside 1..254.
@@ -333,11 +333,14 @@ private:
     // "PrepareEditors" in the start-up record when it is done.
     void prepareEditorsTimer();
     // ---- closing the link at Offline and Exit (app/TfmMain_Closing.cpp)
-    // The Offline click: the session starts to drain the link; tmDisconnect then waits for it.
-    void startOfflineDrain();
-    // Lets the link drain (the session's StartDrain), then closes it and tells by name what
-    // the processor did not confirm. The window's own state is left to the caller.
-    void closeLinkAfterDrain();
+    // The session starts to drain the link (at the Offline click, tmDisconnect then waits
+    // for it).
+    void startDrain();
+    // Lets the link drain (the session's StartDrain, unless it runs) and returns the report of
+    // what the processor did not confirm, asked before the caller closes the link.
+    QString drainLink();
+    // After the link closed: names what the processor did not confirm, when anything.
+    void tellChangesLostAtClose(const QString& lost);
     // Waits in a loop of its own, which takes no input, until the drain has ended; a
     // progress window shows when that takes longer than a moment.
     void waitForDrain();
@@ -359,7 +362,6 @@ private:
     // a link that ended since does nothing.
     std::uint64_t linkBrokenGeneration_ = 0;
     std::uint64_t disconnectGeneration_ = 0;
-    void startDisconnectTimer();
 
     // The drain at Offline and Exit.
     bool offlineDrain_ = false;          // the Offline click's drain: tmDisconnect finishes it

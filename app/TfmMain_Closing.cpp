@@ -17,20 +17,18 @@ namespace {
 constexpr int DrainProgressDelayMs = 500; // a drain shorter than this shows no window
 } // namespace
 
-void TfmMain::startOfflineDrain() {
-    offlineDrain_ = true;
+void TfmMain::startDrain() {
     drainStartedMs_ = Environment::get().nowMs();
     session_->StartDrain();
 }
 
-void TfmMain::closeLinkAfterDrain() {
-    if (!session_->IsDraining()) {
-        drainStartedMs_ = Environment::get().nowMs();
-        session_->StartDrain();
-    }
+QString TfmMain::drainLink() {
+    if (!session_->IsDraining()) startDrain();
     waitForDrain();
-    const QString lost = lostChangesText();
-    session_->CloseLinks();
+    return lostChangesText();
+}
+
+void TfmMain::tellChangesLostAtClose(const QString& lost) {
     if (lost.isEmpty()) return;
     Environment::get().showMessage(this, Translate("SID_INFO_TITLE"),
                                    Translate("SID_CHANGES_AT_CLOSE") + '\n' + lost);

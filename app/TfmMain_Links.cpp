@@ -107,8 +107,9 @@ void TfmMain::rzbMenuLinkClick() {
         SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
                     Send::WireFrame);
         menuItem("Connected")->setText(Translate("SID_CONNECT"));
-        startOfflineDrain();
-        startDisconnectTimer();
+        offlineDrain_ = true;
+        startDrain();
+        StartDisconnect();
         return;
     }
     if (!fmNetwork) return;
@@ -133,10 +134,6 @@ void TfmMain::runScanDialog() {
 }
 
 void TfmMain::StartDisconnect() {
-    startDisconnectTimer();
-}
-
-void TfmMain::startDisconnectTimer() {
     if (!tmDisconnect->isActive()) disconnectGeneration_ = session_->OpenLinkGeneration();
     EnableTimer(tmDisconnect);
 }
@@ -146,8 +143,9 @@ void TfmMain::tmDisconnectTimer() {
     const bool offline = std::exchange(offlineDrain_, false);
     // Only the link it was started for: not one that ended since, nor one opened after.
     if (!session_->HasOpenLink() || session_->OpenLinkGeneration() != disconnectGeneration_) return;
-    if (offline) closeLinkAfterDrain();
+    const QString lost = offline ? drainLink() : QString();
     CloseLink();
+    tellChangesLostAtClose(lost);
     if (fmNetwork) fmNetwork->LinkBroken();
 }
 

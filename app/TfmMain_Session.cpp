@@ -80,7 +80,7 @@ void TfmMain::connectSession() {
         EnableTimer(tmLinkBroken);
     });
     connect(s, &S::drainProgress, this, &TfmMain::drainMoved);
-    connect(x, &X::disconnectRequested, this, &TfmMain::startDisconnectTimer);
+    connect(x, &X::disconnectRequested, this, &TfmMain::StartDisconnect);
     connect(s, &S::socketStatus, this, [](const QString& text) {
         if (fmNetwork) fmNetwork->lblScan->setText(text);
     });
@@ -92,7 +92,7 @@ void TfmMain::connectSession() {
     connect(x, &X::identifyFailed, this, [this](const QString& key) {
         if (fmNetwork) fmNetwork->hide();
         showInformation(key);
-        startDisconnectTimer();
+        StartDisconnect();
     });
     connect(s, &S::deviceIdChanged, this, [this](int id) {
         if (auto* l = findChild<QLabel*>("lbShowIdNumber")) l->setText(QString("ID : %1").arg(id));
