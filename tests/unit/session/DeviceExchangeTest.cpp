@@ -5,7 +5,7 @@
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
 #include "device/PresetBlock.h"
-#include "platform/Environment.h"
+#include "tests/RecordingEnvironment.h"
 #include "tests/TestFrames.h"
 #include "tests/unit/session/RecordingExchangeSink.h"
 
@@ -27,19 +27,19 @@ namespace {
 
 using X = DeviceExchange;
 
-// Every timer ten times shorter (the unlock prompt's delay 100 ms), for the life of a test.
-class FastTimers {
-public:
-    FastTimers() { Environment::set(std::make_unique<Scaled>()); }
+// The tests' environment with every timer ten times shorter (the unlock prompt's delay
+// 100 ms), for the life of a test.
+struct FastTimers {
+    FastTimers() {
+        auto env = std::make_unique<RecordingEnvironment>();
+        env->scale = [](int ms) { return std::max(1, ms / 10); };
+        Environment::set(std::move(env));
+    }
     ~FastTimers() { Environment::set(nullptr); }
-    FastTimers(const FastTimers&) = delete;
-    FastTimers& operator=(const FastTimers&) = delete;
-
-private:
-    struct Scaled : Environment {
-        int scaleMs(int ms) const override { return std::max(1, ms / 10); }
-    };
 };
+
+// The identity of a processor this editor edits.
+const BSTM Identity{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'};
 
 // A preset file's body: the model's own image.
 PresetFileBody bodyOf(const LUnitControl& m) {
@@ -60,7 +60,7 @@ protected:
     void goOnline() {
         x.LinkOpened(1000);
         take(Mcs::REPLY_CONNECT);
-        take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'});
+        take(Mcs::REPLY_IDENTIFY, Identity);
         take(Mcs::REPLY_LOCK_STATUS, BSTM(6, 0));
         take(Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0));
         take(Mcs::REPLY_PRESET_NUMBER, {0});
@@ -102,7 +102,7 @@ TEST_F(DeviceExchangeTest, ConnectHandshakeSetsTheLinkUpAndReadsEverything) {
     EXPECT_EQ(sink.log,
               (std::vector<std::string>{"frame 19", "poll pause 0", "retries 2", "timeout 5000"}));
     sink.clear();
-    take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'});
+    take(Mcs::REPLY_IDENTIFY, Identity);
     EXPECT_EQ(identified.count(), 1);
     EXPECT_TRUE(x.connected());
     // The link's online time-out (USB's here) before the lock-status request.
@@ -340,7 +340,7 @@ TEST_F(DeviceExchangeTest, LockedPanelOpensThePromptOnceAfterItsDelay) {
 
     x.LinkOpened(1000);
     take(Mcs::REPLY_CONNECT);
-    take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'});
+    take(Mcs::REPLY_IDENTIFY, Identity);
     sink.clear();
     take(Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1});
     EXPECT_TRUE(sink.sent.empty()) << "a locked panel is not read";
@@ -351,7 +351,7 @@ TEST_F(DeviceExchangeTest, LockedPanelOpensThePromptOnceAfterItsDelay) {
     x.SetUnlockPromptOpen(true);
     x.UnlockPromptShown();
     // A new identity while the prompt is open: its lock-status answer does not re-arm it.
-    take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'});
+    take(Mcs::REPLY_IDENTIFY, Identity);
     take(Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1});
     EXPECT_EQ(noPromptWithin(250), 1);
     x.SetUnlockPromptOpen(false);
@@ -441,7 +441,7 @@ TEST_F(DeviceExchangeTest, ShortReplyEndsItsChainAndSaysWhy) {
          [&] {
              x.LinkOpened(1000);
              take(Mcs::REPLY_CONNECT);
-             take(Mcs::REPLY_IDENTIFY, BSTM{'Z', 'X', '4', '1', '7', ' ', 'V', '0', '1', '0'});
+             take(Mcs::REPLY_IDENTIFY, Identity);
          },
          Mcs::REPLY_LOCK_STATUS,
          {0, 0},

@@ -64,6 +64,10 @@ protected:
     void connectToPeer() {
         s().ActivateClientSocket();
         ASSERT_EQ(lastStatus(), "Network Connecting");
+        acceptConnection();
+    }
+    // The peer takes the connection the session is making, and the session tells it is up.
+    void acceptConnection() {
         ASSERT_TRUE(peer_.accept());
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return lastStatus() == QString("Connecting IP:") + PeerAddress; }, WaitMs));
@@ -78,9 +82,7 @@ protected:
             },
             WaitMs))
             << "the session still holds the ended connection";
-        ASSERT_TRUE(peer_.accept());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return lastStatus() == QString("Connecting IP:") + PeerAddress; }, WaitMs));
+        acceptConnection();
     }
     // Reads n bytes from the peer while the session's event loop runs.
     BSTM peerRead(std::size_t n) {
