@@ -539,13 +539,11 @@ def scenario_read_closed(run):
 
 def scenario_exit_slow(run):
     run.restart(("--delay", str(SLOW_REPLY_MS)), start_s=SLOW_START_S)
-    main = run.main
-    menu_height = window_geometry(main)[1] - CLIENT_HEIGHT
-    xdotool("windowactivate", "--sync", main)
+    xdotool("windowactivate", "--sync", run.main)
     run.sim.drain()
     dx, dy = GAIN_BOX_OFFSET
     for left, db in zip(OUT_STRIP_LEFTS, SLOW_GAINS_DB):
-        xdotool("mousemove", "--window", main, left + dx, dy + menu_height, "click", "1")
+        click_client(run, run.main, (left + dx, dy))
         # Key by key: xdotool's type finds no keys for these characters under Xvfb.
         keys = [KEY_NAMES.get(c, c) for c in f"{db:.1f}"]
         xdotool("key", "ctrl+a", *keys, "Return")

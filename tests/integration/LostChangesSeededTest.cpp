@@ -11,6 +11,7 @@
 #include "device/LCmd.h"
 #include "device/McsCommands.h"
 #include "device/links/NetDiscovery.h"
+#include "tests/TestHex.h"
 #include "tests/sim/SimTcpServer.h"
 
 #include <QElapsedTimer>
@@ -59,11 +60,6 @@ const Key Keys[] = {
     {Mcs::PEQ, 0, 1, "InA EQ band 2"},
 };
 
-BSTM payloadOf(const BSTM& frame) {
-    if (frame.size() < std::size_t(Mcs::FrameOverhead)) return {};
-    return BSTM(frame.begin() + Mcs::PayloadOffset, frame.end() - 3);
-}
-
 bool matches(const Key& k, std::uint8_t code, const BSTM& payload) {
     return code == k.code && !payload.empty() && payload[0] == k.channel &&
            (k.band < 0 || (payload.size() > 1 && payload[1] == k.band));
@@ -94,13 +90,6 @@ template <class Pred> bool waitUntil(Pred pred, int ms) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
-}
-
-std::string hex(const BSTM& bytes) {
-    std::ostringstream s;
-    for (std::uint8_t b : bytes)
-        s << std::hex << (b < 16 ? "0" : "") << int(b) << ' ';
-    return s.str();
 }
 
 class LostChangesSeededTest : public ::testing::TestWithParam<Transport> {
@@ -187,7 +176,7 @@ protected:
                 frame = CM_MCS_PEQ(std::uint8_t(session.commands().GetDeviceId()),
                                    std::uint8_t(k.channel), std::uint8_t(k.band), band, 0);
             }
-            lastSet[k] = payloadOf(LCmd::BuildFrame(frame, 1));
+            lastSet[k] = frame.GetPayload();
             typed << k.name << "=" << value << ' ';
             const int pause = pick(0, 40);
             (void)waitUntil([] { return false; }, pause);
@@ -214,7 +203,7 @@ protected:
             for (const Key& k : Keys) {
                 if (!matches(k, e.code, e.payload)) continue;
                 received[k] = e.payload;
-                wire << k.name << ": " << hex(e.payload) << "| ";
+                wire << k.name << ": " << hexFromBytes(e.payload) << " | ";
             }
         }
         const std::string context = "seed " + std::to_string(seed) + "\n  set: " + typed.str() +

@@ -27,7 +27,21 @@
 
 namespace {
 
-class ExchangeTest : public ::testing::Test {
+// Replies handed over as the open link hands them, on a fixture whose m() is the main window.
+template <class Fixture> class WithLinkFrames : public Fixture {
+protected:
+    // A frame from the open link, handed over as the link hands it (a reply time of 0).
+    void linkFrame(const BSTM& frame) {
+        SessionTestAccess::linkOwner(this->m().session()).OnLinkFrame(frame, 0);
+    }
+    // The identity reply of a connect, after which the editor asks for the lock status.
+    void identified() {
+        const std::string text = "ZX417 V010";
+        linkFrame(reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())));
+    }
+};
+
+class StartupForms : public ::testing::Test {
 protected:
     void SetUp() override {
         auto env = std::make_unique<RecordingEnvironment>();
@@ -43,30 +57,17 @@ protected:
         Environment::set(nullptr);
     }
     TfmMain& m() { return *main_; }
-    // A frame from the open link, handed over as the link hands it (a reply time of 0).
-    void linkFrame(const BSTM& frame) {
-        SessionTestAccess::linkOwner(m().session()).OnLinkFrame(frame, 0);
-    }
-    // The identity reply of a connect, after which the editor asks for the lock status.
-    void identified() {
-        const std::string text = "ZX417 V010";
-        linkFrame(reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())));
-    }
 
     RecordingEnvironment* env_ = nullptr;
     std::unique_ptr<TfmMain> main_;
 };
 
+using ExchangeTest = WithLinkFrames<StartupForms>;
+
 // The main window on a recording session: every frame a chain hands over is recorded.
-class ExchangeFramesTest : public MainWindowFixture {
+class ExchangeFramesTest : public WithLinkFrames<MainWindowFixture> {
 protected:
-    void linkFrame(const BSTM& frame) {
-        SessionTestAccess::linkOwner(m().session()).OnLinkFrame(frame, 0);
-    }
-    void identified() {
-        const std::string text = "ZX417 V010";
-        linkFrame(reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())));
-    }
+    // A preset name reply: the number and 14 blanks.
     static BSTM nameReply(int i) {
         BSTM p{std::uint8_t(i)};
         p.insert(p.end(), 14, ' ');
@@ -227,11 +228,8 @@ TEST_F(ExchangeFramesTest, ParameterReadFillsTheModelAndEndsTheChain) {
     linkFrame(reply(1, Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0)));
     EXPECT_TRUE(m().tmProcessShow->isActive());
     linkFrame(reply(1, Mcs::REPLY_PRESET_NUMBER, {0}));
-    for (int i = 0; i < 30; ++i) {
-        BSTM name{std::uint8_t(i)};
-        name.insert(name.end(), 14, ' ');
-        linkFrame(reply(1, Mcs::REPLY_PRESET_NAME, name));
-    }
+    for (int i = 0; i < 30; ++i)
+        linkFrame(reply(1, Mcs::REPLY_PRESET_NAME, nameReply(i)));
     for (int k = 0; k < 13; ++k) {
         BSTM p{std::uint8_t(k)};
         for (int j = 0; j < 50; ++j)

@@ -11,8 +11,8 @@
 #include "tests/RecordingEnvironment.h"
 #include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
+#include "tests/TestHex.h"
 #include "tests/sim/SimHidBackend.h"
-#include "tests/sim/SimProcessor.h"
 
 #include <QLabel>
 #include <QTest>
@@ -31,6 +31,11 @@ constexpr int NoLinkTimeoutMs = 60000; // keeps an unanswered link from giving u
 
 BSTM connectReply(std::uint8_t unit) {
     return reply(unit, Mcs::MCS_CONNECT);
+}
+
+// The monitor line of a report carrying frame, as the traffic monitor shows it.
+QString usbLine(const char* direction, const BSTM& frame) {
+    return QString("USB %1 00  %2 ").arg(direction, QString::fromStdString(hexFromBytes(frame)));
 }
 
 std::vector<std::uint8_t> report64(const BSTM& frame) {
@@ -52,9 +57,8 @@ protected:
     }
 
     std::shared_ptr<SimHidDevice> plug(std::uint16_t vendor = ProcessorVendor,
-                                       std::uint16_t product = ProcessorProduct,
-                                       SimProcessor* processor = nullptr, int reportLength = 65) {
-        return env_->hidDevices.plug(vendor, product, processor, reportLength);
+                                       std::uint16_t product = ProcessorProduct) {
+        return env_->hidDevices.plug(vendor, product);
     }
 
     void start() {
@@ -158,10 +162,7 @@ TEST_F(UsbLinkTest, LinkWritesReachTheMonitorAsUsbWLines) {
     start();
     openQuietLink();
     const BSTM connect = LCmd::BuildFrame(CM_MCS_CMD(1, Mcs::MCS_CONNECT), 1);
-    QString expected = "USB W 00  ";
-    for (std::uint8_t b : connect)
-        expected += QString::asprintf("%02X ", b);
-    EXPECT_EQ(writeLine, expected);
+    EXPECT_EQ(writeLine, usbLine("W", connect));
     EXPECT_GE(device->writtenReports().size(), 1u);
 }
 
@@ -171,10 +172,7 @@ TEST_F(UsbLinkTest, InputReportHandsItsFrameToTheLink) {
     openQuietLink();
     env_->hidDevices.deliver(device, report64(connectReply(1)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty(); }, 5000));
-    QString expected = "USB R 00  ";
-    for (std::uint8_t b : connectReply(1))
-        expected += QString::asprintf("%02X ", b);
-    EXPECT_EQ(lines[0], expected) << "the 9 frame bytes of a 64-byte report";
+    EXPECT_EQ(lines[0], usbLine("R", connectReply(1))) << "the 9 frame bytes of a 64-byte report";
     EXPECT_TRUE(QTest::qWaitFor([&] { return m().session().IsOnline() == 1; }, 5000))
         << "the connect reply was assembled";
 }
@@ -199,9 +197,7 @@ TEST_F(UsbLinkTest, InputReportListsOnlyTheBytesOfItsFrame) {
     // A whole report of another unit after each case: its line shows that the worker has
     // read the case's report, and the exchange drops its frame.
     const BSTM marker = reply(9, Mcs::REPLY_CONNECT);
-    QString markerLine = "USB R 00  ";
-    for (std::uint8_t b : marker)
-        markerLine += QString::asprintf("%02X ", b);
+    const QString markerLine = usbLine("R", marker);
     const auto device = plug();
     start();
     openQuietLink();

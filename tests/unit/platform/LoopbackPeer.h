@@ -11,15 +11,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class LoopbackPeer {
 public:
     static constexpr int WaitMs = 5000;
 
-    explicit LoopbackPeer(const char* address = "127.0.0.1", std::uint16_t port = 0)
-        : address_(address) {
+    explicit LoopbackPeer(const char* address = "127.0.0.1", std::uint16_t port = 0) {
         listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int on = 1;
         ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -41,7 +39,6 @@ public:
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
 
     bool listening() const { return listening_; }
-    const std::string& address() const { return address_; }
     std::uint16_t port() const { return port_; }
     // A connection is waiting to be accepted, within waitMs.
     bool connectionWaiting(int waitMs) {
@@ -97,7 +94,6 @@ public:
     }
 
 private:
-    std::string address_;
     int listen_ = -1;
     int conn_ = -1;
     std::uint16_t port_ = 0;
