@@ -20,6 +20,9 @@ constexpr int PacketPollTimeoutMs = 5000; // reply time-out the idle poll sets (
 constexpr int StopWaitMs = 5000;          // Close waits this long before LINK_STOP_TIMEOUT
 constexpr int PacketSilentWaits = 4;      // USB/Ethernet: silent time-outs after the last re-send
 constexpr int SerialWriteTimeoutMs = 200; // longest wait for room in the port's output buffer
+// A longer reply time-out is the processor's time to work on a frame (the preset-file stream's
+// 50 s): a frame that waited it once is given up, not written again.
+constexpr int LongestResentTimeoutMs = 10000;
 } // namespace LinkTiming
 
 namespace LinkLimits {

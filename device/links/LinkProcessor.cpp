@@ -18,7 +18,7 @@
 
 namespace {
 
-// Frames kept for the lost-change report, at most, in each of its lists.
+// Frames handed over after the worker ended, kept for the lost-change report, at most.
 constexpr std::size_t MaxReportedFrames = 4096;
 
 std::uint64_t nextGeneration() {
@@ -30,9 +30,13 @@ int scaled(int ms) {
     return std::max(1, Environment::get().scaleMs(ms));
 }
 
-std::uint32_t msSince(std::chrono::steady_clock::time_point t) {
-    using namespace std::chrono;
-    const auto ms = duration_cast<milliseconds>(steady_clock::now() - t).count();
+// The link's clock: the environment's, so that its time is the program's.
+std::int64_t nowMs() {
+    return Environment::get().nowMs();
+}
+
+std::uint32_t msSince(std::int64_t t) {
+    const std::int64_t ms = nowMs() - t;
     if (ms < 0) return 0;
     if (ms > std::numeric_limits<std::uint32_t>::max())
         return std::numeric_limits<std::uint32_t>::max();
@@ -145,7 +149,7 @@ void LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue) {
         if (medium_ != LinkMedium::Serial) rxMode_ = FrameAssembler::Mode::Packet;
         if (queue_.hand(frame, alwaysQueue)) {
             writeNow = true;
-            sentAt_ = std::chrono::steady_clock::now();
+            sentAtMs_ = nowMs();
             loadSendBufferLocked(frame);
         }
     }
@@ -205,22 +209,24 @@ std::size_t LinkProcessor::QueuedFrames() const {
 std::vector<UnansweredFrame> LinkProcessor::UnansweredFrames(bool afterFault) const {
     std::lock_guard lock(mutex_);
     std::vector<UnansweredFrame> frames;
-    const Clock::time_point now = Clock::now();
-    const auto recent = std::chrono::milliseconds(scaledTimeoutMs_);
-    for (const ConfirmedFrame& c : confirmedSinceMatch_)
-        if (slipped_ || (afterFault && now - c.at <= recent)) frames.push_back({c.bytes, true});
+    for (BSTM& frame : replies_.unconfirmed(afterFault, nowMs(), waitTimeoutMsLocked()))
+        frames.push_back({std::move(frame), true});
     // The send buffer holds the frame in flight while the link is busy; until the worker has
     // taken it (sendRequested_) nothing of it was written, and it counts as written once the
     // transport took one of its writes (or while a write is under way). A give-up leaves it
     // there.
     if (queue_.busy())
-        frames.push_back(
-            {sendBuffer_, !sendRequested_ && (inFlightWrites_ > 0 || inFlightWriting_)});
+        frames.push_back({sendBuffer_, !sendRequested_ && replies_.inFlightWritten()});
     for (const BSTM& frame : queue_.frames())
         frames.push_back({frame, false});
     for (const BSTM& frame : lateFrames_)
         frames.push_back({frame, false});
     return frames;
+}
+
+bool LinkProcessor::RepliesInDoubt() const {
+    std::lock_guard lock(mutex_);
+    return replies_.inDoubt();
 }
 
 int LinkProcessor::Timeout() const {
@@ -253,9 +259,12 @@ void LinkProcessor::run() {
         bool held;
         {
             std::lock_guard lock(mutex_);
-            held = holdingLocked(Clock::now());
+            const std::int64_t now = nowMs();
+            held = replies_.holding(now);
             const bool waiting = stop_ || (sendRequested_ && !held);
-            waitMs = waiting ? 0 : held ? heldWaitMsLocked(Clock::now()) : scaledTimeoutMs_;
+            waitMs = waiting ? 0
+                     : held  ? replies_.heldWaitMs(now, waitTimeoutMsLocked())
+                             : waitTimeoutMsLocked();
         }
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {portFd, POLLIN, 0}};
         const nfds_t count = portFd >= 0 ? 2 : 1;
@@ -333,12 +342,13 @@ bool LinkProcessor::handleBytes(const BSTM& bytes) {
 // queued frame (or goes idle) when the reply answered the frame in flight. A reply owed by
 // a re-sent frame reaches nobody; a stray one reaches the owner but moves nothing on.
 bool LinkProcessor::deliver(BSTM frame) {
+    using Take = ReplyAccounting::Take;
     Take take;
     {
         std::lock_guard lock(mutex_);
         if (stop_) return false;
-        const std::uint32_t ms = msSince(sentAt_);
-        take = takeReplyLocked(frame, Clock::now());
+        const std::uint32_t ms = msSince(sentAtMs_);
+        take = replies_.reply(inFlightLocked(), byteOf(frame, Mcs::CodeOffset), nowMs());
         if (medium_ == LinkMedium::Serial)
             pushRecordLocked({Record::Kind::ComRead, frame, 0, 0, 0});
         if (take == Take::Absorbed) return true;
@@ -350,59 +360,22 @@ bool LinkProcessor::deliver(BSTM frame) {
     changed_.wait(lock, [this] { return deliveryDone_ || stop_; });
     if (stop_) return false;
     if (take != Take::Answer) return true;
-    // Every write of the answered frame after the first may still bring a reply.
-    if (inFlightWrites_ > 1) oweRepliesLocked(inFlightWrites_ - 1);
-    inFlightWrites_ = 0;
+    // The owed replies hold the next frame back for the time-out it will be written with.
+    replies_.answered(nowMs(), scaledTimeoutMs_);
     if (auto next = queue_.next()) {
-        sentAt_ = Clock::now();
+        sentAtMs_ = nowMs();
         loadSendBufferLocked(*next);
     }
     return true;
 }
 
-// Decides what a reply is (under mutex_) and keeps the reply accounting.
-LinkProcessor::Take LinkProcessor::takeReplyLocked(const BSTM& frame, Clock::time_point now) {
-    if (holdingLocked(now)) {
-        --owedReplies_;
-        return Take::Absorbed;
-    }
-    // Only a frame the transport took can be answered: with none in flight, or with the
-    // next one not yet written, the replies and the frames no longer pair up.
-    if (!queue_.busy() || sendRequested_ || inFlightWrites_ == 0) {
-        slipped_ = true;
-        return Take::Stray;
-    }
-    const std::uint8_t request = byteOf(sendBuffer_, Mcs::CodeOffset);
-    const std::uint8_t code = byteOf(frame, Mcs::CodeOffset);
-    const std::uint8_t expected = Mcs::ExpectedReply(request);
-    if (expected != 0 && expected != code) slipped_ = true;
-    if (expected != 0 && expected != Mcs::MCS_ACK && expected == code && !slipped_) {
-        // A reply that names its request: the processor got this frame and, in order, every
-        // frame before it.
-        confirmedSinceMatch_.clear();
-    } else if (Mcs::ChangesProcessor(request) && confirmedSinceMatch_.size() < MaxReportedFrames) {
-        confirmedSinceMatch_.push_back({sendBuffer_, now});
-    }
-    return Take::Answer;
+const BSTM* LinkProcessor::inFlightLocked() const {
+    return queue_.busy() && !sendRequested_ ? &sendBuffer_ : nullptr;
 }
 
-// More replies are owed; the processor has one reply time-out from now to send them.
-void LinkProcessor::oweRepliesLocked(int count) {
-    owedReplies_ += count;
-    owedUntil_ = Clock::now() + std::chrono::milliseconds(scaledTimeoutMs_);
-}
-
-// Replies are still owed (those not come within their time-out are forgotten): a frame waits
-// in the send buffer meanwhile.
-bool LinkProcessor::holdingLocked(Clock::time_point now) {
-    if (owedReplies_ > 0 && now >= owedUntil_) owedReplies_ = 0;
-    return owedReplies_ > 0;
-}
-
-int LinkProcessor::heldWaitMsLocked(Clock::time_point now) const {
-    using namespace std::chrono;
-    const auto left = duration_cast<milliseconds>(owedUntil_ - now).count();
-    return int(std::clamp<long long>(left + 1, 1, scaledTimeoutMs_));
+int LinkProcessor::waitTimeoutMsLocked() const {
+    return queue_.busy() && !sendRequested_ && frameTimeoutMs_ > 0 ? frameTimeoutMs_
+                                                                   : scaledTimeoutMs_;
 }
 
 // False when the transport failed and the worker is to end.
@@ -410,12 +383,14 @@ bool LinkProcessor::writeRequested() {
     BSTM bytes;
     {
         std::lock_guard lock(mutex_);
-        if (!sendRequested_ || holdingLocked(Clock::now())) return true;
+        if (!sendRequested_ || replies_.holding(nowMs())) return true;
         sendRequested_ = false;
         bytes = sendBuffer_;
-        inFlightWrites_ = 0;
+        frameTimeoutMs_ = scaledTimeoutMs_;
+        frameNominalTimeoutMs_ = timeoutMs_;
+        replies_.frameTaken();
         // Taken for the transport: from here the report may not call it unsent.
-        inFlightWriting_ = !bytes.empty();
+        if (!bytes.empty()) replies_.writeStarted();
     }
     resend_.frameWritten();
     return bytes.empty() || writeFrame(bytes);
@@ -428,13 +403,13 @@ bool LinkProcessor::applyTimeoutRule() {
     int argument = 0;
     {
         std::lock_guard lock(mutex_);
-        if (!queue_.busy() && owedReplies_ == 0) {
-            // A whole reply time-out with nothing in flight and nothing owed: every reply the
-            // processor was going to send has come, so frames and replies match again.
-            confirmedSinceMatch_.clear();
-            slipped_ = false;
-        }
-        switch (resend_.timeout(maxResends_)) {
+        const bool inFlight = queue_.busy();
+        replies_.timedOut(inFlight, nowMs());
+        // A long time-out is the processor's time to work on a frame it received: a frame
+        // that waited it once is not worth waiting for again.
+        const bool longWait =
+            inFlight && frameNominalTimeoutMs_ > LinkTiming::LongestResentTimeoutMs;
+        switch (resend_.timeout(maxResends_, longWait)) {
         case ResendRule::Action::Resend:
             if (!sendBuffer_.empty() && sendBuffer_[0] != 0) bytes = sendBuffer_;
             break;
@@ -458,21 +433,15 @@ bool LinkProcessor::writeFrame(const BSTM& bytes) {
     if (medium_ == LinkMedium::Net) lastWritten_ = bytes;
     {
         std::lock_guard lock(mutex_);
-        inFlightWriting_ = true;
+        replies_.writeStarted();
     }
     const LinkTransport::WriteResult result = transport_->write(bytes.data(), int(bytes.size()));
     {
         std::lock_guard lock(mutex_);
-        inFlightWriting_ = false;
-        if (result == LinkTransport::WriteResult::Written) {
-            if (queue_.busy()) {
-                ++inFlightWrites_;
-            } else {
-                // The time-out rule re-sent the last frame with nothing in flight: its
-                // reply is owed.
-                oweRepliesLocked(1);
-            }
-        }
+        // Without a frame in flight the time-out rule re-sent the last frame: its reply is
+        // owed.
+        replies_.writeEnded(queue_.busy(), result == LinkTransport::WriteResult::Written, nowMs(),
+                            scaledTimeoutMs_);
         if (result != LinkTransport::WriteResult::Skipped && medium_ != LinkMedium::Serial)
             pushRecordLocked({Record::Kind::Written, bytes, 0, 0, 0});
     }

@@ -3,6 +3,7 @@
 #include "device/UnansweredFrame.h"
 #include "device/links/FrameAssembler.h"
 #include "device/links/LinkTransport.h"
+#include "device/links/ReplyAccounting.h"
 #include "device/links/ResendRule.h"
 #include "device/links/SendQueue.h"
 
@@ -69,16 +70,16 @@ public:
     // The changes this link cannot vouch for, asked before Close (which drops the waiting
     // frames), in the order they were handed over:
     // - frames counted as answered while the link could not tell their reply from another's
-    //   (a plain MCS_ACK carries nothing): after the counting slipped (a reply with nothing
-    //   in flight, or one whose code cannot answer the frame), every change counted since
-    //   replies last matched; after a fault (the processor closed or went away), also those
-    //   counted within one reply time-out before now, since a processor that answered one
-    //   frame twice and then stopped leaves no other trace. They count as written;
+    //   (ReplyAccounting::unconfirmed; afterFault: the processor closed, went away or
+    //   stopped). They count as written;
     // - the frame in flight, written once the transport took it (a write that failed or was
     //   skipped sent nothing);
     // - the frames waiting behind it, and those handed over after the worker ended on its
     //   own: never sent.
     std::vector<UnansweredFrame> UnansweredFrames(bool afterFault = true) const;
+    // Replies and frames no longer pair up and changes answered since they last did are in
+    // doubt; a reply that names its own request (a level reply) would settle it.
+    bool RepliesInDoubt() const;
     int Timeout() const;
     int MaxResends() const;
     std::uint8_t UnitId() const;
@@ -108,19 +109,12 @@ private:
     void run();
     bool takeRead(const BSTM& bytes);
     bool handleBytes(const BSTM& bytes);
-    // How the link takes a reply (see deliver).
-    enum class Take { Answer, Absorbed, Stray };
-    using Clock = std::chrono::steady_clock;
-    struct ConfirmedFrame {
-        BSTM bytes;
-        Clock::time_point at;
-    };
-
     bool deliver(BSTM frame);
-    Take takeReplyLocked(const BSTM& frame, Clock::time_point now);
-    void oweRepliesLocked(int count);
-    bool holdingLocked(Clock::time_point now);
-    int heldWaitMsLocked(Clock::time_point now) const;
+    // The frame in flight once the worker has taken it for writing, else nullptr.
+    const BSTM* inFlightLocked() const;
+    // The reply time-out of the wait at hand: the frame in flight keeps the one in force when
+    // the worker took it; an idle link waits with the current one.
+    int waitTimeoutMsLocked() const;
     bool writeRequested();
     bool applyTimeoutRule();
     bool writeFrame(const BSTM& bytes);
@@ -161,27 +155,20 @@ private:
     SendQueue queue_;
     BSTM sendBuffer_;            // the last frame written; byte 0 cleared on give-up
     bool sendRequested_ = false; // sendBuffer_ holds a new frame to write
-    std::chrono::steady_clock::time_point sentAt_{};
+    std::int64_t sentAtMs_ = 0;  // when the frame in flight was handed to the worker
     FrameAssembler::Mode rxMode_;
     bool deliveryDone_ = true;
     bool opened_ = false;
     bool open_ = false;
     bool stop_ = false;
     bool finished_ = false;
-    // Reply accounting. A frame written more than once (re-sent after a time-out) may be
-    // answered once per write: the first reply answers it, the others are owed and are taken
-    // as its own; the next frame waits until they came or one reply time-out passed, so
-    // that none of them is mistaken for the next frame's answer.
-    int inFlightWrites_ = 0;       // writes of the frame in flight that the transport took
-    bool inFlightWriting_ = false; // the worker is writing the frame in flight
-    int owedReplies_ = 0;          // replies still due to frames written more than once
-    Clock::time_point owedUntil_{};
-    std::vector<ConfirmedFrame> confirmedSinceMatch_; // changes answered since replies matched
-    bool slipped_ = false;         // a reply came that cannot be the answer it was counted as
-    bool endedOnItsOwn_ = false;   // the worker ended on a failure, not on Close
-    std::vector<BSTM> lateFrames_; // handed over after the worker ended on its own
-    int timeoutMs_;
-    int scaledTimeoutMs_;
+    ReplyAccounting replies_;       // which replies answer which frames
+    int frameTimeoutMs_ = 0;        // the scaled time-out the frame in flight was taken with
+    int frameNominalTimeoutMs_ = 0; // the same before scaling
+    bool endedOnItsOwn_ = false;    // the worker ended on a failure, not on Close
+    std::vector<BSTM> lateFrames_;  // handed over after the worker ended on its own
+    int timeoutMs_;                 // as set, before scaling
+    int scaledTimeoutMs_;           // as the worker waits
     int maxResends_;
     std::uint8_t pollPause_ = 0;
     std::uint8_t unitId_;

@@ -1,6 +1,11 @@
 #include "device/links/ResendRule.h"
 
-ResendRule::Action ResendRule::timeout(int maxResends) {
+ResendRule::Action ResendRule::timeout(int maxResends, bool longWait) {
+    if (longWait) {
+        resendCount_ = 0;
+        silentWaits_ = 0;
+        return Action::GiveUp;
+    }
     if (resendCount_ < maxResends) {
         ++resendCount_;
         silentWaits_ = 0;

@@ -9,6 +9,9 @@
 //   every re-send, not with a new frame.
 // After a give-up the send buffer is marked empty, so later re-sends write nothing until
 // a new frame is written.
+// A long wait (a reply time-out the processor is given to work on a frame it received, such as
+// the preset-file stream's) gives the frame up at its first end: re-sending it, or waiting
+// several such time-outs, would keep the user waiting minutes for a processor that stopped.
 class ResendRule {
 public:
     enum class Action {
@@ -22,7 +25,7 @@ public:
 
     // A new frame was written: the re-sends start again from 0.
     void frameWritten() { resendCount_ = 0; }
-    Action timeout(int maxResends);
+    Action timeout(int maxResends, bool longWait = false);
 
     int resendCount() const { return resendCount_; }
     int silentWaits() const { return silentWaits_; }

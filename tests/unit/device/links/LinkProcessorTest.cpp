@@ -48,8 +48,7 @@ BSTM gain(int channel, int value) {
 } // namespace
 
 TEST_F(LinkProcessorTest, OneFrameInFlightAndQueuedFramesFollowEachReply) {
-    const BSTM a = request(1, Mcs::MCS_IDENTIFY), b = request(1, Mcs::MCS_GET_LOCK_STATUS),
-               c = request(1, Mcs::MCS_GET_PRESET_FLAGS);
+    const BSTM a = gain(2, 1), b = gain(3, 2), c = request(1, Mcs::MCS_POLL);
     link->SendFrame(a, true);
     link->SendFrame(b, true);
     link->SendFrame(c, true);
@@ -82,10 +81,10 @@ TEST_F(LinkProcessorTest, FramesSentByTheHandlerLeaveAfterItReturnsInOrder) {
     };
     link->SendFrame(request(1, Mcs::MCS_CONNECT), true);
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 1; }));
-    answer(ack());
+    answer(reply(1, Mcs::REPLY_CONNECT));
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
     EXPECT_EQ(writesSeenInHandler, 1u) << "nothing is written while the handler runs";
-    answer(ack());
+    answer(reply(1, Mcs::REPLY_PRESET_NAME, {0}));
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
     const auto w = device->writes();
     EXPECT_EQ(w[1], x);
@@ -238,7 +237,8 @@ TEST_F(LinkProcessorTest, AnOwedReplyThatNeverComesHoldsTheNextFrameOneTimeout) 
 // Where the link cannot tell a reply from another's, the changes it counted as answered are
 // reported as not confirmed: after a reply with nothing in flight, every change since replies
 // last matched; after a fault, also those answered within one reply time-out. A reply that
-// names its request (not a plain acknowledgement) shows that replies match.
+// names its request (not a plain acknowledgement) shows that replies match, also after they
+// slipped.
 TEST_F(LinkProcessorTest, ChangesAnsweredWhileRepliesMayNotMatchAreReportedUnconfirmed) {
     using Frames = std::vector<UnansweredFrame>;
     const BSTM a = gain(1, 10), b = gain(2, 11), levels = request(1, Mcs::MCS_GET_LEVELS);
@@ -262,8 +262,8 @@ TEST_F(LinkProcessorTest, ChangesAnsweredWhileRepliesMayNotMatchAreReportedUncon
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 4; }));
     EXPECT_EQ(link->UnansweredFrames(false), (Frames{{b, true}}));
     exchange(levels, reply(1, Mcs::REPLY_LEVELS, BSTM(9, 0)));
-    EXPECT_EQ(link->UnansweredFrames(false), (Frames{{b, true}}))
-        << "once replies slipped, a matching code proves nothing";
+    EXPECT_TRUE(link->UnansweredFrames(true).empty())
+        << "a reply that names its own request: replies pair again";
 }
 
 TEST_F(NetStreamLinkTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {

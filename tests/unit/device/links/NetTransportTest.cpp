@@ -42,11 +42,12 @@ TEST_F(NetTransportTest, FramesAndRepliesCrossTheConnection) {
     link.SendFrame(connect, true);
     link.SendFrame(identify, true);
     EXPECT_EQ(pipe.peerRead(connect.size()), connect);
-    pipe.peer.write(ack());
+    const BSTM connected = reply(1, Mcs::REPLY_CONNECT);
+    pipe.peer.write(connected);
     EXPECT_EQ(pipe.peerRead(identify.size()), identify) << "the queued frame after the reply";
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 1; }));
-    EXPECT_EQ(owner.frames[0], ack());
-    EXPECT_EQ(owner.netReads, std::vector<BSTM>{ack()}) << "a traffic line per read";
+    EXPECT_EQ(owner.frames[0], connected);
+    EXPECT_EQ(owner.netReads, std::vector<BSTM>{connected}) << "a traffic line per read";
     ASSERT_TRUE(waitFor([&] { return owner.netWrites.size() == 2; }));
     EXPECT_EQ(owner.netWrites, (std::vector<BSTM>{connect, identify}));
     EXPECT_TRUE(owner.usbWrites.empty());
@@ -74,7 +75,7 @@ TEST_F(NetTransportTest, ConnectionMadeAfterTheLinkOpenedIsRead) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(pipe.peer.accept());
     EXPECT_EQ(pipe.peerRead(connect.size()), connect) << "written once the connection is up";
-    pipe.peer.write(ack());
+    pipe.peer.write(reply(1, Mcs::REPLY_CONNECT));
     EXPECT_TRUE(waitFor([&] { return owner.frames.size() == 1 && !link.IsBusy(); }, 2000))
         << "the reply was read before the reply time-out";
 }

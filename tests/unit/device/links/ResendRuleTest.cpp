@@ -66,3 +66,14 @@ TEST(ResendRuleTest, NewFrameRestartsResendsButNotSilentWaits) {
     silentOnly.frameWritten();
     EXPECT_EQ(run(silentOnly, 0, 2), "WG") << "a new frame keeps the silent count";
 }
+
+// A processor that stopped part-way through a preset file kept the user 4 minutes in a
+// window that takes no input: its long time-out was waited out again and again.
+TEST(ResendRuleTest, ALongWaitGivesTheFrameUpAtItsFirstEnd) {
+    for (int silentWaits : {0, 4}) {
+        SCOPED_TRACE(silentWaits);
+        ResendRule rule(silentWaits);
+        EXPECT_EQ(rule.timeout(2, true), ResendRule::Action::GiveUp);
+        EXPECT_EQ(run(rule, 2, 1), "R") << "a later frame starts its re-sends afresh";
+    }
+}

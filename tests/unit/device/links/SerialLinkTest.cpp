@@ -41,7 +41,7 @@ TEST_F(SerialLinkTest, FramesTravelInOrderOneAtATime) {
     link->SetTimeout(600000);
     std::vector<BSTM> sent;
     for (int i = 0; i < 6; ++i)
-        sent.push_back(request(1, Mcs::MCS_GET_PRESET_NAME, {std::uint8_t(i)}));
+        sent.push_back(request(1, Mcs::GAIN, {std::uint8_t(i), 0, 0}));
     // Half handed over at once, half from inside the reply handler.
     owner.onFrame = [&](const BSTM&) {
         if (owner.frames.size() == 1)

@@ -1,0 +1,94 @@
+#include "device/links/ReplyAccounting.h"
+
+#include "device/McsCodes.h"
+
+#include <algorithm>
+
+namespace {
+// Changes kept for the lost-change report, at most.
+constexpr std::size_t MaxCountedChanges = 4096;
+} // namespace
+
+void ReplyAccounting::frameTaken() {
+    writes_ = 0;
+    writing_ = false;
+}
+
+void ReplyAccounting::writeStarted() {
+    writing_ = true;
+}
+
+void ReplyAccounting::writeEnded(bool inFlight, bool took, std::int64_t nowMs, int timeoutMs) {
+    writing_ = false;
+    if (!took) return;
+    if (inFlight) {
+        ++writes_;
+        return;
+    }
+    ++owed_;
+    owedUntilMs_ = nowMs + timeoutMs;
+}
+
+ReplyAccounting::Take ReplyAccounting::reply(const BSTM* inFlight, std::uint8_t code,
+                                             std::int64_t nowMs) {
+    if (holding(nowMs)) {
+        --owed_;
+        return Take::Absorbed;
+    }
+    // Only a frame the transport took can be answered.
+    if (!inFlight || writes_ == 0 || inFlight->size() <= std::size_t(Mcs::CodeOffset)) {
+        slipped_ = true;
+        return Take::Stray;
+    }
+    const std::uint8_t request = (*inFlight)[Mcs::CodeOffset];
+    const std::uint8_t expected = Mcs::ExpectedReply(request);
+    if (expected != 0 && expected != code) {
+        slipped_ = true;
+        return Take::Stray;
+    }
+    if (expected != 0 && expected != Mcs::MCS_ACK) {
+        // The reply names its request: the processor got this frame and, in order, every
+        // frame before it.
+        matched();
+    } else if (Mcs::ChangesProcessor(request) && counted_.size() < MaxCountedChanges) {
+        counted_.push_back({*inFlight, nowMs});
+    }
+    return Take::Answer;
+}
+
+void ReplyAccounting::answered(std::int64_t nowMs, int timeoutMs) {
+    if (writes_ > 1) {
+        owed_ += writes_ - 1;
+        owedUntilMs_ = nowMs + timeoutMs;
+    }
+    writes_ = 0;
+}
+
+void ReplyAccounting::timedOut(bool inFlight, std::int64_t nowMs) {
+    // Nothing in flight and nothing owed for a whole reply time-out: every reply the
+    // processor was going to send has come.
+    if (!inFlight && !holding(nowMs)) matched();
+}
+
+bool ReplyAccounting::holding(std::int64_t nowMs) {
+    if (owed_ > 0 && nowMs >= owedUntilMs_) owed_ = 0;
+    return owed_ > 0;
+}
+
+int ReplyAccounting::heldWaitMs(std::int64_t nowMs, int timeoutMs) const {
+    const std::int64_t left = owedUntilMs_ - nowMs;
+    return int(std::clamp<std::int64_t>(left + 1, 1, std::max(1, timeoutMs)));
+}
+
+std::vector<BSTM> ReplyAccounting::unconfirmed(bool afterFault, std::int64_t nowMs,
+                                               int timeoutMs) const {
+    std::vector<BSTM> frames;
+    for (const Counted& c : counted_)
+        if (slipped_ || (afterFault && nowMs - c.atMs <= timeoutMs)) frames.push_back(c.frame);
+    return frames;
+}
+
+void ReplyAccounting::matched() {
+    counted_.clear();
+    slipped_ = false;
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include "device/Bstm.h"
+
+#include <cstdint>
+#include <vector>
+
+// How the link pairs the processor's replies with the frames it wrote, and which changes it
+// can no longer vouch for. A plain MCS_ACK carries nothing, so replies pair with frames by
+// count; this class keeps that count honest:
+// - a frame written more than once (re-sent after a time-out) may be answered once per write:
+//   the first reply answers it, the others are owed and are taken as its own, and the next
+//   frame is held back until they came or one reply time-out passed;
+// - a time-out re-send with nothing in flight owes its reply too;
+// - a reply with no written frame in flight, or whose code cannot answer the frame in
+//   flight, is stray: it answers nothing and shows that the count slipped, so every change
+//   counted as answered since replies last matched is in doubt;
+// - replies match again at a reply that names its own request (a level reply to its
+//   request, a block to its read), or after a whole reply time-out with nothing in flight
+//   and nothing owed: what was counted before is no longer in doubt.
+//
+// Events and the time go in (milliseconds on any monotonic clock), decisions come out. Not
+// thread-safe: the link guards it with its own lock.
+class ReplyAccounting {
+public:
+    enum class Take {
+        Answer,   // the reply answers the frame in flight
+        Absorbed, // a reply owed by a re-sent frame: it reaches nobody
+        Stray,    // it answers nothing; the owner still sees it
+    };
+
+    // A new frame is in flight: none of its writes happened yet.
+    void frameTaken();
+    // A write of the frame in flight, or (inFlight false) a time-out re-send of the last
+    // frame with nothing in flight, is under way.
+    void writeStarted();
+    // That write ended; took: the transport took the bytes.
+    void writeEnded(bool inFlight, bool took, std::int64_t nowMs, int timeoutMs);
+    // A reply came. inFlight: the frame in flight once at least one write of it was taken,
+    // else nullptr (nothing in flight, or the next frame not yet written).
+    Take reply(const BSTM* inFlight, std::uint8_t code, std::int64_t nowMs);
+    // The owner has handled the answer to the frame in flight: each write after the first
+    // may still bring a reply, owed for one reply time-out from now.
+    void answered(std::int64_t nowMs, int timeoutMs);
+    // A whole reply time-out ran out. inFlight: a frame was in flight.
+    void timedOut(bool inFlight, std::int64_t nowMs);
+
+    // Replies are still owed (those not come in their time-out are forgotten): the next
+    // frame waits meanwhile.
+    bool holding(std::int64_t nowMs);
+    // How long a held frame waits before the owed replies are forgotten, at most timeoutMs.
+    int heldWaitMs(std::int64_t nowMs, int timeoutMs) const;
+    // The frame in flight may have reached the processor: a write of it was taken or is
+    // under way.
+    bool inFlightWritten() const { return writes_ > 0 || writing_; }
+    // The count slipped and changes counted since replies last matched are in doubt.
+    bool inDoubt() const { return slipped_ && !counted_.empty(); }
+    // The changes counted as answered that the link cannot vouch for, in order: all counted
+    // since replies last matched once the count slipped; after a fault (the processor closed,
+    // went away or stopped) also those answered within one reply time-out before now, since a
+    // processor that answered one frame twice and then stopped leaves no other trace.
+    std::vector<BSTM> unconfirmed(bool afterFault, std::int64_t nowMs, int timeoutMs) const;
+
+private:
+    struct Counted {
+        BSTM frame;
+        std::int64_t atMs;
+    };
+    void matched();
+
+    int writes_ = 0;       // writes of the frame in flight that the transport took
+    bool writing_ = false; // a write is under way
+    int owed_ = 0;         // replies still due to frames written more than once
+    std::int64_t owedUntilMs_ = 0;
+    std::vector<Counted> counted_; // changes answered since replies last matched
+    bool slipped_ = false;         // a reply came that cannot be the answer it was counted as
+};

@@ -1,0 +1,214 @@
+#include "device/links/ReplyAccounting.h"
+
+#include "device/McsCodes.h"
+
+#include "LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using linktest::request;
+using Take = ReplyAccounting::Take;
+
+namespace {
+
+constexpr int TimeoutMs = 1000;
+
+// Gains carry their channel, so that the test can tell which change the accounting names.
+BSTM gain(int channel) {
+    return request(1, Mcs::GAIN, {std::uint8_t(channel), 0, 0});
+}
+BSTM levels() {
+    return request(1, Mcs::MCS_GET_LEVELS);
+}
+BSTM poll() {
+    return request(1, Mcs::MCS_POLL);
+}
+
+// One event of a row, or a check of what the accounting says at that point.
+struct Step {
+    enum Kind {
+        Write,       // a new frame in flight, written once
+        Unwritten,   // a new frame in flight whose write the transport did not take
+        Resend,      // the frame in flight written again after a time-out
+        IdleResend,  // the time-out rule re-sent the last frame with nothing in flight
+        Reply,       // a reply with this code; `take` is what it must be taken as
+        Handled,     // the owner handled the answer: the frame in flight is done
+        Pass,        // ms pass
+        TimedOut,    // a reply time-out ran out
+        Check,       // what is in doubt now: channels after a clean close and after a fault
+        CheckHolding // whether the next frame is held back
+    } kind;
+    BSTM frame{};
+    std::uint8_t code = 0;
+    Take take = Take::Answer;
+    int ms = 0;
+    std::vector<int> clean{};
+    std::vector<int> fault{};
+    bool holding = false;
+};
+
+Step write(BSTM f) {
+    return {.kind = Step::Write, .frame = std::move(f)};
+}
+Step unwritten(BSTM f) {
+    return {.kind = Step::Unwritten, .frame = std::move(f)};
+}
+Step resend() {
+    return {.kind = Step::Resend};
+}
+Step idleResend() {
+    return {.kind = Step::IdleResend};
+}
+Step reply(std::uint8_t code, Take take) {
+    return {.kind = Step::Reply, .code = code, .take = take};
+}
+Step ackTaken(Take take = Take::Answer) {
+    return reply(Mcs::MCS_ACK, take);
+}
+Step handled() {
+    return {.kind = Step::Handled};
+}
+Step pass(int ms) {
+    return {.kind = Step::Pass, .ms = ms};
+}
+Step timedOut() {
+    return {.kind = Step::TimedOut};
+}
+Step check(std::vector<int> clean, std::vector<int> fault) {
+    return {.kind = Step::Check, .clean = std::move(clean), .fault = std::move(fault)};
+}
+Step holding(bool on) {
+    return {.kind = Step::CheckHolding, .holding = on};
+}
+
+// A change written and answered, handled by the owner.
+std::vector<Step> answeredGain(int channel) {
+    return {write(gain(channel)), ackTaken(), handled()};
+}
+
+std::vector<int> channels(const std::vector<BSTM>& frames) {
+    std::vector<int> out;
+    for (const BSTM& f : frames)
+        out.push_back(f.at(Mcs::PayloadOffset));
+    return out;
+}
+
+struct Row {
+    const char* rule;
+    std::vector<std::vector<Step>> steps; // concatenated
+};
+
+void run(const Row& row) {
+    ReplyAccounting acc;
+    std::int64_t now = 1000;
+    std::optional<BSTM> inFlight;
+    int at = 0;
+    for (const auto& part : row.steps) {
+        for (const Step& s : part) {
+            SCOPED_TRACE("step " + std::to_string(at++));
+            switch (s.kind) {
+            case Step::Write:
+            case Step::Unwritten:
+                inFlight = s.frame;
+                acc.frameTaken();
+                acc.writeStarted();
+                acc.writeEnded(true, s.kind == Step::Write, now, TimeoutMs);
+                break;
+            case Step::Resend:
+                acc.writeStarted();
+                acc.writeEnded(true, true, now, TimeoutMs);
+                break;
+            case Step::IdleResend:
+                acc.writeStarted();
+                acc.writeEnded(false, true, now, TimeoutMs);
+                break;
+            case Step::Reply:
+                EXPECT_EQ(acc.reply(inFlight ? &*inFlight : nullptr, s.code, now), s.take);
+                break;
+            case Step::Handled:
+                acc.answered(now, TimeoutMs);
+                inFlight.reset();
+                break;
+            case Step::Pass:
+                now += s.ms;
+                break;
+            case Step::TimedOut:
+                acc.timedOut(inFlight.has_value(), now);
+                break;
+            case Step::Check:
+                EXPECT_EQ(channels(acc.unconfirmed(false, now, TimeoutMs)), s.clean)
+                    << "after a clean close";
+                EXPECT_EQ(channels(acc.unconfirmed(true, now, TimeoutMs)), s.fault)
+                    << "after a fault";
+                EXPECT_EQ(acc.inDoubt(), !s.clean.empty());
+                break;
+            case Step::CheckHolding:
+                EXPECT_EQ(acc.holding(now), s.holding);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(ReplyAccountingTest, OneRowPerRule) {
+    const Row rows[] = {
+        {"an answered change is vouched for, except within one time-out before a fault",
+         {answeredGain(2), {check({}, {2}), pass(TimeoutMs + 1), check({}, {})}}},
+        {"polls and reads are never counted as changes",
+         {{write(poll()), ackTaken(), handled(), check({}, {})}}},
+        {"a reply with nothing in flight slips the count: every change since the last match "
+         "is in doubt",
+         {answeredGain(2),
+          answeredGain(3),
+          {ackTaken(Take::Stray), pass(5 * TimeoutMs), check({2, 3}, {2, 3})}}},
+        {"a reply whose code cannot answer the frame in flight is stray and answers nothing",
+         {{write(gain(4)), reply(Mcs::REPLY_LEVELS, Take::Stray), ackTaken(), handled(),
+           check({4}, {4})}}},
+        {"a reply that names its own request ends the doubt",
+         {answeredGain(2),
+          {ackTaken(Take::Stray)},
+          answeredGain(3),
+          {write(levels()), reply(Mcs::REPLY_LEVELS, Take::Answer), handled(), check({}, {})}}},
+        {"a quiet reply time-out with nothing in flight ends the doubt",
+         {answeredGain(2), {ackTaken(Take::Stray), pass(TimeoutMs), timedOut(), check({}, {})}}},
+        {"a reply time-out with a frame in flight does not end the doubt",
+         {answeredGain(2), {ackTaken(Take::Stray), write(gain(3)), timedOut(), check({2}, {2})}}},
+        {"a reply time-out while replies are owed does not end the doubt",
+         {answeredGain(2),
+          {ackTaken(Take::Stray), write(gain(3)), resend(), ackTaken(), handled(), timedOut(),
+           check({2, 3}, {2, 3}), pass(TimeoutMs), timedOut(), check({}, {})}}},
+        {"a re-sent frame's second reply is its own and holds the next frame back",
+         {{write(gain(2)), resend(), ackTaken(), handled(), holding(true), ackTaken(Take::Absorbed),
+           holding(false), check({}, {2})}}},
+        {"owed replies are forgotten after one reply time-out",
+         {{write(gain(2)), resend(), ackTaken(), handled(), pass(TimeoutMs), holding(false),
+           write(gain(3)), ackTaken(Take::Answer), handled(), check({}, {2, 3})}}},
+        {"an idle re-send owes its reply",
+         {{idleResend(), holding(true), ackTaken(Take::Absorbed), holding(false), check({}, {})}}},
+        {"a frame the transport did not take cannot be answered",
+         {{unwritten(gain(2)), ackTaken(Take::Stray)}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        run(row);
+    }
+}
+
+TEST(ReplyAccountingTest, TheFrameInFlightCountsAsWrittenFromItsFirstWrite) {
+    ReplyAccounting acc;
+    acc.frameTaken();
+    EXPECT_FALSE(acc.inFlightWritten());
+    acc.writeStarted();
+    EXPECT_TRUE(acc.inFlightWritten()) << "a write under way may reach the processor";
+    acc.writeEnded(true, false, 0, TimeoutMs);
+    EXPECT_FALSE(acc.inFlightWritten()) << "the transport took nothing";
+    acc.writeStarted();
+    acc.writeEnded(true, true, 0, TimeoutMs);
+    EXPECT_TRUE(acc.inFlightWritten());
+}
