@@ -333,11 +333,11 @@ private:
     // "PrepareEditors" in the start-up record when it is done.
     void prepareEditorsTimer();
     // ---- closing the link at Offline and Exit (app/TfmMain_Closing.cpp)
-    // The session starts to drain the link (at the Offline click, tmDisconnect then waits
-    // for it).
+    // The session starts to drain the link.
     void startDrain();
-    // Lets the link drain (the session's StartDrain, unless it runs) and returns the report of
-    // what the processor did not confirm, asked before the caller closes the link.
+    // Lets the link drain (the session's StartDrain, unless this link drains or has drained)
+    // and returns the report of what the processor did not confirm, asked before the caller
+    // closes the link.
     QString drainLink();
     // After the link closed: names what the processor did not confirm, when anything.
     void tellChangesLostAtClose(const QString& lost);
@@ -364,7 +364,6 @@ private:
     std::uint64_t disconnectGeneration_ = 0;
 
     // The drain at Offline and Exit.
-    bool offlineDrain_ = false;          // the Offline click's drain: tmDisconnect finishes it
     bool drainWaiting_ = false;          // inside waitForDrain
     bool drainProgressShown_ = false;    // its progress window is up
     std::int64_t drainStartedMs_ = 0;    // Environment clock

@@ -23,7 +23,8 @@ void TfmMain::startDrain() {
 }
 
 QString TfmMain::drainLink() {
-    if (!session_->IsDraining()) startDrain();
+    // Once per link: a link that has drained only waits to be closed.
+    if (!session_->IsClosingLink()) startDrain();
     waitForDrain();
     return lostChangesText();
 }

@@ -104,12 +104,13 @@ void TfmMain::rzbMenuLinkClick() {
     menuItem("Connect")->setEnabled(false);
     link->setDown(false);
     if (session_->IsConnected()) {
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
-                    Send::WireFrame);
+        // The drain carries what the link holds and then MCS_DISCONNECT; the link closes as
+        // soon as it has.
         menuItem("Connected")->setText(Translate("SID_CONNECT"));
-        offlineDrain_ = true;
-        startDrain();
-        StartDisconnect();
+        const QString lost = drainLink();
+        CloseLink();
+        tellChangesLostAtClose(lost);
+        if (fmNetwork) fmNetwork->LinkBroken();
         return;
     }
     if (!fmNetwork) return;
@@ -140,12 +141,9 @@ void TfmMain::StartDisconnect() {
 
 void TfmMain::tmDisconnectTimer() {
     tmDisconnect->stop();
-    const bool offline = std::exchange(offlineDrain_, false);
     // Only the link it was started for: not one that ended since, nor one opened after.
     if (!session_->HasOpenLink() || session_->OpenLinkGeneration() != disconnectGeneration_) return;
-    const QString lost = offline ? drainLink() : QString();
     CloseLink();
-    tellChangesLostAtClose(lost);
     if (fmNetwork) fmNetwork->LinkBroken();
 }
 

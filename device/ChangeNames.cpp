@@ -118,4 +118,8 @@ Name presetFile() {
     return Name{"SID_CHANGE_PRESET_FILE", {}, {}};
 }
 
+bool isPresetFile(const Name& name) {
+    return name.key && std::string_view(name.key) == "SID_CHANGE_PRESET_FILE";
+}
+
 } // namespace ChangeNames

@@ -31,5 +31,7 @@ std::optional<Name> of(std::span<const std::uint8_t> frame);
 // opened preset file streamed to the processor.
 Name unitUpload();
 Name presetFile();
+// The name is a preset file's (whatever file it names).
+bool isPresetFile(const Name& name);
 
 } // namespace ChangeNames

@@ -551,13 +551,17 @@ void DeviceExchange::closeProgress() {
 bool DeviceExchange::StreamPresetFile(const PresetFileBody& body) {
     sink_.SetLinkTimeout(PresetStreamTimeoutMs);
     if (online_) sink_.StopMeters();
+    // Marked before the model sends the file's frames, which belong to the stream.
+    PresetFileSend = PresetFileStreaming;
+    presetFileOnline_ = online_;
+    ++presetFileStream_;
     if (!model_.ApplyPresetStream(body).ok()) { // refused: nothing stored, nothing sent
+        PresetFileSend = 0;
+        presetFileOnline_ = false;
         sink_.SetLinkTimeout(AfterStreamTimeoutMs);
         if (online_) sink_.StartMeters();
         return false;
     }
-    PresetFileSend = PresetFileStreaming;
-    presetFileOnline_ = online_;
     if (online_) {
         sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SYNC));
         startProgress(Chain::PresetFile, PresetStreamProgressMax);

@@ -65,6 +65,12 @@ public:
     // rest of a unit download ...); empty when none runs or the link holds all it sent. Asked
     // before the link closes: LinkClosed clears the chains.
     std::vector<UnfinishedOperation> UnfinishedOperations() const;
+    // While a preset file streams to the processor online (from the first of its frames
+    // until its sync reply or the link's end): a number no other stream of this run has;
+    // else 0. The frames handed over meanwhile are the stream's.
+    std::uint64_t PresetFileStreamOnline() const {
+        return PresetFileSend == PresetFileStreaming && presetFileOnline_ ? presetFileStream_ : 0;
+    }
 
     // ---- from the link ---------------------------------------------------------------------
     // A frame from the open link. A reply too short for its handler ends that handler and
@@ -207,6 +213,7 @@ private:
     int DownloadSlot = 0;
     // The preset file streaming went out to a link (a file opened offline only fills the model).
     bool presetFileOnline_ = false;
+    std::uint64_t presetFileStream_ = 0; // the streams started so far
     AwaitedReply awaited_;
     // True from the lock-status request of a connect until its reply is taken; a late
     // duplicate of that reply finds it false.

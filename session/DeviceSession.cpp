@@ -1,6 +1,7 @@
 // The session's core: creation, the one exit for frames, the link settings, the level poll
 // and the traffic lines.
 #include "session/DeviceSession.h"
+#include "device/ChangeNames.h"
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "platform/HidBackend.h"
@@ -8,6 +9,8 @@
 #include "session/TrafficLine.h"
 
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 constexpr int LevelPollMs = 300;
@@ -58,6 +61,11 @@ void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
     LinkProcessor* link = activeLink();
     if (!link) return;
     if (frame.GetCommand() == Mcs::MCS_DISCONNECT) disconnectSent_ = true;
+    if (const std::uint64_t stream = exchange_.PresetFileStreamOnline()) {
+        if (stream != streamNumber_) streamFrames_.clear();
+        streamNumber_ = stream;
+        streamFrames_.push_back(bytes);
+    }
     link->SendFrame(bytes, queueFlag != 0);
 }
 
@@ -66,12 +74,40 @@ void DeviceSession::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
 }
 
 std::vector<UnansweredFrame> DeviceSession::UnansweredFrames(bool afterFault) const {
+    using Doubt = LinkProcessor::Doubt;
     const LinkProcessor* link = activeLink();
-    return link ? link->UnansweredFrames(afterFault) : std::vector<UnansweredFrame>{};
+    return link ? link->UnansweredFrames(afterFault ? Doubt::AfterFault : Doubt::Slipped)
+                : std::vector<UnansweredFrame>{};
 }
 
+// A preset file streamed online is one operation the user asked for, named once with its file:
+// its own frames among those the link holds are not named one by one. It may have been
+// applied once any of them left the editor (answered, or written).
 LostChanges DeviceSession::HeldChanges(bool afterFault) const {
-    return {UnansweredFrames(afterFault), exchange_.UnfinishedOperations()};
+    using Doubt = LinkProcessor::Doubt;
+    const LinkProcessor* link = activeLink();
+    LostChanges lost{link ? link->UnansweredFrames(afterFault ? Doubt::AfterFault : Doubt::None)
+                          : std::vector<UnansweredFrame>{},
+                     exchange_.UnfinishedOperations()};
+    const std::uint64_t stream = exchange_.PresetFileStreamOnline();
+    if (stream == 0 || stream != streamNumber_) return lost;
+    std::vector<BSTM> mine = streamFrames_;
+    std::size_t neverLeft = 0;
+    bool written = false;
+    std::erase_if(lost.frames, [&](const UnansweredFrame& f) {
+        const auto match = std::find(mine.begin(), mine.end(), f.bytes);
+        if (match == mine.end()) return false;
+        mine.erase(match);
+        if (f.written)
+            written = true;
+        else
+            ++neverLeft;
+        return true;
+    });
+    const bool mayHaveApplied = written || neverLeft < streamFrames_.size();
+    for (UnfinishedOperation& op : lost.operations)
+        if (ChangeNames::isPresetFile(op.name)) op.mayHaveApplied = mayHaveApplied;
+    return lost;
 }
 
 void DeviceSession::SetLinkTimeout(int ms) {

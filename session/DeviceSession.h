@@ -92,13 +92,12 @@ public:
     // Ethernet connection and clears every pending chain.
     void CloseLinks();
     // Closing the link at Offline and Exit: lets every frame the open link holds and then
-    // MCS_DISCONNECT (queued here unless it went already) reach the processor while it
-    // answers. drainFinished follows once the disconnect has been written and has had a
-    // moment to leave the PC, or once the link ended on its own (its time-outs, a failed
-    // write, a device that left, a closed connection): the link's own give-up bounds the
-    // wait. Meanwhile the level poll stops and a link end is not signalled as linkBroken.
-    // The link stays open, so that the caller can ask what it still holds, then close it.
-    // Without an open link drainFinished comes at once.
+    // MCS_DISCONNECT (unless it went already) reach the processor while it answers. drainFinished
+    // follows once the disconnect has been written and has had a moment to leave the PC, or once
+    // the link ended on its own (its time-outs, a failed write, a device that left, a closed
+    // connection): the link's own give-up bounds the wait. Meanwhile the level poll stops and a
+    // link end is not signalled as linkBroken. The link stays open, so that the caller can ask what
+    // it still holds, then close it. Without an open link drainFinished comes at once.
     void StartDrain();
     bool IsDraining() const { return draining_; }
     // The last drain ended because the link ended (a give-up, a failure, a closed
@@ -117,7 +116,9 @@ public:
     // afterFault: the processor closed, went away or stopped answering.
     std::vector<UnansweredFrame> UnansweredFrames(bool afterFault = true) const;
     // What would be lost if the link closed now: its unanswered frames and the operations
-    // whose later steps still wait in the exchange. Asked before the link closes.
+    // whose later steps still wait in the exchange. Asked before the link closes. afterFault
+    // false: the editor closes the link after its drain carried every frame and the
+    // disconnect while the processor answered, and no change counted as answered is in doubt.
     LostChanges HeldChanges(bool afterFault = true) const;
     // The connected state ends (the link has been closed).
     void GoOffline();
@@ -235,6 +236,8 @@ private:
     void endLink(std::uint64_t generation);
     void checkDrain();
     void finishDrain();
+    // Frames the link holds to write: the one in flight and those waiting.
+    static int pendingFrames(const LinkProcessor& link);
     // A link that ends while it drains ends the drain instead; true when it did.
     bool drainTakesLinkEnd();
     void tmInLevelDetTimer();
@@ -269,6 +272,10 @@ private:
     int drainDone_ = 0;
     std::int64_t disconnectWrittenAtMs_ = -1;
     std::uint64_t drainedGeneration_ = 0; // the link the last drain was for
+    // The frames a preset file streamed online handed to the link, and which stream they are
+    // (DeviceExchange::PresetFileStreamOnline), so that the report names the file once.
+    std::vector<BSTM> streamFrames_;
+    std::uint64_t streamNumber_ = 0;
     std::function<void(const QString&)> trafficSink_;
 
     // The open link; at most one is set.

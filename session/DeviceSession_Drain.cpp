@@ -2,7 +2,10 @@
 // queueing MCS_DISCONNECT: a processor answering each frame in 600 ms never received most of
 // the changes typed just before, while the editor went on showing them. The drain lets the
 // link carry everything it holds, then the disconnect, for as long as the processor answers;
-// the link's own time-outs end a silent processor's wait.
+// the link's own time-outs end a silent processor's wait. A drain that ends with the
+// disconnect written while the processor answered is a clean close: the report says nothing
+// of acknowledgements that no longer paired up with their frames (a processor answering some
+// frame twice), since every frame before the disconnect was answered.
 #include "device/McsCommands.h"
 #include "platform/Environment.h"
 #include "platform/OneShotTimer.h"
@@ -41,35 +44,45 @@ void DeviceSession::StartDrain() {
     drainedGeneration_ = link->Generation();
     disconnectWrittenAtMs_ = -1;
     PauseMeters();
-    if (!disconnectSent_)
-        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
-                    Send::WireFrame);
-    drainTotal_ = int(link->UnansweredFrames(false).size());
+    drainTotal_ = pendingFrames(*link) + (disconnectSent_ ? 0 : 1);
     drainDone_ = -1; // the first check tells where the drain starts
     drainCheck_->start();
     checkDrain();
 }
 
+int DeviceSession::pendingFrames(const LinkProcessor& link) {
+    return link.IsBusy() ? 1 + int(link.QueuedFrames()) : 0;
+}
+
+// The drain's steps, looked at every DrainCheckMs: the frames the link holds leave it one by
+// one; once none is left the disconnect goes (unless the exit question sent it already). The
+// disconnect written, it has DisconnectDrainMs to leave the PC before the link may close.
 void DeviceSession::checkDrain() {
     if (!draining_) return;
-    const LinkProcessor* link = activeLink();
+    LinkProcessor* link = activeLink();
     if (!link || !link->IsOpen()) {
         drainFault_ = true;
         finishDrain();
         return;
     }
-    // One frame is in flight at a time, so a written disconnect means that every frame
-    // before it was answered.
-    const std::vector<UnansweredFrame> held = link->UnansweredFrames(false);
-    const bool disconnectWaiting = std::any_of(
-        held.begin(), held.end(), [](const auto& f) { return !f.written && isDisconnect(f); });
-    const int done = disconnectWaiting ? std::clamp(drainTotal_ - int(held.size()),
-                                                    std::max(drainDone_, 0), drainTotal_)
-                                       : drainTotal_;
+    int pending = pendingFrames(*link);
+    if (pending == 0 && !disconnectSent_) {
+        SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
+                    Send::WireFrame);
+        pending = pendingFrames(*link);
+    }
+    const int done = std::clamp(drainTotal_ - pending - (disconnectSent_ ? 0 : 1),
+                                std::max(drainDone_, 0), drainTotal_);
     if (done != drainDone_) {
         drainDone_ = done;
         emit drainProgress(done, drainTotal_);
     }
+    // One frame is in flight at a time, so a written disconnect means that every frame
+    // before it was answered.
+    if (!disconnectSent_) return;
+    const std::vector<UnansweredFrame> held = link->UnansweredFrames(LinkProcessor::Doubt::None);
+    const bool disconnectWaiting = std::any_of(
+        held.begin(), held.end(), [](const auto& f) { return !f.written && isDisconnect(f); });
     if (disconnectWaiting) return;
     const std::int64_t now = Environment::get().nowMs();
     if (disconnectWrittenAtMs_ < 0) disconnectWrittenAtMs_ = now;

@@ -206,11 +206,13 @@ std::size_t LinkProcessor::QueuedFrames() const {
     return queue_.size();
 }
 
-std::vector<UnansweredFrame> LinkProcessor::UnansweredFrames(bool afterFault) const {
+std::vector<UnansweredFrame> LinkProcessor::UnansweredFrames(Doubt doubt) const {
     std::lock_guard lock(mutex_);
     std::vector<UnansweredFrame> frames;
-    for (BSTM& frame : replies_.unconfirmed(afterFault, nowMs(), waitTimeoutMsLocked()))
-        frames.push_back({std::move(frame), true});
+    if (doubt != Doubt::None)
+        for (BSTM& frame :
+             replies_.unconfirmed(doubt == Doubt::AfterFault, nowMs(), waitTimeoutMsLocked()))
+            frames.push_back({std::move(frame), true});
     // The send buffer holds the frame in flight while the link is busy; until the worker has
     // taken it (sendRequested_) nothing of it was written, and it counts as written once the
     // transport took one of its writes (or while a write is under way). A give-up leaves it
@@ -222,11 +224,6 @@ std::vector<UnansweredFrame> LinkProcessor::UnansweredFrames(bool afterFault) co
     for (const BSTM& frame : lateFrames_)
         frames.push_back({frame, false});
     return frames;
-}
-
-bool LinkProcessor::RepliesInDoubt() const {
-    std::lock_guard lock(mutex_);
-    return replies_.inDoubt();
 }
 
 int LinkProcessor::Timeout() const {

@@ -67,19 +67,23 @@ public:
     bool IsOpen() const;
     bool IsBusy() const;
     std::size_t QueuedFrames() const;
+    // Which of the changes counted as answered UnansweredFrames names (see ReplyAccounting).
+    enum class Doubt {
+        AfterFault, // the link ended on its own: those in doubt, and those answered within one
+                    // reply time-out before now
+        Slipped,    // those in doubt once the count slipped
+        None,       // none: the editor closes the link after every frame and the disconnect
+                    // went out while the processor answered
+    };
     // The changes this link cannot vouch for, asked before Close (which drops the waiting
     // frames), in the order they were handed over:
-    // - frames counted as answered while the link could not tell their reply from another's
-    //   (ReplyAccounting::unconfirmed; afterFault: the processor closed, went away or
-    //   stopped). They count as written;
+    // - frames counted as answered while the link could not tell their reply from another's,
+    //   as `doubt` says. They count as written;
     // - the frame in flight, written once the transport took it (a write that failed or was
     //   skipped sent nothing);
     // - the frames waiting behind it, and those handed over after the worker ended on its
     //   own: never sent.
-    std::vector<UnansweredFrame> UnansweredFrames(bool afterFault = true) const;
-    // Replies and frames no longer pair up and changes answered since they last did are in
-    // doubt; a reply that names its own request (a level reply) would settle it.
-    bool RepliesInDoubt() const;
+    std::vector<UnansweredFrame> UnansweredFrames(Doubt doubt = Doubt::AfterFault) const;
     int Timeout() const;
     int MaxResends() const;
     std::uint8_t UnitId() const;

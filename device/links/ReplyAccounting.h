@@ -52,8 +52,6 @@ public:
     // The frame in flight may have reached the processor: a write of it was taken or is
     // under way.
     bool inFlightWritten() const { return writes_ > 0 || writing_; }
-    // The count slipped and changes counted since replies last matched are in doubt.
-    bool inDoubt() const { return slipped_ && !counted_.empty(); }
     // The changes counted as answered that the link cannot vouch for, in order: all counted
     // since replies last matched once the count slipped; after a fault (the processor closed,
     // went away or stopped) also those answered within one reply time-out before now, since a

@@ -148,5 +148,22 @@ TEST_P(ClosingLinkTest, StoppedProcessorEndsByTheTimeOutsAndTheGainsAreNamed) {
         << "the link's end during the drain does not bring the scan dialog";
 }
 
+// A processor that answers every frame, some of them twice: the acknowledgements no longer
+// pair up with the gains, but every gain and the disconnect arrived, so nothing is reported.
+// The drain's level request before the disconnect is answered by a reply that names its
+// request, and shows that they pair again. From a review: "Not confirmed ... Out1 gain, Out2
+// gain, Out3 gain and 3 more" after a clean Exit, 3 of 3 runs.
+TEST_P(ClosingLinkTest, ProcessorAnsweringSomeFramesTwiceClosesWithoutAReport) {
+    SimFaults twice;
+    twice.duplicateRequestCodes = {Mcs::GAIN};
+    connectAndType(twice, SixGains);
+    closeTheLink();
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_DISCONNECT) == 1; }, 2000));
+    for (const TypedGain& g : SixGains)
+        EXPECT_EQ(sim_.currentImage()[Preset::GainOffset(g.channel)], g.word & 0xFF) << g.name;
+    EXPECT_TRUE(reports().empty()) << reports().front().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(ClosingLinkTest, ClosingLinkTest, ::testing::Values(Offline, Exit),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -7,6 +7,7 @@
 #include "platform/LevelProgressBar.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -500,4 +501,98 @@ TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {
         EXPECT_TRUE(sim_.isPresetUsed(n));
         EXPECT_TRUE(sameBytes(sim_.presetImage(n), expected, 0, 600)) << "restored as it was";
     }
+}
+
+namespace {
+
+// The progress window of a preset file runs modally, as in the program: a loop of its own
+// inside the open, which returns when the window closes (the stream's end or the link's).
+// Dialogs run from inside it are shown as before.
+void progressRunsModally(RecordingEnvironment& env) {
+    env.modal = RecordingEnvironment::Modal::Script;
+    env.script = [&env](QDialog& dialog) {
+        env.modal = RecordingEnvironment::Modal::Show;
+        if (&dialog != fmProcess || !dialog.isVisible()) return;
+        QEventLoop loop;
+        QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+}
+
+// The report's lines after "Link Broken".
+QString linkBrokenReport() {
+    return fmNetwork->lblScan->text().section('\n', 1);
+}
+
+} // namespace
+
+// A preset file opened while the processor no longer answers. The level request in flight
+// ends the link on its own time-outs; the stream's long time-out (50 s) is for the frames
+// written after it. The report names the file once, as the user opened it.
+// From a review: the window stayed 199.5 s with an empty bar, and the report then listed
+// "preset name, InA name, InA gate and 128 more" as not confirmed, though nothing arrived.
+TEST_F(FileTransferTest, PresetFileOpenedWhileTheProcessorIsSilentIsReportedNotSent) {
+    // The stream's time-out as long as in the program, anything else as for every test:
+    // waiting it out would outlast the test.
+    env_->scale = [](int ms) { return ms == 50000 ? ms : std::max(ms / 10, std::min(ms, 1000)); };
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_TRUE(waitScanWatchdogDone());
+    ASSERT_TRUE(writeFile(dir_.filePath("p1.prs"), presetFileBytes(editedImage(3, "Silent"))));
+    SimFaults silent;
+    silent.dropAll = true;
+    sim_.setFaults(silent);
+    sim_.clearLog();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) > 0; }, 5000))
+        << "a level request goes unanswered";
+
+    progressRunsModally(*env_);
+    env_->nextOpenFile = dir_.filePath("p1.prs");
+    bool cutShort = false;
+    QTimer::singleShot(30000, [&] { // the test's own bound on the window's run
+        if (!fmProcess->isVisible()) return;
+        cutShort = true;
+        fmProcess->done(0);
+    });
+    editor().OpenClick();
+    ASSERT_FALSE(cutShort) << "the progress window outlasted the link";
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 5000));
+    EXPECT_FALSE(fmProcess->isVisible());
+    EXPECT_EQ(linkBrokenReport(), "Not sent: preset file p1.prs. Repeat it after reconnecting.");
+    EXPECT_EQ(sim_.requestCount(Mcs::PRESETNAME), 0) << "nothing of the file left the editor";
+}
+
+// The processor stops part-way through the stream: the frame in flight had the stream's
+// time-out to be answered, once; it is not written again, and the link ends.
+TEST_F(FileTransferTest, ProcessorStoppingPartWayThroughAPresetFileEndsWithinOneStreamTimeOut) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_TRUE(waitScanWatchdogDone());
+    ASSERT_TRUE(writeFile(dir_.filePath("p2.prs"), presetFileBytes(editedImage(4, "Halfway"))));
+    SimFaults stops;
+    stops.dropFrom = 20; // answers 19 frames of the stream, then nothing
+    sim_.setFaults(stops);
+    sim_.clearLog();
+
+    progressRunsModally(*env_);
+    env_->nextOpenFile = dir_.filePath("p2.prs");
+    editor().OpenClick();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 5000));
+    const QString report = linkBrokenReport();
+    EXPECT_TRUE(report.startsWith("Not confirmed")) << report.toStdString();
+    EXPECT_TRUE(report.contains("preset file p2.prs")) << report.toStdString();
+    EXPECT_EQ(report.count('\n'), 0)
+        << "the file's frames are not named one by one: " << report.toStdString();
+
+    const std::vector<SimLogEntry> log = sim_.log();
+    ASSERT_GE(log.size(), 20u);
+    const SimLogEntry& last = log.back();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [&](const SimLogEntry& e) {
+                                return e.code == last.code && e.payload == last.payload;
+                            }),
+              1)
+        << "the unanswered frame was written once";
 }

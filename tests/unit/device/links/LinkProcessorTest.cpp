@@ -21,6 +21,7 @@ using namespace linktest;
 namespace {
 
 constexpr int LongTimeoutMs = 600000; // no time-out during a test step
+using Doubt = LinkProcessor::Doubt;
 
 class LinkProcessorTest : public ::testing::Test {
 protected:
@@ -161,7 +162,7 @@ TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 1; }));
     link->SendFrame(b, false);
     link->SendFrame(c, false);
-    EXPECT_EQ(link->UnansweredFrames(false), (Frames{{a, true}, {b, false}, {c, false}}));
+    EXPECT_EQ(link->UnansweredFrames(Doubt::Slipped), (Frames{{a, true}, {b, false}, {c, false}}));
 
     // Two replies waiting together for a frame written once: the first answers a and moves b
     // into the send buffer; the second, read before b is written, cannot be b's answer, so it
@@ -169,7 +170,7 @@ TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
     // waits for the first reply's handler, which runs only once both are queued.)
     Frames duringSecondReply;
     owner.onFrame = [&](const BSTM&) {
-        if (owner.frames.size() == 2) duringSecondReply = link->UnansweredFrames(false);
+        if (owner.frames.size() == 2) duringSecondReply = link->UnansweredFrames(Doubt::Slipped);
     };
     answer(ack());
     answer(ack());
@@ -179,7 +180,7 @@ TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
     QTest::qWait(20);
     EXPECT_EQ(device->writeCount(), 2u) << "c waits for b's own reply";
-    EXPECT_EQ(link->UnansweredFrames(false), (Frames{{a, true}, {b, true}, {c, false}}));
+    EXPECT_EQ(link->UnansweredFrames(Doubt::Slipped), (Frames{{a, true}, {b, true}, {c, false}}));
     answer(ack());
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
     answer(ack());
@@ -206,12 +207,12 @@ TEST_F(LinkProcessorTest, SecondReplyToAReSentFrameNeverMovesTheQueueOn) {
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 1; }));
     QTest::qWait(20);
     EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, a})) << "b waits for a's second reply";
-    EXPECT_EQ(link->UnansweredFrames(false), (Frames{{b, false}, {c, false}}));
+    EXPECT_EQ(link->UnansweredFrames(Doubt::Slipped), (Frames{{b, false}, {c, false}}));
 
     answer(ack()); // a's second reply
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
     EXPECT_EQ(owner.frames.size(), 1u) << "the owed reply reaches nobody";
-    EXPECT_EQ(link->UnansweredFrames(false), (Frames{{b, true}, {c, false}}))
+    EXPECT_EQ(link->UnansweredFrames(Doubt::Slipped), (Frames{{b, true}, {c, false}}))
         << "b is in flight, not answered";
     answer(ack());
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 4; }));
@@ -251,18 +252,20 @@ TEST_F(LinkProcessorTest, ChangesAnsweredWhileRepliesMayNotMatchAreReportedUncon
         ASSERT_TRUE(waitFor([&] { return owner.frames.size() == handled + 1 && !link->IsBusy(); }));
     };
     exchange(a, ack());
-    EXPECT_TRUE(link->UnansweredFrames(false).empty()) << "the editor's own close";
-    EXPECT_EQ(link->UnansweredFrames(true), (Frames{{a, true}}))
+    EXPECT_TRUE(link->UnansweredFrames(Doubt::Slipped).empty()) << "no slip, no fault";
+    EXPECT_EQ(link->UnansweredFrames(Doubt::AfterFault), (Frames{{a, true}}))
         << "a fault right after a plain acknowledgement";
     exchange(levels, reply(1, Mcs::REPLY_LEVELS, BSTM(9, 0)));
-    EXPECT_TRUE(link->UnansweredFrames(true).empty()) << "the levels reply names its request";
+    EXPECT_TRUE(link->UnansweredFrames(Doubt::AfterFault).empty())
+        << "the levels reply names its request";
 
     exchange(b, ack());
     answer(ack()); // nothing in flight: one reply too many
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 4; }));
-    EXPECT_EQ(link->UnansweredFrames(false), (Frames{{b, true}}));
+    EXPECT_EQ(link->UnansweredFrames(Doubt::Slipped), (Frames{{b, true}}));
+    EXPECT_TRUE(link->UnansweredFrames(Doubt::None).empty()) << "the editor's clean close";
     exchange(levels, reply(1, Mcs::REPLY_LEVELS, BSTM(9, 0)));
-    EXPECT_TRUE(link->UnansweredFrames(true).empty())
+    EXPECT_TRUE(link->UnansweredFrames(Doubt::AfterFault).empty())
         << "a reply that names its own request: replies pair again";
 }
 
@@ -479,4 +482,32 @@ TEST_F(LinkProcessorTest, DeletingTheLinkInsideANestedLoopOfTheHandlerIsSafe) {
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(owner.frames.size(), 1u);
     EXPECT_EQ(device->writeCount(), 1u);
+}
+
+// A time-out set while a frame is in flight is for the frames written after it: a preset
+// file opened while the level request in flight went unanswered set the stream's 50 s, and
+// the dead processor's link then took minutes, not seconds, to end. And a frame written with
+// such a long time-out (the processor's time to work on it) is given up when it ran out once.
+TEST_F(LinkProcessorTest, AFrameKeepsItsTimeOutAndALongOneIsWaitedOnce) {
+    link->SetMaxResends(2);
+    link->SetTimeout(100); // 5 ms scaled
+    const BSTM a = gain(1, 10), b = gain(2, 11);
+    link->SendFrame(a, true);
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() >= 1; }));
+    link->SetTimeout(LongTimeoutMs);
+    link->SendFrame(b, true);
+    ASSERT_TRUE(waitFor([&] { return owner.notices.size() == 1; }))
+        << "a keeps its 5 ms: re-sent twice, then the silent waits and the give-up";
+    EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, a, a}));
+    EXPECT_EQ(owner.notices[0].code, LinkNotify::LINK_NO_REPLY);
+
+    auto longLink = std::make_unique<LUsbProc>(owner);
+    auto longDevice = std::make_shared<RecordingHidDevice>();
+    ASSERT_TRUE(longLink->Open(longDevice));
+    longLink->SetPollPause(1);
+    longLink->SetMaxResends(2);
+    longLink->SetTimeout(LinkTiming::LongestResentTimeoutMs + 1); // scaled 20 times shorter
+    longLink->SendFrame(a, true);
+    ASSERT_TRUE(waitFor([&] { return owner.notices.size() == 2; }));
+    EXPECT_EQ(longDevice->writes(), std::vector<BSTM>{a}) << "written once, given up at once";
 }

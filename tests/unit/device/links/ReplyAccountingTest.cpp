@@ -144,7 +144,6 @@ void run(const Row& row) {
                     << "after a clean close";
                 EXPECT_EQ(channels(acc.unconfirmed(true, now, TimeoutMs)), s.fault)
                     << "after a fault";
-                EXPECT_EQ(acc.inDoubt(), !s.clean.empty());
                 break;
             case Step::CheckHolding:
                 EXPECT_EQ(acc.holding(now), s.holding);
