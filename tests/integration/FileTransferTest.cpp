@@ -121,8 +121,7 @@ TEST_F(FileTransferTest, PresetFileOpenedOfflineChangesOnlyTheModel) {
     env_->nextSaveFile = dir_.filePath("no such folder/b.prs");
     editor().SaveClick();
     ASSERT_EQ(env_->messages.size(), 1u);
-    EXPECT_TRUE(env_->messages.front().contains("cannot create"))
-        << env_->messages.front().toStdString();
+    EXPECT_EQ(env_->messages.front(), "b.prs was not saved: the folder does not exist.");
 }
 
 TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
@@ -152,13 +151,22 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
         bool unit;
         const char* message;
     } cases[] = {
-        {"preset 617 bytes", longer, false, "Open File Error !!"},
-        {"preset 615 bytes", shorter, false, "Open File Error !!"},
-        {"preset tag case", lowerTag, false, "Open File Error !!"},
-        {"preset missing", {}, false, "Open File Error !!"},
-        {"unit 18334 bytes", unitShort, true, "Download File Error !!"},
-        {"unit wrong tag", unitTag, true, "Download File Error !!"},
-        {"unit missing", {}, true, "Download File Error !!"},
+        {"preset 617 bytes", longer, false,
+         "Open File Error !!\nA preset file is 616 bytes; this one is 617."},
+        {"preset 615 bytes", shorter, false,
+         "Open File Error !!\nA preset file is 616 bytes; this one is 615."},
+        {"preset tag case", lowerTag, false, "Open File Error !!\nIt is not a ZX417 preset file."},
+        {"preset missing",
+         {},
+         false,
+         "Open File Error !!\nIt cannot be opened: the file does not exist."},
+        {"unit 18334 bytes", unitShort, true,
+         "Download File Error !!\nA unit file is 18395 bytes; this one is only 18334."},
+        {"unit wrong tag", unitTag, true, "Download File Error !!\nIt is not a ZX417 unit file."},
+        {"unit missing",
+         {},
+         true,
+         "Download File Error !!\nIt cannot be opened: the file does not exist."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +197,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     editor().OpenClick();
     EXPECT_TRUE(env_->messages.empty());
     EXPECT_EQ(pendingOperations(),
-              (std::vector<UnfinishedOperation>{{ChangeNames::presetFile(), true}}))
+              (std::vector<UnfinishedOperation>{{ChangeNames::presetFile("t.prs"), true}}))
         << "the file streams";
 }
 
