@@ -176,3 +176,36 @@ TEST_F(FileSaveTest, FailedSaveSaysWhichFileWhyAndThatTheOldOneIsKept) {
         }
     }
 }
+
+// A refused preset file keeps "Open File Error !!" and says why on a second line, in the
+// program's language, with the reader's numbers; the box is shot for a look.
+TEST_F(FileSaveTest, RefusedPresetFileSaysWhy) {
+    const QString path = dir_.filePath("short.prs");
+    ASSERT_TRUE(writeBytes(path, QByteArray(300, 'x')));
+    const struct {
+        const char* language;
+        const char* expected;
+    } cases[] = {
+        {"English", "Open File Error !!\nA preset file is 616 bytes; this one is 300."},
+        {"ChineseSimplified", "开启档案错误 !!\n预设文件应为 616 字节，此文件为 300 字节。"},
+    };
+    env_->modal = RecordingEnvironment::Modal::Show;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        choose(c.language);
+        env_->messages.clear();
+        env_->nextOpenFile = path;
+        m().menuItem("Open")->trigger();
+        ASSERT_EQ(env_->messages.size(), 1u);
+        EXPECT_EQ(env_->messages[0].toStdString(), std::string(c.expected));
+        QWidget* box = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                         : QApplication::activeWindow();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "fmInformation" && w->isVisible()) box = w;
+        ASSERT_NE(box, nullptr);
+        const QString screens = QCoreApplication::applicationDirPath() + "/screens";
+        QDir().mkpath(screens);
+        box->grab().save(screens + QString("/open-refused-%1.png").arg(c.language));
+        box->hide();
+    }
+}
