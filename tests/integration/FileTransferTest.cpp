@@ -393,7 +393,7 @@ TEST_F(FileTransferTest, FilesInNonAsciiFoldersSaveAndOpen) {
 
 // The upload saves a chosen "live.v2.unt" as "live.unt". The file dialog asked only about
 // the name chosen, so an existing live.unt is replaced only once the user answers Yes to the
-// overwrite question; No writes nothing.
+// overwrite question, which says the file is saved under that name; No writes nothing.
 TEST_F(FileTransferTest, UploadAsksBeforeReplacingAFileItWasNotGiven) {
     sim_.setPreset(4, editedImage(4, "Four"), true);
     const struct {
@@ -404,11 +404,11 @@ TEST_F(FileTransferTest, UploadAsksBeforeReplacingAFileItWasNotGiven) {
         const char* question;
     } cases[] = {
         {"English, No", "English", false, "Save As",
-         "live.unt already exists.\nDo you want to replace it?"},
+         "The file is saved as live.unt.\nlive.unt already exists.\nDo you want to replace it?"},
         {"English, Yes", "English", true, "Save As",
-         "live.unt already exists.\nDo you want to replace it?"},
+         "The file is saved as live.unt.\nlive.unt already exists.\nDo you want to replace it?"},
         {"Chinese, No", "ChineseSimplified", false, "另存为",
-         "live.unt 已存在。\n您想要替换它吗？"},
+         "文件将保存为 live.unt。\nlive.unt 已存在。\n您想要替换它吗？"},
     };
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
