@@ -114,8 +114,8 @@ Name unitUpload() {
     return Name{"SID_CHANGE_UNIT_UPLOAD", {}, {}};
 }
 
-Name presetFile() {
-    return Name{"SID_CHANGE_PRESET_FILE", {}, {}};
+Name presetFile(const QString& fileName) {
+    return Name{"SID_CHANGE_PRESET_FILE", fileName, {}};
 }
 
 bool isPresetFile(const Name& name) {

@@ -28,9 +28,9 @@ struct Name {
 std::optional<Name> of(std::span<const std::uint8_t> frame);
 
 // Operations no single frame names: reading every stored preset into a unit file, and an
-// opened preset file streamed to the processor.
+// opened preset file streamed to the processor, named by its file's name (no folder).
 Name unitUpload();
-Name presetFile();
+Name presetFile(const QString& fileName);
 // The name is a preset file's (whatever file it names).
 bool isPresetFile(const Name& name);
 

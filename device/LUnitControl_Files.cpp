@@ -22,8 +22,10 @@ BSTM LUnitControl::SerializePreset() const {
 
 FileResult LUnitControl::ApplyPresetStream(std::span<const std::uint8_t> body) {
     if (body.size() != std::size_t(PresetFile::BodySize))
-        return {FileError::WrongSize, "a preset body is " + std::to_string(PresetFile::BodySize) +
-                                          " bytes, this one is " + std::to_string(body.size())};
+        return {FileError::WrongSize,
+                "a preset body is " + std::to_string(PresetFile::BodySize) +
+                    " bytes, this one is " + std::to_string(body.size()),
+                FileReason::None, std::size_t(PresetFile::BodySize), body.size()};
     std::copy(body.begin(), body.end(), image_.begin() + PresetFile::ImageOffset);
 
     // The frames follow the file's field order; every one is appended, none replaced,

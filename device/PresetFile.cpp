@@ -13,7 +13,28 @@
 namespace {
 
 FileResult fail(FileError error, std::string text) {
-    return {error, std::move(text)};
+    return {error, std::move(text), FileReason::None, 0, 0};
+}
+
+FileResult failWith(FileError error, FileReason reason, std::string text) {
+    return {error, std::move(text), reason, 0, 0};
+}
+
+FileResult wrongSize(std::size_t expected, std::size_t actual, std::string text) {
+    return {FileError::WrongSize, std::move(text), FileReason::None, expected, actual};
+}
+
+// Why a new file could not be made or put in place at path: QSaveFile keeps no errno of
+// its own (it refuses a read-only existing file before any call), so the folder and the
+// file are asked; what they do not explain is taken from err.
+FileReason createReason(const std::string& path, int err) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    if (::access(folder.c_str(), F_OK) != 0) return FileReason::FolderMissing;
+    if (::access(folder.c_str(), W_OK) != 0) return WriteReasonOf(errno);
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+        return WriteReasonOf(errno);
+    return WriteReasonOf(err);
 }
 
 bool hasTag(std::span<const std::uint8_t> file) {
@@ -50,10 +71,42 @@ int UnitFileImage::StoredCount() const {
     return n;
 }
 
+FileReason ReadReasonOf(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return FileReason::NotFound;
+    case EACCES:
+    case EPERM:
+        return FileReason::PermissionDenied;
+    default:
+        return FileReason::Other;
+    }
+}
+
+FileReason WriteReasonOf(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return FileReason::NoSpace;
+    case EACCES:
+    case EPERM:
+        return FileReason::PermissionDenied;
+    case EROFS:
+        return FileReason::ReadOnly;
+    case ENOENT:
+    case ENOTDIR:
+        return FileReason::FolderMissing;
+    default:
+        return FileReason::Other;
+    }
+}
+
 FileResult ParsePresetFile(std::span<const std::uint8_t> file, PresetFileBody& body) {
     if (file.size() != std::size_t(PresetFile::Size))
-        return fail(FileError::WrongSize, "a preset file is " + std::to_string(PresetFile::Size) +
-                                              " bytes, this one is " + std::to_string(file.size()));
+        return wrongSize(PresetFile::Size, file.size(),
+                         "a preset file is " + std::to_string(PresetFile::Size) +
+                             " bytes, this one is " + std::to_string(file.size()));
     if (!hasTag(file)) return fail(FileError::WrongTag, "not a ZX417 preset file (wrong tag)");
     const auto candidate = file.subspan<PresetFile::BodyOffset, PresetFile::BodySize>();
     std::copy(candidate.begin(), candidate.end(), body.begin());
@@ -69,9 +122,9 @@ FileResult ReadPresetFile(const std::string& path, PresetFileBody& body) {
 
 FileResult ParseUnitFile(std::span<const std::uint8_t> file, UnitFileImage& out) {
     if (file.size() < std::size_t(UnitFile::MinSize))
-        return fail(FileError::WrongSize, "a unit file is " + std::to_string(UnitFile::Size) +
-                                              " bytes, this one is only " +
-                                              std::to_string(file.size()));
+        return wrongSize(UnitFile::Size, file.size(),
+                         "a unit file is " + std::to_string(UnitFile::Size) +
+                             " bytes, this one is only " + std::to_string(file.size()));
     if (!hasTag(file)) return fail(FileError::WrongTag, "not a ZX417 unit file (wrong tag)");
 
     UnitFileImage img;
@@ -111,12 +164,18 @@ std::string UnitFileName(const std::string& chosen) {
 
 FileResult ReadFileBytes(const std::string& path, std::size_t limit, BSTM& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return fail(FileError::CannotOpen, systemError("cannot open", path));
+    if (!f)
+        return failWith(FileError::CannotOpen, ReadReasonOf(errno),
+                        systemError("cannot open", path));
     BSTM bytes(limit);
     const std::size_t got = std::fread(bytes.data(), 1, limit, f);
     const bool failed = std::ferror(f) != 0;
+    const int readError = errno;
     std::fclose(f);
-    if (failed) return fail(FileError::CannotOpen, systemError("cannot read", path));
+    errno = readError;
+    if (failed)
+        return failWith(FileError::CannotOpen, ReadReasonOf(readError),
+                        systemError("cannot read", path));
     bytes.resize(got);
     out = std::move(bytes);
     return {};
@@ -126,13 +185,25 @@ FileResult WriteFileBytes(const std::string& path, std::span<const std::uint8_t>
     // The bytes go to a new file beside the target, which replaces the target only once it
     // is whole: a disk that fills or an I/O error half-way leaves the old file as it was.
     QSaveFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(FileError::CannotCreate, qtError("cannot create", path, file));
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        const int err = errno;
+        return failWith(FileError::CannotCreate, createReason(path, err),
+                        qtError("cannot create", path, file));
+    }
     // Written with write(2) on the new file's descriptor: QFileDevice takes a write that
     // stops part-way (the disk filled) as done and keeps no reason for it.
-    if (!writeAll(file.handle(), bytes))
-        return fail(FileError::WriteFailed, systemError("cannot write", path));
+    if (!writeAll(file.handle(), bytes)) {
+        const int err = errno;
+        return failWith(FileError::WriteFailed, WriteReasonOf(err),
+                        systemError("cannot write", path));
+    }
     // An uncommitted QSaveFile removes its new file, so a failed replace changes nothing.
-    if (!file.commit()) return fail(FileError::WriteFailed, qtError("cannot write", path, file));
+    errno = 0;
+    if (!file.commit()) {
+        const int err = errno;
+        return failWith(FileError::WriteFailed, createReason(path, err),
+                        qtError("cannot write", path, file));
+    }
     return {};
 }

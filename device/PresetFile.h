@@ -49,9 +49,28 @@ enum class FileError {
     WriteFailed,  // writing or closing failed (disk full, I/O error)
 };
 
+// Why the system refused a file (CannotOpen, CannotCreate, WriteFailed), in the kinds a
+// message tells apart; the system's own words stay in FileResult::text.
+enum class FileReason {
+    None,
+    NotFound,         // the file to read does not exist
+    NoSpace,          // the disk (or the user's quota) is full
+    PermissionDenied, // the user may not read or write it, or write in its folder
+    ReadOnly,         // the file system is mounted read-only
+    FolderMissing,    // the folder to write in does not exist
+    Other,            // any other fault (an I/O error, a file-size limit ...)
+};
+
+// The reason kind of a system error number (errno) from reading or from writing a file.
+FileReason ReadReasonOf(int error);
+FileReason WriteReasonOf(int error);
+
 struct FileResult {
     FileError error = FileError::None;
     std::string text; // empty on success, else a sentence naming the file and the fault
+    FileReason reason = FileReason::None;
+    std::size_t expectedSize = 0; // WrongSize: the format's length ...
+    std::size_t actualSize = 0;   // ... and the file's
     bool ok() const { return error == FileError::None; }
 };
 

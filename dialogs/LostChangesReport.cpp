@@ -16,19 +16,12 @@ QString shown(const ChangeNames::Name& name, const Translator& texts) {
     return fill(texts.Translate(name.key), name.arg1, name.arg2);
 }
 
-// "a, b, c", or "a, b, c and N more" past NamesShown names.
-QString listed(const QStringList& names, const Translator& texts) {
-    const QString separator = texts.Translate("SID_CHANGES_SEPARATOR");
-    if (names.size() <= NamesShown) return names.join(separator);
-    const QString first = names.first(NamesShown).join(separator);
-    return fill(texts.Translate("SID_CHANGES_MORE"), first,
-                QString::number(names.size() - NamesShown));
-}
-
-// The line for these names: the text for one change or the one for several.
+// The line for these names, every one of them: the text for one change or the one for
+// several.
 QString line(const QStringList& names, const char* oneKey, const char* manyKey,
              const Translator& texts) {
-    return fill(texts.Translate(names.size() == 1 ? oneKey : manyKey), listed(names, texts));
+    return fill(texts.Translate(names.size() == 1 ? oneKey : manyKey),
+                names.join(texts.Translate("SID_CHANGES_SEPARATOR")));
 }
 
 } // namespace

@@ -10,14 +10,13 @@
 // its state tells (see UnfinishedOperation).
 namespace LostChangesReport {
 
-constexpr int NamesShown = 3; // names on a line before "and N more"
-
 // The lines that follow "Link Broken": one for the changes that may have been applied, one
-// for those never sent, each telling what to do after reconnecting, worded for one change or
-// for several ("N more" counts as several). The unfinished operations come first on their
-// line, then the frames' changes; a name is told once per line, and an operation whose name
-// a frame already tells is left to the frame (its state is the better known). Frames that
-// change nothing (polls, level requests, reads) are left out; empty when nothing remains.
+// for those never sent, each naming every change on it (the user is told to check or repeat
+// them, so none is left out) and telling what to do after reconnecting, worded for one change
+// or for several. The unfinished operations come first on their line, then the frames'
+// changes; a name is told once per line, and an operation whose name a frame already tells
+// is left to the frame (its state is the better known). Frames that change nothing (polls,
+// level requests, reads) are left out; empty when nothing remains.
 QString text(const LostChanges& lost, const Translator& texts);
 
 } // namespace LostChangesReport

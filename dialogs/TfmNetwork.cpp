@@ -1,11 +1,14 @@
 #include "dialogs/TfmNetwork.h"
 #include "dialogs/LostChangesReport.h"
 #include "platform/OneShotTimer.h"
+#include "platform/WrapText.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -15,7 +18,8 @@ TfmNetwork* fmNetwork = nullptr;
 namespace {
 constexpr int InitialMax = 31;
 constexpr int DialogWidth = 360;
-constexpr int DialogHeight = 150; // taller only while a report needs more lines
+constexpr int DialogHeight = 150;  // taller only while a report needs more lines
+constexpr int MaxTextHeight = 320; // px of scan text shown at once; a longer report scrolls
 constexpr const char* CannotOpenUsb = "USB: processor found but cannot be opened (%1)";
 
 } // namespace
@@ -31,6 +35,14 @@ TfmNetwork::TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* paren
     lblScan = new QLabel(this);
     lblScan->setObjectName("lblScan");
     lblScan->setWordWrap(true);
+    lblScan->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    sbScan = new QScrollArea(this);
+    sbScan->setObjectName("sbScan");
+    sbScan->setWidget(lblScan);
+    sbScan->setWidgetResizable(true);
+    sbScan->setFrameShape(QFrame::NoFrame);
+    sbScan->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sbScan->setBackgroundRole(QPalette::Window);
     lblDeviceID = new QLabel(this);
     lblDeviceID->setObjectName("lblDeviceID");
     pbScan = new QProgressBar(this);
@@ -48,7 +60,7 @@ TfmNetwork::TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* paren
     buttons->addWidget(btnOK);
     buttons->addWidget(btnId);
     buttons->addWidget(btnExit);
-    layout->addWidget(lblScan);
+    layout->addWidget(sbScan);
     layout->addWidget(lblDeviceID);
     layout->addWidget(pbScan);
     layout->addLayout(buttons);
@@ -243,13 +255,24 @@ void TfmNetwork::tmLinkBrokenTimer() {
     const QString lost = LostChangesReport::text(lost_, texts_);
     if (!lost.isEmpty()) text += "\n" + lost;
     lost_ = {};
-    lblScan->setText(text);
+    lblScan->setText(keepWordsTogether(text));
     lblDeviceID->clear();
     fitHeight();
 }
 
 void TfmNetwork::fitHeight() {
-    setFixedSize(DialogWidth, std::max(DialogHeight, layout()->totalHeightForWidth(DialogWidth)));
+    // The text's width is the dialog's inside its margins; past MaxTextHeight a scroll bar
+    // takes its share of it.
+    const QMargins margins = layout()->contentsMargins();
+    const int width = DialogWidth - margins.left() - margins.right();
+    int textHeight = lblScan->heightForWidth(width);
+    if (textHeight > MaxTextHeight) {
+        const int bar = sbScan->verticalScrollBar()->sizeHint().width();
+        textHeight = std::min(lblScan->heightForWidth(width - bar), MaxTextHeight);
+    }
+    sbScan->setMinimumHeight(textHeight);
+    setFixedSize(DialogWidth, std::max(DialogHeight, layout()->totalMinimumSize().height()));
+    sbScan->verticalScrollBar()->setValue(0);
 }
 
 void TfmNetwork::btnOKClick() {

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QTimer;
 
 // The scan dialog: tries USB (when a processor's HID device is held), else Ethernet (when a
@@ -54,6 +55,7 @@ public:
     QComboBox* cbCOM = nullptr;
     QProgressBar* pbScan = nullptr;
     QLabel* lblScan = nullptr;
+    QScrollArea* sbScan = nullptr; // holds lblScan: a long report scrolls
     QLabel* lblDeviceID = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnId = nullptr;
@@ -88,7 +90,8 @@ private:
     void showNoDevice();
     void startComAttempt(int item);
     void startWatchDog(int ms);
-    // The dialog's height: its own, or what the scan text needs at the dialog's width.
+    // The dialog's height: its own, or what the scan text needs at the dialog's width, up to
+    // a height that keeps the buttons on the screen; a longer text scrolls.
     void fitHeight();
 
     std::vector<SerialPortInfo> ports_;

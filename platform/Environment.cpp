@@ -3,17 +3,25 @@
 #include "platform/HidapiBackend.h"
 #include "platform/LocalAddress.h"
 #include "platform/SerialPortScan.h"
+#include "platform/WrapText.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QNetworkInterface>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <arpa/inet.h>
@@ -23,11 +31,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
 namespace {
-constexpr int TitleBarExtras = 120; // px a title bar spends on its icon, buttons and margins
+constexpr int TitleBarExtras = 120;        // px a title bar spends on its icon, buttons and margins
+constexpr int LongMessageWidth = 460;      // px, the text of a message too long for a box
+constexpr int LongMessageTextHeight = 200; // px of text shown at once; more scrolls
 
 std::unique_ptr<Environment>& current() {
     static std::unique_ptr<Environment> env = std::make_unique<Environment>();
@@ -140,13 +151,18 @@ int Environment::runModalFor(QWidget& asker, QDialog& dialog) {
 }
 
 namespace {
+// A dialog's text in the standard colour, not the white of the dark dialog that raised it.
+void standardTextColour(QDialog& dialog) {
+    const QColor standard = QApplication::palette(&dialog).color(QPalette::WindowText);
+    dialog.setStyleSheet(QString("QLabel, QCheckBox { color: %1; }").arg(standard.name()));
+}
+
 // Runs a message box as the program shows every one.
 int runMessageBox(QMessageBox& box) {
     // A box raised from a dialog is the dialog's child, so the dialog's style sheet (white
     // texts for its dark face) reaches it and would put white text on the box's light face.
     // The box's own sheet wins over an inherited one: it keeps the standard text colour.
-    const QColor standard = QApplication::palette(&box).color(QPalette::WindowText);
-    box.setStyleSheet(QString("QLabel, QCheckBox { color: %1; }").arg(standard.name()));
+    standardTextColour(box);
     // The box sizes itself to its text; a short text under a longer title ("Password
     // Error!!" under "UnLock Setting") left the title cut. A strut across the box keeps room
     // for the title beside the title bar's icon and buttons.
@@ -162,13 +178,68 @@ int runMessageBox(QMessageBox& box) {
 }
 } // namespace
 
+namespace {
+// A message box grows with its text until its OK button leaves the screen. A text taller
+// than LongMessageTextHeight at LongMessageWidth (a long list of names) is shown in a box of its
+// own instead: the information icon, the text wrapped in a box that scrolls, OK below.
+bool isLong(const QString& text, const QFont& font) {
+    const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, LongMessageWidth, 1 << 20),
+                                                         Qt::TextWordWrap, text);
+    return needed.height() > LongMessageTextHeight;
+}
+
+void showLongMessage(QWidget* parent, const QString& title, const QString& text) {
+    QDialog box(parent);
+    box.setObjectName("longMessage");
+    box.setWindowTitle(title);
+    standardTextColour(box);
+    auto* layout = new QVBoxLayout(&box);
+    auto* row = new QHBoxLayout;
+    auto* icon = new QLabel(&box);
+    const int iconSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    icon->setPixmap(box.style()
+                        ->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, &box)
+                        .pixmap(iconSize, iconSize));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* message = new QLabel(text);
+    message->setObjectName("lbLongMessage");
+    message->setWordWrap(true);
+    message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName("saLongMessage");
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(message);
+    // The text's width, a scroll bar beside it; as tall as the text up to the most shown.
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    scroll->setFixedSize(LongMessageWidth + bar, std::min(message->heightForWidth(LongMessageWidth),
+                                                          LongMessageTextHeight));
+    row->addWidget(scroll);
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    box.exec();
+}
+} // namespace
+
 void Environment::showMessage(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    const QString shown = keepWordsTogether(text);
+    if (isLong(shown, QApplication::font("QMessageBoxLabel"))) {
+        showLongMessage(parent, title, shown);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, title, shown, QMessageBox::Ok, parent);
     runMessageBox(box);
 }
 
 bool Environment::askYesNo(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(QMessageBox::Warning, title, keepWordsTogether(text),
+                    QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return runMessageBox(box) == QMessageBox::Yes;

@@ -89,7 +89,7 @@ std::vector<UnfinishedOperation> DeviceExchange::UnfinishedOperations() const {
         operations.push_back(
             {named(CM_MCS_CMD(id(), Mcs::MCS_DOWNLOAD_START)), AckAction != AckDownloadInfo});
     if (PresetFileSend == PresetFileStreaming && presetFileOnline_)
-        operations.push_back({ChangeNames::presetFile(), true});
+        operations.push_back({ChangeNames::presetFile(presetFileName_), true});
     if (UploadSlot >= 1 && UploadSlot <= LastSlot)
         operations.push_back({ChangeNames::unitUpload(), false});
     return operations;
@@ -548,7 +548,7 @@ void DeviceExchange::closeProgress() {
 
 // ---- preset file, channel copy and re-read ---------------------------------------------------
 
-bool DeviceExchange::StreamPresetFile(const PresetFileBody& body) {
+bool DeviceExchange::StreamPresetFile(const PresetFileBody& body, const QString& fileName) {
     sink_.SetLinkTimeout(PresetStreamTimeoutMs);
     if (online_) sink_.StopMeters();
     // Marked before the model sends the file's frames, which belong to the stream.
@@ -562,6 +562,7 @@ bool DeviceExchange::StreamPresetFile(const PresetFileBody& body) {
         if (online_) sink_.StartMeters();
         return false;
     }
+    presetFileName_ = fileName;
     if (online_) {
         sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SYNC));
         startProgress(Chain::PresetFile, PresetStreamProgressMax);

@@ -97,8 +97,9 @@ public:
     // Writes an opened unit file's stored presets to the processor.
     void DownloadUnit(const UnitFileImage& image);
     // Applies a preset file to the model and streams it to the processor; false when the
-    // model refused it (nothing stored, nothing sent).
-    bool StreamPresetFile(const PresetFileBody& body);
+    // model refused it (nothing stored, nothing sent). fileName (the file's name, no folder)
+    // names the operation while it is unfinished.
+    bool StreamPresetFile(const PresetFileBody& body, const QString& fileName);
     // Online: asks the processor to copy src to dst (and, with refresh, re-reads everything
     // on its acknowledgement); false when offline (the caller copies in the model).
     bool RequestChannelCopy(int src, int dst, bool refresh);
@@ -214,6 +215,7 @@ private:
     // The preset file streaming went out to a link (a file opened offline only fills the model).
     bool presetFileOnline_ = false;
     std::uint64_t presetFileStream_ = 0; // the streams started so far
+    QString presetFileName_; // the streaming file's name, as the user chose it
     AwaitedReply awaited_;
     // True from the lock-status request of a connect until its reply is taken; a late
     // duplicate of that reply finds it false.

@@ -122,8 +122,7 @@ TEST_F(FileTransferTest, PresetFileOpenedOfflineChangesOnlyTheModel) {
     env_->nextSaveFile = dir_.filePath("no such folder/b.prs");
     editor().SaveClick();
     ASSERT_EQ(env_->messages.size(), 1u);
-    EXPECT_TRUE(env_->messages.front().contains("cannot create"))
-        << env_->messages.front().toStdString();
+    EXPECT_EQ(env_->messages.front(), "b.prs was not saved: the folder does not exist.");
 }
 
 TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
@@ -153,13 +152,22 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
         bool unit;
         const char* message;
     } cases[] = {
-        {"preset 617 bytes", longer, false, "Open File Error !!"},
-        {"preset 615 bytes", shorter, false, "Open File Error !!"},
-        {"preset tag case", lowerTag, false, "Open File Error !!"},
-        {"preset missing", {}, false, "Open File Error !!"},
-        {"unit 18334 bytes", unitShort, true, "Download File Error !!"},
-        {"unit wrong tag", unitTag, true, "Download File Error !!"},
-        {"unit missing", {}, true, "Download File Error !!"},
+        {"preset 617 bytes", longer, false,
+         "Open File Error !!\nA preset file is 616 bytes; this one is 617."},
+        {"preset 615 bytes", shorter, false,
+         "Open File Error !!\nA preset file is 616 bytes; this one is 615."},
+        {"preset tag case", lowerTag, false, "Open File Error !!\nIt is not a ZX417 preset file."},
+        {"preset missing",
+         {},
+         false,
+         "Open File Error !!\nIt cannot be opened: the file does not exist."},
+        {"unit 18334 bytes", unitShort, true,
+         "Download File Error !!\nA unit file is 18395 bytes; this one is only 18334."},
+        {"unit wrong tag", unitTag, true, "Download File Error !!\nIt is not a ZX417 unit file."},
+        {"unit missing",
+         {},
+         true,
+         "Download File Error !!\nIt cannot be opened: the file does not exist."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,7 +198,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     editor().OpenClick();
     EXPECT_TRUE(env_->messages.empty());
     EXPECT_EQ(pendingOperations(),
-              (std::vector<UnfinishedOperation>{{ChangeNames::presetFile(), true}}))
+              (std::vector<UnfinishedOperation>{{ChangeNames::presetFile("t.prs"), true}}))
         << "the file streams";
 }
 
@@ -386,7 +394,7 @@ TEST_F(FileTransferTest, FilesInNonAsciiFoldersSaveAndOpen) {
 
 // The upload saves a chosen "live.v2.unt" as "live.unt". The file dialog asked only about
 // the name chosen, so an existing live.unt is replaced only once the user answers Yes to the
-// overwrite question; No writes nothing.
+// overwrite question, which says the file is saved under that name; No writes nothing.
 TEST_F(FileTransferTest, UploadAsksBeforeReplacingAFileItWasNotGiven) {
     sim_.setPreset(4, editedImage(4, "Four"), true);
     const struct {
@@ -397,11 +405,11 @@ TEST_F(FileTransferTest, UploadAsksBeforeReplacingAFileItWasNotGiven) {
         const char* question;
     } cases[] = {
         {"English, No", "English", false, "Save As",
-         "live.unt already exists.\nDo you want to replace it?"},
+         "The file is saved as live.unt.\nlive.unt already exists.\nDo you want to replace it?"},
         {"English, Yes", "English", true, "Save As",
-         "live.unt already exists.\nDo you want to replace it?"},
+         "The file is saved as live.unt.\nlive.unt already exists.\nDo you want to replace it?"},
         {"Chinese, No", "ChineseSimplified", false, "另存为",
-         "live.unt 已存在。\n您想要替换它吗？"},
+         "文件将保存为 live.unt。\nlive.unt 已存在。\n您想要替换它吗？"},
     };
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());

@@ -141,13 +141,13 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
         {"a typed gain, written without its acknowledgement",
          {2},
          false,
-         "Link Broken\nNot confirmed, it may have been applied: Out1 gain. Check this setting "
-         "after reconnecting."},
+         "Link Broken\nNot confirmed (it may have been applied): Out1 gain. Check it after "
+         "reconnecting."},
         {"changes typed while it waits are never written",
          {2, 3},
          true,
-         "Link Broken\nNot confirmed, it may have been applied: Out1 gain. Check this setting "
-         "after reconnecting.\nNot sent: Out2 gain, InA mute. Repeat them after reconnecting."},
+         "Link Broken\nNot confirmed (it may have been applied): Out1 gain. Check it after "
+         "reconnecting.\nNot sent: Out2 gain, InA mute. Repeat them after reconnecting."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,8 +207,8 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheStoreItNeverSent) {
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text().startsWith("Link Broken"); },
                                 20000));
     EXPECT_EQ(fmNetwork->lblScan->text(),
-              "Link Broken\nNot confirmed, it may have been applied: preset name. Check this "
-              "setting after reconnecting.\nNot sent: preset U04 store. Repeat it after "
+              "Link Broken\nNot confirmed (it may have been applied): preset name. Check it after "
+              "reconnecting.\nNot sent: preset U04 store. Repeat it after "
               "reconnecting.");
     QCoreApplication::processEvents(); // the dialog's layout takes the new text
     const QLabel* report = fmNetwork->lblScan;

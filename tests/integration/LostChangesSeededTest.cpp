@@ -190,8 +190,8 @@ protected:
             << "the link never ended";
         const QString report = fmNetwork->lblScan->text();
         const QStringList unconfirmed = namesOn(report,
-                                                {"Not confirmed, it may have been applied: ",
-                                                 "Not confirmed, they may have been applied: "},
+                                                {"Not confirmed (it may have been applied): ",
+                                                 "Not confirmed (they may have been applied): "},
                                                 ". ");
         const QStringList unsent = namesOn(report, {"Not sent: "}, ". ");
         ASSERT_FALSE(report.contains(" more")) << "every name is shown for three settings";

@@ -137,7 +137,7 @@ TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
     // The pending state ended with the prompt: acknowledgements count again (each one of a
     // streaming preset file moves its bar).
     SessionTestAccess::GoOnlineWithoutHandshake(m().session());
-    ASSERT_TRUE(m().session().exchange().StreamPresetFile(bodyOf(m().model())));
+    ASSERT_TRUE(m().session().exchange().StreamPresetFile(bodyOf(m().model()), "p1.prs"));
     linkFrame(reply(1, Mcs::MCS_ACK, {}));
     EXPECT_EQ(fmProcess->ProgressBar->position(), 1);
 }

@@ -1,14 +1,17 @@
 // File > Save writes the preset file under its own name ("live" as "live.prs"). The file
 // dialog asked only about the name chosen, so replacing another file that exists is asked
-// first, with Qt's own overwrite question in the program's language; No writes nothing.
+// first, in the program's language, saying which name the file is saved under; No writes
+// nothing. A save that fails says which file, why, and that the file there is kept.
 #include "tests/ui/FormsTestSupport.h"
 
 #include "device/LUnitControl.h"
+#include "platform/WrapText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -51,8 +54,8 @@ protected:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             watcher.stop();
-            seen = {box->windowTitle(), box->text(), box->button(QMessageBox::Yes)->text(),
-                    box->button(QMessageBox::No)->text(),
+            seen = {box->windowTitle(), withoutWordJoiners(box->text()),
+                    box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text(),
                     box->defaultButton() == box->button(QMessageBox::No)};
             const QString screens = QCoreApplication::applicationDirPath() + "/screens";
             QDir().mkpath(screens);
@@ -74,11 +77,14 @@ protected:
 // where the dialog has already asked (the name written is the one chosen) or where nothing
 // would be replaced, the file is written at once.
 TEST_F(FileSaveTest, SavingUnderAnotherNameAsksBeforeReplacingIt) {
-    const Seen english{"Save As", "live.prs already exists.\nDo you want to replace it?", "&Yes",
-                       "&No", true};
-    const Seen chinese{QString::fromUtf8("另存为"),
-                       QString::fromUtf8("live.prs 已存在。\n您想要替换它吗？"),
-                       QString::fromUtf8("是(&Y)"), QString::fromUtf8("否(&N)"), true};
+    const Seen english{"Save As",
+                       "The file is saved as live.prs.\nlive.prs already exists.\nDo you want to "
+                       "replace it?",
+                       "&Yes", "&No", true};
+    const Seen chinese{
+        QString::fromUtf8("另存为"),
+        QString::fromUtf8("文件将保存为 live.prs。\nlive.prs 已存在。\n您想要替换它吗？"),
+        QString::fromUtf8("是(&Y)"), QString::fromUtf8("否(&N)"), true};
     const Seen none{};
     const struct {
         const char* name;
@@ -126,5 +132,80 @@ TEST_F(FileSaveTest, SavingUnderAnotherNameAsksBeforeReplacingIt) {
         EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"live.prs"})
             << "nothing but the preset file is written";
         EXPECT_TRUE(env_->messages.empty());
+    }
+}
+
+// A failed save names the file (not its folder), says why in the program's language and, when
+// a file was there, that it is kept; the shown box is read as the user reads it.
+TEST_F(FileSaveTest, FailedSaveSaysWhichFileWhyAndThatTheOldOneIsKept) {
+    const struct {
+        const char* name;
+        const char* language; // menu item
+        const char* chosen;   // under the test's folder
+        bool exists;          // the written file exists before the save
+        const char* expected;
+    } cases[] = {
+        {"English, folder missing", "English", "gone/live.v2", false,
+         "live.v2.prs was not saved: the folder does not exist."},
+        {"Chinese, folder missing", "ChineseSimplified", "gone/live", false,
+         "live.prs 未能保存：文件夹不存在。"},
+        {"English, a folder where the file goes", "English", "live", true,
+         "live.prs was not saved: the system reported an error.\nThe file that was there is "
+         "kept unchanged."},
+        {"Chinese, a folder where the file goes", "ChineseSimplified", "live", true,
+         "live.prs 未能保存：系统发生错误。\n原有的文件保持不变。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(c.language);
+        // A folder of that name cannot be replaced by a file: the save fails at its end.
+        QDir(dir_.path()).rmdir("live.prs");
+        if (c.exists) {
+            ASSERT_TRUE(QDir(dir_.path()).mkdir("live.prs"));
+        }
+        env_->messages.clear();
+        env_->answerYes = true;
+        env_->realMessageBoxes = false;
+        env_->nextSaveFile = dir_.filePath(c.chosen);
+        m().menuItem("Save")->trigger();
+        ASSERT_EQ(env_->messages.size(), 1u);
+        EXPECT_EQ(env_->messages[0].toStdString(), std::string(c.expected));
+        EXPECT_FALSE(env_->messages[0].contains(dir_.path())) << "the name, not the path";
+        if (c.exists) {
+            EXPECT_TRUE(QFileInfo(dir_.filePath("live.prs")).isDir()) << "what was there stays";
+        }
+    }
+}
+
+// A refused preset file keeps "Open File Error !!" and says why on a second line, in the
+// program's language, with the reader's numbers; the box is shot for a look.
+TEST_F(FileSaveTest, RefusedPresetFileSaysWhy) {
+    const QString path = dir_.filePath("short.prs");
+    ASSERT_TRUE(writeBytes(path, QByteArray(300, 'x')));
+    const struct {
+        const char* language;
+        const char* expected;
+    } cases[] = {
+        {"English", "Open File Error !!\nA preset file is 616 bytes; this one is 300."},
+        {"ChineseSimplified", "开启档案错误 !!\n预设文件应为 616 字节，此文件为 300 字节。"},
+    };
+    env_->modal = RecordingEnvironment::Modal::Show;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        choose(c.language);
+        env_->messages.clear();
+        env_->nextOpenFile = path;
+        m().menuItem("Open")->trigger();
+        ASSERT_EQ(env_->messages.size(), 1u);
+        EXPECT_EQ(env_->messages[0].toStdString(), std::string(c.expected));
+        QWidget* box = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                         : QApplication::activeWindow();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "fmInformation" && w->isVisible()) box = w;
+        ASSERT_NE(box, nullptr);
+        const QString screens = QCoreApplication::applicationDirPath() + "/screens";
+        QDir().mkpath(screens);
+        box->grab().save(screens + QString("/open-refused-%1.png").arg(c.language));
+        box->hide();
     }
 }

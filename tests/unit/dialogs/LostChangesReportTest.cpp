@@ -7,8 +7,20 @@
 #include "tests/NoServices.h"
 #include "tests/TestFrames.h"
 
+#include "device/ChannelLayout.h"
+#include "platform/WrapText.h"
+#include "tests/RecordingEnvironment.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -65,8 +77,8 @@ UnfinishedOperation notSent(const BSTM& frame) {
 UnfinishedOperation mayHaveApplied(const BSTM& frame) {
     return {ChangeNames::of(frame).value(), true};
 }
-UnfinishedOperation presetFile() {
-    return {ChangeNames::presetFile(), true};
+UnfinishedOperation presetFile(const char* fileName) {
+    return {ChangeNames::presetFile(fileName), true};
 }
 UnfinishedOperation unitUpload() {
     return {ChangeNames::unitUpload(), false};
@@ -76,8 +88,8 @@ UnfinishedOperation unitUpload() {
 
 // The report says "not confirmed" only for what may have been applied and "not sent" only
 // for what never left, worded for one change or for several and telling what to do; it names
-// each change once per line, the operation the user asked for first, and leaves polls and
-// reads out.
+// every change, each once per line, the operation the user asked for first (a preset file by
+// its file's name), and leaves polls and reads out.
 TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
     const struct {
         const char* name;
@@ -92,9 +104,8 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
          ""},
         {"a gain written without its acknowledgement",
          {{written(gain(2))}, {}},
-         "Not confirmed, it may have been applied: Out1 gain. Check this setting after "
-         "reconnecting.",
-         "未确认，可能已生效：Out1 增益。重新连接后请检查此项设置。"},
+         "Not confirmed (it may have been applied): Out1 gain. Check it after reconnecting.",
+         "未确认（可能已生效）：Out1 增益。重新连接后请检查此项。"},
         {"one change queued behind a level request",
          {{written(levels()), unsent(peq(0, 2))}, {}},
          "Not sent: InA EQ band 3. Repeat it after reconnecting.",
@@ -105,9 +116,9 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
          "未发送：InA 均衡 第3段、预设 U05 保存。重新连接后请重新操作这些项目。"},
         {"both, the newer value of the written change waiting",
          {{written(gain(2)), unsent(mute(3)), unsent(gain(2))}, {}},
-         "Not confirmed, it may have been applied: Out1 gain. Check this setting after "
-         "reconnecting.\nNot sent: Out2 mute, Out1 gain. Repeat them after reconnecting.",
-         "未确认，可能已生效：Out1 增益。重新连接后请检查此项设置。\n"
+         "Not confirmed (it may have been applied): Out1 gain. Check it after reconnecting.\n"
+         "Not sent: Out2 mute, Out1 gain. Repeat them after reconnecting.",
+         "未确认（可能已生效）：Out1 增益。重新连接后请检查此项。\n"
          "未发送：Out2 静音、Out1 增益。重新连接后请重新操作这些项目。"},
         {"a change waiting twice is named once, and is one change",
          {{written(poll()), unsent(gain(3)), unsent(gain(3))}, {}},
@@ -115,42 +126,47 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
          "未发送：Out2 增益。重新连接后请重新操作此项。"},
         {"several written, as the link reports them when replies stopped matching",
          {{written(gain(2)), written(mute(0))}, {}},
-         "Not confirmed, they may have been applied: Out1 gain, InA mute. Check these settings "
-         "after reconnecting.",
-         "未确认，可能已生效：Out1 增益、InA 静音。重新连接后请检查这些设置。"},
-        {"a few names, then how many more",
+         "Not confirmed (they may have been applied): Out1 gain, InA mute. Check them after "
+         "reconnecting.",
+         "未确认（可能已生效）：Out1 增益、InA 静音。重新连接后请检查这些项目。"},
+        {"every name, however many",
          {{written(gain(2)), unsent(gain(0)), unsent(gain(1)), unsent(mute(0)), unsent(mute(1)),
            unsent(peq(7, 6))},
           {}},
-         "Not confirmed, it may have been applied: Out1 gain. Check this setting after "
-         "reconnecting.\nNot sent: InA gain, InB gain, InA mute and 2 more. Repeat them after "
+         "Not confirmed (it may have been applied): Out1 gain. Check it after reconnecting.\n"
+         "Not sent: InA gain, InB gain, InA mute, InB mute, Out6 EQ band 7. Repeat them after "
          "reconnecting.",
-         "未确认，可能已生效：Out1 增益。重新连接后请检查此项设置。\n"
-         "未发送：InA 增益、InB 增益、InA 静音 及另外 2 项。重新连接后请重新操作这些项目。"},
+         "未确认（可能已生效）：Out1 增益。重新连接后请检查此项。\n"
+         "未发送：InA 增益、InB 增益、InA 静音、InB 静音、Out6 均衡 第7段。"
+         "重新连接后请重新操作这些项目。"},
         {"a store whose store frame waits behind the name",
          {{written(presetName())}, {notSent(store(4))}},
-         "Not confirmed, it may have been applied: preset name. Check this setting after "
-         "reconnecting.\nNot sent: preset U04 store. Repeat it after reconnecting.",
-         "未确认，可能已生效：预设名称。重新连接后请检查此项设置。\n"
+         "Not confirmed (it may have been applied): preset name. Check it after reconnecting.\n"
+         "Not sent: preset U04 store. Repeat it after reconnecting.",
+         "未确认（可能已生效）：预设名称。重新连接后请检查此项。\n"
          "未发送：预设 U04 保存。重新连接后请重新操作此项。"},
         {"an operation its own frame names: the frame tells",
          {{written(downloadStart())}, {notSent(downloadStart())}},
-         "Not confirmed, it may have been applied: unit download. Check this setting after "
-         "reconnecting.",
-         "未确认，可能已生效：整机数据下传。重新连接后请检查此项设置。"},
+         "Not confirmed (it may have been applied): unit download. Check it after reconnecting.",
+         "未确认（可能已生效）：整机数据下传。重新连接后请检查此项。"},
         {"a download part written",
          {{written(request(1, Mcs::DOWNLOAD, {3, 6}))}, {mayHaveApplied(downloadStart())}},
-         "Not confirmed, they may have been applied: unit download, preset U07 download. Check "
-         "these settings after reconnecting.",
-         "未确认，可能已生效：整机数据下传、预设 U07 下传。重新连接后请检查这些设置。"},
-        {"a preset file leads the changes it streamed",
+         "Not confirmed (they may have been applied): unit download, preset U07 download. Check "
+         "them after reconnecting.",
+         "未确认（可能已生效）：整机数据下传、预设 U07 下传。重新连接后请检查这些项目。"},
+        {"a preset file, by its name, leads the changes it streamed",
          {{written(gain(2)), unsent(gain(0)), unsent(gain(1)), unsent(mute(0)), unsent(mute(1))},
-          {presetFile()}},
-         "Not confirmed, they may have been applied: preset file, Out1 gain. Check these settings "
-         "after reconnecting.\nNot sent: InA gain, InB gain, InA mute and 1 more. Repeat them "
+          {presetFile("p1.prs")}},
+         "Not confirmed (they may have been applied): preset file p1.prs, Out1 gain. Check them "
+         "after reconnecting.\nNot sent: InA gain, InB gain, InA mute, InB mute. Repeat them "
          "after reconnecting.",
-         "未确认，可能已生效：预设文件、Out1 增益。重新连接后请检查这些设置。\n"
-         "未发送：InA 增益、InB 增益、InA 静音 及另外 1 项。重新连接后请重新操作这些项目。"},
+         "未确认（可能已生效）：预设文件 p1.prs、Out1 增益。重新连接后请检查这些项目。\n"
+         "未发送：InA 增益、InB 增益、InA 静音、InB 静音。重新连接后请重新操作这些项目。"},
+        {"two preset files are two operations",
+         {{}, {presetFile("p1.prs"), presetFile("p2.prs")}},
+         "Not confirmed (they may have been applied): preset file p1.prs, preset file p2.prs. "
+         "Check them after reconnecting.",
+         "未确认（可能已生效）：预设文件 p1.prs、预设文件 p2.prs。重新连接后请检查这些项目。"},
         {"an upload that stopped",
          {{written(poll())}, {unitUpload()}},
          "Not sent: unit upload. Repeat it after reconnecting.",
@@ -165,43 +181,130 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
     }
 }
 
-// The longest report a link can leave (several frames written since the replies last matched,
-// the longest names on both lines, more behind them) is shown whole in the scan dialog, in
-// both languages. An unfinished operation's name is shorter than these.
-TEST(LostChangesReportTest, LongestReportFitsTheScanDialog) {
-    const LostChanges lost = {
-        {
-            written(copy(6, 7)),
-            written(copy(5, 6)),
-            written(copy(4, 5)),
-            written(copy(3, 4)),
-            written(copy(2, 3)),
-            unsent(copy(7, 6)),
-            unsent(copy(6, 5)),
-            unsent(copy(5, 4)),
-            unsent(copy(4, 3)),
-            unsent(copy(3, 2)),
-        },
-        {},
-    };
-    const struct {
-        const char* language;
-        const char* more;
-        const char* ending;
-    } cases[] = {{LanguageName::English, "and 2 more", "Repeat them after reconnecting."},
-                 {LanguageName::ChineseGB, "及另外 2 项", "重新连接后请重新操作这些项目。"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
-        const TableTexts texts(c.language);
-        TfmNetwork dialog(NoServices::scanOwner(), texts);
-        dialog.show();
-        dialog.LinkBroken(lost);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.tmLinkBroken->isActive(); }, 5000));
-        QCoreApplication::processEvents();
-        const QLabel* report = dialog.lblScan;
-        EXPECT_EQ(report->text().count(QString::fromUtf8(c.more)), 2) << "the longest report";
-        EXPECT_TRUE(report->text().endsWith(QString::fromUtf8(c.ending))) << "the longest report";
-        EXPECT_LE(report->heightForWidth(report->width()), report->height())
-            << "the report is cut off";
+// A long report (a processor that stopped while a preset file or many edits went out) names
+// every change; the scan dialog wraps it and scrolls, and its buttons stay on the screen.
+// Likewise the message at Offline and Exit. Both languages, each shot into the build's screens
+// folder.
+class LongReportTest : public ::testing::TestWithParam<const char*> {
+protected:
+    // Sixty changes: EQ bands 1..7 of every channel, then four channel copies; the written ones
+    // first.
+    static LostChanges sixtyChanges() {
+        LostChanges lost;
+        for (std::uint8_t ch = 0; ch < 8; ++ch)
+            for (std::uint8_t band = 0; band < 7; ++band)
+                lost.frames.push_back(ch < 2 ? written(peq(ch, band)) : unsent(peq(ch, band)));
+        for (std::uint8_t ch = 0; ch < 4; ++ch)
+            lost.frames.push_back(unsent(copy(ch, std::uint8_t(ch + 1))));
+        return lost;
     }
+    // The names of sixtyChanges as the language names them.
+    static QStringList sixtyNames(const char* language) {
+        const bool english = QString(language) == LanguageName::English;
+        QStringList names;
+        for (int ch = 0; ch < 8; ++ch)
+            for (int band = 1; band <= 7; ++band)
+                names.append(QString(english ? "%1 EQ band %2" : "%1 均衡 第%2段")
+                                 .arg(ChannelLayout::channelName(ch))
+                                 .arg(band));
+        for (int ch = 0; ch < 4; ++ch)
+            names.append(
+                QString(english ? "%1 copied from %2" : "%1 复制自 %2")
+                    .arg(ChannelLayout::channelName(ch + 1), ChannelLayout::channelName(ch)));
+        return names;
+    }
+    // Line ends the label's text wraps at that fall between two Chinese characters (inside a
+    // word such as 设置), laid out as the label lays it out.
+    static int breaksBetweenHan(const QLabel& label) {
+        QTextLayout layout(label.text(), label.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int breaks = 0;
+        const QString text = label.text();
+        const auto han = [](QChar c) { return c.script() == QChar::Script_Han; };
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label.contentsRect().width());
+            const int start = line.textStart();
+            if (start > 0 && han(text[start]) &&
+                (han(text[start - 1]) ||
+                 (start > 1 && text[start - 1] == QChar(0x2060) && han(text[start - 2]))))
+                ++breaks;
+        }
+        layout.endLayout();
+        return breaks;
+    }
+    static void shoot(QWidget& window, const QString& name) {
+        const QString screens = QCoreApplication::applicationDirPath() + "/screens";
+        QDir().mkpath(screens);
+        window.grab().save(screens + "/" + name + ".png");
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, LongReportTest,
+                         ::testing::Values(LanguageName::English, LanguageName::ChineseGB));
+
+TEST_P(LongReportTest, ScanDialogShowsEveryNameAndScrolls) {
+    const TableTexts texts(GetParam());
+    TfmNetwork dialog(NoServices::scanOwner(), texts);
+    dialog.show();
+    dialog.LinkBroken(sixtyChanges());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.tmLinkBroken->isActive(); }, 5000));
+    QCoreApplication::processEvents();
+    const QString shown = withoutWordJoiners(dialog.lblScan->text());
+    EXPECT_TRUE(shown.startsWith(texts.Translate("SID_LINK_BROKEN") + "\n"));
+    for (const QString& name : sixtyNames(GetParam()))
+        EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+    const QLabel* report = dialog.lblScan;
+    EXPECT_LE(report->heightForWidth(report->width()), report->height()) << "the text is cut off";
+    EXPECT_GT(dialog.sbScan->verticalScrollBar()->maximum(), 0) << "a long report scrolls";
+    EXPECT_LE(dialog.height(), dialog.screen()->availableGeometry().height());
+    EXPECT_TRUE(dialog.rect().contains(dialog.btnOK->geometry())) << "the buttons stay reachable";
+    EXPECT_TRUE(dialog.btnOK->isEnabled());
+    EXPECT_EQ(breaksBetweenHan(*report), 0) << "a line ends inside a word";
+    shoot(dialog, QString("link-broken-sixty-%1").arg(GetParam()));
+    dialog.sbScan->verticalScrollBar()->setValue(dialog.sbScan->verticalScrollBar()->maximum());
+    shoot(dialog, QString("link-broken-sixty-%1-end").arg(GetParam()));
+}
+
+TEST_P(LongReportTest, CloseMessageShowsEveryNameAndScrolls) {
+    auto env = std::make_unique<RecordingEnvironment>();
+    env->realMessageBoxes = true;
+    RecordingEnvironment& recorded = *env;
+    Environment::set(std::move(env));
+    const TableTexts texts(GetParam());
+    QString shown;
+    bool scrolls = false, fits = false, okReachable = false;
+    QTimer watcher; // the box is modal: looked at and closed from its own loop
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        watcher.stop();
+        auto* label = box->findChild<QLabel*>("lbLongMessage");
+        auto* scroll = box->findChild<QScrollArea*>("saLongMessage");
+        auto* ok = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        if (label && scroll && ok) {
+            shown = withoutWordJoiners(label->text());
+            scrolls = scroll->verticalScrollBar()->maximum() > 0;
+            fits = box->frameGeometry().height() <= box->screen()->availableGeometry().height();
+            okReachable = box->rect().contains(ok->mapTo(box, ok->rect().bottomRight()));
+        }
+        shoot(*box, QString("close-message-sixty-%1").arg(GetParam()));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    watcher.start();
+    // As the editor tells it at Offline and Exit.
+    const QString text = texts.Translate("SID_CHANGES_AT_CLOSE") + '\n' +
+                         LostChangesReport::text(sixtyChanges(), texts);
+    Environment::get().showMessage(nullptr, texts.Translate("SID_INFO_TITLE"), text);
+    EXPECT_EQ(recorded.messages, std::vector<QString>{text});
+    EXPECT_EQ(shown, text) << "the box shows the whole text";
+    for (const QString& name : sixtyNames(GetParam()))
+        EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+    EXPECT_TRUE(scrolls) << "a long text scrolls";
+    EXPECT_TRUE(fits) << "the box fits the screen";
+    EXPECT_TRUE(okReachable) << "OK is inside the box";
+    Environment::set(nullptr);
 }

@@ -267,9 +267,9 @@ TEST_F(DeviceExchangeTest, PresetFileStreamsWithItsSyncsAndEndsOnTheSyncReply) {
     goOnline();
     QSignalSpy advanced(&x, &X::progressAdvanced);
     QSignalSpy closed(&x, &X::progressClosed);
-    ASSERT_TRUE(x.StreamPresetFile(bodyOf(model)));
+    ASSERT_TRUE(x.StreamPresetFile(bodyOf(model), "p1.prs"));
     EXPECT_EQ(x.UnfinishedOperations(),
-              std::vector<UnfinishedOperation>({{ChangeNames::presetFile(), true}}))
+              std::vector<UnfinishedOperation>({{ChangeNames::presetFile("p1.prs"), true}}))
         << "the file streams until its sync reply";
     const auto codes = sink.codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), Mcs::MCS_SYNC), 2);
@@ -358,7 +358,7 @@ TEST_F(DeviceExchangeTest, LockedPanelOpensThePromptOnceAfterItsDelay) {
     // The pending prompt has done its work: acknowledgements step a chain again (each one of
     // a streaming preset file advances its bar).
     QSignalSpy advanced(&x, &X::progressAdvanced);
-    ASSERT_TRUE(x.StreamPresetFile(bodyOf(model)));
+    ASSERT_TRUE(x.StreamPresetFile(bodyOf(model), "p1.prs"));
     take(Mcs::MCS_ACK);
     EXPECT_EQ(advanced.count(), 1);
 }
@@ -506,7 +506,8 @@ TEST_F(DeviceExchangeTest, LinkEndClearsEveryChain) {
              e.UploadUnit();
          }},
         {"download", [](DeviceExchange& e, LUnitControl&) { e.DownloadUnit(UnitFileImage{}); }},
-        {"preset file", [](DeviceExchange& e, LUnitControl& m) { e.StreamPresetFile(bodyOf(m)); }},
+        {"preset file",
+         [](DeviceExchange& e, LUnitControl& m) { e.StreamPresetFile(bodyOf(m), "p1.prs"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -540,7 +541,7 @@ TEST_F(DeviceExchangeTest, EachChainNamesWhatStillWaitsInIt) {
     const Ops storeU04 = {{named(Mcs::MCS_STORE_PRESET, {4}), false}};
     const Ops downloadNotSent = {{named(Mcs::MCS_DOWNLOAD_START), false}};
     const Ops downloadPart = {{named(Mcs::MCS_DOWNLOAD_START), true}};
-    const Ops presetFile = {{ChangeNames::presetFile(), true}};
+    const Ops presetFile = {{ChangeNames::presetFile("p1.prs"), true}};
     const Ops upload = {{ChangeNames::unitUpload(), false}};
 
     const auto acks = [this](int n) {
@@ -593,7 +594,7 @@ TEST_F(DeviceExchangeTest, EachChainNamesWhatStillWaitsInIt) {
           {"U07 written: U09 goes out", downloadBlocks, downloadPart},
           {"U09 written: the reset ends it", downloadBlocks, none}}},
         {"preset file",
-         {{"streamed", [&] { x.StreamPresetFile(bodyOf(model)); }, presetFile},
+         {{"streamed", [&] { x.StreamPresetFile(bodyOf(model), "p1.prs"); }, presetFile},
           {"some acknowledged", [&] { acks(2); }, presetFile},
           {"sync answered", [&] { take(Mcs::REPLY_SYNC); }, none}}},
         {"preset file opened offline, then connected",
@@ -601,7 +602,7 @@ TEST_F(DeviceExchangeTest, EachChainNamesWhatStillWaitsInIt) {
            [&] {
                x.LinkClosed();
                x.GoOffline();
-               ASSERT_TRUE(x.StreamPresetFile(bodyOf(model)));
+               ASSERT_TRUE(x.StreamPresetFile(bodyOf(model), "p1.prs"));
            },
            none},
           {"connected", [&] { goOnline(); }, none}}},
