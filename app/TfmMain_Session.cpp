@@ -76,7 +76,9 @@ void TfmMain::connectSession() {
     connect(x, &X::wrongUnitReply, this, [this] { EnableTimer(tmComScan); });
     connect(s, &S::linkBroken, this, &TfmMain::OnLinkBroken);
     connect(s, &S::usbLinkLost, this, [this](std::uint64_t generation) {
-        if (!tmLinkBroken->isActive()) linkBrokenGeneration_ = generation;
+        // The timer stands for the link whose device left last: one still running for a link
+        // that has ended since now ends the open one.
+        linkBrokenGeneration_ = generation;
         EnableTimer(tmLinkBroken);
     });
     connect(s, &S::drainProgress, this, &TfmMain::drainMoved);

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -55,6 +57,22 @@ inline bool waitConnectedAndRead(const TfmMain& editor, int ms) {
 // the link and then reads the scan dialog waits for it first.
 inline bool waitScanWatchdogDone(int ms = 20000) {
     return QTest::qWaitFor([] { return !fmNetwork->tmWatchDog->isActive(); }, ms);
+}
+
+// Waits until nothing is left that could step the scan on or end a link: every step of a
+// scan (an attempt's start, its watchdog, the judgement after it, the report) and every late
+// end of a link runs from one of these timers. What the scan shows then stays.
+inline bool waitScanSettled(const TfmMain& editor, int ms = 20000) {
+    return QTest::qWaitFor(
+        [&] {
+            const QTimer* timers[] = {
+                fmNetwork->tmRunUsbConnect, fmNetwork->tmRunNetConnect, fmNetwork->tmRunComConnect,
+                fmNetwork->tmWatchDog,      fmNetwork->tmConnect,       fmNetwork->tmLinkBroken,
+                editor.tmComScan,           editor.tmLinkBroken,        editor.tmDisconnect};
+            return std::none_of(std::begin(timers), std::end(timers),
+                                [](const QTimer* t) { return t->isActive(); });
+        },
+        ms);
 }
 
 // Waits until the scan has tried every link and found no processor.

@@ -272,9 +272,9 @@ TEST_P(LinkEndAfterConnectTest, ScanDialogKeepsLinkBroken) {
     EXPECT_FALSE(editor().session().HasOpenLink());
     EXPECT_FALSE(editor().session().IsConnected());
 
-    // Past the whole period of the attempt's watchdog and the judgement that follows it.
-    const Environment& env = Environment::get();
-    QTest::qWait(env.scaleMs(TfmNetwork::ComWatchDogMs) + 2 * env.scaleMs(TfmNetwork::RunDelayMs));
+    // Once nothing is left that could step the scan on (the attempt's watchdog, the
+    // judgement that follows it), what it shows stays.
+    ASSERT_TRUE(waitScanSettled(editor()));
     EXPECT_EQ(fmNetwork->lblScan->text().toStdString(), "Link Broken");
     EXPECT_EQ(fmNetwork->lblDeviceID->text().toStdString(), "");
     EXPECT_TRUE(fmNetwork->isVisible());

@@ -177,9 +177,9 @@ TEST_F(NetLinkTest, ClosedDuringTheFullReadStaysLinkBroken) {
         << "shown: " << fmNetwork->lblScan->text().toStdString();
     EXPECT_FALSE(editor().session().HasOpenLink());
 
-    // Past the whole period of the attempt's watchdog and the judgement that follows it.
-    const Environment& env = Environment::get();
-    QTest::qWait(env.scaleMs(TfmNetwork::NetWatchDogMs) + 2 * env.scaleMs(TfmNetwork::RunDelayMs));
+    // Once nothing is left that could step the scan on (the attempt's watchdog, the
+    // judgement that follows it), what it shows stays.
+    ASSERT_TRUE(waitScanSettled(editor()));
     EXPECT_EQ(fmNetwork->lblScan->text().toStdString(), "Link Broken");
     EXPECT_TRUE(fmNetwork->isVisible());
     EXPECT_EQ(tcp_.acceptedConnections(), 1) << "no further attempt was made";

@@ -116,9 +116,12 @@ TEST_F(ExchangeTest, ConnectReplyGoesOnline) {
 
 TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
     const std::vector<QString> prompt{"fmLockPassWord"};
+    // The prompt comes when its delay runs out: with the delay idle, none is on its way.
+    const QTimer* delay = m().session().exchange().findChild<QTimer*>("tmUnlockPrompt");
+    ASSERT_TRUE(delay);
     linkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
-    QTest::qWait(250); // past the prompt's delay
-    EXPECT_TRUE(env_->modals.empty()) << "a lock status nobody asked for is ignored";
+    EXPECT_FALSE(delay->isActive()) << "a lock status nobody asked for is ignored";
+    EXPECT_TRUE(env_->modals.empty());
 
     identified();
     linkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
@@ -131,7 +134,7 @@ TEST_F(ExchangeTest, LockedPanelWaitsForThePassword) {
     // Second answers to a re-sent request, locked or not, change nothing.
     for (std::uint8_t locked : {1, 0})
         linkFrame(reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, locked}));
-    QTest::qWait(250);
+    EXPECT_FALSE(delay->isActive()) << "no second prompt is on its way";
     EXPECT_EQ(env_->modals, prompt);
 
     // The pending state ended with the prompt: acknowledgements count again (each one of a

@@ -46,11 +46,11 @@ protected:
     void linkFrame(const BSTM& frame) {
         SessionTestAccess::linkOwner(m().session()).OnLinkFrame(frame, 0);
     }
-    // The level polls handed over within ms (the poll asks every 300 ms while it runs).
-    std::size_t levelPollsWithin(int ms) {
-        m().sent.clear();
-        QTest::qWait(ms);
-        return m().sentWith(Mcs::MCS_GET_LEVELS).size();
+    // The level poll asks each time its repeating timer runs out: with the timer idle, no
+    // poll is on its way.
+    bool levelPollStopped() {
+        const auto* poll = m().session().findChild<QTimer*>("tmInLevelDet");
+        return poll && !poll->isActive() && m().sentWith(Mcs::MCS_GET_LEVELS).empty();
     }
 };
 
@@ -326,8 +326,9 @@ TEST_F(StripsTest, ResetMetersBlanksEveryBarAndLamp) {
     linkFrame(reply(1, Mcs::REPLY_LEVELS, {0, 0, 0, 0, 0, 0, 0, 0, 0x3F}));
     ASSERT_EQ(m().limitLamp(7)->position(), 100);
     m().session().StartMeters();
+    m().sent.clear();
     m().session().StopMeters(); // what closing the link does
-    EXPECT_EQ(levelPollsWithin(450), 0u) << "the poll has stopped";
+    EXPECT_TRUE(levelPollStopped()) << "the poll has stopped";
     for (int ch = 0; ch < 8; ++ch) {
         SCOPED_TRACE(ch);
         EXPECT_EQ(m().levelBar(ch)->position(), 0);
@@ -474,7 +475,8 @@ TEST_F(StripsTest, ReloadParameters) {
     ASSERT_EQ(m().sent.size(), 1u);
     EXPECT_EQ(m().sent[0].command, Mcs::MCS_POLL);
     EXPECT_EQ(m().sent[0].queueFlag, 1);
-    EXPECT_EQ(levelPollsWithin(450), 0u) << "the meters stop for the re-read";
+    EXPECT_TRUE(levelPollStopped()) << "the meters stop for the re-read";
+    m().sent.clear();
     linkFrame(ack());
     ASSERT_EQ(m().sent.size(), 1u);
     EXPECT_EQ(m().sent[0].command, Mcs::MCS_GET_PRESET_FLAGS)

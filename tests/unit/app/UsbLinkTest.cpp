@@ -13,8 +13,10 @@
 #include "tests/TestFrames.h"
 #include "tests/TestHex.h"
 #include "tests/sim/SimHidBackend.h"
+#include "tests/sim/SimProcessor.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -57,8 +59,9 @@ protected:
     }
 
     std::shared_ptr<SimHidDevice> plug(std::uint16_t vendor = ProcessorVendor,
-                                       std::uint16_t product = ProcessorProduct) {
-        return env_->hidDevices.plug(vendor, product);
+                                       std::uint16_t product = ProcessorProduct,
+                                       SimProcessor* processor = nullptr) {
+        return env_->hidDevices.plug(vendor, product, processor);
     }
 
     void start() {
@@ -78,6 +81,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.empty(); }, 5000));
         writeLine = lines.front();
         lines.clear();
+    }
+
+    // The scan connected and read the processor (read spies on the read's end), and its
+    // dialog closed on that success.
+    bool waitConnectedAndScanClosed(const QSignalSpy& read) {
+        return QTest::qWaitFor(
+            [&] {
+                return m().session().IsConnected() && read.count() > 0 && !fmNetwork->isVisible();
+            },
+            20000);
     }
 
     // The session holds a device, and it is d that the controller handed out.
@@ -340,7 +353,80 @@ TEST_F(UsbLinkTest, AnUnplugAndAFailedWriteEndTheLinkOnce) {
     const std::uint64_t next = m().session().OpenLinkGeneration();
     ASSERT_NE(next, generation);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m().tmLinkBroken->isActive(); }, 5000));
-    QTest::qWait(300); // the scan dialog's own report timer
+    // A report it asked for would show when the scan dialog's report timer runs out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fmNetwork->tmLinkBroken->isActive(); }, 5000));
     EXPECT_EQ(m().session().OpenLinkGeneration(), next) << "the new link stays open";
     EXPECT_EQ(fmNetwork->lblScan->text(), report) << "the report stays on screen";
+}
+
+// The processor is pulled out of a connected editor and its link ends at once (the worker's
+// write to the device failed); tmLinkBroken, started by the unplug, still runs. The user plugs
+// the processor in again and clicks Online at once: the scan opens a new link before that
+// timer fires. The timer, and a late notice of the ended link, belong to that link: neither
+// closes the new link nor shows the scan dialog again.
+TEST_F(UsbLinkTest, WhatIsLeftOfAnUnpluggedLinkLeavesTheReconnectedOneAlone) {
+    env_->modal = RecordingEnvironment::Modal::Show;
+    SimProcessor sim;
+    auto device = plug(ProcessorVendor, ProcessorProduct, &sim);
+    start();
+    m().show();
+    QSignalSpy read(&m().session().exchange(), &DeviceExchange::readFinished);
+    m().rzbMenuLinkClick(); // Online: the scan finds the processor on USB
+    ASSERT_TRUE(waitConnectedAndScanClosed(read));
+    const std::uint64_t first = m().session().OpenLinkGeneration();
+
+    env_->hidDevices.unplug(device);
+    ASSERT_TRUE(m().tmLinkBroken->isActive());
+    SessionTestAccess::linkOwner(m().session()).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, first);
+    ASSERT_FALSE(m().session().HasOpenLink()) << "ended at once";
+    device = plug(ProcessorVendor, ProcessorProduct, &sim);
+    read.clear();
+    m().rzbMenuLinkClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m().session().HasOpenLink(); }, 5000));
+    const std::uint64_t second = m().session().OpenLinkGeneration();
+    ASSERT_NE(second, first);
+    const auto scanRuns = [&] {
+        return std::count(env_->modals.begin(), env_->modals.end(), "fmNetwork");
+    };
+    const auto scans = scanRuns();
+
+    // The ended link's late notice, as its mailbox would still hand it over.
+    SessionTestAccess::linkOwner(m().session()).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, first);
+    EXPECT_EQ(m().session().OpenLinkGeneration(), second) << "closed by a late notice";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m().tmLinkBroken->isActive(); }, 5000));
+    // A report it asked for would show when the scan dialog's report timer runs out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fmNetwork->tmLinkBroken->isActive(); }, 5000));
+    EXPECT_EQ(m().session().OpenLinkGeneration(), second) << "closed by the old link's timer";
+
+    ASSERT_TRUE(waitConnectedAndScanClosed(read)) << fmNetwork->lblScan->text().toStdString();
+    EXPECT_EQ(m().session().OpenLinkGeneration(), second);
+    EXPECT_EQ(scanRuns(), scans) << "the scan dialog was shown again";
+    EXPECT_EQ(m().label("lbLinkPort")->text(), "Connected Port => USB");
+}
+
+// The processor is pulled out twice within tmLinkBroken's time: the first link ended at once
+// (its write failed), the second is unplugged while the first unplug's timer still runs. That
+// timer ends the second link when it fires: it is the open link's unplug it stands for now.
+TEST_F(UsbLinkTest, ASecondUnplugWhileTheFirstOnesTimerRunsEndsTheLaterLink) {
+    auto device = plug();
+    start();
+    m().show();
+    openQuietLink();
+    SessionTestAccess::GoOnlineWithoutHandshake(m().session(), false);
+    const std::uint64_t first = m().session().OpenLinkGeneration();
+    env_->hidDevices.unplug(device);
+    SessionTestAccess::linkOwner(m().session()).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, first);
+    ASSERT_FALSE(m().session().HasOpenLink()) << "ended at once";
+
+    device = plug();
+    m().RecheckHidDevice();
+    openQuietLink();
+    SessionTestAccess::GoOnlineWithoutHandshake(m().session(), false);
+    ASSERT_NE(m().session().OpenLinkGeneration(), first);
+    const std::size_t modals = env_->modals.size();
+    env_->hidDevices.unplug(device);
+    ASSERT_TRUE(m().tmLinkBroken->isActive()) << "the first unplug's timer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m().tmLinkBroken->isActive(); }, 5000));
+    EXPECT_FALSE(m().session().HasOpenLink()) << "the unplugged link is still open";
+    EXPECT_EQ(env_->modals.size(), modals + 1) << "the scan dialog is shown again";
 }

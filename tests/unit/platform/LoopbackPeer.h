@@ -85,6 +85,11 @@ public:
         conn_ = -1;
         closedByOtherSide_ = false;
     }
+    // Ends this side's writing: the other side reads what was written, then the end. The
+    // peer still reads what the other side writes until it closes.
+    void endWriting() {
+        if (conn_ >= 0) ::shutdown(conn_, SHUT_WR);
+    }
     // Ends the connection with a reset instead of an orderly close.
     void resetConnection() {
         if (conn_ < 0) return;

@@ -10,7 +10,7 @@
 #include "tests/unit/session/RecordingExchangeSink.h"
 
 #include <QSignalSpy>
-#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -330,13 +330,16 @@ TEST_F(DeviceExchangeTest, CopyAndRereadRunTheParameterReadOnTheirAcknowledgemen
 
 TEST_F(DeviceExchangeTest, LockedPanelOpensThePromptOnceAfterItsDelay) {
     QSignalSpy prompt(&x, &X::unlockPromptRequested);
-    const auto noPromptWithin = [&](int ms) {
-        QTest::qWait(ms);
+    // The prompt comes when its delay runs out: with the delay idle, none is on its way.
+    const QTimer* delay = x.findChild<QTimer*>("tmUnlockPrompt");
+    ASSERT_TRUE(delay);
+    const auto promptsSoFar = [&] {
+        EXPECT_FALSE(delay->isActive()) << "a prompt is on its way";
         return prompt.count();
     };
     // A lock status nobody asked for arms nothing.
     take(Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1});
-    EXPECT_EQ(noPromptWithin(250), 0);
+    EXPECT_EQ(promptsSoFar(), 0);
 
     x.LinkOpened(1000);
     take(Mcs::REPLY_CONNECT);
@@ -346,14 +349,14 @@ TEST_F(DeviceExchangeTest, LockedPanelOpensThePromptOnceAfterItsDelay) {
     EXPECT_TRUE(sink.sent.empty()) << "a locked panel is not read";
     take(Mcs::MCS_ACK); // an unrelated acknowledgement does not cancel the prompt
     EXPECT_EQ(prompt.count(), 0) << "the prompt waits for its delay";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt.count() == 1; }, 5000));
-    EXPECT_EQ(noPromptWithin(250), 1) << "once";
+    ASSERT_TRUE(prompt.wait(5000));
+    EXPECT_EQ(promptsSoFar(), 1) << "once";
     x.SetUnlockPromptOpen(true);
     x.UnlockPromptShown();
     // A new identity while the prompt is open: its lock-status answer does not re-arm it.
     take(Mcs::REPLY_IDENTIFY, Identity);
     take(Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1});
-    EXPECT_EQ(noPromptWithin(250), 1);
+    EXPECT_EQ(promptsSoFar(), 1);
     x.SetUnlockPromptOpen(false);
     // The pending prompt has done its work: acknowledgements step a chain again (each one of
     // a streaming preset file advances its bar).
@@ -397,8 +400,10 @@ TEST_F(DeviceExchangeTest, StrayAndLateDuplicateRepliesAreIgnored) {
         EXPECT_EQ(x.currentPreset(), 1);
     }
     EXPECT_EQ(wrongUnit.count(), 1);
-    QTest::qWait(250); // past the password prompt's delay
-    EXPECT_EQ(prompt.count(), 0) << "the unasked lock status arms no prompt";
+    // The prompt would come when its delay runs out.
+    EXPECT_FALSE(x.findChild<QTimer*>("tmUnlockPrompt")->isActive())
+        << "the unasked lock status arms no prompt";
+    EXPECT_EQ(prompt.count(), 0);
     take(Mcs::MCS_PARAMETER_BLOCK, block(1));
     EXPECT_EQ(payloadsOf(Mcs::MCS_READ_PARAMETERS), std::vector<BSTM>{{2}}) << "the chain goes on";
 }

@@ -168,10 +168,20 @@ TEST_F(NetSocketTest, BytesWithoutALinkAreDropped) {
     connectToPeer();
     s().SetTrafficMonitorVisible(true);
     peer_.write(BSTM(9, 0x10));
-    QTest::qWait(50);
-    EXPECT_TRUE(peer_.readAvailable().empty()) << "nothing written again";
+    // The bytes, then the end of the connection: the session reads them in that order and
+    // closes its side at the end, after anything it wrote.
+    peer_.endWriting();
+    BSTM written;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const BSTM more = peer_.readAvailable();
+            written.insert(written.end(), more.begin(), more.end());
+            return peer_.closedByOtherSide();
+        },
+        WaitMs))
+        << "the session did not close at the end of the connection";
+    EXPECT_TRUE(written.empty()) << "nothing written again";
     EXPECT_TRUE(lines_.empty()) << "no TCP traffic lines without an Ethernet link";
-    peer_.closeConnection();
     reconnectOnceClosed();
 }
 

@@ -312,7 +312,20 @@ TEST(SimFaultsTest, HidDeviceKeepsReplyOrderAndLeavesWhenItsSessionCloses) {
                 return rig.codes.size() >= c.delivered.size() && rig.left == c.close;
             },
             2000));
-        QTest::qWait(80); // past every delay: nothing more comes
+        // Nothing more comes. A device that left delivers nothing (its leaving comes after
+        // the replies it still writes); one that stays answers a later request after all of
+        // its earlier replies.
+        if (!c.close) {
+            rig.write(Mcs::MCS_IDENTIFY);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    rig.read();
+                    return rig.codes.size() > c.delivered.size() &&
+                           rig.codes.back() == Mcs::REPLY_IDENTIFY;
+                },
+                2000));
+            rig.codes.pop_back(); // the later request's reply
+        }
         rig.read();
         EXPECT_EQ(rig.codes, c.delivered);
         EXPECT_EQ(rig.left, c.close);

@@ -56,7 +56,10 @@ TEST_F(HidTransportWriteTest, EachFrameIsOneReportOfReportIdFrameAndFiller) {
         const auto device = std::make_shared<RecordingHidDevice>(c.reportLength);
         LUsbProc link(owner);
         ASSERT_TRUE(link.Open(device));
-        link.SetTimeout(LongTimeoutMs);
+        // A frame that does not fit is given up after its re-send: the link's notice shows
+        // that it has tried both writes.
+        link.SetTimeout(c.written ? LongTimeoutMs : 100); // 5 ms scaled
+        link.SetMaxResends(1);
         link.SetPollPause(1);
         link.SendFrame(frame, true);
         if (c.written) {
@@ -68,7 +71,7 @@ TEST_F(HidTransportWriteTest, EachFrameIsOneReportOfReportIdFrameAndFiller) {
             EXPECT_EQ(reports[0], expected) << "report ID 0, the frame, zero filler";
             EXPECT_EQ(owner.usbWrites[0], frame) << "the traffic line carries the frame";
         } else {
-            QTest::qWait(20);
+            ASSERT_TRUE(waitFor([&] { return owner.noticeCount(LinkNotify::LINK_NO_REPLY) >= 1; }));
             EXPECT_TRUE(device->reports().empty());
             EXPECT_TRUE(owner.usbWrites.empty()) << "no line for a frame not sent";
             ASSERT_EQ(link.UnansweredFrames().size(), 1u);
@@ -180,12 +183,14 @@ TEST_F(HidTransportTest, InputReportsReachTheLinkOneFrameEach) {
         SCOPED_TRACE(c.name);
         owner.usbReads.clear();
         device->deliver(c.data, true);
-        // A whole report after it shows when the worker has taken this one.
+        // A whole report after it shows when the worker has taken this one: the reports are
+        // read in order, and nothing is delivered after it.
         device->deliver(frame);
         const std::vector<BSTM> expected =
             c.listed.empty() ? std::vector<BSTM>{frame} : std::vector<BSTM>{c.listed, frame};
-        ASSERT_TRUE(waitFor([&] { return owner.usbReads.size() >= expected.size(); }));
-        QTest::qWait(5);
+        ASSERT_TRUE(waitFor([&] {
+            return owner.usbReads.size() >= expected.size() && owner.usbReads.back() == frame;
+        }));
         EXPECT_EQ(owner.usbReads, expected);
     }
     ASSERT_FALSE(owner.frames.empty());
@@ -197,11 +202,11 @@ TEST_F(HidTransportTest, InputReportsReachTheLinkOneFrameEach) {
 TEST_F(HidTransportWriteTest, ReportsOutsideTheLinkAreDropped) {
     device->deliver(ack());
     open(device);
-    QTest::qWait(20);
-    EXPECT_TRUE(owner.usbReads.empty()) << "came before the link";
-    device->deliver(ack());
-    ASSERT_TRUE(waitFor([&] { return owner.usbReads.size() == 1; }));
-    EXPECT_EQ(owner.usbReads, std::vector<BSTM>{ack()});
+    // Reports are read in order: once a later one is listed, the first would have been.
+    const BSTM later = reply(1, Mcs::REPLY_CONNECT);
+    device->deliver(later);
+    ASSERT_TRUE(waitFor([&] { return !owner.usbReads.empty(); }));
+    EXPECT_EQ(owner.usbReads, std::vector<BSTM>{later}) << "the one that came before the link";
     link.Close();
     device->deliver(ack());
     std::vector<std::uint8_t> left;

@@ -129,9 +129,12 @@ TEST_F(NetTransportTest, ShortReadWritesTheLastFrameAgain) {
             ASSERT_TRUE(waitFor([&] { return owner.netRewrites.size() == 1; }));
             EXPECT_EQ(owner.netRewrites[0], poll);
         } else {
-            QTest::qWait(20);
-            EXPECT_TRUE(pipe.peer.readAvailable().empty());
+            // A later read: the link takes its reads in order, so once that one is listed the
+            // six bytes are done with (a re-write would be listed before it).
+            pipe.peer.write(BSTM(c.bytes, 0x10));
+            ASSERT_TRUE(waitFor([&] { return owner.netReads.size() == 2; }));
             EXPECT_TRUE(owner.netRewrites.empty());
+            EXPECT_TRUE(pipe.peer.readAvailable().empty());
         }
     }
     EXPECT_EQ(owner.netWrites, std::vector<BSTM>{poll}) << "no write of the frame in flight";
