@@ -24,9 +24,6 @@ public:
     void frameWritten() { resendCount_ = 0; }
     Action timeout(int maxResends);
 
-    int resendCount() const { return resendCount_; }
-    int silentWaits() const { return silentWaits_; }
-
 private:
     int silentLimit_;
     int resendCount_ = 0;

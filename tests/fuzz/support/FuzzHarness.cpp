@@ -283,7 +283,8 @@ LinkProcessor* netLink() {
 
 std::vector<BSTM> linkFrames() {
     std::vector<BSTM> frames;
-    for (const UnansweredFrame& f : main->session().UnansweredFrames(false))
+    const LostChanges held = main->session().HeldChanges(false);
+    for (const UnansweredFrame& f : held.frames)
         frames.push_back(f.bytes);
     return frames;
 }

@@ -60,17 +60,17 @@ TEST_F(HidTransportWriteTest, EachFrameIsOneReportOfReportIdFrameAndFiller) {
         link.SetPollPause(1);
         link.SendFrame(frame, true);
         if (c.written) {
-            ASSERT_TRUE(waitFor([&] { return owner.usbWrites.size() == 1; }));
+            ASSERT_TRUE(waitFor([&] { return owner.writes.size() == 1; }));
             const auto reports = device->reports();
             ASSERT_EQ(reports.size(), 1u);
             std::vector<std::uint8_t> expected(std::size_t(c.reportLength), 0);
             std::copy(frame.begin(), frame.end(), expected.begin() + 1);
             EXPECT_EQ(reports[0], expected) << "report ID 0, the frame, zero filler";
-            EXPECT_EQ(owner.usbWrites[0], frame) << "the traffic line carries the frame";
+            EXPECT_EQ(owner.writes[0], frame) << "the traffic line carries the frame";
         } else {
             QTest::qWait(20);
             EXPECT_TRUE(device->reports().empty());
-            EXPECT_TRUE(owner.usbWrites.empty()) << "no line for a frame not sent";
+            EXPECT_TRUE(owner.writes.empty()) << "no line for a frame not sent";
             ASSERT_EQ(link.UnansweredFrames().size(), 1u);
             EXPECT_FALSE(link.UnansweredFrames()[0].written);
         }
@@ -95,7 +95,7 @@ TEST_F(HidTransportWriteTest, NothingIsWrittenWithoutAnOpenDevice) {
         link.SendFrame(frame, true);
         ASSERT_TRUE(waitFor([&] { return owner.noticeCount(LinkNotify::LINK_NO_REPLY) >= 1; }));
         EXPECT_EQ(device->writeCount(), 0u);
-        EXPECT_TRUE(owner.usbWrites.empty());
+        EXPECT_TRUE(owner.writes.empty());
         EXPECT_EQ(owner.noticeCount(LinkNotify::LINK_PORT_ERROR), 0);
         ASSERT_EQ(link.UnansweredFrames().size(), 1u);
         EXPECT_FALSE(link.UnansweredFrames()[0].written) << "nothing went out";
@@ -113,7 +113,7 @@ TEST_F(HidTransportTest, RefusedWriteEndsTheLinkWithPortError) {
     EXPECT_EQ(owner.notices[0].code, LinkNotify::LINK_PORT_ERROR);
     EXPECT_EQ(owner.notices[0].generation, link.Generation());
     EXPECT_TRUE(waitFor([&] { return !link.IsOpen(); })) << "the worker ended";
-    EXPECT_EQ(owner.usbWrites, std::vector<BSTM>{frame}) << "the attempt still shows";
+    EXPECT_EQ(owner.writes, std::vector<BSTM>{frame}) << "the attempt still shows";
     link.SendFrame(request(1, Mcs::MCS_POLL), true);
     device->refuse = false;
     QCoreApplication::sendPostedEvents();
@@ -148,7 +148,7 @@ TEST_F(HidTransportWriteTest, DeviceLetGoDuringAWriteLivesUntilTheLinkCloses) {
         release = true;
     }
     cv.notify_all();
-    ASSERT_TRUE(waitFor([&] { return owner.usbWrites.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return owner.writes.size() == 1; }));
     EXPECT_FALSE(watch.expired()) << "the open link keeps it";
     link.Close();
     EXPECT_TRUE(watch.expired()) << "released with the link";
@@ -178,15 +178,15 @@ TEST_F(HidTransportTest, InputReportsReachTheLinkOneFrameEach) {
     link.SendFrame(request(1, Mcs::MCS_CONNECT), true); // replies are framed from now on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        owner.usbReads.clear();
+        owner.reads.clear();
         device->deliver(c.data, true);
         // A whole report after it shows when the worker has taken this one.
         device->deliver(frame);
         const std::vector<BSTM> expected =
             c.listed.empty() ? std::vector<BSTM>{frame} : std::vector<BSTM>{c.listed, frame};
-        ASSERT_TRUE(waitFor([&] { return owner.usbReads.size() >= expected.size(); }));
+        ASSERT_TRUE(waitFor([&] { return owner.reads.size() >= expected.size(); }));
         QTest::qWait(5);
-        EXPECT_EQ(owner.usbReads, expected);
+        EXPECT_EQ(owner.reads, expected);
     }
     ASSERT_FALSE(owner.frames.empty());
     EXPECT_EQ(owner.frames[0], frame) << "the first report's frame reached the link";
@@ -198,10 +198,10 @@ TEST_F(HidTransportWriteTest, ReportsOutsideTheLinkAreDropped) {
     device->deliver(ack());
     open(device);
     QTest::qWait(20);
-    EXPECT_TRUE(owner.usbReads.empty()) << "came before the link";
+    EXPECT_TRUE(owner.reads.empty()) << "came before the link";
     device->deliver(ack());
-    ASSERT_TRUE(waitFor([&] { return owner.usbReads.size() == 1; }));
-    EXPECT_EQ(owner.usbReads, std::vector<BSTM>{ack()});
+    ASSERT_TRUE(waitFor([&] { return owner.reads.size() == 1; }));
+    EXPECT_EQ(owner.reads, std::vector<BSTM>{ack()});
     link.Close();
     device->deliver(ack());
     std::vector<std::uint8_t> left;
