@@ -155,7 +155,7 @@ public:
 
 private:
     const int reportLength_;
-    HidDeviceInfo info_{0x0168, 0x0821, "/dev/hidraw-test", "test processor"};
+    HidDeviceInfo info_{0x0168, 0x0821, "/dev/hidraw-test"};
     mutable std::mutex mutex_; // guards reports_ and writes_
     std::vector<std::vector<std::uint8_t>> reports_;
     std::vector<BSTM> writes_;
