@@ -29,13 +29,7 @@ public:
     std::uint8_t GetDeviceId() const override { return 1; }
     void OnLinkFrame(const BSTM&, std::uint32_t) override { ++frames; }
     void OnLinkNotify(int, int, std::uint64_t) override {}
-    void LogComWrite(const std::uint8_t*, int) override {}
-    void LogComRead(const std::uint8_t*, int) override {}
-    void LogUsbWrite(const std::uint8_t*, int) override {}
-    void LogNetWrite(const std::uint8_t*, int) override {}
-    void LogUsbRead(const std::uint8_t*, int) override {}
-    void LogNetRead(const std::uint8_t*, int) override {}
-    void LogNetRewrite(const std::uint8_t*, int) override {}
+    void OnLinkTraffic(LinkTraffic, const std::uint8_t*, int) override {}
 };
 
 // Answers every 9-byte frame with an ACK; frames of other lengths are not sent here.

@@ -14,7 +14,6 @@ struct HidDeviceInfo {
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     QString path;
-    QString product;
 };
 
 // The input reports of one device, waiting for the one reader that took them (the USB
@@ -23,8 +22,6 @@ struct HidDeviceInfo {
 // dropped, as nobody asked for them. The descriptor is readable while a report waits.
 class HidInputReports {
 public:
-    static constexpr std::size_t MaxWaiting = 256; // reports kept unread; later ones dropped
-
     HidInputReports();
     ~HidInputReports();
     HidInputReports(const HidInputReports&) = delete;
@@ -42,6 +39,8 @@ public:
     int fd() const { return fd_; }
 
 private:
+    static constexpr std::size_t MaxWaiting = 256; // reports kept unread; later ones dropped
+
     void drainLocked();
 
     const int fd_;     // an eventfd

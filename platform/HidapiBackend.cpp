@@ -113,7 +113,6 @@ std::vector<HidDeviceInfo> HidapiBackend::listAttached() {
         info.vendorId = d->vendor_id;
         info.productId = d->product_id;
         info.path = QString::fromLocal8Bit(d->path ? d->path : "");
-        if (d->product_string) info.product = QString::fromWCharArray(d->product_string);
         out.push_back(std::move(info));
     }
     hid_free_enumeration(all);

@@ -115,11 +115,7 @@ void TcpClientSocket::onReadable() {
         if (state() != State::Connected) return;
     }
     if (readerWake_) return; // the reader's own
-    if (dropInputWithoutReader_) {
-        dropInput();
-        return;
-    }
-    emit readyRead();
+    dropInput();
 }
 
 void TcpClientSocket::dropInput() {
@@ -205,27 +201,6 @@ int TcpClientSocket::sendBuf(const std::uint8_t* bytes, int n) {
     const int error = errno;
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR || error == ENOBUFS ? -1
                                                                                          : Broken;
-}
-
-int TcpClientSocket::receiveBuf(std::uint8_t* buffer, int max) {
-    if (!buffer || max <= 0) return -1;
-    ssize_t got;
-    int error = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (state_ != State::Connected) return -1;
-        got = ::recv(fd_, buffer, std::size_t(max), MSG_DONTWAIT);
-        if (got < 0) error = errno;
-    }
-    if (got > 0) return int(got);
-    if (got == 0) {
-        shutDown();
-        emit disconnected();
-        return 0;
-    }
-    if (error == EAGAIN || error == EWOULDBLOCK || error == EINTR) return -1;
-    fail(error);
-    return -1;
 }
 
 QString TcpClientSocket::remoteAddress() const {

@@ -14,11 +14,13 @@ class QSocketNotifier;
 // blocks and never raises SIGPIPE. A write made while the connection is still being set up
 // is kept (the newest one only) and written as soon as the connection is up.
 //
-// Reads. By default the main thread reads (readyRead, receiveBuf). A reader on another
-// thread (a link's transport) may take the reads instead: from the moment the connection is
-// up the main thread no longer watches it for input, and the reader polls and reads its own
-// duplicate of the descriptor, which stays valid whatever the main thread does; a close on
-// the main thread shuts the connection down under it, so the reader sees the end.
+// Reads. A reader on another thread (a link's transport) takes the reads: from the moment the
+// connection is up the main thread no longer watches it for input, and the reader polls and
+// reads its own duplicate of the descriptor, which stays valid whatever the main thread does;
+// a close on the main thread shuts the connection down under it, so the reader sees the end.
+// While no reader has taken the reads, bytes that come are dropped and the end of the
+// connection closes the socket (disconnected): a connection kept for a reader that is not
+// there (yet) is neither read nor left unwatched.
 //
 // The descriptor comes from Environment::connectTcp, so tests decide where it may connect.
 class TcpClientSocket : public QObject {
@@ -48,10 +50,6 @@ public:
     // connection failed under the write (reset or closed by the peer).
     int sendBuf(const std::uint8_t* bytes, int n);
     static constexpr int Broken = -2;
-    // Main thread. While no reader has taken the reads, bytes that come are dropped and the
-    // end of the connection closes the socket, instead of raising readyRead: a connection
-    // kept for a reader that is not there (yet) is neither read nor left unwatched.
-    void setDropInputWithoutReader(bool on) { dropInputWithoutReader_ = on; }
     // Main thread. A reader takes the reads; onConnected runs on the main thread when the
     // connection is up (at once if it is), so that the reader starts polling it.
     void takeReads(std::function<void()> onConnected);
@@ -61,17 +59,12 @@ public:
     // -1 while no reader has taken the reads or the connection is not up.
     int duplicateForReader() const;
 
-    // Main thread. Reads at most max bytes: the count read; 0 when the peer closed the
-    // connection (the socket is then inactive and disconnected was raised); -1 when nothing
-    // was there or the read failed (a failure closes the socket and raises errorOccurred).
-    int receiveBuf(std::uint8_t* buffer, int max);
     // The connected peer's address, dotted; empty when not connected.
     QString remoteAddress() const;
 
 signals:
     void connecting();
     void connected();
-    void readyRead();
     void disconnected();
     void errorOccurred(int errorCode); // an errno value
 
@@ -88,7 +81,6 @@ private:
     QSocketNotifier* readNotifier_ = nullptr;  // main thread only
     QSocketNotifier* writeNotifier_ = nullptr; // main thread only; set while connecting
     std::function<void()> readerWake_;         // main thread only; set while a reader reads
-    bool dropInputWithoutReader_ = false;      // main thread only
 
     mutable std::mutex mutex_; // guards fd_, state_, readsTaken_ and pending_
     int fd_ = -1;

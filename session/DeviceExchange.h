@@ -48,11 +48,6 @@ public:
     enum class Chain { ParameterRead, Recall, Store, Upload, Download, PresetFile };
     Q_ENUM(Chain)
 
-    static constexpr int UnitImageRecords = UnitFile::Records + 1; // the 31st stays empty
-    static constexpr int DownloadImageBytes = 600; // image bytes 0..599 of a record go out
-    static constexpr int DownloadBlockBytes = 50;  // image bytes per CM_MCS_DOWNLOAD block
-    static constexpr int DownloadBlocks = DownloadImageBytes / DownloadBlockBytes;
-
     // ---- state ---------------------------------------------------------------------------
     // The exchange's own flags, which the session reads; the window asks the session
     // (IsOnline, IsConnected).
@@ -84,9 +79,6 @@ public:
     void LinkClosed();
     // The connected state ends.
     void GoOffline();
-    // Clears every pending multi-step state, so that no stale step runs on the next
-    // connection (chainsCleared).
-    void ClearPendingChains();
 
     // ---- requests ---------------------------------------------------------------------------
     // Online only; the store writes the name first, the recall reads the parameters after.
@@ -160,9 +152,16 @@ private:
         bool operator==(const AwaitedReply&) const = default;
     };
     static constexpr int PresetFileStreaming = 12; // PresetFileSend while a file streams
+    static constexpr int UnitImageRecords = UnitFile::Records + 1; // the 31st stays empty
+    static constexpr int DownloadImageBytes = 600; // image bytes 0..599 of a record go out
+    static constexpr int DownloadBlockBytes = 50;  // image bytes per CM_MCS_DOWNLOAD block
+    static constexpr int DownloadBlocks = DownloadImageBytes / DownloadBlockBytes;
 
     // True while a chain runs: an acknowledgement step, a file stream or a progress window.
     bool chainRunning() const;
+    // Clears every pending multi-step state, so that no stale step runs on the next
+    // connection (chainsCleared).
+    void ClearPendingChains();
 
     void dispatch(const BSTM& frame);
     void OnAck();
@@ -215,7 +214,7 @@ private:
     // The preset file streaming went out to a link (a file opened offline only fills the model).
     bool presetFileOnline_ = false;
     std::uint64_t presetFileStream_ = 0; // the streams started so far
-    QString presetFileName_; // the streaming file's name, as the user chose it
+    QString presetFileName_;             // the streaming file's name, as the user chose it
     AwaitedReply awaited_;
     // True from the lock-status request of a connect until its reply is taken; a late
     // duplicate of that reply finds it false.

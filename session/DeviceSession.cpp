@@ -73,13 +73,6 @@ void DeviceSession::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
     exchange_.TakeFrame(bytes);
 }
 
-std::vector<UnansweredFrame> DeviceSession::UnansweredFrames(bool afterFault) const {
-    using Doubt = LinkProcessor::Doubt;
-    const LinkProcessor* link = activeLink();
-    return link ? link->UnansweredFrames(afterFault ? Doubt::AfterFault : Doubt::Slipped)
-                : std::vector<UnansweredFrame>{};
-}
-
 // A preset file streamed online is one operation the user asked for, named once with its file:
 // its own frames among those the link holds are not named one by one. It may have been
 // applied once any of them left the editor (answered, or written).
@@ -156,14 +149,11 @@ void DeviceSession::AddTrafficLine(const QString& line, bool always) {
     trafficSink_(line);
 }
 
-// The serial link hands each frame it writes or delivers to the main thread, so both lines are
-// made there; a line is made only while the monitor is visible and a serial link is open.
-void DeviceSession::LogComWrite(const std::uint8_t* bytes, int n) {
-    if (!ComLink || !trafficMonitorVisible_) return;
-    AddTrafficLine(TrafficLine::formatWritten("COM W ", bytes, n));
-}
-
-void DeviceSession::LogComRead(const std::uint8_t* bytes, int n) {
-    if (!ComLink || !trafficMonitorVisible_) return;
-    AddTrafficLine(TrafficLine::format("COM R ", bytes, n));
+// Every link hands what it wrote and read to the main thread through its mailbox, so the
+// lines are made here; a line is made only while the monitor is visible and names the medium
+// of the open link.
+void DeviceSession::OnLinkTraffic(LinkTraffic traffic, const std::uint8_t* bytes, int n) {
+    const LinkProcessor* link = activeLink();
+    if (!link || !trafficMonitorVisible_) return;
+    AddTrafficLine(TrafficLine::linkLine(link->Medium(), traffic, bytes, n));
 }

@@ -106,15 +106,6 @@ public:
     // The open link drains or has drained: it only waits to be closed, and its end is the
     // drain's news, not a broken link.
     bool IsClosingLink() const;
-    // The link's connection closed or its device failed: the link ends at once, through the
-    // same path as a link that stopped answering (nothing happens while a disconnect the
-    // editor asked for is on its way). A link ends once: a second end of the same link, by
-    // any path, signals nothing.
-    void EndLinkAtOnce();
-    // The frames the open link holds without their reply (see LinkProcessor), none without
-    // a link. Asked before the link closes, so that what was lost with it can be told;
-    // afterFault: the processor closed, went away or stopped answering.
-    std::vector<UnansweredFrame> UnansweredFrames(bool afterFault = true) const;
     // What would be lost if the link closed now: its unanswered frames and the operations
     // whose later steps still wait in the exchange. Asked before the link closes. afterFault
     // false: the editor closes the link after its drain carried every frame and the
@@ -135,8 +126,6 @@ public:
     void StartMeters() override;
     // Stops the poll; the window puts its meters out (metersReset).
     void StopMeters() override;
-    // Stops the poll; the meters keep their last reading.
-    void PauseMeters() override;
 
     // ---- USB device side -----------------------------------------------------------------------
     // Attaches the HID controller's events and holds a processor that is already plugged in
@@ -210,23 +199,25 @@ private:
     void SetLinkTimeout(int ms) override;
     void SetLinkRetries(int count) override;
     void SetLinkPollPause(std::uint8_t pause) override;
+    // Stops the level poll; the meters keep their last reading (a reread, a drain).
+    void PauseMeters() override;
 
     // ---- LinkOwner: the open link --------------------------------------------------------------
     // A frame from the open link (main thread, one at a time), for the exchange.
     void OnLinkFrame(const BSTM& frame, std::uint32_t replyMs) override;
     // A failure notice from the open link; notices of an older link are ignored.
     void OnLinkNotify(int code, int argument, std::uint64_t generation) override;
-    void LogComWrite(const std::uint8_t* bytes, int n) override;
-    void LogComRead(const std::uint8_t* bytes, int n) override;
-    void LogUsbWrite(const std::uint8_t* frame, int n) override;
-    void LogNetWrite(const std::uint8_t* frame, int n) override;
-    void LogUsbRead(const std::uint8_t* frame, int n) override;
-    void LogNetRead(const std::uint8_t* bytes, int n) override;
-    void LogNetRewrite(const std::uint8_t* frame, int n) override;
+    // Traffic of the open link: a line named by its medium, while the monitor is visible.
+    void OnLinkTraffic(LinkTraffic traffic, const std::uint8_t* bytes, int n) override;
     // What a new link reports to.
     LinkOwner& linkOwner() { return *this; }
 
     LinkProcessor* activeLink() const;
+    // The link's connection closed or its device failed: the link ends at once, through the
+    // same path as a link that stopped answering (nothing happens while a disconnect the
+    // editor asked for is on its way). A link ends once: a second end of the same link, by
+    // any path, signals nothing.
+    void EndLinkAtOnce();
     std::uint64_t activeGeneration() const;
     template <class Link, class OpenFn>
     bool openLink(std::unique_ptr<Link>& slot, OpenFn&& open, int timeoutMs, int retries,

@@ -6,7 +6,6 @@
 #include "platform/Environment.h"
 #include "platform/TcpClientSocket.h"
 #include "session/DeviceSession.h"
-#include "session/TrafficLine.h"
 
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
@@ -26,8 +25,6 @@ void DeviceSession::buildNetSide() {
             [this] { emit socketStatus("Network Connecting"); });
     connect(socket, &TcpClientSocket::connected, this,
             [this] { emit socketStatus("Connecting IP:" + ClientSocket->remoteAddress()); });
-    // Bytes that come while no link holds the connection are for nobody.
-    socket->setDropInputWithoutReader(true);
     connect(socket, &TcpClientSocket::errorOccurred, this,
             [this](int code) { ClientSocketError(code); });
 
@@ -50,20 +47,6 @@ void DeviceSession::ActivateClientSocket() {
 
 void DeviceSession::deactivateClientSocket() {
     ClientSocket->close();
-}
-
-void DeviceSession::LogNetWrite(const std::uint8_t* frame, int n) {
-    if (NetLink) AddTrafficLine(TrafficLine::formatWritten("NET W ", frame, n));
-}
-
-// One read: the bytes whose index is below both the count read and the frame's length.
-void DeviceSession::LogNetRead(const std::uint8_t* bytes, int n) {
-    if (NetLink)
-        AddTrafficLine(TrafficLine::format("NET R ", bytes, TrafficLine::framedCount(bytes, n)));
-}
-
-void DeviceSession::LogNetRewrite(const std::uint8_t* frame, int n) {
-    if (NetLink) AddTrafficLine(TrafficLine::formatWritten("NET RW ", frame, n));
 }
 
 void DeviceSession::ClientSocketError(int& errorCode) {

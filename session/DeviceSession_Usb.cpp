@@ -1,11 +1,9 @@
 // The USB link's device side: finding and holding the processor's HID device, which the
 // session hands to the USB link (its transport reads and writes it), and the controller's
 // arrival, removal and read-error events.
-#include "device/links/HidReport.h"
 #include "platform/Environment.h"
 #include "platform/HidBackend.h"
 #include "session/DeviceSession.h"
-#include "session/TrafficLine.h"
 
 #include <cstring>
 #include <vector>
@@ -17,11 +15,6 @@ const char* const UnknownOpenError = "reason unknown";
 
 bool isProcessor(const HidDeviceInfo& device) {
     return device.vendorId == UsbVendorId && device.productId == UsbProductId;
-}
-
-// "USB W " / "USB R ": the report ID, two spaces, then the frame bytes.
-QString usbHead(const char* prefix, std::uint8_t reportId) {
-    return QString::fromLatin1(prefix) + QString::asprintf("%02X  ", reportId);
 }
 } // namespace
 
@@ -85,19 +78,6 @@ void DeviceSession::RecheckHidDevice() {
     if (!HidDevice) return;
     HidCtl->checkIn(HidDevice);
     HidDevice = HidCtl->checkOutByIndex(HidIndex);
-}
-
-void DeviceSession::LogUsbWrite(const std::uint8_t* frame, int n) {
-    if (!UsbLink) return;
-    // Written frames go through the masking format, as on the serial and Ethernet links: a
-    // panel-lock frame must not show its code.
-    AddTrafficLine(
-        TrafficLine::formatWritten(usbHead("USB W ", HidReport::OutputReportId), frame, n));
-}
-
-void DeviceSession::LogUsbRead(const std::uint8_t* frame, int n) {
-    if (!UsbLink) return;
-    AddTrafficLine(usbHead("USB R ", HidReport::InputReportId) + TrafficLine::format("", frame, n));
 }
 
 void DeviceSession::HidCtlDeviceDataError(const HidDeviceInfo&, int errorCode) {

@@ -1,6 +1,9 @@
 #include "session/TrafficLine.h"
 
 #include "device/McsCodes.h"
+#include "device/links/HidReport.h"
+#include "device/links/LinkOwner.h"
+#include "device/links/LinkProcessor.h"
 
 #include <algorithm>
 
@@ -57,6 +60,25 @@ int framedCount(const std::uint8_t* bytes, int n) {
     if (n <= LengthByte) return n;
     const int framed = int(static_cast<std::int8_t>(bytes[LengthByte])) + FrameOverhead;
     return std::clamp(framed, 0, n);
+}
+
+QString linkLine(LinkMedium medium, LinkTraffic traffic, const std::uint8_t* bytes, int n) {
+    const bool read = traffic == LinkTraffic::Read;
+    switch (medium) {
+    case LinkMedium::Serial:
+        if (read) return format("COM R ", bytes, n);
+        return formatWritten("COM W ", bytes, n);
+    case LinkMedium::Usb: {
+        // The report ID, two spaces, then the frame bytes.
+        const unsigned reportId = read ? HidReport::InputReportId : HidReport::OutputReportId;
+        if (read) return QString::asprintf("USB R %02X  ", reportId) + format("", bytes, n);
+        return formatWritten(QString::asprintf("USB W %02X  ", reportId), bytes, n);
+    }
+    case LinkMedium::Net:
+        if (read) return format("NET R ", bytes, framedCount(bytes, n));
+        return formatWritten(traffic == LinkTraffic::Rewritten ? "NET RW " : "NET W ", bytes, n);
+    }
+    return {};
 }
 
 } // namespace TrafficLine

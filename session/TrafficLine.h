@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+enum class LinkMedium;
+enum class LinkTraffic;
+
 // The traffic monitor's lines: a prefix ("NET W ", "NET R ", "UDP R ", ...) and bytes in
 // hexadecimal.
 namespace TrafficLine {
@@ -21,4 +24,8 @@ bool isMaskedByte(const std::uint8_t* frame, int n, int index);
 // byte 4 read as a signed byte plus 8 (the length of the frame the block starts with);
 // all n when the block has no byte 4.
 int framedCount(const std::uint8_t* bytes, int n);
+// The line for bytes a link of that medium wrote or read: "COM W ", "COM R ", "USB W " and
+// "USB R " (each with its report ID), "NET W ", "NET R " (only the bytes framedCount lists),
+// "NET RW ". Written and rewritten frames go through formatWritten.
+QString linkLine(LinkMedium medium, LinkTraffic traffic, const std::uint8_t* bytes, int n);
 } // namespace TrafficLine

@@ -30,10 +30,11 @@ public:
 
     // Takes one received byte; returns a frame when this byte completed one.
     std::optional<BSTM> pushByte(std::uint8_t b);
-    // Takes a chunk of any size; returns the frames it completed, in order.
+    // Takes a chunk of any size; returns the frames it completed, in order. The link takes
+    // byte by byte; the tests' serial peer and a fuzz target take chunks.
     std::vector<BSTM> push(std::span<const std::uint8_t> bytes);
 
-    void reset() { buffer_.clear(); }
+    // Bytes held toward the next frame; kept for the tests and fuzz targets that bound it.
     std::size_t buffered() const { return buffer_.size(); }
 
 private:

@@ -13,6 +13,7 @@ public:
     // cannot be opened or set, or this link was opened before.
     bool Open(const QString& path, unsigned baud = 115200, int byteSize = 8, int parity = 0,
               int stopBits = 0);
+    // The program does not show it (a scan moves on to the next port); tests print it.
     QString ErrorString() const { return error_; }
 
 protected:

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// Which way the bytes of a traffic line went (see LinkOwner::OnLinkTraffic).
+enum class LinkTraffic { Written, Read, Rewritten };
+
 // What a link processor tells the object that opened it (the device session in the
 // program, a recording fake in tests): frames, notices and traffic. The link reads and
 // writes its own transport; nothing here runs on the worker thread.
@@ -25,17 +28,11 @@ public:
     virtual void OnLinkNotify(int code, int argument, std::uint64_t generation) = 0;
 
     // ---- traffic -----------------------------------------------------------------------
-    // Serial: a frame put into the send buffer ("COM W ") and a frame delivered ("COM R ").
-    virtual void LogComWrite(const std::uint8_t* bytes, int n) = 0;
-    virtual void LogComRead(const std::uint8_t* bytes, int n) = 0;
-    // USB and Ethernet: a frame the worker wrote to its transport, for every write and
-    // re-send ("USB W ", "NET W "); none when nothing went out.
-    virtual void LogUsbWrite(const std::uint8_t* frame, int n) = 0;
-    virtual void LogNetWrite(const std::uint8_t* frame, int n) = 0;
-    // USB: the frame of one input report read ("USB R "). Ethernet: the bytes of one read of
-    // the connection ("NET R "), and the last frame written again because that read was
-    // short ("NET RW ").
-    virtual void LogUsbRead(const std::uint8_t* frame, int n) = 0;
-    virtual void LogNetRead(const std::uint8_t* bytes, int n) = 0;
-    virtual void LogNetRewrite(const std::uint8_t* frame, int n) = 0;
+    // Bytes the link wrote or read, for a traffic line; the owner knows the link's medium
+    // and names it in the line. Serial: a frame put into the send buffer (Written) and a
+    // frame delivered (Read). USB and Ethernet: a frame the worker wrote to its transport,
+    // for every write and re-send, none when nothing went out (Written); USB: the frame of
+    // one input report read, Ethernet: the bytes of one read of the connection (Read);
+    // Ethernet: the last frame written again because that read was short (Rewritten).
+    virtual void OnLinkTraffic(LinkTraffic traffic, const std::uint8_t* bytes, int n) = 0;
 };

@@ -346,8 +346,7 @@ bool LinkProcessor::deliver(BSTM frame) {
         if (stop_) return false;
         const std::uint32_t ms = msSince(sentAtMs_);
         take = replies_.reply(inFlightLocked(), byteOf(frame, Mcs::CodeOffset), nowMs());
-        if (medium_ == LinkMedium::Serial)
-            pushRecordLocked({Record::Kind::ComRead, frame, 0, 0, 0});
+        if (medium_ == LinkMedium::Serial) pushRecordLocked({Record::Kind::Read, frame, 0, 0, 0});
         if (take == Take::Absorbed) return true;
         pushRecordLocked({Record::Kind::Frame, std::move(frame), ms, 0, 0});
         deliveryDone_ = false;
@@ -476,7 +475,7 @@ void LinkProcessor::drainWakeFd() {
 void LinkProcessor::loadSendBufferLocked(const BSTM& frame) {
     sendBuffer_ = frame;
     sendRequested_ = true;
-    if (medium_ == LinkMedium::Serial) pushRecordLocked({Record::Kind::ComWrite, frame, 0, 0, 0});
+    if (medium_ == LinkMedium::Serial) pushRecordLocked({Record::Kind::Written, frame, 0, 0, 0});
 }
 
 // Under mutex_, so that the records keep the order of the changes they report.
@@ -515,26 +514,14 @@ void LinkProcessor::handleRecord(const Record& r) {
     case Record::Kind::Notice:
         owner_.OnLinkNotify(r.code, r.argument, generation_);
         break;
-    case Record::Kind::ComWrite:
-        owner_.LogComWrite(r.bytes.data(), int(r.bytes.size()));
-        break;
-    case Record::Kind::ComRead:
-        owner_.LogComRead(r.bytes.data(), int(r.bytes.size()));
-        break;
     case Record::Kind::Written:
-        if (medium_ == LinkMedium::Usb)
-            owner_.LogUsbWrite(r.bytes.data(), int(r.bytes.size()));
-        else
-            owner_.LogNetWrite(r.bytes.data(), int(r.bytes.size()));
+        owner_.OnLinkTraffic(LinkTraffic::Written, r.bytes.data(), int(r.bytes.size()));
         break;
     case Record::Kind::Read:
-        if (medium_ == LinkMedium::Usb)
-            owner_.LogUsbRead(r.bytes.data(), int(r.bytes.size()));
-        else
-            owner_.LogNetRead(r.bytes.data(), int(r.bytes.size()));
+        owner_.OnLinkTraffic(LinkTraffic::Read, r.bytes.data(), int(r.bytes.size()));
         break;
     case Record::Kind::Rewritten:
-        owner_.LogNetRewrite(r.bytes.data(), int(r.bytes.size()));
+        owner_.OnLinkTraffic(LinkTraffic::Rewritten, r.bytes.data(), int(r.bytes.size()));
         break;
     }
 }

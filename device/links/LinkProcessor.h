@@ -102,7 +102,7 @@ protected:
 private:
     // What the main thread is told, in the order the processor produced it.
     struct Record {
-        enum class Kind { Frame, Notice, ComWrite, ComRead, Written, Read, Rewritten };
+        enum class Kind { Frame, Notice, Written, Read, Rewritten };
         Kind kind = Kind::Notice;
         BSTM bytes;
         std::uint32_t replyMs = 0;

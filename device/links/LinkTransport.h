@@ -29,15 +29,12 @@ public:
     // again (any thread); a medium that comes up later (a connection being made) calls it.
     virtual void start(std::function<void()> wakeWorker) { (void)wakeWorker; }
     // Worker thread, before every wait: a descriptor that is readable while bytes wait, or -1.
-    virtual int readFd() { return -1; }
+    virtual int readFd() = 0;
     // Worker thread. Appends the bytes of one read: what one traffic line lists (a serial
     // read, one HID input report's frame, one read of the connection).
-    virtual ReadResult read(BSTM& out) {
-        (void)out;
-        return ReadResult::Nothing;
-    }
+    virtual ReadResult read(BSTM& out) = 0;
     // Writes one frame (worker thread). Never waits for the main thread.
     virtual WriteResult write(const std::uint8_t* bytes, int n) = 0;
     // Releases the transport (main thread, after the worker ended).
-    virtual void close() {}
+    virtual void close() = 0;
 };

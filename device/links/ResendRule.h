@@ -27,9 +27,6 @@ public:
     void frameWritten() { resendCount_ = 0; }
     Action timeout(int maxResends, bool longWait = false);
 
-    int resendCount() const { return resendCount_; }
-    int silentWaits() const { return silentWaits_; }
-
 private:
     int silentLimit_;
     int resendCount_ = 0;

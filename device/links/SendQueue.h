@@ -33,12 +33,12 @@ public:
     bool empty() const { return frames_.empty(); }
     const std::deque<BSTM>& frames() const { return frames_; }
 
+private:
     // True when a waiting frame `queued` may be replaced by `newer`: same code, and for
     // channel-addressed codes the same channel (payload byte 0), and for a PEQ band the
     // same band (payload byte 1).
     static bool sameTarget(const BSTM& queued, const BSTM& newer);
 
-private:
     std::deque<BSTM> frames_;
     bool busy_ = false;
     bool backIsPending_ = false; // the last queued frame may still be replaced

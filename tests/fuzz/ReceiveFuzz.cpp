@@ -125,7 +125,7 @@ void receiveDirect(TfmMain& m, std::span<const std::uint8_t> stream, std::uint8_
                                  "the assembler delivered an over-long frame");
             if (mode == FrameAssembler::Mode::Serial)
                 SessionTestAccess::linkOwner(m.session())
-                    .LogComRead(frame.data(), int(frame.size()));
+                    .OnLinkTraffic(LinkTraffic::Read, frame.data(), int(frame.size()));
             FuzzHarness::handleFrame(frame);
         }
         FuzzHarness::require(assembler.buffered() <= std::size_t(LinkLimits::MaxFrameBytes),

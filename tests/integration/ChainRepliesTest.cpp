@@ -76,7 +76,7 @@ protected:
     }
 
     void quiet() {
-        editor().session().PauseMeters();
+        pauseLevelPoll();
         ASSERT_TRUE(waitLinkIdle());
         sim_.clearLog();
     }

@@ -12,6 +12,7 @@
 #include "platform/Environment.h"
 #include "session/DeviceSession.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/SessionTestAccess.h"
 #include "tests/sim/SimHidBackend.h"
 #include "tests/sim/SimProcessor.h"
 #include "tests/sim/SimPtyServer.h"
@@ -117,13 +118,17 @@ protected:
 
     TfmMain& editor() { return *main_; }
 
+    // Stops the level poll as the exchange does before a reread (its sink's PauseMeters): the
+    // meters keep their last reading, and the next chain's end starts the poll again.
+    void pauseLevelPoll() { SessionTestAccess::exchangeSink(main_->session()).PauseMeters(); }
+
     // Waits until the open link holds no frame (none in flight, none waiting), twice in a row
     // with the main thread's events handled in between, so that a reply on its way has been
     // handled too. True at once without an open link; false after ms. Only while replies pair
     // up with their frames: after a duplicate or stray reply the link keeps naming the changes
     // it counted as answered until it has been quiet for a reply time-out.
     bool waitLinkIdle(int ms = 5000) {
-        const auto idle = [this] { return main_->session().UnansweredFrames(false).empty(); };
+        const auto idle = [this] { return main_->session().HeldChanges(false).frames.empty(); };
         return QTest::qWaitFor(
             [&] {
                 if (!idle()) return false;

@@ -27,7 +27,7 @@ protected:
     }
 
     void quiet() {
-        editor().session().PauseMeters();
+        pauseLevelPoll();
         ASSERT_TRUE(waitLinkIdle());
         sim_.clearLog();
     }
@@ -186,7 +186,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
         EXPECT_EQ(env_->messages.front(), c.message);
         EXPECT_EQ(editor().model().GetImage(), before);
         expectNoPendingChain();
-        editor().session().PauseMeters();
+        pauseLevelPoll();
         ASSERT_TRUE(waitLinkIdle());
         EXPECT_TRUE(requests(sim_).empty()) << "nothing reaches the processor";
         fmInformation->hide();

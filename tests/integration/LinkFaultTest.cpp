@@ -224,7 +224,7 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheStoreItNeverSent) {
 TEST_F(LinkFaultTest, SetterFramesReachTheProcessorInOrder) {
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    editor().session().PauseMeters();
+    pauseLevelPoll();
     ASSERT_TRUE(waitLinkIdle());
     sim_.clearLog();
     LUnitControl& m = editor().model();

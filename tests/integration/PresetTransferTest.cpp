@@ -25,7 +25,7 @@ class PresetTransferTest : public EditorFixture {
 protected:
     // Stops the meters, lets the link fall idle and empties the simulator's log.
     void quiet(SimProcessor& sim) {
-        editor().session().PauseMeters();
+        pauseLevelPoll();
         ASSERT_TRUE(waitLinkIdle());
         sim.clearLog();
     }

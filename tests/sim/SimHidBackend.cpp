@@ -103,7 +103,6 @@ std::shared_ptr<SimHidDevice> SimHidBackend::plug(std::uint16_t vendorId, std::u
     info.vendorId = vendorId;
     info.productId = productId;
     info.path = QString("sim-hid-%1").arg(nextPath_++);
-    info.product = "Simulated HID device";
     auto device = std::make_shared<SimHidDevice>(info, processor, outputReportLength);
     {
         std::lock_guard lock(device->mutex_);

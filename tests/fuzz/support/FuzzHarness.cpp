@@ -283,8 +283,9 @@ LinkProcessor* netLink() {
 
 std::vector<BSTM> linkFrames() {
     std::vector<BSTM> frames;
-    for (const UnansweredFrame& f : main->session().UnansweredFrames(false))
-        frames.push_back(f.bytes);
+    if (const LinkProcessor* link = netLink())
+        for (const UnansweredFrame& f : link->UnansweredFrames(LinkProcessor::Doubt::Slipped))
+            frames.push_back(f.bytes);
     return frames;
 }
 

@@ -75,11 +75,11 @@ TEST_F(TrafficMonitorMainTest, LinesOnlyWhileVisibleExceptAlways) {
     EXPECT_EQ(currentRow(), 1) << "the newest line is selected";
 }
 
-TEST_F(TrafficMonitorMainTest, SerialLinesNeedAnOpenSerialLink) {
+TEST_F(TrafficMonitorMainTest, LinkLinesNeedAnOpenLink) {
     d_.show();
     const std::uint8_t frame[] = {0x10, 0x02, 0x00, 0x01, 0x01, 0x12, 0x10, 0x03, 0x13};
-    SessionTestAccess::linkOwner(main().session()).LogComWrite(frame, 9);
-    SessionTestAccess::linkOwner(main().session()).LogComRead(frame, 9);
+    for (LinkTraffic traffic : {LinkTraffic::Written, LinkTraffic::Read, LinkTraffic::Rewritten})
+        SessionTestAccess::linkOwner(main().session()).OnLinkTraffic(traffic, frame, 9);
     EXPECT_TRUE(lines().isEmpty());
 }
 

@@ -62,34 +62,35 @@ TEST_F(ClientSocketTest, ConnectsAndWritesWhatWasHandedOverWhileConnecting) {
     EXPECT_EQ(connecting.count(), 1);
 }
 
-TEST_F(ClientSocketTest, ReadsAtMostTheAskedCountAndSeesThePeerClose) {
+// Without a reader (no link holds the connection) the main thread reads past whatever comes,
+// drops it and sees the peer close: the socket ends inactive, and a write after goes nowhere.
+TEST_F(ClientSocketTest, WithoutAReaderInputIsDroppedAndThePeerCloseEndsTheSocket) {
     socket.open();
     ASSERT_TRUE(peer.accept());
     ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == TcpClientSocket::State::Connected; },
                                 WaitMs));
-    QSignalSpy ready(&socket, &TcpClientSocket::readyRead);
     QSignalSpy disconnected(&socket, &TcpClientSocket::disconnected);
-    peer.write(std::vector<std::uint8_t>(150, 0xAB));
-    ASSERT_TRUE(ready.wait(WaitMs));
-    std::uint8_t buffer[100];
-    EXPECT_EQ(socket.receiveBuf(buffer, 100), 100);
-    EXPECT_EQ(socket.receiveBuf(buffer, 100), 50);
-    EXPECT_EQ(socket.receiveBuf(buffer, 100), -1) << "nothing more there";
+    QSignalSpy error(&socket, &TcpClientSocket::errorOccurred);
+    peer.write(std::vector<std::uint8_t>(1500, 0xAB)); // more than one read drops
     peer.closeConnection();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.receiveBuf(buffer, 100) == 0; }, WaitMs));
+    ASSERT_TRUE(disconnected.wait(WaitMs)) << "the end comes after the dropped bytes";
     EXPECT_EQ(disconnected.count(), 1);
+    EXPECT_TRUE(error.isEmpty());
     EXPECT_FALSE(socket.isActive());
-    EXPECT_EQ(socket.sendBuf(buffer, 3), -1)
+    const std::uint8_t frame[3] = {1, 2, 3};
+    EXPECT_EQ(socket.sendBuf(frame, 3), -1)
         << "a write after the close goes nowhere and raises no SIGPIPE";
 }
 
 // A write into a connection the peer reset says so (it is not a full buffer); a write on an
-// inactive socket only goes nowhere.
+// inactive socket only goes nowhere. A reader holds the reads, as an open link does, so that
+// the main thread does not meet the reset first.
 TEST_F(ClientSocketTest, WriteIntoAResetConnectionReportsItBroken) {
     socket.open();
     ASSERT_TRUE(peer.accept());
     ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == TcpClientSocket::State::Connected; },
                                 WaitMs));
+    socket.takeReads([] {});
     peer.resetConnection();
     const std::uint8_t frame[9] = {0x10, 0x02, 0, 1, 1, 0x12, 0x10, 0x03, 0x13};
     int result = 0;

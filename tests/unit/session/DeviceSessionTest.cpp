@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,7 +134,7 @@ protected:
         answerNext(written + 2, reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return session->IsConnected(); }, 5000));
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return session->UnansweredFrames(false).empty(); }, 5000));
+            QTest::qWaitFor([&] { return session->HeldChanges(false).frames.empty(); }, 5000));
         SessionTestAccess::exchangeSink(*session).SetLinkTimeout(QuietTimeoutMs);
         SessionTestAccess::exchangeSink(*session).SetLinkPollPause(1);
     }
@@ -145,17 +146,17 @@ protected:
 
 } // namespace
 
-// A link ends once: its first end is signalled with its generation; every later end of the
-// same link, by whatever path, signals nothing.
+// A link ends once: its first end (here the device's read error) is signalled with its
+// generation; every later end of the same link, by whatever path, signals nothing.
 TEST_F(SessionLinkEndTest, ALinkEndsOnceWhicheverPathEndsIt) {
     goOnline();
     QSignalSpy broken(session.get(), &DeviceSession::linkBroken);
     const std::uint64_t generation = session->OpenLinkGeneration();
     ASSERT_NE(generation, 0u);
-    session->EndLinkAtOnce();
+    env->hidDevices.failRead(device, EIO);
     ASSERT_EQ(broken.count(), 1);
     EXPECT_EQ(broken[0][0].value<std::uint64_t>(), generation);
-    session->EndLinkAtOnce();
+    env->hidDevices.failRead(device, EIO);
     SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, generation);
     SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, generation);
     EXPECT_EQ(broken.count(), 1);
@@ -185,7 +186,7 @@ TEST_F(SessionLinkEndTest, TheEditorsOwnDisconnectOnItsWayIsNoBrokenLink) {
     QSignalSpy broken(session.get(), &DeviceSession::linkBroken);
     session->commands().SendCommand(CM_MCS_CMD(1, Mcs::MCS_DISCONNECT), Send::AlwaysQueue,
                                     Send::WireFrame);
-    session->EndLinkAtOnce();
+    env->hidDevices.failRead(device, EIO);
     SessionTestAccess::linkOwner(*session).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0,
                                                         session->OpenLinkGeneration());
     EXPECT_EQ(broken.count(), 0);

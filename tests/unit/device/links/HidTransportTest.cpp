@@ -63,17 +63,17 @@ TEST_F(HidTransportWriteTest, EachFrameIsOneReportOfReportIdFrameAndFiller) {
         link.SetPollPause(1);
         link.SendFrame(frame, true);
         if (c.written) {
-            ASSERT_TRUE(waitFor([&] { return owner.usbWrites.size() == 1; }));
+            ASSERT_TRUE(waitFor([&] { return owner.writes.size() == 1; }));
             const auto reports = device->reports();
             ASSERT_EQ(reports.size(), 1u);
             std::vector<std::uint8_t> expected(std::size_t(c.reportLength), 0);
             std::copy(frame.begin(), frame.end(), expected.begin() + 1);
             EXPECT_EQ(reports[0], expected) << "report ID 0, the frame, zero filler";
-            EXPECT_EQ(owner.usbWrites[0], frame) << "the traffic line carries the frame";
+            EXPECT_EQ(owner.writes[0], frame) << "the traffic line carries the frame";
         } else {
             ASSERT_TRUE(waitFor([&] { return owner.noticeCount(LinkNotify::LINK_NO_REPLY) >= 1; }));
             EXPECT_TRUE(device->reports().empty());
-            EXPECT_TRUE(owner.usbWrites.empty()) << "no line for a frame not sent";
+            EXPECT_TRUE(owner.writes.empty()) << "no line for a frame not sent";
             ASSERT_EQ(link.UnansweredFrames().size(), 1u);
             EXPECT_FALSE(link.UnansweredFrames()[0].written);
         }
@@ -98,7 +98,7 @@ TEST_F(HidTransportWriteTest, NothingIsWrittenWithoutAnOpenDevice) {
         link.SendFrame(frame, true);
         ASSERT_TRUE(waitFor([&] { return owner.noticeCount(LinkNotify::LINK_NO_REPLY) >= 1; }));
         EXPECT_EQ(device->writeCount(), 0u);
-        EXPECT_TRUE(owner.usbWrites.empty());
+        EXPECT_TRUE(owner.writes.empty());
         EXPECT_EQ(owner.noticeCount(LinkNotify::LINK_PORT_ERROR), 0);
         ASSERT_EQ(link.UnansweredFrames().size(), 1u);
         EXPECT_FALSE(link.UnansweredFrames()[0].written) << "nothing went out";
@@ -116,7 +116,7 @@ TEST_F(HidTransportTest, RefusedWriteEndsTheLinkWithPortError) {
     EXPECT_EQ(owner.notices[0].code, LinkNotify::LINK_PORT_ERROR);
     EXPECT_EQ(owner.notices[0].generation, link.Generation());
     EXPECT_TRUE(waitFor([&] { return !link.IsOpen(); })) << "the worker ended";
-    EXPECT_EQ(owner.usbWrites, std::vector<BSTM>{frame}) << "the attempt still shows";
+    EXPECT_EQ(owner.writes, std::vector<BSTM>{frame}) << "the attempt still shows";
     link.SendFrame(request(1, Mcs::MCS_POLL), true);
     device->refuse = false;
     QCoreApplication::sendPostedEvents();
@@ -151,7 +151,7 @@ TEST_F(HidTransportWriteTest, DeviceLetGoDuringAWriteLivesUntilTheLinkCloses) {
         release = true;
     }
     cv.notify_all();
-    ASSERT_TRUE(waitFor([&] { return owner.usbWrites.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return owner.writes.size() == 1; }));
     EXPECT_FALSE(watch.expired()) << "the open link keeps it";
     link.Close();
     EXPECT_TRUE(watch.expired()) << "released with the link";
@@ -181,17 +181,16 @@ TEST_F(HidTransportTest, InputReportsReachTheLinkOneFrameEach) {
     link.SendFrame(request(1, Mcs::MCS_CONNECT), true); // replies are framed from now on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        owner.usbReads.clear();
+        owner.reads.clear();
         device->deliver(c.data, true);
         // A whole report after it shows when the worker has taken this one: the reports are
         // read in order, and nothing is delivered after it.
         device->deliver(frame);
         const std::vector<BSTM> expected =
             c.listed.empty() ? std::vector<BSTM>{frame} : std::vector<BSTM>{c.listed, frame};
-        ASSERT_TRUE(waitFor([&] {
-            return owner.usbReads.size() >= expected.size() && owner.usbReads.back() == frame;
-        }));
-        EXPECT_EQ(owner.usbReads, expected);
+        ASSERT_TRUE(waitFor(
+            [&] { return owner.reads.size() >= expected.size() && owner.reads.back() == frame; }));
+        EXPECT_EQ(owner.reads, expected);
     }
     ASSERT_FALSE(owner.frames.empty());
     EXPECT_EQ(owner.frames[0], frame) << "the first report's frame reached the link";
@@ -205,8 +204,8 @@ TEST_F(HidTransportWriteTest, ReportsOutsideTheLinkAreDropped) {
     // Reports are read in order: once a later one is listed, the first would have been.
     const BSTM later = reply(1, Mcs::REPLY_CONNECT);
     device->deliver(later);
-    ASSERT_TRUE(waitFor([&] { return !owner.usbReads.empty(); }));
-    EXPECT_EQ(owner.usbReads, std::vector<BSTM>{later}) << "the one that came before the link";
+    ASSERT_TRUE(waitFor([&] { return !owner.reads.empty(); }));
+    EXPECT_EQ(owner.reads, std::vector<BSTM>{later}) << "the one that came before the link";
     link.Close();
     device->deliver(ack());
     std::vector<std::uint8_t> left;

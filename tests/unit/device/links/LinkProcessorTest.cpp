@@ -66,8 +66,8 @@ TEST_F(LinkProcessorTest, OneFrameInFlightAndQueuedFramesFollowEachReply) {
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 3; }));
     EXPECT_TRUE(waitFor([&] { return !link->IsBusy(); })) << "the last reply leaves the link idle";
     EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, b, c}));
-    EXPECT_EQ(owner.usbWrites, (std::vector<BSTM>{a, b, c})) << "a traffic line per write";
-    EXPECT_TRUE(owner.netWrites.empty());
+    EXPECT_EQ(owner.writes, (std::vector<BSTM>{a, b, c})) << "a traffic line per write";
+    EXPECT_TRUE(owner.rewrites.empty()) << "only an Ethernet link writes a frame again";
 }
 
 TEST_F(LinkProcessorTest, FramesSentByTheHandlerLeaveAfterItReturnsInOrder) {
@@ -142,13 +142,13 @@ TEST_F(NetStreamLinkTest, ReadsAreAssembledInOrderAcrossTheirBounds) {
     const BSTM first(stream.begin(), stream.begin() + 15),
         second(stream.begin() + 15, stream.end());
     pipe.peer.write(first);
-    ASSERT_TRUE(waitFor([&] { return owner.netReads.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return owner.reads.size() == 1; }));
     pipe.peer.write(second);
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 2; }));
     EXPECT_EQ(owner.frames[0], ack());
     EXPECT_EQ(owner.frames[1], levels);
-    EXPECT_EQ(owner.netReads, (std::vector<BSTM>{first, second})) << "a traffic line per read";
-    EXPECT_TRUE(owner.comReads.empty()) << "no per-frame line off the serial link";
+    EXPECT_EQ(owner.reads, (std::vector<BSTM>{first, second}))
+        << "a traffic line per read, none per frame off the serial link";
 }
 
 // What the lost-change report rests on: the frame in flight counts as written once the
@@ -279,7 +279,7 @@ TEST_F(NetStreamLinkTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {
     link.SetTimeout(LongTimeoutMs);
     link.SendFrame(request(1, Mcs::MCS_CONNECT), true);
     EXPECT_EQ(pipe.peerRead(9), request(1, Mcs::MCS_CONNECT));
-    ASSERT_TRUE(waitFor([&] { return owner.netWrites.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return owner.writes.size() == 1; }));
     pipe.peer.write(ack());
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 2; }));
     EXPECT_EQ(owner.frames[1], ack());
@@ -363,7 +363,7 @@ TEST(LinkGiveUpTest, SilentDeviceGetsTwoResendsThenNoReplyWithTheUnitId) {
             EXPECT_EQ(pipe.peer.readAvailable(), bytes)
                 << "written once, re-sent twice, nothing after the give-up";
         }
-        EXPECT_EQ(usb ? owner.usbWrites : owner.netWrites, thrice) << "a traffic line per write";
+        EXPECT_EQ(owner.writes, thrice) << "a traffic line per write";
         EXPECT_EQ(owner.notices[0].argument, 9);
         EXPECT_EQ(owner.notices[0].generation, link->Generation());
         EXPECT_TRUE(link->IsBusy()) << "a frame given up keeps the link busy";

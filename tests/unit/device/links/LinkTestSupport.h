@@ -69,13 +69,11 @@ public:
     std::vector<BSTM> frames;
     std::vector<std::uint32_t> replyMs;
     std::vector<Notice> notices;
-    std::vector<BSTM> comWrites;
-    std::vector<BSTM> comReads;
-    std::vector<BSTM> usbWrites;              // "USB W " traffic
-    std::vector<BSTM> netWrites;              // "NET W " traffic
-    std::vector<BSTM> usbReads;               // "USB R " traffic
-    std::vector<BSTM> netReads;               // "NET R " traffic
-    std::vector<BSTM> netRewrites;            // "NET RW " traffic
+    // Traffic, by direction: "COM W ", "USB W ", "NET W "; "COM R ", "USB R ", "NET R ";
+    // "NET RW ".
+    std::vector<BSTM> writes;
+    std::vector<BSTM> reads;
+    std::vector<BSTM> rewrites;
     std::function<void(const BSTM&)> onFrame; // runs inside OnLinkFrame
 
     std::uint8_t GetDeviceId() const override { return deviceId; }
@@ -87,14 +85,11 @@ public:
     void OnLinkNotify(int code, int argument, std::uint64_t generation) override {
         notices.push_back({code, argument, generation});
     }
-    void LogComWrite(const std::uint8_t* b, int n) override { comWrites.emplace_back(b, b + n); }
-    void LogComRead(const std::uint8_t* b, int n) override { comReads.emplace_back(b, b + n); }
-    void LogUsbWrite(const std::uint8_t* b, int n) override { usbWrites.emplace_back(b, b + n); }
-    void LogNetWrite(const std::uint8_t* b, int n) override { netWrites.emplace_back(b, b + n); }
-    void LogUsbRead(const std::uint8_t* b, int n) override { usbReads.emplace_back(b, b + n); }
-    void LogNetRead(const std::uint8_t* b, int n) override { netReads.emplace_back(b, b + n); }
-    void LogNetRewrite(const std::uint8_t* b, int n) override {
-        netRewrites.emplace_back(b, b + n);
+    void OnLinkTraffic(LinkTraffic traffic, const std::uint8_t* b, int n) override {
+        auto& list = traffic == LinkTraffic::Written ? writes
+                     : traffic == LinkTraffic::Read  ? reads
+                                                     : rewrites;
+        list.emplace_back(b, b + n);
     }
 
     int noticeCount(int code) const {
@@ -160,7 +155,7 @@ public:
 
 private:
     const int reportLength_;
-    HidDeviceInfo info_{0x0168, 0x0821, "/dev/hidraw-test", "test processor"};
+    HidDeviceInfo info_{0x0168, 0x0821, "/dev/hidraw-test"};
     mutable std::mutex mutex_; // guards reports_ and writes_
     std::vector<std::vector<std::uint8_t>> reports_;
     std::vector<BSTM> writes_;

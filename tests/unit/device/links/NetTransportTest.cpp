@@ -10,13 +10,24 @@
 #include "LinkTestSupport.h"
 
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace linktest;
 
 namespace {
 
 constexpr int LongTimeoutMs = 600000; // no time-out during a test step
+
+// Whether the main thread watches the socket's connection for input (and would read it).
+bool mainThreadWatchesInput(const TcpClientSocket& socket) {
+    const QList<QSocketNotifier*> notifiers = socket.findChildren<QSocketNotifier*>();
+    return std::any_of(notifiers.begin(), notifiers.end(), [](const QSocketNotifier* n) {
+        return n->type() == QSocketNotifier::Read && n->isEnabled();
+    });
+}
 
 class NetTransportTest : public ::testing::Test {
 protected:
@@ -36,7 +47,6 @@ protected:
 
 TEST_F(NetTransportTest, FramesAndRepliesCrossTheConnection) {
     ASSERT_TRUE(pipe.connect());
-    QSignalSpy mainThreadReads(pipe.socket.get(), &TcpClientSocket::readyRead);
     open();
     const BSTM connect = request(1, Mcs::MCS_CONNECT), identify = request(1, Mcs::MCS_IDENTIFY);
     link.SendFrame(connect, true);
@@ -47,13 +57,12 @@ TEST_F(NetTransportTest, FramesAndRepliesCrossTheConnection) {
     EXPECT_EQ(pipe.peerRead(identify.size()), identify) << "the queued frame after the reply";
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 1; }));
     EXPECT_EQ(owner.frames[0], connected);
-    EXPECT_EQ(owner.netReads, std::vector<BSTM>{connected}) << "a traffic line per read";
-    ASSERT_TRUE(waitFor([&] { return owner.netWrites.size() == 2; }));
-    EXPECT_EQ(owner.netWrites, (std::vector<BSTM>{connect, identify}));
-    EXPECT_TRUE(owner.usbWrites.empty());
-    EXPECT_TRUE(owner.netRewrites.empty());
+    EXPECT_EQ(owner.reads, std::vector<BSTM>{connected}) << "a traffic line per read";
+    ASSERT_TRUE(waitFor([&] { return owner.writes.size() == 2; }));
+    EXPECT_EQ(owner.writes, (std::vector<BSTM>{connect, identify}));
+    EXPECT_TRUE(owner.rewrites.empty());
     EXPECT_TRUE(owner.notices.empty());
-    EXPECT_EQ(mainThreadReads.count(), 0) << "the worker alone reads the connection";
+    EXPECT_FALSE(mainThreadWatchesInput(*pipe.socket)) << "the worker alone reads the connection";
 }
 
 // The link may open while the connection is still being made: the worker writes and goes to
@@ -97,10 +106,10 @@ TEST_F(NetTransportTest, ReadsTakeAtMost100BytesAndFramesSpanThem) {
     pipe.peer.write(burst); // 120 bytes: a read of 100, then one of 20
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 5; }));
     EXPECT_EQ(owner.frames, names);
-    ASSERT_EQ(owner.netReads.size(), 2u) << "two reads";
-    EXPECT_EQ(owner.netReads[0], BSTM(burst.begin(), burst.begin() + 100));
-    EXPECT_EQ(owner.netReads[1], BSTM(burst.begin() + 100, burst.end()));
-    EXPECT_TRUE(owner.netRewrites.empty());
+    ASSERT_EQ(owner.reads.size(), 2u) << "two reads";
+    EXPECT_EQ(owner.reads[0], BSTM(burst.begin(), burst.begin() + 100));
+    EXPECT_EQ(owner.reads[1], BSTM(burst.begin() + 100, burst.end()));
+    EXPECT_TRUE(owner.rewrites.empty());
 }
 
 // A read of 5 bytes or fewer is the processor asking for the last frame written once more:
@@ -119,25 +128,25 @@ TEST_F(NetTransportTest, ShortReadWritesTheLastFrameAgain) {
     } cases[] = {{"3 bytes", 3, true}, {"5 bytes", 5, true}, {"6 bytes", 6, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        owner.netReads.clear();
-        owner.netRewrites.clear();
+        owner.reads.clear();
+        owner.rewrites.clear();
         pipe.peer.write(BSTM(c.bytes, 0x10));
-        ASSERT_TRUE(waitFor([&] { return owner.netReads.size() == 1; }));
-        EXPECT_EQ(owner.netReads[0], BSTM(c.bytes, 0x10));
+        ASSERT_TRUE(waitFor([&] { return owner.reads.size() == 1; }));
+        EXPECT_EQ(owner.reads[0], BSTM(c.bytes, 0x10));
         if (c.rewritten) {
             EXPECT_EQ(pipe.peerRead(poll.size()), poll) << "written again";
-            ASSERT_TRUE(waitFor([&] { return owner.netRewrites.size() == 1; }));
-            EXPECT_EQ(owner.netRewrites[0], poll);
+            ASSERT_TRUE(waitFor([&] { return owner.rewrites.size() == 1; }));
+            EXPECT_EQ(owner.rewrites[0], poll);
         } else {
             // A later read: the link takes its reads in order, so once that one is listed the
             // six bytes are done with (a re-write would be listed before it).
             pipe.peer.write(BSTM(c.bytes, 0x10));
-            ASSERT_TRUE(waitFor([&] { return owner.netReads.size() == 2; }));
-            EXPECT_TRUE(owner.netRewrites.empty());
+            ASSERT_TRUE(waitFor([&] { return owner.reads.size() == 2; }));
+            EXPECT_TRUE(owner.rewrites.empty());
             EXPECT_TRUE(pipe.peer.readAvailable().empty());
         }
     }
-    EXPECT_EQ(owner.netWrites, std::vector<BSTM>{poll}) << "no write of the frame in flight";
+    EXPECT_EQ(owner.writes, std::vector<BSTM>{poll}) << "no write of the frame in flight";
     EXPECT_TRUE(link.IsBusy()) << "a short read answers nothing";
     EXPECT_TRUE(owner.frames.empty());
 }
@@ -155,7 +164,7 @@ TEST_F(NetTransportTest, SocketNotConnectedLeavesTheLinkToItsTimeouts) {
     EXPECT_EQ(owner.notices[0].argument, 4);
     EXPECT_TRUE(link.IsOpen());
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(owner.netWrites, (std::vector<BSTM>{frame, frame})) << "written, re-sent once";
+    EXPECT_EQ(owner.writes, (std::vector<BSTM>{frame, frame})) << "written, re-sent once";
     ASSERT_EQ(link.UnansweredFrames().size(), 1u);
     EXPECT_FALSE(link.UnansweredFrames()[0].written) << "the socket took nothing";
 }
@@ -184,7 +193,7 @@ TEST_F(NetTransportTest, ClosedOrResetConnectionEndsTheLinkAtOnce) {
         EXPECT_EQ(owner.notices[0].generation, link.Generation());
         EXPECT_TRUE(waitFor([&] { return !link.IsOpen(); })) << "the worker ended";
         EXPECT_EQ(owner.noticeCount(LinkNotify::LINK_NO_REPLY), 0);
-        EXPECT_TRUE(owner.netReads.empty()) << "no line for the end of the stream";
+        EXPECT_TRUE(owner.reads.empty()) << "no line for the end of the stream";
     }
 }
 
@@ -202,15 +211,15 @@ TEST_F(NetTransportTest, ConnectionResetUnderAWriteEndsTheLinkWithPortError) {
     EXPECT_EQ(owner.noticeCount(LinkNotify::LINK_NO_REPLY), 0);
 }
 
-// The link gives the reads back when it closes: the socket watches the connection on the
-// main thread again.
+// The link gives the reads back when it closes: the main thread watches the connection
+// again, drops what comes and sees the peer close.
 TEST_F(NetTransportTest, ClosingTheLinkGivesTheReadsBack) {
     ASSERT_TRUE(pipe.connect());
     open();
     link.Close();
-    QSignalSpy ready(pipe.socket.get(), &TcpClientSocket::readyRead);
+    QSignalSpy disconnected(pipe.socket.get(), &TcpClientSocket::disconnected);
     pipe.peer.write(ack());
-    ASSERT_TRUE(ready.wait(LoopbackPeer::WaitMs));
-    std::uint8_t buffer[16];
-    EXPECT_EQ(pipe.socket->receiveBuf(buffer, 16), 9);
+    pipe.peer.closeConnection();
+    ASSERT_TRUE(disconnected.wait(LoopbackPeer::WaitMs));
+    EXPECT_FALSE(pipe.socket->isActive());
 }

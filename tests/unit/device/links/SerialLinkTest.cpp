@@ -56,8 +56,8 @@ TEST_F(SerialLinkTest, FramesTravelInOrderOneAtATime) {
     for (const BSTM& f : owner.frames)
         EXPECT_EQ(f, ack());
     // Traffic lines: each frame once when it went into the send buffer, each reply once.
-    ASSERT_TRUE(waitFor([&] { return owner.comWrites.size() == 6 && owner.comReads.size() == 6; }));
-    EXPECT_EQ(owner.comWrites, sent);
+    ASSERT_TRUE(waitFor([&] { return owner.writes.size() == 6 && owner.reads.size() == 6; }));
+    EXPECT_EQ(owner.writes, sent);
     EXPECT_TRUE(waitFor([&] { return !link->IsBusy(); }));
 }
 
@@ -72,7 +72,7 @@ TEST_F(SerialLinkTest, SilentPeerSeesThreeWritesAndTheOwnerNoReply) {
     EXPECT_EQ(owner.notices[0].argument, 3) << "the unit id of the frame given up";
     EXPECT_EQ(owner.notices[0].generation, link->Generation());
     EXPECT_EQ(peer.received(), (std::vector<BSTM>{frame, frame, frame}));
-    EXPECT_EQ(owner.comWrites.size(), 1u) << "re-sends make no traffic line";
+    EXPECT_EQ(owner.writes.size(), 1u) << "re-sends make no traffic line";
 }
 
 // Regression: the serial re-send must write the last frame sent, never the reply.
