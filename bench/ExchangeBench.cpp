@@ -68,7 +68,7 @@ void BM_ConnectAndFullRead(benchmark::State& state) {
         QTimer limit;
         limit.setSingleShot(true);
         QObject::connect(&limit, &QTimer::timeout, [&failure] {
-            failure = "no full read within " + std::to_string(ReadLimitMs / 1000) + " s";
+            failure = "no full read within " + std::to_string(ReadLimitMs) + " ms";
         });
         limit.start(ReadLimitMs);
         state.ResumeTiming();

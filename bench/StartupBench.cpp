@@ -63,6 +63,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -236,7 +237,8 @@ constexpr int ReportLimitMs = 60000;
 std::string childFailure(int status) {
     if (WIFSIGNALED(status))
         return std::string("it ended on signal ") + strsignal(WTERMSIG(status)) +
-               " (no display for the platform QT_QPA_PLATFORM names?)";
+               "; its output above says why (Qt ends so when the platform QT_QPA_PLATFORM "
+               "names has no display)";
     switch (WEXITSTATUS(status)) {
     case 1:
         return "it could not show an EQ window or write its report";
@@ -289,14 +291,22 @@ std::string startOnce(Report& report, long long& startNs, const char* mode,
 }
 
 // Each iteration starts the program once in the given mode and reports the time
-// to the main window shown and the memory then.
+// to the main window shown and the memory then. A start that failed ends the benchmark: its
+// later repetitions skip with the same reason and start nothing.
 void measureStarts(benchmark::State& state, const char* flag) {
+    static std::map<std::string, std::string> failures; // by mode
+    std::string& failed = failures[flag];
+    if (!failed.empty()) {
+        state.SkipWithError(failed.c_str());
+        return;
+    }
     for (auto _ : state) {
         ChildReport report;
         long long startNs = 0;
         const std::string failure = startOnce(report, startNs, flag);
         if (!failure.empty()) {
-            state.SkipWithError(("the program did not start: " + failure).c_str());
+            failed = "the program did not start: " + failure;
+            state.SkipWithError(failed.c_str());
             return;
         }
         state.SetIterationTime(double(report.shownNs - startNs) * 1e-9);
