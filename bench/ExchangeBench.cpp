@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace {
 
 // Fast timers, modal dialogs shown without blocking, the simulator's pty as the only port.
@@ -30,6 +32,9 @@ public:
     }
     void showMessage(QWidget*, const QString&, const QString&) override {}
 };
+
+// The longest one connect and full read may take; past it the run says so and stops.
+constexpr int ReadLimitMs = 30000;
 
 void BM_ConnectAndFullRead(benchmark::State& state) {
     SimProcessor sim;
@@ -50,13 +55,33 @@ void BM_ConnectAndFullRead(benchmark::State& state) {
         bool readDone = false;
         QObject::connect(&main->session().exchange(), &DeviceExchange::readFinished,
                          [&readDone] { readDone = true; });
+        // Why the read cannot end: the link's timers are scaled down a hundredfold, so on a
+        // loaded machine the link can give up before the read is done.
+        std::string failure;
+        QObject::connect(&main->session(), &DeviceSession::attemptFailed, [&failure] {
+            failure = "the connect attempt got no reply; the link closed";
+        });
+        QObject::connect(&main->session(), &DeviceSession::linkBroken, [&failure] {
+            failure = "the link broke before the full read ended (its timers are scaled to "
+                      "1/100; a loaded machine can outrun them)";
+        });
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&failure] {
+            failure = "no full read within " + std::to_string(ReadLimitMs) + " ms";
+        });
+        limit.start(ReadLimitMs);
         state.ResumeTiming();
         main->OpenComLink();
-        while (!(main->session().IsConnected() && readDone))
+        while (!(main->session().IsConnected() && readDone) && failure.empty())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();
         main.reset();
         state.ResumeTiming();
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
     }
     Environment::set(nullptr);
 }

@@ -12,9 +12,11 @@
 #include "tests/sim/SimPtyServer.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -68,17 +70,32 @@ private:
     std::thread thread_;
 };
 
-// Hands MCS_POLL over and waits for its reply, once per iteration.
-void measureRoundTrips(benchmark::State& state, LCommProc& link, const CountingOwner& owner) {
+// The longest one round trip may take; past it the run says so and stops.
+constexpr auto ReplyLimit = std::chrono::seconds(10);
+
+// Hands MCS_POLL over and waits for its reply, once per iteration; false (the run skipped with
+// the reason) when a reply did not come in time.
+bool measureRoundTrips(benchmark::State& state, LCommProc& link, const CountingOwner& owner) {
     link.SetPollPause(1);
     link.SetTimeout(60000);
     const BSTM frame = LCmd::BuildFrame(LCmd(1, Mcs::MCS_POLL), 1);
+    // Wakes the wait now and then, so that a reply that never comes is noticed; once a second
+    // costs the measure nothing.
+    QTimer wake;
+    wake.start(1000);
     for (auto _ : state) {
         const int before = owner.frames;
+        const auto sent = std::chrono::steady_clock::now();
         link.SendFrame(frame, true);
-        while (owner.frames == before)
+        while (owner.frames == before) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (owner.frames == before && std::chrono::steady_clock::now() - sent > ReplyLimit) {
+                state.SkipWithError("no reply to MCS_POLL within 10 s");
+                return false;
+            }
+        }
     }
+    return true;
 }
 
 void BM_SerialRoundTrip(benchmark::State& state) {
@@ -98,11 +115,11 @@ void BM_SerialRoundTrip(benchmark::State& state) {
             return;
         }
         Responder responder(master);
-        measureRoundTrips(state, link, owner);
+        const bool measured = measureRoundTrips(state, link, owner);
         link.Close();
+        if (measured) state.SetItemsProcessed(state.iterations());
     }
     ::close(master);
-    state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SerialRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -114,9 +131,9 @@ void BM_SimulatorRoundTrip(benchmark::State& state) {
     LCommProc link(owner);
     if (!link.Open(QString::fromStdString(pty.slavePath())))
         return state.SkipWithError("cannot open the pty");
-    measureRoundTrips(state, link, owner);
+    const bool measured = measureRoundTrips(state, link, owner);
     link.Close();
-    state.SetItemsProcessed(state.iterations());
+    if (measured) state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SimulatorRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

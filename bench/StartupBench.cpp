@@ -63,6 +63,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -228,16 +229,40 @@ bool showEqWindows(TfmMain& main, long long deadline, EqShowReport& report) {
     _exit(written ? 0 : 1);
 }
 
-// One start in a fresh process, on the X display given (else where the benchmark runs);
-// false when the child failed.
+// The longest one start may take to report, past the child's own limits (10 s each to map
+// and to do its idle work); past it the child is ended and the run says so.
+constexpr int ReportLimitMs = 60000;
+
+// What ended a child that did not report, from its wait status.
+std::string childFailure(int status) {
+    if (WIFSIGNALED(status))
+        return std::string("it ended on signal ") + strsignal(WTERMSIG(status)) +
+               "; its output above says why (Qt ends so when the platform QT_QPA_PLATFORM "
+               "names has no display)";
+    switch (WEXITSTATUS(status)) {
+    case 1:
+        return "it could not show an EQ window or write its report";
+    case 2:
+        return "its window was not exposed within 10 s";
+    case 3:
+        return "its idle work after the first paint did not end within 10 s";
+    case 127:
+        return "it could not run itself again (/proc/self/exe)";
+    default:
+        return "it exited with " + std::to_string(WEXITSTATUS(status));
+    }
+}
+
+// One start in a fresh process, on the X display given (else where the benchmark runs).
+// Empty when the child reported, else why it did not.
 template <class Report>
-bool startOnce(Report& report, long long& startNs, const char* mode,
-               const std::string& display = {}) {
+std::string startOnce(Report& report, long long& startNs, const char* mode,
+                      const std::string& display = {}) {
     int fds[2];
-    if (pipe(fds) != 0) return false;
+    if (pipe(fds) != 0) return "no pipe";
     startNs = monotonicNs();
     const pid_t pid = fork();
-    if (pid < 0) return false;
+    if (pid < 0) return "no fork";
     if (pid == 0) {
         close(fds[0]);
         if (!display.empty()) {
@@ -253,21 +278,35 @@ bool startOnce(Report& report, long long& startNs, const char* mode,
         _exit(127);
     }
     close(fds[1]);
-    const bool read_ok = read(fds[0], &report, sizeof report) == sizeof report;
+    pollfd reported{fds[0], POLLIN, 0};
+    const bool inTime = poll(&reported, 1, ReportLimitMs) == 1;
+    const bool read_ok = inTime && read(fds[0], &report, sizeof report) == sizeof report;
     close(fds[0]);
+    if (!inTime) kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    return read_ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!inTime) return "it did not report within " + std::to_string(ReportLimitMs / 1000) + " s";
+    if (read_ok && WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+    return childFailure(status);
 }
 
 // Each iteration starts the program once in the given mode and reports the time
-// to the main window shown and the memory then.
+// to the main window shown and the memory then. A start that failed ends the benchmark: its
+// later repetitions skip with the same reason and start nothing.
 void measureStarts(benchmark::State& state, const char* flag) {
+    static std::map<std::string, std::string> failures; // by mode
+    std::string& failed = failures[flag];
+    if (!failed.empty()) {
+        state.SkipWithError(failed.c_str());
+        return;
+    }
     for (auto _ : state) {
         ChildReport report;
         long long startNs = 0;
-        if (!startOnce(report, startNs, flag)) {
-            state.SkipWithError("the program did not start");
+        const std::string failure = startOnce(report, startNs, flag);
+        if (!failure.empty()) {
+            failed = "the program did not start: " + failure;
+            state.SkipWithError(failed.c_str());
             return;
         }
         state.SetIterationTime(double(report.shownNs - startNs) * 1e-9);
@@ -429,8 +468,9 @@ void BM_EqWindowFirstShow(benchmark::State& state) {
         for (int s = 0; s < Starts; ++s) {
             EqShowReport report;
             long long startNs = 0;
-            if (!startOnce(report, startNs, EqShowFlag, display)) {
-                state.SkipWithError("an EQ window did not show");
+            const std::string failure = startOnce(report, startNs, EqShowFlag, display);
+            if (!failure.empty()) {
+                state.SkipWithError(("an EQ window did not show: " + failure).c_str());
                 return;
             }
             prepare.push_back(double(report.prepareNs) * 1e-6);
@@ -467,7 +507,9 @@ BENCHMARK(BM_EqWindowFirstShow)->Iterations(1)->UseManualTime()->Unit(benchmark:
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0); // unless another platform is asked for
+    // Offscreen unless another platform is asked for; set but empty asks for none.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || !*platform) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc == 3 &&
         (std::strcmp(argv[1], ChildFlag) == 0 || std::strcmp(argv[1], AllOpenFlag) == 0 ||
          std::strcmp(argv[1], EqShowFlag) == 0)) {
