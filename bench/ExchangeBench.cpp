@@ -1,6 +1,6 @@
 // The editor against an instant simulator over a pty: the time from MCS_CONNECT to the end
 // of the full parameter read (30 preset names, 13 parameter blocks) through the real main
-// window.
+// window, and the time from the Offline click to the closed link.
 #include "app/Startup.h"
 #include "app/TfmMain.h"
 #include "device/LCmd.h"
@@ -12,6 +12,7 @@
 #include "tests/sim/SimPtyServer.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -24,7 +25,10 @@ namespace {
 class BenchEnvironment : public Environment {
 public:
     std::vector<SerialPortInfo> ports;
-    int scaleMs(int ms) const override { return ms <= 1 ? ms : std::max(1, ms / 100); }
+    bool realTimers = false; // the program's own intervals, as a user meets them
+    int scaleMs(int ms) const override {
+        return realTimers || ms <= 1 ? ms : std::max(1, ms / 100);
+    }
     std::vector<SerialPortInfo> serialPorts() const override { return ports; }
     int runModal(QDialog& dialog) override {
         dialog.show();
@@ -86,6 +90,55 @@ void BM_ConnectAndFullRead(benchmark::State& state) {
     Environment::set(nullptr);
 }
 BENCHMARK(BM_ConnectAndFullRead)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Offline with nothing left to send: the drain writes the disconnect and gives it its
+// moment (300 ms) on the line, then the link closes. A second wait of the old disconnect
+// timer once doubled it.
+void BM_OfflineClick(benchmark::State& state) {
+    SimProcessor sim;
+    SimPtyServer pty(sim);
+    if (!pty.start()) return state.SkipWithError("no pseudo-terminal");
+    auto env = std::make_unique<BenchEnvironment>();
+    env->ports = {{"ttySIM1", QString::fromStdString(pty.slavePath())}};
+    env->realTimers = true;
+    Environment::set(std::move(env));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto main = CreateForms();
+        main->tmStartConnect->stop();
+        main->session().SetDeviceIp(0);
+        fmNetwork->ScanDevices();
+        fmNetwork->tmRunComConnect->stop();
+        fmNetwork->tmWatchDog->stop();
+        main->session().SetComPortName("ttySIM1");
+        bool readDone = false;
+        QObject::connect(&main->session().exchange(), &DeviceExchange::readFinished,
+                         [&readDone] { readDone = true; });
+        QElapsedTimer waited;
+        waited.start();
+        main->OpenComLink();
+        while (!(main->session().IsConnected() && readDone) && waited.elapsed() < ReadLimitMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!readDone) {
+            state.SkipWithError("no full read to go offline from");
+            break;
+        }
+        state.ResumeTiming();
+        main->rzbMenuLinkClick();
+        while (main->session().HasOpenLink() && waited.elapsed() < 2 * ReadLimitMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        state.PauseTiming();
+        const bool closed = !main->session().HasOpenLink();
+        main.reset();
+        state.ResumeTiming();
+        if (!closed) {
+            state.SkipWithError("Offline left the link open");
+            break;
+        }
+    }
+    Environment::set(nullptr);
+}
+BENCHMARK(BM_OfflineClick)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -28,8 +28,9 @@ TEST_F(ScanTest, OfflineClickDisconnects) {
     EXPECT_EQ(editor().button("rzbMenuLink")->caption(), "Online");
     sim_.clearLog();
     editor().rzbMenuLinkClick();
-    EXPECT_TRUE(editor().tmDisconnect->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !editor().session().HasOpenLink(); }, 5000));
+    // The drain carried the disconnect and closed the link; no timer waits a second time.
+    EXPECT_FALSE(editor().session().HasOpenLink());
+    EXPECT_FALSE(editor().tmDisconnect->isActive());
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_DISCONNECT), 1);
     EXPECT_EQ(editor().session().IsConnected(), 0);
     EXPECT_EQ(editor().button("rzbMenuLink")->caption(), "Offline");

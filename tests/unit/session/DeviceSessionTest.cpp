@@ -264,3 +264,18 @@ TEST_F(SessionLinkEndTest, ALinkEndDuringTheDrainEndsTheDrain) {
         return name && QString::fromLatin1(name->key) == "SID_CHANGE_GAIN";
     }));
 }
+
+// The link closed under a running drain (the disconnect timer a finished unit download starts
+// can close it while Offline's drain waits) ends the drain as a fault: nothing waits for a
+// link that is gone.
+TEST_F(SessionLinkEndTest, ALinkClosedUnderTheDrainEndsTheDrain) {
+    goOnline();
+    session->commands().SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting, Send::WireFrame);
+    QSignalSpy finished(session.get(), &DeviceSession::drainFinished);
+    session->StartDrain();
+    ASSERT_EQ(finished.count(), 0) << "the gain waits for its acknowledgement";
+    session->CloseLinks();
+    EXPECT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(session->DrainEndedByFault());
+    EXPECT_FALSE(session->IsDraining());
+}
