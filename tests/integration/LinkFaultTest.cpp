@@ -293,3 +293,32 @@ INSTANTIATE_TEST_SUITE_P(
         // Well into the parameter read: the dialog has closed, the watchdog still runs.
         LinkEndCase{"DuringTheFullRead", 25}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Replies that no longer paired up with their frames (every gain answered twice) pair again
+// at the next level reply, which names its request: the gains before it are as certain as the
+// link can make them, and a processor that stops later leaves them unnamed. From a review: one
+// duplicated reply made every change "not confirmed" for as long as the meters ran.
+TEST_F(LinkFaultTest, ALevelReplyAfterDuplicatedAcknowledgementsSettlesTheChangesBeforeIt) {
+    sim_.setCurrentImage(FactoryPresetBlock());
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_TRUE(waitScanWatchdogDone());
+    ASSERT_TRUE(waitLinkIdle());
+    SimFaults twice;
+    twice.duplicateRequestCodes = {Mcs::GAIN};
+    sim_.setFaults(twice);
+    for (int ch : {2, 3, 4}) {
+        EditBox* edit = editor().gainEdit(ch);
+        edit->clear();
+        QTest::keyClicks(edit, "-10");
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim_.requestCount(Mcs::GAIN) == 3; }, 5000));
+    ASSERT_TRUE(waitPollRoundTrips(2)) << "the meters' level replies come in order";
+    SimFaults stopped;
+    stopped.dropAll = true;
+    sim_.setFaults(stopped);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 20000));
+    EXPECT_EQ(fmNetwork->lblScan->text(), "Link Broken") << "no gain is named";
+}
