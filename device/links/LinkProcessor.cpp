@@ -231,21 +231,6 @@ int LinkProcessor::Timeout() const {
     return timeoutMs_;
 }
 
-int LinkProcessor::MaxResends() const {
-    std::lock_guard lock(mutex_);
-    return maxResends_;
-}
-
-std::uint8_t LinkProcessor::UnitId() const {
-    std::lock_guard lock(mutex_);
-    return unitId_;
-}
-
-std::uint8_t LinkProcessor::PollPause() const {
-    std::lock_guard lock(mutex_);
-    return pollPause_;
-}
-
 // ---- worker --------------------------------------------------------------------------
 
 void LinkProcessor::run() {

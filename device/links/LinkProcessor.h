@@ -84,10 +84,9 @@ public:
     // - the frames waiting behind it, and those handed over after the worker ended on its
     //   own: never sent.
     std::vector<UnansweredFrame> UnansweredFrames(Doubt doubt = Doubt::AfterFault) const;
+    // The reply time-out as last set (by the owner or the idle poll), before scaling: what the
+    // next frame is written with. Asked by the link's tests, which check what the idle poll set.
     int Timeout() const;
-    int MaxResends() const;
-    std::uint8_t UnitId() const;
-    std::uint8_t PollPause() const;
     // A number no other link of this run carries; notices carry it.
     std::uint64_t Generation() const { return generation_; }
     LinkMedium Medium() const { return medium_; }
