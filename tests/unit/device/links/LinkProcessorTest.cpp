@@ -178,11 +178,17 @@ TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
     EXPECT_EQ(duringSecondReply, (Frames{{a, true}, {b, false}, {c, false}}))
         << "a reply with nothing written in flight: a counts as unconfirmed";
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
-    QTest::qWait(20);
     EXPECT_EQ(device->writeCount(), 2u) << "c waits for b's own reply";
+    // Had the second reply moved the queue on, c would be written before the next reply is
+    // read: the handler of b's answer would see three writes.
+    std::size_t writesAtBsAnswer = 0;
+    owner.onFrame = [&](const BSTM&) {
+        if (owner.frames.size() == 3) writesAtBsAnswer = device->writeCount();
+    };
     EXPECT_EQ(link->UnansweredFrames(Doubt::Slipped), (Frames{{a, true}, {b, true}, {c, false}}));
     answer(ack());
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
+    EXPECT_EQ(writesAtBsAnswer, 2u) << "c was written before b's answer";
     answer(ack());
     ASSERT_TRUE(waitFor([&] { return !link->IsBusy(); }));
     EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, b, c}));
@@ -196,7 +202,9 @@ TEST_F(LinkProcessorTest, SecondReplyToAReSentFrameNeverMovesTheQueueOn) {
     using Frames = std::vector<UnansweredFrame>;
     const BSTM a = gain(1, 10), b = gain(2, 11), c = gain(3, 12);
     link->SetMaxResends(1);
-    link->SetTimeout(100); // 5 ms scaled: a is re-sent once
+    // 20 ms scaled: a is re-sent once, and keeps that time-out; its silent waits leave the test
+    // 80 ms to answer before a is given up. The owed reply's wait is the next frame's time-out.
+    link->SetTimeout(400);
     link->SendFrame(a, true);
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
     link->SetTimeout(LongTimeoutMs);
@@ -205,9 +213,11 @@ TEST_F(LinkProcessorTest, SecondReplyToAReSentFrameNeverMovesTheQueueOn) {
 
     answer(ack());
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 1; }));
-    QTest::qWait(20);
-    EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, a})) << "b waits for a's second reply";
-    EXPECT_EQ(link->UnansweredFrames(Doubt::Slipped), (Frames{{b, false}, {c, false}}));
+    // a answered: b moves into the send buffer and waits there for a's second reply.
+    ASSERT_TRUE(waitFor([&] {
+        return link->UnansweredFrames(Doubt::Slipped) == Frames{{b, false}, {c, false}};
+    })) << "b waits for a's second reply";
+    EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, a}));
 
     answer(ack()); // a's second reply
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
@@ -410,11 +420,13 @@ TEST(LinkSkippedWriteTest, AFrameWithNoDeviceToTakeItIsNotSent) {
     LUsbProc link(owner);
     ASSERT_TRUE(link.Open(nullptr)); // no device held
     link.SetPollPause(1);
-    link.SetTimeout(LongTimeoutMs);
+    link.SetTimeout(100); // 5 ms scaled: the write is tried again, then given up
     const BSTM frame = gain(2, 10);
     link.SendFrame(frame, true);
-    QTest::qWait(20);
-    EXPECT_EQ(link.UnansweredFrames(), (std::vector<UnansweredFrame>{{frame, false}}));
+    ASSERT_TRUE(waitFor([&] { return owner.noticeCount(LinkNotify::LINK_NO_REPLY) == 1; }));
+    const std::vector<UnansweredFrame> held = link.UnansweredFrames();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_FALSE(held[0].written) << "tried three times, taken by no device";
 }
 
 TEST(LinkStopTest, WorkerStuckInAWritePostsStopTimeoutAndIsStillJoined) {
