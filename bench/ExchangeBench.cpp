@@ -37,25 +37,44 @@ public:
     void showMessage(QWidget*, const QString&, const QString&) override {}
 };
 
+// The simulator on a pty, and the environment that lists it as the only serial port.
+struct SimAtAPort {
+    SimProcessor sim;
+    SimPtyServer pty{sim};
+    // realTimers: the program's own intervals; else a hundred times shorter.
+    bool start(bool realTimers) {
+        if (!pty.start()) return false;
+        auto env = std::make_unique<BenchEnvironment>();
+        env->ports = {{"ttySIM1", QString::fromStdString(pty.slavePath())}};
+        env->realTimers = realTimers;
+        Environment::set(std::move(env));
+        return true;
+    }
+    ~SimAtAPort() { Environment::set(nullptr); }
+};
+
+// The editor with its start-up scan stopped once it has listed the simulator's port: the
+// serial link to it opens with OpenComLink.
+std::unique_ptr<TfmMain> editorAtTheSimulatorsPort() {
+    auto main = CreateForms();
+    main->tmStartConnect->stop();
+    main->session().SetDeviceIp(0); // no Ethernet attempt
+    fmNetwork->ScanDevices();       // lists the port; the attempt itself is the caller's
+    fmNetwork->tmRunComConnect->stop();
+    fmNetwork->tmWatchDog->stop();
+    main->session().SetComPortName("ttySIM1");
+    return main;
+}
+
 // The longest one connect and full read may take; past it the run says so and stops.
 constexpr int ReadLimitMs = 30000;
 
 void BM_ConnectAndFullRead(benchmark::State& state) {
-    SimProcessor sim;
-    SimPtyServer pty(sim);
-    if (!pty.start()) return state.SkipWithError("no pseudo-terminal");
-    auto env = std::make_unique<BenchEnvironment>();
-    env->ports = {{"ttySIM1", QString::fromStdString(pty.slavePath())}};
-    Environment::set(std::move(env));
+    SimAtAPort at;
+    if (!at.start(false)) return state.SkipWithError("no pseudo-terminal");
     for (auto _ : state) {
         state.PauseTiming();
-        auto main = CreateForms();
-        main->tmStartConnect->stop();
-        main->session().SetDeviceIp(0); // no Ethernet attempt
-        fmNetwork->ScanDevices();       // lists the port; the attempt itself is timed below
-        fmNetwork->tmRunComConnect->stop();
-        fmNetwork->tmWatchDog->stop();
-        main->session().SetComPortName("ttySIM1");
+        auto main = editorAtTheSimulatorsPort();
         bool readDone = false;
         QObject::connect(&main->session().exchange(), &DeviceExchange::readFinished,
                          [&readDone] { readDone = true; });
@@ -87,7 +106,6 @@ void BM_ConnectAndFullRead(benchmark::State& state) {
             break;
         }
     }
-    Environment::set(nullptr);
 }
 BENCHMARK(BM_ConnectAndFullRead)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -95,22 +113,11 @@ BENCHMARK(BM_ConnectAndFullRead)->UseRealTime()->Unit(benchmark::kMillisecond)->
 // moment (300 ms) on the line, then the link closes. A second wait of the old disconnect
 // timer once doubled it.
 void BM_OfflineClick(benchmark::State& state) {
-    SimProcessor sim;
-    SimPtyServer pty(sim);
-    if (!pty.start()) return state.SkipWithError("no pseudo-terminal");
-    auto env = std::make_unique<BenchEnvironment>();
-    env->ports = {{"ttySIM1", QString::fromStdString(pty.slavePath())}};
-    env->realTimers = true;
-    Environment::set(std::move(env));
+    SimAtAPort at;
+    if (!at.start(true)) return state.SkipWithError("no pseudo-terminal");
     for (auto _ : state) {
         state.PauseTiming();
-        auto main = CreateForms();
-        main->tmStartConnect->stop();
-        main->session().SetDeviceIp(0);
-        fmNetwork->ScanDevices();
-        fmNetwork->tmRunComConnect->stop();
-        fmNetwork->tmWatchDog->stop();
-        main->session().SetComPortName("ttySIM1");
+        auto main = editorAtTheSimulatorsPort();
         bool readDone = false;
         QObject::connect(&main->session().exchange(), &DeviceExchange::readFinished,
                          [&readDone] { readDone = true; });
@@ -136,7 +143,6 @@ void BM_OfflineClick(benchmark::State& state) {
             break;
         }
     }
-    Environment::set(nullptr);
 }
 BENCHMARK(BM_OfflineClick)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

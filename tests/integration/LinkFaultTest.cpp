@@ -318,7 +318,7 @@ TEST_F(LinkFaultTest, ALevelReplyAfterDuplicatedAcknowledgementsSettlesTheChange
     SimFaults stopped;
     stopped.dropAll = true;
     sim_.setFaults(stopped);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text().startsWith("Link Broken"); },
+                                20000));
     EXPECT_EQ(fmNetwork->lblScan->text(), "Link Broken") << "no gain is named";
 }
