@@ -59,8 +59,10 @@ int DeviceSession::pendingFrames(const LinkProcessor& link) {
 // disconnect written, it has DisconnectDrainMs to leave the PC before the link may close.
 void DeviceSession::checkDrain() {
     if (!draining_) return;
+    // A link that ends on its own says so (OnLinkNotify ends the drain); one closed under the
+    // drain says nothing.
     LinkProcessor* link = activeLink();
-    if (!link || !link->IsOpen()) {
+    if (!link) {
         drainFault_ = true;
         finishDrain();
         return;
@@ -71,19 +73,24 @@ void DeviceSession::checkDrain() {
                     Send::WireFrame);
         pending = pendingFrames(*link);
     }
-    const int done = std::clamp(drainTotal_ - pending - (disconnectSent_ ? 0 : 1),
-                                std::max(drainDone_, 0), drainTotal_);
+    // One frame is in flight at a time, so a written disconnect means that every frame
+    // before it was answered: the drain has carried everything.
+    bool disconnectWritten = false;
+    if (disconnectSent_) {
+        const std::vector<UnansweredFrame> held =
+            link->UnansweredFrames(LinkProcessor::Doubt::None);
+        disconnectWritten = std::none_of(
+            held.begin(), held.end(), [](const auto& f) { return !f.written && isDisconnect(f); });
+    }
+    const int done = disconnectWritten
+                         ? drainTotal_
+                         : std::clamp(drainTotal_ - pending - (disconnectSent_ ? 0 : 1),
+                                      std::max(drainDone_, 0), drainTotal_);
     if (done != drainDone_) {
         drainDone_ = done;
         emit drainProgress(done, drainTotal_);
     }
-    // One frame is in flight at a time, so a written disconnect means that every frame
-    // before it was answered.
-    if (!disconnectSent_) return;
-    const std::vector<UnansweredFrame> held = link->UnansweredFrames(LinkProcessor::Doubt::None);
-    const bool disconnectWaiting = std::any_of(
-        held.begin(), held.end(), [](const auto& f) { return !f.written && isDisconnect(f); });
-    if (disconnectWaiting) return;
+    if (!disconnectWritten) return;
     const std::int64_t now = Environment::get().nowMs();
     if (disconnectWrittenAtMs_ < 0) disconnectWrittenAtMs_ = now;
     if (now - disconnectWrittenAtMs_ >= Environment::get().scaleMs(DisconnectDrainMs))

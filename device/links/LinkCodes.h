@@ -8,7 +8,7 @@ namespace LinkNotify {
 constexpr int LINK_NO_REPLY = 0;     // a frame was given up; argument: its unit id (byte 3)
 constexpr int LINK_PORT_ERROR = 1;   // port or device failed; argument: send buffer byte 2
 constexpr int LINK_STOP_TIMEOUT = 5; // Close waited StopWaitMs in vain; argument 0
-constexpr int LINK_WAIT_FAILED = 6;  // serial worker's wait failed; argument: send buffer byte 3
+constexpr int LINK_WAIT_FAILED = 6;  // the worker's wait failed; argument: send buffer byte 3
 } // namespace LinkNotify
 
 namespace LinkTiming {

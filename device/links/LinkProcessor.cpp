@@ -253,7 +253,9 @@ void LinkProcessor::run() {
         const int ready = ::poll(fds, count, waitMs);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            if (medium_ == LinkMedium::Serial) endWithNotice(LinkNotify::LINK_WAIT_FAILED, true);
+            // Every medium says so: a worker that ended without a word would leave its owner
+            // with a link that looks open and carries nothing.
+            endWithNotice(LinkNotify::LINK_WAIT_FAILED, true);
             break;
         }
         if (fds[0].revents) drainWakeFd();

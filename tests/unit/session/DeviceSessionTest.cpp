@@ -215,6 +215,7 @@ TEST_F(SessionLinkEndTest, TheDrainSendsEveryQueuedChangeThenTheDisconnect) {
     session->commands().SendCommand(CM_MCS_GAIN(1, 2, 100), Send::ReplaceWaiting, Send::WireFrame);
     session->commands().SendCommand(CM_MCS_GAIN(1, 3, 120), Send::ReplaceWaiting, Send::WireFrame);
     QSignalSpy finished(session.get(), &DeviceSession::drainFinished);
+    QSignalSpy progress(session.get(), &DeviceSession::drainProgress);
     session->StartDrain();
     // The processor answers every frame but the disconnect.
     auto codeOf = [](const std::vector<std::uint8_t>& report) {
@@ -239,6 +240,15 @@ TEST_F(SessionLinkEndTest, TheDrainSendsEveryQueuedChangeThenTheDisconnect) {
     EXPECT_EQ(std::vector<std::uint8_t>(codes.end() - 3, codes.end()),
               (std::vector<std::uint8_t>{Mcs::GAIN, Mcs::GAIN, Mcs::MCS_DISCONNECT}));
     EXPECT_FALSE(session->DrainEndedByFault());
+    // The progress counts the two gains and the disconnect, each once it left, never back.
+    ASSERT_FALSE(progress.isEmpty());
+    int done = -1;
+    for (const QList<QVariant>& step : progress) {
+        EXPECT_EQ(step.at(1).toInt(), 3) << "two gains and the disconnect";
+        EXPECT_GT(step.at(0).toInt(), done);
+        done = step.at(0).toInt();
+    }
+    EXPECT_EQ(done, 3) << "the drain ended with everything out";
     const LostChanges held = session->HeldChanges(session->DrainEndedByFault());
     EXPECT_TRUE(std::none_of(held.frames.begin(), held.frames.end(), [](const auto& f) {
         return ChangeNames::of(f.bytes).has_value();
