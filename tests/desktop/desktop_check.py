@@ -74,6 +74,7 @@ STORE_CENTRE = (690 + 37, 10 + 18)
 # the box at (22, 232) size 72x22 in its strip (app/TfmMain_Strips.cpp).
 OUT_STRIP_LEFTS = (314, 441, 568, 695, 822, 950)
 GAIN_BOX_OFFSET = (22 + 36, 373 + 232 + 11)
+OFFLINE_BUTTON = (1002 + 37, 10 + 18)  # the Online/Offline button's centre, in the client area
 
 PEQ_CODE = 51  # channel, band, gain word, frequency word, Q, type, bypass
 LEVELS_CODE = 64  # the meters' poll: sent only once the editor is online
@@ -537,7 +538,9 @@ def scenario_read_closed(run):
             f"\"Link Broken\"")
 
 
-def scenario_exit_slow(run):
+def type_slow_gains(run):
+    """A fresh editor on a simulator that answers each frame SLOW_REPLY_MS late, and the
+    SLOW_GAINS_DB typed into the output strips' gain boxes; when the typing ended."""
     run.restart(("--delay", str(SLOW_REPLY_MS)), start_s=SLOW_START_S)
     xdotool("windowactivate", "--sync", run.main)
     run.sim.drain()
@@ -547,31 +550,11 @@ def scenario_exit_slow(run):
         # Key by key: xdotool's type finds no keys for these characters under Xvfb.
         keys = [KEY_NAMES.get(c, c) for c in f"{db:.1f}"]
         xdotool("key", "ctrl+a", *keys, "Return")
-    typed = time.monotonic()
-    xdotool("key", "alt+F4")
-    question = wait_for(("the exit question", lambda: visible_windows(EXIT_TITLE)), WINDOW_S)[0]
-    wait_for(("the exit question to be active", lambda: xdotool("getactivewindow") == question),
-             WINDOW_S)
-    xdotool("key", "Return")
-    # The gains take seconds to go out: the progress window says so meanwhile.
-    progress_seen = False
-    end = time.monotonic() + SLOW_QUIT_S
-    while run.editor.poll() is None:
-        if time.monotonic() >= end:
-            raise Failure("the editor stayed open after Return")
-        if not progress_seen and any(xdotool("getwindowname", w) == PROCESS_TITLE
-                                     for w in visible_windows(PROCESS_TITLE)):
-            progress_seen = True
-            time.sleep(0.2)  # its first paint
-            run.desktop.screenshot("exit-slow-progress")
-        time.sleep(0.05)
-    code = run.editor.returncode
-    run.editor = None
-    if code != 0:
-        raise Failure(f"the editor ended with {code} (see zx417-{run.starts}.log)")
-    quit_s = time.monotonic() - typed
-    time.sleep(0.1)  # the simulator prints a frame within 20 ms of its arrival
-    frames = run.sim.drain()
+    return time.monotonic()
+
+
+def check_gains_then_disconnect(frames, closing):
+    """Every typed gain, then the disconnect, among the frames the simulator received."""
     last_gain = {}  # channel: (index of the frame, gain word)
     for i, (c, p) in enumerate(frames):
         if c == GAIN_CODE and len(p) >= 3:
@@ -583,12 +566,72 @@ def scenario_exit_slow(run):
         if last_gain.get(channel, (0, None))[1] != word:
             missing.append(f"Out{out + 1} {db:.1f} dB")
     if missing:
-        raise Failure(f"{len(missing)} of {len(SLOW_GAINS_DB)} gains typed before Exit never "
-                      f"reached the simulator: {', '.join(missing)}")
+        raise Failure(f"{len(missing)} of {len(SLOW_GAINS_DB)} gains typed before {closing} "
+                      f"never reached the simulator: {', '.join(missing)}")
     if not disconnects:
         raise Failure("the disconnect never reached the simulator")
     if disconnects[-1] < max(i for i, _ in last_gain.values()):
         raise Failure("the disconnect reached the simulator before the last gain")
+
+
+def progress_window_shown(run, shot):
+    """True when the progress window is on screen; its first picture is kept as shot."""
+    if not any(xdotool("getwindowname", w) == PROCESS_TITLE
+               for w in visible_windows(PROCESS_TITLE)):
+        return False
+    time.sleep(0.2)  # its first paint
+    run.desktop.screenshot(shot)
+    return True
+
+
+def scenario_offline_slow(run):
+    typed = type_slow_gains(run)
+    click_client(run, run.main, OFFLINE_BUTTON)
+    # The gains take seconds to go out, the progress window says so; then the link closes.
+    progress_seen = False
+    end = time.monotonic() + SLOW_QUIT_S
+    received = []
+    while not any(c == DISCONNECT_CODE for c, _ in received) or visible_windows(PROCESS_TITLE):
+        if time.monotonic() >= end:
+            raise Failure("the link did not close after Offline")
+        progress_seen = progress_seen or progress_window_shown(run, "offline-slow-progress")
+        received += run.sim.drain()
+        time.sleep(0.05)
+    closed_s = time.monotonic() - typed
+    time.sleep(1.0)  # a report of unconfirmed changes would show by now
+    check_gains_then_disconnect(received + run.sim.drain(), "Offline")
+    if not progress_seen:
+        raise Failure("no progress window while the gains went out")
+    questions = [w for w in visible_windows(EXIT_TITLE) if w != run.main]
+    if questions:
+        raise Failure("a report showed after a clean Offline: every change was confirmed")
+    run.desktop.screenshot("offline-slow")
+    return (f"all {len(SLOW_GAINS_DB)} gains, then the disconnect, reached the simulator; the "
+            f"link closed {closed_s:.1f} s after the last gain was typed, with no report")
+
+
+def scenario_exit_slow(run):
+    typed = type_slow_gains(run)
+    xdotool("key", "alt+F4")
+    question = wait_for(("the exit question", lambda: visible_windows(EXIT_TITLE)), WINDOW_S)[0]
+    wait_for(("the exit question to be active", lambda: xdotool("getactivewindow") == question),
+             WINDOW_S)
+    xdotool("key", "Return")
+    # The gains take seconds to go out: the progress window says so meanwhile.
+    progress_seen = False
+    end = time.monotonic() + SLOW_QUIT_S
+    while run.editor.poll() is None:
+        if time.monotonic() >= end:
+            raise Failure("the editor stayed open after Return")
+        progress_seen = progress_seen or progress_window_shown(run, "exit-slow-progress")
+        time.sleep(0.05)
+    code = run.editor.returncode
+    run.editor = None
+    if code != 0:
+        raise Failure(f"the editor ended with {code} (see zx417-{run.starts}.log)")
+    quit_s = time.monotonic() - typed
+    time.sleep(0.1)  # the simulator prints a frame within 20 ms of its arrival
+    check_gains_then_disconnect(run.sim.drain(), "Exit")
     if not progress_seen:
         raise Failure("no progress window while the gains went out")
     return (f"all {len(SLOW_GAINS_DB)} gains, then the disconnect, reached the simulator; the "
@@ -629,6 +672,7 @@ SCENARIOS = [
     ("own-questions", scenario_own_questions),
     ("link-closed", scenario_link_closed),
     ("read-closed", scenario_read_closed),
+    ("offline-slow", scenario_offline_slow),
     ("exit-slow", scenario_exit_slow),
     ("exit-return", scenario_exit_return),  # last: the editor quits
 ]
