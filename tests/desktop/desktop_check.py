@@ -574,10 +574,15 @@ def check_gains_then_disconnect(frames, closing):
         raise Failure("the disconnect reached the simulator before the last gain")
 
 
+def progress_window_visible():
+    # By its whole title: the main window's title holds "Process" too.
+    return any(xdotool("getwindowname", w) == PROCESS_TITLE
+               for w in visible_windows(PROCESS_TITLE))
+
+
 def progress_window_shown(run, shot):
     """True when the progress window is on screen; its first picture is kept as shot."""
-    if not any(xdotool("getwindowname", w) == PROCESS_TITLE
-               for w in visible_windows(PROCESS_TITLE)):
+    if not progress_window_visible():
         return False
     time.sleep(0.2)  # its first paint
     run.desktop.screenshot(shot)
@@ -591,7 +596,7 @@ def scenario_offline_slow(run):
     progress_seen = False
     end = time.monotonic() + SLOW_QUIT_S
     received = []
-    while not any(c == DISCONNECT_CODE for c, _ in received) or visible_windows(PROCESS_TITLE):
+    while not any(c == DISCONNECT_CODE for c, _ in received) or progress_window_visible():
         if time.monotonic() >= end:
             raise Failure("the link did not close after Offline")
         progress_seen = progress_seen or progress_window_shown(run, "offline-slow-progress")
