@@ -76,6 +76,12 @@ QString refusedBecause(const FileResult& r, bool unitFile, const Translator& tex
     }
 }
 
+// A refused file: the Parts' text (key) and, on a second line, why.
+void tellRefused(TfmMain& main, const char* key, const FileResult& r, bool unitFile) {
+    if (fmInformation)
+        fmInformation->showMessage(main.Translate(key) + '\n' + refusedBecause(r, unitFile, main));
+}
+
 // A save that failed: the file by name, why, and that a file already there is unchanged
 // (the new one is written beside it and replaces it only once whole).
 QString notSaved(const FileResult& r, const std::string& written, bool existed,
@@ -130,9 +136,7 @@ void TfmMain::OpenPresetFile() {
     if (chosen.isEmpty()) return;
     PresetFileBody body{};
     if (const FileResult r = ReadPresetFile(filePath(chosen), body); !r.ok()) {
-        if (fmInformation)
-            fmInformation->showMessage(Translate("SID_INFO_ERROR_FILE") + '\n' +
-                                       refusedBecause(r, false, *this));
+        tellRefused(*this, "SID_INFO_ERROR_FILE", r, false);
         return;
     }
     if (!session_->exchange().StreamPresetFile(body, QFileInfo(chosen).fileName())) {
@@ -156,9 +160,7 @@ void TfmMain::DownloadUnitFile() {
     if (chosen.isEmpty()) return;
     UnitFileImage image;
     if (const FileResult r = ReadUnitFile(filePath(chosen), image); !r.ok()) {
-        if (fmInformation)
-            fmInformation->showMessage(Translate("SID_INFO_ERROR_DOWNLAOD") + '\n' +
-                                       refusedBecause(r, true, *this));
+        tellRefused(*this, "SID_INFO_ERROR_DOWNLAOD", r, true);
         return;
     }
     session_->exchange().DownloadUnit(image);

@@ -12,11 +12,7 @@
 
 namespace {
 
-FileResult fail(FileError error, std::string text) {
-    return {error, std::move(text), FileReason::None, 0, 0};
-}
-
-FileResult failWith(FileError error, FileReason reason, std::string text) {
+FileResult fail(FileError error, std::string text, FileReason reason = FileReason::None) {
     return {error, std::move(text), reason, 0, 0};
 }
 
@@ -164,9 +160,10 @@ std::string UnitFileName(const std::string& chosen) {
 
 FileResult ReadFileBytes(const std::string& path, std::size_t limit, BSTM& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return failWith(FileError::CannotOpen, ReadReasonOf(errno),
-                        systemError("cannot open", path));
+    if (!f) {
+        const FileReason reason = ReadReasonOf(errno);
+        return fail(FileError::CannotOpen, systemError("cannot open", path), reason);
+    }
     BSTM bytes(limit);
     const std::size_t got = std::fread(bytes.data(), 1, limit, f);
     const bool failed = std::ferror(f) != 0;
@@ -174,8 +171,8 @@ FileResult ReadFileBytes(const std::string& path, std::size_t limit, BSTM& out) 
     std::fclose(f);
     errno = readError;
     if (failed)
-        return failWith(FileError::CannotOpen, ReadReasonOf(readError),
-                        systemError("cannot read", path));
+        return fail(FileError::CannotOpen, systemError("cannot read", path),
+                    ReadReasonOf(readError));
     bytes.resize(got);
     out = std::move(bytes);
     return {};
@@ -188,22 +185,21 @@ FileResult WriteFileBytes(const std::string& path, std::span<const std::uint8_t>
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
         const int err = errno;
-        return failWith(FileError::CannotCreate, createReason(path, err),
-                        qtError("cannot create", path, file));
+        return fail(FileError::CannotCreate, qtError("cannot create", path, file),
+                    createReason(path, err));
     }
     // Written with write(2) on the new file's descriptor: QFileDevice takes a write that
     // stops part-way (the disk filled) as done and keeps no reason for it.
     if (!writeAll(file.handle(), bytes)) {
         const int err = errno;
-        return failWith(FileError::WriteFailed, WriteReasonOf(err),
-                        systemError("cannot write", path));
+        return fail(FileError::WriteFailed, systemError("cannot write", path), WriteReasonOf(err));
     }
     // An uncommitted QSaveFile removes its new file, so a failed replace changes nothing.
     errno = 0;
     if (!file.commit()) {
         const int err = errno;
-        return failWith(FileError::WriteFailed, createReason(path, err),
-                        qtError("cannot write", path, file));
+        return fail(FileError::WriteFailed, qtError("cannot write", path, file),
+                    createReason(path, err));
     }
     return {};
 }

@@ -86,18 +86,14 @@ LostChanges DeviceSession::HeldChanges(bool afterFault) const {
     if (stream == 0 || stream != streamNumber_) return lost;
     std::vector<BSTM> mine = streamFrames_;
     std::size_t neverLeft = 0;
-    bool written = false;
     std::erase_if(lost.frames, [&](const UnansweredFrame& f) {
         const auto match = std::find(mine.begin(), mine.end(), f.bytes);
         if (match == mine.end()) return false;
         mine.erase(match);
-        if (f.written)
-            written = true;
-        else
-            ++neverLeft;
+        if (!f.written) ++neverLeft;
         return true;
     });
-    const bool mayHaveApplied = written || neverLeft < streamFrames_.size();
+    const bool mayHaveApplied = neverLeft < streamFrames_.size();
     for (UnfinishedOperation& op : lost.operations)
         if (ChangeNames::isPresetFile(op.name)) op.mayHaveApplied = mayHaveApplied;
     return lost;

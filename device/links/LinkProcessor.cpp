@@ -357,8 +357,7 @@ const BSTM* LinkProcessor::inFlightLocked() const {
 }
 
 int LinkProcessor::waitTimeoutMsLocked() const {
-    return queue_.busy() && !sendRequested_ && frameTimeoutMs_ > 0 ? frameTimeoutMs_
-                                                                   : scaledTimeoutMs_;
+    return inFlightLocked() ? frameTimeoutMs_ : scaledTimeoutMs_;
 }
 
 // False when the transport failed and the worker is to end.
@@ -370,7 +369,7 @@ bool LinkProcessor::writeRequested() {
         sendRequested_ = false;
         bytes = sendBuffer_;
         frameTimeoutMs_ = scaledTimeoutMs_;
-        frameNominalTimeoutMs_ = timeoutMs_;
+        frameWaitsOnce_ = timeoutMs_ > LinkTiming::LongestResentTimeoutMs;
         replies_.frameTaken();
         // Taken for the transport: from here the report may not call it unsent.
         if (!bytes.empty()) replies_.writeStarted();
@@ -390,9 +389,7 @@ bool LinkProcessor::applyTimeoutRule() {
         replies_.timedOut(inFlight, nowMs());
         // A long time-out is the processor's time to work on a frame it received: a frame
         // that waited it once is not worth waiting for again.
-        const bool longWait =
-            inFlight && frameNominalTimeoutMs_ > LinkTiming::LongestResentTimeoutMs;
-        switch (resend_.timeout(maxResends_, longWait)) {
+        switch (resend_.timeout(maxResends_, inFlight && frameWaitsOnce_)) {
         case ResendRule::Action::Resend:
             if (!sendBuffer_.empty() && sendBuffer_[0] != 0) bytes = sendBuffer_;
             break;

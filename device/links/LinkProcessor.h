@@ -165,13 +165,13 @@ private:
     bool open_ = false;
     bool stop_ = false;
     bool finished_ = false;
-    ReplyAccounting replies_;       // which replies answer which frames
-    int frameTimeoutMs_ = 0;        // the scaled time-out the frame in flight was taken with
-    int frameNominalTimeoutMs_ = 0; // the same before scaling
-    bool endedOnItsOwn_ = false;    // the worker ended on a failure, not on Close
-    std::vector<BSTM> lateFrames_;  // handed over after the worker ended on its own
-    int timeoutMs_;                 // as set, before scaling
-    int scaledTimeoutMs_;           // as the worker waits
+    ReplyAccounting replies_;      // which replies answer which frames
+    int frameTimeoutMs_ = 0;       // the scaled time-out the frame in flight was taken with
+    bool frameWaitsOnce_ = false;  // that time-out is a long one: waited once, then given up
+    bool endedOnItsOwn_ = false;   // the worker ended on a failure, not on Close
+    std::vector<BSTM> lateFrames_; // handed over after the worker ended on its own
+    int timeoutMs_;                // as set, before scaling
+    int scaledTimeoutMs_;          // as the worker waits
     int maxResends_;
     std::uint8_t pollPause_ = 0;
     std::uint8_t unitId_;
