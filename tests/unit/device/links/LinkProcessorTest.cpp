@@ -513,13 +513,14 @@ TEST_F(LinkProcessorTest, AFrameKeepsItsTimeOutAndALongOneIsWaitedOnce) {
     EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, a, a}));
     EXPECT_EQ(owner.notices[0].code, LinkNotify::LINK_NO_REPLY);
 
-    auto longLink = std::make_unique<LUsbProc>(owner);
+    FakeOwner longOwner; // the first link goes on giving up every 35 ms: its own notices
+    auto longLink = std::make_unique<LUsbProc>(longOwner);
     auto longDevice = std::make_shared<RecordingHidDevice>();
     ASSERT_TRUE(longLink->Open(longDevice));
     longLink->SetPollPause(1);
     longLink->SetMaxResends(2);
     longLink->SetTimeout(LinkTiming::LongestResentTimeoutMs + 1); // scaled 20 times shorter
     longLink->SendFrame(a, true);
-    ASSERT_TRUE(waitFor([&] { return owner.notices.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return longOwner.notices.size() == 1; }));
     EXPECT_EQ(longDevice->writes(), std::vector<BSTM>{a}) << "written once, given up at once";
 }
