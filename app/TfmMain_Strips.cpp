@@ -190,7 +190,7 @@ void TfmMain::isGainInAChange(TrackBar* fader) {
     const int ch = fader->tag();
     const int p = fader->position();
     if (EditBox* edit = gainEdit(ch)) edit->setText(GainStrip::gainText(p));
-    model().SetGain(ch, static_cast<std::uint16_t>(p - fader->minimum()));
+    model().SetGain(ch, static_cast<std::uint16_t>(GainStrip::gainWordFromPosition(p)));
     MirrorGain(static_cast<std::uint8_t>(ch), p);
 }
 

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Checks that ARCHITECTURE.md names only what exists, so the map cannot drift unseen.
+
+Every backticked name in the map is looked up in the repository:
+- `Class::member` (also `Enum::Value`, `Namespace::name`): either the code (comments and
+  strings taken out) uses the qualified name, as an out-of-class definition or a call does,
+  which compiles only if it exists; or the body of the class, struct, enum or namespace of
+  that name declares the member;
+- a path (`device/links/SendQueue`, `session/DeviceExchange.*`, `app/GainStrip.h`): the file
+  or folder exists, with .h or .cpp where the map leaves the extension out;
+- a bare identifier (`OnAck`, `tmDisconnect`, `LINK_NO_REPLY`): it occurs in the code or the
+  build files.
+
+Run as: map_check.py <repository>. Prints each name it could not find; exits 1 if any.
+"""
+import os
+import re
+import sys
+
+CODE_DIRS = ["app", "bench", "device", "dialogs", "display", "editors", "platform",
+             "services", "session", "tests"]
+IDENT = r"[A-Za-z_][A-Za-z0-9_]*"
+
+
+def strip_code(text):
+    """Takes out comments and string and character literals, keeping the line layout."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            i = n if j < 0 else j + 2
+            out.append(" ")
+        elif c == '"' and text.startswith('R"', i - 1):
+            m = re.match(r'"([^(]*)\(', text[i:])
+            end = text.find(")" + (m.group(1) if m else "") + '"', i)
+            i = n if end < 0 else end + len(m.group(1) if m else "") + 2
+            out.append('""')
+        elif c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c:
+                j += 2 if text[j] == "\\" else 1
+            i = j + 1
+            out.append(c + c)
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def read_sources(root):
+    code, build = [], []
+    for top in CODE_DIRS:
+        for folder, dirs, files in os.walk(os.path.join(root, top)):
+            dirs[:] = [d for d in dirs if d not in ("corpus", "__pycache__")]
+            for f in files:
+                path = os.path.join(folder, f)
+                if f.endswith((".h", ".cpp")):
+                    with open(path, encoding="utf-8", errors="replace") as fh:
+                        code.append(strip_code(fh.read()))
+                elif f.endswith((".cmake", ".py", ".txt")) or f == "CMakeLists.txt":
+                    with open(path, encoding="utf-8", errors="replace") as fh:
+                        build.append(fh.read())
+    for f in ("CMakeLists.txt",):
+        with open(os.path.join(root, f), encoding="utf-8") as fh:
+            build.append(fh.read())
+    for folder in ("tools",):
+        for name in os.listdir(os.path.join(root, folder)):
+            path = os.path.join(root, folder, name)
+            if os.path.isfile(path):
+                with open(path, encoding="utf-8", errors="replace") as fh:
+                    build.append(fh.read())
+    return code, build
+
+
+def scope_bodies(code, name):
+    """The bodies of every class, struct, enum or namespace called name."""
+    head = re.compile(r"\b(?:class|struct|union|namespace|enum(?:\s+class|\s+struct)?)\s+"
+                      r"(?:\[\[[^\]]*\]\]\s*)?" + re.escape(name) + r"\b[^;{}()]*\{")
+    for text in code:
+        for m in head.finditer(text):
+            depth, i = 1, m.end()
+            while i < len(text) and depth:
+                depth += {"{": 1, "}": -1}.get(text[i], 0)
+                i += 1
+            yield text[m.end():i]
+
+
+def member_exists(code, qualified):
+    scope, _, member = qualified.rpartition("::")
+    use = re.compile(r"\b" + r"\s*::\s*".join(map(re.escape, qualified.split("::"))) + r"\b")
+    if any(use.search(text) for text in code):
+        return True
+    inner = scope.rpartition("::")[2]
+    word = re.compile(r"\b" + re.escape(member) + r"\b")
+    return any(word.search(body) for body in scope_bodies(code, inner))
+
+
+def path_exists(root, path):
+    path = path.rstrip("/")
+    if path.endswith(".*"):
+        path = path[:-2]
+        return any(os.path.isfile(os.path.join(root, path + e)) for e in (".h", ".cpp"))
+    full = os.path.join(root, path)
+    return os.path.exists(full) or any(os.path.isfile(full + e) for e in (".h", ".cpp"))
+
+
+def file_names(root):
+    names = set(os.listdir(root))
+    for top in CODE_DIRS + ["resources", "tools"]:
+        for _, dirs, files in os.walk(os.path.join(root, top)):
+            names.update(files)
+    return names
+
+
+def names_in_map(text):
+    for span in re.findall(r"`([^`\n]+)`", text):
+        yield span.strip()
+
+
+def check(root, map_text):
+    code, build = read_sources(root)
+    everything = code + build
+    files = file_names(root)
+    missing = []
+    for span in names_in_map(map_text):
+        if any(ch in span for ch in "<>\"") or span.startswith(".") or span.endswith("_"):
+            continue  # a pattern, a prefix or a deliberately wrong include shown as an example
+        span = re.sub(r"\(.*\)$", "", span)  # `runModalFor(asker, dialog)`: the name
+        path_part, _, member = span.partition("::") if "/" in span else ("", "", "")
+        if path_part and member:
+            # `platform/TrackBar::setPosition`: the file and the member of its class
+            cls = os.path.basename(path_part)
+            if not path_exists(root, path_part) or not member_exists(code, cls + "::" + member):
+                missing.append(span)
+        elif "/" in span or re.fullmatch(r"[\w.-]+\.(h|cpp|txt|cmake)", span):
+            if "/" in span and not path_exists(root, span):
+                missing.append(span)
+            elif "/" not in span and span not in files:
+                missing.append(span)
+        elif re.fullmatch(IDENT + r"(::" + IDENT + r")+", span):
+            if not member_exists(code, span):
+                missing.append(span)
+        elif re.fullmatch(IDENT, span):
+            word = re.compile(r"\b" + re.escape(span) + r"\b")
+            if not any(word.search(t) for t in everything):
+                missing.append(span)
+    return sorted(set(missing))
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else "."
+    with open(os.path.join(root, "ARCHITECTURE.md"), encoding="utf-8") as fh:
+        missing = check(root, fh.read())
+    for name in missing:
+        print(f"ARCHITECTURE.md names `{name}`, which the code does not hold")
+    print(f"{len(missing)} name(s) not found")
+    return 1 if missing else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

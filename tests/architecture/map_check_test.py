@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""The map check on small trees: each row is a map line and whether the check must refuse it."""
+import os
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # no compiled file beside the sources
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import map_check  # noqa: E402
+
+TREE = {
+    "CMakeLists.txt": "add_library(zx_link)\n",
+    "tools/test": "#!/bin/sh\n",
+    "device/links/Link.h": """#pragma once
+// Link::oldName was renamed; only this comment still says so.
+class Link {
+public:
+    void SendFrame();
+    enum class Kind { Written, Read };
+private:
+    const char* text_ = "Link::inString";
+};
+namespace Timing { constexpr int LongestMs = 10; }
+""",
+    "device/links/Link.cpp": """#include "device/links/Link.h"
+void Link::SendFrame() {}
+static void helper() {} // Link::inComment
+""",
+}
+
+ROWS = [
+    # (name, map text, refused)
+    ("a member defined out of class", "`Link::SendFrame`", False),
+    ("an enum value declared in its class", "`Link::Kind::Read`", False),
+    ("a namespace constant", "`Timing::LongestMs`", False),
+    ("a path with its member", "`device/links/Link::SendFrame`", False),
+    ("a path with .*", "`device/links/Link.*`", False),
+    ("a path without extension", "`device/links/Link`", False),
+    ("a folder", "`device/links/`", False),
+    ("a bare identifier in the code", "`helper`", False),
+    ("a bare file name", "`Link.h`", False),
+    ("a member named only in a comment", "`Link::oldName`", True),
+    ("a member named only in a string", "`Link::inString`", True),
+    ("a member of another class", "`Timing::SendFrame`", True),
+    ("a missing path", "`device/links/Gone.h`", True),
+    ("a missing member behind a path", "`device/links/Link::Gone`", True),
+    ("a missing bare identifier", "`takeReplyLocked`", True),
+]
+
+
+def main():
+    failures = 0
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in TREE.items():
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as fh:
+                fh.write(text)
+        for name, line, refused in ROWS:
+            got = bool(map_check.check(root, line))
+            if got != refused:
+                failures += 1
+                print(f"FAIL {name}: {line} {'refused' if got else 'accepted'}")
+    print(f"{len(ROWS) - failures}/{len(ROWS)} rows hold")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
