@@ -548,7 +548,8 @@ def scenario_editor_back(run):
 
 def open_menu_item(run, rights, downs):
     """Opens the menu bar's first menu with a click, walks right to another menu and down to
-    one of its items, and presses Return, as a keyboard user does."""
+    one of its items, and presses Return, as a keyboard user does. The first menu opens with
+    no item highlighted, a menu reached with Right on its first item."""
     middle = (window_geometry(run.main)[1] - CLIENT_HEIGHT) // 2
     xdotool("windowactivate", "--sync", run.main)
     xdotool("mousemove", "--window", run.main, 12, middle, "click", "1")
@@ -558,7 +559,7 @@ def open_menu_item(run, rights, downs):
 
 
 def scenario_help_escape(run):
-    open_menu_item(run, 3, 1)  # File, Setting, Language, Help: its first item
+    open_menu_item(run, 3, 0)  # File, Setting, Language, Help: its first item
     help_window = wait_for(("the RS-232 help window", lambda: windows_titled(HELP_TITLE)),
                            WINDOW_S)[0]
     wait_for(("the help window to be active",
