@@ -384,7 +384,12 @@ void TfmMain::EnglishClick() {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
-    if (drainWaiting_) { // the link is closing: it ends what it does first
+    // Refused while the link is closing (it ends what it does first) and, unless the user
+    // confirmed the exit already, while a chain's progress window runs, as a disabled window
+    // refuses it: the exit question would open under the progress window, out of reach, and a
+    // chain cut short (a unit download) leaves the processor's presets erased. Once the chain
+    // ends, the close asks as usual.
+    if (drainWaiting_ || (progressOpen_ && ExitConfirmed != 1)) {
         event->ignore();
         return;
     }

@@ -318,6 +318,9 @@ private:
     void connectSession();
     QTimer* makeTimer(const char* name, int ms, void (TfmMain::*handler)());
     void showInformation(const QString& key);
+    // Offline (also in demo): says "You Must Connect First !!" and returns true, so that a
+    // request that needs the processor stops before any of its dialogs opens.
+    bool mustConnectFirst();
     // The progress window of the running chain.
     void progressSetUp(const QString& statusKey, int maximum);
     void progressPosition(int position);

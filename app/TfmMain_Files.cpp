@@ -152,10 +152,7 @@ void TfmMain::tmOpenDocTimer() {
 }
 
 void TfmMain::DownloadUnitFile() {
-    if (!session_->IsOnline()) {
-        showInformation("SID_INFO_CON_FIRST");
-        return;
-    }
+    if (mustConnectFirst()) return;
     const QString chosen = Environment::get().chooseOpenFile(this, QString(), UnitFilter);
     if (chosen.isEmpty()) return;
     UnitFileImage image;

@@ -85,14 +85,16 @@ void TfmMain::rzbCopyClick() {
     runModal(fmCopy);
 }
 
+// Store and Recall need the processor: offline they say so before the list opens, so that no
+// name is typed for a store that cannot happen.
 void TfmMain::rzbStoreClick() {
-    if (!fmStorePreset) return;
+    if (!fmStorePreset || mustConnectFirst()) return;
     fmStorePreset->lPresetSelect->setText("Store Preset");
     runModal(fmStorePreset);
 }
 
 void TfmMain::rzbRecallClick() {
-    if (!fmRecallPreset) return;
+    if (!fmRecallPreset || mustConnectFirst()) return;
     fmRecallPreset->lPresetSelect->setText("Recall Preset");
     runModal(fmRecallPreset);
 }

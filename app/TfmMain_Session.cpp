@@ -175,6 +175,7 @@ void TfmMain::RecallPreset(int preset) {
 }
 
 void TfmMain::UploadUnit() {
+    if (mustConnectFirst()) return;
     session_->exchange().UploadUnit();
 }
 
@@ -185,6 +186,12 @@ void TfmMain::ShowUnlockPrompt() {
 
 void TfmMain::showInformation(const QString& key) {
     if (fmInformation) fmInformation->showMessage(Translate(key));
+}
+
+bool TfmMain::mustConnectFirst() {
+    if (session_->IsOnline()) return false;
+    showInformation("SID_INFO_CON_FIRST");
+    return true;
 }
 
 void TfmMain::progressStart(DeviceExchange::Chain chain, int maximum) {

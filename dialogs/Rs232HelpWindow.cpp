@@ -206,6 +206,11 @@ void Rs232HelpWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void Rs232HelpWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window, as it closes every other dialog; the other keys scroll.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
     FormKeyDown(event->key());
     event->accept();
 }

@@ -10,8 +10,9 @@ class QScrollArea;
 
 // The RS-232 help window: the control-code text over ten picture panels, in a scrolling
 // area. The text and its panels are centred once the window is 750 pixels or wider; keys and the
-// wheel scroll it; closing brings the window back to 755 x 666 in the normal state, so the next
-// showing starts there. TfmRs232Code and TfmRs232CodeEnglish are its two languages.
+// wheel scroll it, and Escape closes it as it closes every dialog; closing brings the window back
+// to 755 x 666 in the normal state, so the next showing starts there. TfmRs232Code and
+// TfmRs232CodeEnglish are its two languages.
 class Rs232HelpWindow : public QDialog {
     Q_OBJECT
 public:
@@ -32,7 +33,8 @@ public:
     static int contentLeft(int windowWidth);
 
     void FormResize();
-    // Qt key code; Page Up/Down scroll by the window's height, arrows by 30 pixels.
+    // Qt key code; Page Up/Down scroll by the window's height, arrows by 30 pixels (Escape
+    // never reaches it: it closes the window).
     void FormKeyDown(int key);
     void FormMouseWheelUp();
     void FormMouseWheelDown();

@@ -4,6 +4,7 @@
 #include "dialogs/ChannelNames.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
+#include "platform/NameBytesValidator.h"
 #include "platform/TextCodec.h"
 
 #include <QGroupBox>
@@ -41,6 +42,7 @@ TfmChNameList::TfmChNameList(DialogServices& services, QWidget* parent)
         edit->setObjectName(editName(ch));
         edit->setGeometry(60, 24 + row * RowHeight, 116, 24);
         edit->setMaxLength(int(TextCodec::ChannelNameSize));
+        edit->setValidator(new NameBytesValidator(TextCodec::ChannelNameSize, edit));
         edit->setAlignment(Qt::AlignCenter);
         edit->setTag(ch);
         edits_[std::size_t(ch)] = edit;

@@ -4,6 +4,7 @@
 #include "dialogs/ChannelNames.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
+#include "platform/NameBytesValidator.h"
 #include "platform/TextCodec.h"
 
 #include <QEvent>
@@ -32,6 +33,7 @@ TfmChannelName::TfmChannelName(DialogServices& services, QWidget* parent)
     edName->setObjectName("edName");
     edName->setGeometry(96, 56, 150, 24);
     edName->setMaxLength(int(TextCodec::ChannelNameSize));
+    edName->setValidator(new NameBytesValidator(TextCodec::ChannelNameSize, edName));
     connect(edName, &EditBox::keyDown, this,
             [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
     btnOK = addButton("btnOK", QRect(40, FormHeight - 46, 90, 30), &TfmChannelName::btnOKClick);

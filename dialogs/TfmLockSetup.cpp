@@ -9,7 +9,6 @@
 #include "platform/OneShotTimer.h"
 #include "platform/TextCodec.h"
 
-#include <QApplication>
 #include <QSettings>
 #include <QTimer>
 
@@ -45,7 +44,9 @@ void TfmLockSetup::RzBmpButton1Click() {
     }
     const auto code = TextCodec::passwordBytes(edName->text());
     if (!code) {
-        QApplication::beep();
+        // The box takes printable ASCII only, so what is wrong is the length: say the rule.
+        if (fmInformation)
+            fmInformation->showMessage(services_.Translate("SID_INFO_LOCK_CODE_SIZE"), this);
         edName->setFocus();
         edName->selectAll();
         return;

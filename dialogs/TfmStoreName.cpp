@@ -5,6 +5,7 @@
 #include "dialogs/TfmStorePreset.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
+#include "platform/NameBytesValidator.h"
 #include "platform/TextCodec.h"
 
 #include <QEvent>
@@ -36,6 +37,7 @@ TfmStoreName::TfmStoreName(DialogServices& services, QWidget* parent)
     edName->setObjectName("edName");
     edName->setGeometry(16, 42, FormWidth - 32, 24);
     edName->setMaxLength(NameSize);
+    edName->setValidator(new NameBytesValidator(TextCodec::PresetNameSize, edName));
     connect(edName, &EditBox::keyDown, this,
             [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
 

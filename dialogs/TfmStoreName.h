@@ -15,7 +15,7 @@ class QLabel;
 class TfmStoreName : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int NameSize = 14; // bytes of a preset name, and characters of edName
+    static constexpr int NameSize = 14; // bytes of a preset name, and what edName holds
 
     explicit TfmStoreName(DialogServices& services, QWidget* parent = nullptr);
 
@@ -24,7 +24,7 @@ public:
 
     QLabel* lTitle = nullptr; // the preset number and " : "
     QLabel* lblPresetName = nullptr;
-    EditBox* edName = nullptr; // at most 14 characters
+    EditBox* edName = nullptr; // at most 14 bytes of GBK, cut at a whole character
     BitmapButton* btnOK = nullptr;
     BitmapButton* bnCancel = nullptr;
 

@@ -27,6 +27,9 @@ void EditorWindow::Show() {
         move(frame.topLeft());
     }
     placed_ = true;
+    // A minimised window comes back too: show() alone leaves it iconic, and a user without
+    // a task bar could not find it again.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

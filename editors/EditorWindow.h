@@ -26,8 +26,8 @@ public:
     int Updating = 0;       // 1 while the window fills itself; its change handlers then do nothing
     int RefreshPending = 0; // 1 when a linked window changed the model since the last load
 
-    // Shows the window without modality and brings it to the front; centred over the main
-    // window the first time.
+    // Shows the window without modality, at its normal size (also when it was minimised),
+    // on top and active; centred over the main window the first time.
     void Show();
 
     // Sets the window caption and the texts of its controls in the current language.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <vector>
 
 namespace TextCodec {
 
@@ -115,6 +116,43 @@ std::size_t gbkCutLength(std::string_view bytes, std::size_t maxBytes) {
         i += n;
     }
     return i;
+}
+
+FittedText fitToBytes(const QString& text, qsizetype cursor, std::size_t maxBytes) {
+    cursor = std::clamp<qsizetype>(cursor, 0, text.size());
+    std::size_t total = WideToAnsi(text).size();
+    if (total <= maxBytes) return {text, cursor};
+    // Each character (code point, so a surrogate pair stays whole) with its GBK length.
+    struct Char {
+        qsizetype at, length;
+        std::size_t bytes;
+    };
+    std::vector<Char> chars;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        chars.push_back({i, n, WideToAnsi(text.mid(i, n)).size()});
+        i += n;
+    }
+    std::vector<bool> keep(chars.size(), true);
+    // Before the caret, the latest first; then from the end.
+    std::size_t firstAfter = 0;
+    while (firstAfter < chars.size() && chars[firstAfter].at < cursor)
+        ++firstAfter;
+    for (std::size_t k = firstAfter; k-- > 0 && total > maxBytes;) {
+        keep[k] = false;
+        total -= chars[k].bytes;
+    }
+    for (std::size_t k = chars.size(); k-- > firstAfter && total > maxBytes;) {
+        keep[k] = false;
+        total -= chars[k].bytes;
+    }
+    FittedText out;
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        if (!keep[k]) continue;
+        out.text += text.mid(chars[k].at, chars[k].length);
+        if (chars[k].at < cursor) out.cursor += chars[k].length;
+    }
+    return out;
 }
 
 std::string fixedWidthBytes(const QString& text, std::size_t width, char pad) {

@@ -28,6 +28,18 @@ QString AnsiToWide(std::string_view bytes);
 // end inside a double-byte character.
 std::size_t gbkCutLength(std::string_view bytes, std::size_t maxBytes);
 
+// Text fitted to a name the processor keeps in a fixed number of bytes, with its caret.
+struct FittedText {
+    QString text;
+    qsizetype cursor = 0;
+    bool operator==(const FittedText&) const = default;
+};
+
+// text with whole characters removed until its GBK form is at most maxBytes long: first those
+// just before cursor (what was last typed or pasted there), then from the end. cursor (0 to
+// text's length) moves with what is removed before it. Text that fits comes back as it is.
+FittedText fitToBytes(const QString& text, qsizetype cursor, std::size_t maxBytes);
+
 // text in GBK, cut to at most width bytes at a character boundary, padded with pad to
 // exactly width bytes.
 std::string fixedWidthBytes(const QString& text, std::size_t width, char pad);

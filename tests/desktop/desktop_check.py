@@ -14,6 +14,9 @@ meet them:
               preset name over the Store Preset list, a channel's name from the diagram):
               after Cancel or OK the window that asked is active and on top (the EQ reset
               question had brought the main window up over its EQ window);
+  editor-back an editor window minimised (Out1's EQ, Out2's compressor) comes back from its
+              block on the diagram: mapped, not hidden, active (it had stayed minimised);
+  help-escape the RS-232 help window, opened from the Help menu, closes on Escape;
   link-closed the simulator stops: the scan dialog comes back at once, not after the
               link's re-sends, and says "Link Broken" (its picture is kept to compare);
   read-closed a new start against a simulator that closes the connection during the full
@@ -23,6 +26,10 @@ meet them:
               just before Exit (close box, Return in the question) all reach it, and then
               the disconnect, before the editor quits (Exit had closed the link 300 ms
               after the question, dropping most of them);
+  download-close a unit download from a simulator that answers 400 ms late: the main
+              window's close button and Alt+F4 while the progress window shows open no
+              question (it had opened under the progress window, out of reach), and every
+              block of the download reaches the simulator;
   exit-return the simulator stops 50-300 ms before Return is pressed in the exit question
               ("Are you sure to quit ?"): the editor quits all the same.
 Runs only inside a private network namespace with loopback alone (tools/test starts it
@@ -75,6 +82,9 @@ STORE_CENTRE = (690 + 37, 10 + 18)
 OUT_STRIP_LEFTS = (314, 441, 568, 695, 822, 950)
 GAIN_BOX_OFFSET = (22 + 36, 373 + 232 + 11)
 OFFLINE_BUTTON = (1002 + 37, 10 + 18)  # the Online/Offline button's centre, in the client area
+# Out2's COMP caption: Out2's row one pitch below Out1's, the caption at (190, 8) in the row.
+OUT2_COMP_CENTRE = (-20 + 590 + 190 + 23, 90 + 30 + 40 + 8 + 8)
+HELP_TITLE = "RS232 Protocal Code"  # the English help window
 
 PEQ_CODE = 51  # channel, band, gain word, frequency word, Q, type, bypass
 LEVELS_CODE = 64  # the meters' poll: sent only once the editor is online
@@ -105,7 +115,12 @@ SLOW_REPLY_MS = 600  # exit-slow: the simulator answers each frame this late
 SLOW_GAINS_DB = (-1.0, -2.0, -3.0, -4.0, -5.0, -6.0)
 SLOW_START_S = START_S + 20 * SLOW_REPLY_MS / 1000
 SLOW_QUIT_S = 30.0  # the six gains and the polls among them take about 5 s
-KEY_NAMES = {"-": "minus", ".": "period"}  # X key names of the characters typed
+KEY_NAMES = {"-": "minus", ".": "period", "/": "slash", "_": "underscore"}  # X key names
+DOWNLOAD_CODE = 37  # one 50-byte block of a stored preset
+LATE_REPLY_MS = 400  # download-close: the simulator answers each frame this late
+DOWNLOAD_RECORDS = (3, 9)  # the presets of the unit file downloaded
+BLOCKS_PER_RECORD = 12
+UNIT_TAG = b"***ZX417V010****"
 
 
 class Failure(Exception):
@@ -482,6 +497,81 @@ def scenario_own_questions(run):
            "after the answer"
 
 
+def net_wm_state(window):
+    return subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True,
+                          text=True).stdout
+
+
+def is_viewable(window):
+    out = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+    return "Map State: IsViewable" in out
+
+
+def is_minimised(window):
+    return "_NET_WM_STATE_HIDDEN" in net_wm_state(window) and not is_viewable(window)
+
+
+# An editor window, one row a case: what it is, its block on the diagram, its title's parts.
+EDITOR_BACK_CASES = [
+    {"what": "Out1's EQ window", "block": OUT1_PEQ_CENTRE, "title": (EQ_TITLE, "Out1")},
+    {"what": "Out2's compressor", "block": OUT2_COMP_CENTRE, "title": ("Compressor", "Out2")},
+]
+
+
+def scenario_editor_back(run):
+    for number, case in enumerate(EDITOR_BACK_CASES, 1):
+        what = case["what"]
+        xdotool("windowactivate", "--sync", run.main)
+        click_client(run, run.main, case["block"])
+        editor = wait_for((f"{what}", lambda: windows_titled(*case["title"])), WINDOW_S)[0]
+        wait_for((f"{what} to be active", lambda: xdotool("getactivewindow") == editor), WINDOW_S)
+        xdotool("windowminimize", "--sync", editor)
+        wait_for((f"{what} to be minimised", lambda: is_minimised(editor)), WINDOW_S)
+        xdotool("windowactivate", "--sync", run.main)
+        click_client(run, run.main, case["block"])
+        try:
+            wait_for(("", lambda: is_viewable(editor)
+                      and "_NET_WM_STATE_HIDDEN" not in net_wm_state(editor)
+                      and xdotool("getactivewindow") == editor), WINDOW_S)
+        except Failure:
+            raise Failure(f"{what} did not come back from its block: viewable "
+                          f"{is_viewable(editor)}, state {net_wm_state(editor).strip()!r}, "
+                          f"active {describe(xdotool('getactivewindow'))}")
+        if stacking()[-1:] != [editor]:
+            raise Failure(f"{what} came back under {describe(stacking()[-1])}")
+        run.desktop.screenshot(f"editor-back-{number}")
+        xdotool("key", "alt+F4")
+        wait_for((f"{what} to close", lambda: not is_viewable(editor)), WINDOW_S)
+    return f"{len(EDITOR_BACK_CASES)} minimised editors came back from their blocks: " \
+           "mapped, not hidden, active and on top"
+
+
+def open_menu_item(run, rights, downs):
+    """Opens the menu bar's first menu with a click, walks right to another menu and down to
+    one of its items, and presses Return, as a keyboard user does. The first menu opens with
+    no item highlighted, a menu reached with Right on its first item."""
+    middle = (window_geometry(run.main)[1] - CLIENT_HEIGHT) // 2
+    xdotool("windowactivate", "--sync", run.main)
+    xdotool("mousemove", "--window", run.main, 12, middle, "click", "1")
+    time.sleep(0.2)  # the menu opens
+    keys = ["Right"] * rights + ["Down"] * downs + ["Return"]
+    xdotool("key", "--delay", "50", *keys)
+
+
+def scenario_help_escape(run):
+    open_menu_item(run, 3, 0)  # File, Setting, Language, Help: its first item
+    help_window = wait_for(("the RS-232 help window", lambda: windows_titled(HELP_TITLE)),
+                           WINDOW_S)[0]
+    wait_for(("the help window to be active",
+              lambda: xdotool("getactivewindow") == help_window), WINDOW_S)
+    time.sleep(0.5)  # its first paint lays out the whole table
+    run.desktop.screenshot("help-escape")
+    xdotool("key", "Escape")
+    wait_for(("Escape to close the help window", lambda: not windows_titled(HELP_TITLE)),
+             WINDOW_S)
+    return "Escape closed the RS-232 help window"
+
+
 def dialog_picture(window):
     """The upper part of a dialog as pixels: the scan dialog's text, step and progress bar,
     without the buttons (whose focus mark may move)."""
@@ -643,6 +733,89 @@ def scenario_exit_slow(run):
             f"editor quit {quit_s:.1f} s after the last gain was typed")
 
 
+def unit_file_bytes():
+    """A whole-unit file as the editor writes it, with DOWNLOAD_RECORDS stored: the tag, the
+    information block, then per preset its number, its image bytes 0..608 (byte 0 the stored
+    marker) or 610 'd' bytes, and CR LF."""
+    out = bytearray(UNIT_TAG) + bytes(19)
+    for n in range(1, 31):
+        if n in DOWNLOAD_RECORDS:
+            out += bytes((n, 0xFF)) + bytes(608)
+        else:
+            out += b"d" * 610
+        out += b"\r\n"
+    return bytes(out)
+
+
+def click_close_button(window):
+    """A click on the window manager's close button, at the right end of the title bar above
+    the window's client area (xwininfo gives the client's place on the screen; xdotool's
+    geometry counts the frame twice)."""
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+    left = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    width = int(re.search(r"Width:\s+(\d+)", info).group(1))
+    extents = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], capture_output=True,
+                             text=True).stdout
+    _, right, title, _ = (int(v) for v in re.findall(r"\d+", extents.split("=", 1)[1]))
+    xdotool("mousemove", left + width + right - 10, top - title // 2, "click", "1")
+
+
+def question_windows(run):
+    return [w for w in visible_windows(EXIT_TITLE) if w != run.main]
+
+
+def scenario_download_close(run):
+    path = os.path.abspath(os.path.join(run.out, "home", "download.unt"))
+    with open(path, "wb") as f:
+        f.write(unit_file_bytes())
+    run.restart(("--delay", str(LATE_REPLY_MS)), start_s=START_S + 20 * LATE_REPLY_MS / 1000)
+    open_menu_item(run, 0, 4)  # File: Open, Save, Upload, Download
+    chooser = wait_for(("the file chooser", lambda: xdotool("getactivewindow") != run.main
+                        and xdotool("getactivewindow")), WINDOW_S)
+    xdotool("key", "ctrl+a")
+    xdotool("key", "--delay", "20", *[KEY_NAMES.get(c, c) for c in path])
+    xdotool("key", "Return")
+    wait_for(("the file chooser to close", lambda: xdotool("getactivewindow") != chooser),
+             WINDOW_S)
+    wait_for(("the progress window", progress_window_visible), WINDOW_S)
+    run.sim.next_frame(DOWNLOAD_CODE, FRAME_S)  # the download is under way
+    run.desktop.screenshot("download-close-progress")
+    # The user closes the main window while the progress window runs: its close button, then
+    # Alt+F4 on it.
+    for how in ("close button", "alt+F4"):
+        if how == "close button":
+            click_close_button(run.main)
+        else:
+            xdotool("windowactivate", run.main)
+            time.sleep(0.2)
+            xdotool("key", "alt+F4")
+        time.sleep(1.0)  # a question would show by now
+        if question_windows(run):
+            run.desktop.screenshot("download-close-question")
+            raise Failure(f"the {how} opened a question while the progress window ran")
+        if not progress_window_visible():
+            raise Failure(f"the progress window went away after the {how}")
+    run.desktop.screenshot("download-close-refused")
+    blocks = 1  # the first block was taken above
+    end = time.monotonic() + 2 * len(DOWNLOAD_RECORDS) * BLOCKS_PER_RECORD * LATE_REPLY_MS / 1000 \
+        + WINDOW_S
+    while progress_window_visible():
+        if time.monotonic() >= end:
+            raise Failure("the download did not end")
+        blocks += sum(1 for c, _ in run.sim.drain() if c == DOWNLOAD_CODE)
+        time.sleep(0.05)
+    time.sleep(0.2)
+    blocks += sum(1 for c, _ in run.sim.drain() if c == DOWNLOAD_CODE)
+    want = len(DOWNLOAD_RECORDS) * BLOCKS_PER_RECORD
+    if blocks != want:
+        raise Failure(f"{blocks} of {want} blocks of the download reached the simulator")
+    if question_windows(run):
+        raise Failure("a question showed once the download ended")
+    return (f"no question while the progress window ran (close button, Alt+F4); all {want} "
+            "blocks reached the simulator")
+
+
 def scenario_exit_return(run):
     for delay in EXIT_DELAYS_S:
         run.restart()
@@ -675,9 +848,12 @@ SCENARIOS = [
     ("preset-tab", scenario_preset_tab),
     ("exit-on-ok", scenario_exit_on_ok),
     ("own-questions", scenario_own_questions),
+    ("editor-back", scenario_editor_back),
+    ("help-escape", scenario_help_escape),
     ("link-closed", scenario_link_closed),
     ("read-closed", scenario_read_closed),
     ("offline-slow", scenario_offline_slow),
+    ("download-close", scenario_download_close),
     ("exit-slow", scenario_exit_slow),
     ("exit-return", scenario_exit_return),  # last: the editor quits
 ]

@@ -2,12 +2,17 @@
 // link's worker is gone before the program ends; a link that ends meanwhile does not take
 // the answer from the exit question.
 #include "EditorFixture.h"
+#include "tests/integration/MenuClick.h"
+#include "tests/integration/TransferSupport.h"
 
 #include "device/McsCodes.h"
 #include "dialogs/TfmExit.h"
+#include "dialogs/TfmProcess.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
+#include <QWindow>
 
 namespace {
 // Threads of this process now.
@@ -38,6 +43,46 @@ TEST_F(ExitTest, ExitOkWithALinkSaysGoodbyeAndStopsTheWorker) {
         QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_DISCONNECT) == 1; }, 2000))
         << "the disconnect reached the processor";
     EXPECT_LT(threadCount(), threadsLinked) << "the link's worker thread has ended";
+}
+
+// During a unit download from a processor answering 400 ms late, the close button opened
+// "Are you sure to quit ?" under the progress window, its buttons covered. The close is refused
+// while the progress window runs, as a disabled window refuses it, and the download goes on
+// whole (cut short, it leaves the processor's presets erased); once it ended, the close asks.
+TEST_F(ExitTest, CloseDuringADownloadIsRefusedUntilTheChainEndsThenAsks) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("show.unt");
+    ASSERT_TRUE(transfer::writeFile(
+        file, transfer::unitFileBytes({{4, transfer::editedImage(4, "Show")}}, DeviceInfoBlock{})));
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    SimFaults late;
+    late.delayMs = 400;
+    sim_.setFaults(late);
+    env_->nextOpenFile = file;
+    clickMenuItem(editor(), "File", "Download");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return fmProcess->isVisible() && sim_.requestCount(Mcs::DOWNLOAD) >= 1; }, 10000))
+        << "the download is under way";
+
+    const std::size_t modalsBefore = env_->modals.size();
+    ASSERT_TRUE(editor().windowHandle());
+    EXPECT_FALSE(editor().windowHandle()->close()) << "the close is refused";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fmExit->isVisible()) << "no question under the progress window";
+    EXPECT_EQ(env_->modals.size(), modalsBefore);
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_TRUE(fmProcess->isVisible()) << "the download goes on";
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return !fmProcess->isVisible(); }, 30000));
+    EXPECT_EQ(sim_.requestCount(Mcs::DOWNLOAD), 12) << "every block of the record was written";
+    EXPECT_TRUE(sim_.isPresetUsed(4));
+    EXPECT_FALSE(fmExit->isVisible()) << "the refused close left no question to come later";
+    editor().windowHandle()->close();
+    EXPECT_TRUE(fmExit->isVisible()) << "after the chain the close asks as usual";
+    fmExit->btnExitClick();
+    EXPECT_TRUE(editor().isVisible());
 }
 
 // Regression: a link that ended while the exit question was open opened the scan dialog over

@@ -2,14 +2,18 @@
 // against the processor simulator.
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/MenuClick.h"
+#include "tests/integration/TypeText.h"
 
 #include "device/McsCodes.h"
+#include "dialogs/TfmChNameList.h"
 #include "dialogs/TfmChannelName.h"
 #include "dialogs/TfmCopy.h"
 #include "dialogs/TfmLockPassWord.h"
 #include "dialogs/TfmLockSetup.h"
 #include "dialogs/TfmTest.h"
+#include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
+#include "platform/TextCodec.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -78,6 +82,35 @@ TEST_F(PanelDialogsTest, SettingTheLockOfflineSaysConnectFirst) {
     EXPECT_FALSE(sim_.isLocked());
 }
 
+// A lock code shorter than 4 characters was refused with only a beep. In each language, from
+// the Setting menu, the refusal says the rule and the processor stays unlocked.
+TEST_F(PanelDialogsTest, AShortLockCodeIsRefusedWithTheRuleSaid) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    const struct {
+        const char* languageItem;
+        const char* text;
+    } languages[] = {{"English", "The Lock Password Must Be 4 Characters !!"},
+                     {"ChineseSimplified", "锁定密码必须为 4 个字符 !!"}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.languageItem);
+        clickMenuItem(editor(), "LanguageSel", l.languageItem);
+        clickMenuItem(editor(), "Setting", "Lock");
+        ASSERT_TRUE(fmLockSetup->isVisible());
+        env_->messages.clear();
+        fmLockSetup->edName->selectAll();
+        QTest::keyClicks(fmLockSetup->edName, "A7");
+        QTest::keyClick(fmLockSetup->edName, Qt::Key_Return);
+        EXPECT_EQ(env_->messages, std::vector<QString>{QString::fromUtf8(l.text)});
+        EXPECT_TRUE(fmLockSetup->isVisible()) << "the user may try again";
+        fmInformation->btnOK->click();
+        QTest::keyClick(fmLockSetup, Qt::Key_Escape);
+        EXPECT_FALSE(fmLockSetup->isVisible());
+    }
+    EXPECT_EQ(sim_.requestCount(Mcs::SET_LOCK), 0);
+    EXPECT_FALSE(sim_.isLocked());
+}
+
 // Setting the lock online locks the processor with the new code and drops the connection.
 // (The processor does not answer the lock frame, so the disconnect queued behind it may
 // not get out before the link closes.)
@@ -115,6 +148,65 @@ TEST_F(PanelDialogsTest, RenamingAChannelReachesTheProcessor) {
         5000));
     const std::uint8_t* model = editor().model().GetChannelName(4);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), model));
+}
+
+// A channel name box counted letters while the processor keeps 8 bytes: "A左主扩声音" stood in
+// the box and "A左主扩" was stored. In each language, typed or pasted into the name dialog (from
+// the diagram's name label) or the name list (from the Setting menu), the box keeps what fits
+// at a whole character, and the processor stores what the box shows.
+TEST_F(PanelDialogsTest, ChannelNameBoxesShowWhatTheProcessorStores) {
+    const struct {
+        const char* languageItem;
+        bool fromList; // the name list, else the name dialog
+        int channel;
+        bool paste;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"English", false, 4, false, "A左主扩声音", "A左主扩"},
+        {"ChineseSimplified", false, 5, true, "低音音箱左", "低音音箱"},
+        {"English", true, 1, true, "左主扩声音", "左主扩声"},
+        {"ChineseSimplified", true, 7, false, "Sub左右低", "Sub左右"},
+        {"English", false, 2, true, "Subwoofer", "Subwoofe"},
+    };
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.languageItem) + " " + c.text);
+        clickMenuItem(editor(), "LanguageSel", c.languageItem);
+        EditBox* box = nullptr;
+        if (c.fromList) {
+            clickMenuItem(editor(), "Setting", "ChNameList");
+            ASSERT_TRUE(fmChNameList->isVisible());
+            box = fmChNameList->nameEdit(c.channel);
+        } else {
+            QTest::mouseClick(editor().label(ChannelLayout::controlName(
+                                  "lbMatrixChNameIn", "lbMatrixChNameOut", c.channel)),
+                              Qt::LeftButton);
+            ASSERT_TRUE(fmChannelName->isVisible());
+            box = fmChannelName->edName;
+        }
+        box->setFocus();
+        box->selectAll();
+        const QString text = QString::fromUtf8(c.text);
+        if (c.paste)
+            pasteText(box, text);
+        else
+            typeText(box, text);
+        const QString shown = box->text();
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const PresetImage image = sim_.currentImage();
+                return TextCodec::nameFromBytes(std::span<const std::uint8_t>(
+                           image.data() + Preset::ChannelOffset(c.channel), 8)) == shown;
+            },
+            5000))
+            << "the processor stores what the box showed";
+        EXPECT_FALSE(fmChNameList->isVisible());
+        EXPECT_FALSE(fmChannelName->isVisible());
+    }
 }
 
 // Copying online asks the processor to copy, then reads everything back.

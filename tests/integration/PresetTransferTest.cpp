@@ -2,7 +2,9 @@
 // recall through the preset dialogs, and the whole-unit upload to a file and download from
 // it into another processor.
 #include "tests/integration/EditorFixture.h"
+#include "tests/integration/MenuClick.h"
 #include "tests/integration/TransferSupport.h"
+#include "tests/integration/TypeText.h"
 
 #include "device/McsCommands.h"
 #include "dialogs/TfmProcess.h"
@@ -12,8 +14,10 @@
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/LevelProgressBar.h"
+#include "platform/TextCodec.h"
 
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -128,6 +132,83 @@ TEST_F(PresetTransferTest, StoreThroughTheDialogsThenRecallRoundTrips) {
     EXPECT_EQ(sim_.currentPreset(), 3);
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_READ_PARAMETERS), 13);
     EXPECT_EQ(fmProcess->ProgressBar->position(), 13);
+}
+
+// Offline, Store opened the list and the name dialog and then closed as if it had stored:
+// nothing was stored and nothing said. In demo, in each language, Store and Recall say
+// "You Must Connect First !!" and open no list, so no name is typed in vain.
+TEST_F(PresetTransferTest, StoreAndRecallInDemoSayConnectFirstBeforeAnyList) {
+    env_->ports.clear();
+    startEditor();
+    ASSERT_TRUE(waitScanFoundNothing());
+    QTest::mouseClick(fmNetwork->btnExit, Qt::LeftButton); // Demo
+    ASSERT_FALSE(editor().session().IsOnline());
+    const QString storeRow = fmStorePreset->RowText(0);
+    const struct {
+        const char* languageItem;
+        const char* text;
+    } languages[] = {{"English", "You Must Connect First !!"},
+                     {"ChineseSimplified", "请先连接机台 !!"}};
+    for (const auto& l : languages) {
+        clickMenuItem(editor(), "LanguageSel", l.languageItem);
+        for (const char* name : {"rzbStore", "rzbRecall"}) {
+            SCOPED_TRACE(std::string(l.languageItem) + " " + name);
+            env_->messages.clear();
+            env_->modals.clear();
+            QTest::mouseClick(editor().button(name), Qt::LeftButton);
+            EXPECT_EQ(env_->messages, std::vector<QString>{QString::fromUtf8(l.text)});
+            EXPECT_EQ(env_->modals, std::vector<QString>{"fmInformation"}) << "no list opened";
+            EXPECT_FALSE(fmStorePreset->isVisible());
+            EXPECT_FALSE(fmRecallPreset->isVisible());
+            EXPECT_FALSE(fmStoreName->isVisible());
+            fmInformation->btnOK->click();
+        }
+    }
+    EXPECT_EQ(fmStorePreset->RowText(0), storeRow);
+    EXPECT_TRUE(sim_.log().empty()) << "nothing reached the processor";
+}
+
+// The preset name box took 11 Chinese letters and showed them all; 7 were stored (14 bytes).
+// In each language, typed or pasted, the box keeps what fits at a whole character and the
+// processor stores the name the box shows.
+TEST_F(PresetTransferTest, PresetNameBoxShowsWhatTheProcessorStores) {
+    const struct {
+        const char* languageItem;
+        int row;
+        bool paste;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"English", 3, false, "一二三四五六七八九十百", "一二三四五六七"},
+        {"ChineseSimplified", 5, true, "Rock中文Hall现场演出", "Rock中文Hall现"},
+        {"English", 6, true, "Main Hall Left Stack", "Main Hall Left"},
+    };
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.languageItem) + " " + c.text);
+        clickMenuItem(editor(), "LanguageSel", c.languageItem);
+        QTest::mouseClick(editor().button("rzbStore"), Qt::LeftButton);
+        ASSERT_TRUE(fmStorePreset->isVisible());
+        pick(*fmStorePreset, c.row);
+        ASSERT_TRUE(fmStoreName->isVisible());
+        fmStoreName->edName->selectAll();
+        const QString text = QString::fromUtf8(c.text);
+        if (c.paste)
+            pasteText(fmStoreName->edName, text);
+        else
+            typeText(fmStoreName->edName, text);
+        const QString shown = fmStoreName->edName->text();
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        QTest::keyClick(fmStoreName->edName, Qt::Key_Return);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return sim_.isPresetUsed(c.row) && chainEnded(); }, 10000));
+        const PresetImage stored = sim_.presetImage(c.row);
+        const std::string name(stored.begin() + Preset::NameOffset,
+                               stored.begin() + Preset::NameOffset + Preset::NameSize);
+        EXPECT_EQ(TextCodec::AnsiToWide(name).trimmed(), shown)
+            << "the processor stores what the box showed";
+    }
 }
 
 TEST_F(PresetTransferTest, UploadToAUnitFileAndDownloadIntoAFreshProcessor) {

@@ -90,6 +90,39 @@ TEST_F(BlockDiagramFormsTest, EachBlockOpensItsWindow) {
     }
 }
 
+// A user minimised an editor and clicked its block again: it stayed minimised (without a
+// task bar, lost until a restart). The block brings it back at normal size, on top, active.
+TEST_F(BlockDiagramFormsTest, AMinimisedEditorComesBackOnItsBlock) {
+    const struct {
+        const char* label;
+        const char* window;
+    } cases[] = {
+        {"lbMatrixMuteInB", "fmGateInB"},    {"lbMatrixPeqOut2", "fmPeqOut2"},
+        {"lbMatrixXoverOut3", "fmPeqOut3"},  {"lbMatrixCompOut4", "fmCompOut4"},
+        {"lbMatrixDelayOut5", "fmOutDelay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        hideEditors();
+        clickLabel(c.label);
+        auto* window = m().findChild<QWidget*>(c.window);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->showMinimized();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }));
+        m().activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == main_.get(); }));
+
+        clickLabel(c.label);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); }))
+            << "the window stayed minimised";
+        EXPECT_EQ(window->windowState(), Qt::WindowNoState);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }))
+            << "the window came back inactive";
+    }
+}
+
 // Regression: since the EQ windows draw their plot at their first show, the sum curve of
 // Out1, Out2 and Out4 came out purple; it is drawn in the channel's colour, as the load at
 // start drew it when every window was loaded then, and the other windows' sum is purple.

@@ -2,6 +2,8 @@
 // picture buttons and shows it, Space presses the focused one, Enter the focused or default
 // button, Escape the cancel button. A user found no button reachable from the keyboard and
 // Enter doing nothing in About, the message boxes and the channel-name list.
+#include "tests/SessionTestAccess.h"
+#include "tests/integration/MenuClick.h"
 #include "tests/ui/FormsTestSupport.h"
 
 #include "dialogs/DialogKeys.h"
@@ -137,6 +139,30 @@ TEST_F(DialogKeysTest, EnterPressesTheDefaultAndEscapeTheCancelButton) {
     }
 }
 
+// The RS-232 help window scrolled on every key and kept Escape to itself: a user could close
+// it only with the mouse. Opened from the Help menu in each language, Escape closes it.
+TEST_F(DialogKeysTest, EscapeClosesTheRs232HelpWindow) {
+    const struct {
+        const char* languageItem;
+        const char* window;
+    } cases[] = {{"English", "fmRs232CodeEnglish"}, {"ChineseSimplified", "fmRs232Code"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        choose(c.languageItem);
+        env_->modal = RecordingEnvironment::Modal::Show;
+        m().show();
+        clickMenuItem(m(), "Help", "Rs232Code");
+        auto* d = m().findChild<QDialog*>(c.window);
+        ASSERT_TRUE(d && d->isVisible());
+        QDialog& help = activated(*d);
+        type(help, Qt::Key_Down); // the other keys still scroll, and keep the window open
+        EXPECT_TRUE(help.isVisible());
+        type(help, Qt::Key_Escape);
+        EXPECT_FALSE(help.isVisible()) << "Escape closed the window";
+        EXPECT_EQ(help.result(), QDialog::Rejected);
+    }
+}
+
 // An edit box that clicks OK on Enter itself keeps doing so, and the key presses OK once only.
 TEST_F(DialogKeysTest, EnterInABoxThatClicksOkRunsOkOnce) {
     const struct {
@@ -216,6 +242,7 @@ TEST_F(DialogKeysTest, TabLeavesThePresetListAndArrowsMoveInIt) {
         const char* mainButton;
         const char* dialog;
     } cases[] = {{"rzbStore", "fmStorePreset"}, {"rzbRecall", "fmRecallPreset"}};
+    SessionTestAccess::GoOnlineWithoutHandshake(m().session()); // offline the lists stay shut
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog);
         QDialog& d = openByClick(c.mainButton, c.dialog);

@@ -230,6 +230,8 @@ const GoldenText Golden[] = {
     {"SID_INFO_ERROR_UNIT", "Unit's Type Error !!", "机台型号不符 !!"},
     {"SID_INFO_ERROR_VERSION", "Unit's Version Error !!", "硬件版本不符 !!"},
     {"SID_INFO_ERROR_DOWNLAOD", "Download File Error !!", "下载档案不符 !!"},
+    {"SID_INFO_LOCK_CODE_SIZE", "The Lock Password Must Be 4 Characters !!",
+     "锁定密码必须为 4 个字符 !!"},
 };
 
 QString q(const char* utf8) {

@@ -101,6 +101,10 @@ protected:
     TfmMain& m() { return *main_; }
 
     RecordingEnvironment* env_ = nullptr;
+    // The processor behind a plugged device: it outlives the main window, whose open link
+    // still writes to it until TearDown closes it (a simulator local to a test was gone by
+    // then, and the link's last polls wrote into freed memory).
+    SimProcessor processor_;
     std::unique_ptr<TfmMain> main_;
     std::vector<QString> lines;
     QString writeLine; // the connect frame's line
@@ -366,8 +370,7 @@ TEST_F(UsbLinkTest, AnUnplugAndAFailedWriteEndTheLinkOnce) {
 // closes the new link nor shows the scan dialog again.
 TEST_F(UsbLinkTest, WhatIsLeftOfAnUnpluggedLinkLeavesTheReconnectedOneAlone) {
     env_->modal = RecordingEnvironment::Modal::Show;
-    SimProcessor sim;
-    auto device = plug(ProcessorVendor, ProcessorProduct, &sim);
+    auto device = plug(ProcessorVendor, ProcessorProduct, &processor_);
     start();
     m().show();
     QSignalSpy read(&m().session().exchange(), &DeviceExchange::readFinished);
@@ -379,7 +382,7 @@ TEST_F(UsbLinkTest, WhatIsLeftOfAnUnpluggedLinkLeavesTheReconnectedOneAlone) {
     ASSERT_TRUE(m().tmLinkBroken->isActive());
     SessionTestAccess::linkOwner(m().session()).OnLinkNotify(LinkNotify::LINK_PORT_ERROR, 0, first);
     ASSERT_FALSE(m().session().HasOpenLink()) << "ended at once";
-    device = plug(ProcessorVendor, ProcessorProduct, &sim);
+    device = plug(ProcessorVendor, ProcessorProduct, &processor_);
     read.clear();
     m().rzbMenuLinkClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m().session().HasOpenLink(); }, 5000));

@@ -74,10 +74,14 @@ TEST_F(LockDialogsTest, SetupRefusesACodeThatIsNotFourCharacters) {
     d.show();
     for (const char* code : {"", "A", "12 "}) {
         SCOPED_TRACE(code);
+        env_->messages.clear();
         typeCode(d.edName, code);
         d.RzBmpButton1Click();
         EXPECT_TRUE(sent().empty());
         EXPECT_TRUE(d.isVisible());
+        // Refused with only a beep, the user could not tell why: the rule is said.
+        EXPECT_EQ(env_->messages,
+                  std::vector<QString>{"The Lock Password Must Be 4 Characters !!"});
         EXPECT_EQ(d.edName->selectedText(), d.edName->text())
             << "the box is selected for another try";
     }

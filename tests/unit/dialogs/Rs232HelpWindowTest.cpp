@@ -66,7 +66,8 @@ TEST(Rs232HelpWindowTest, LayoutFollowsTheWindowWidth) {
     }
 }
 
-// Keys scroll the view: pages by the window's height, arrows by 30 pixels; other keys nothing.
+// Keys scroll the view: pages by the window's height, arrows by 30 pixels; Escape closes the
+// window; other keys nothing.
 TEST(Rs232HelpWindowTest, KeysScrollTheView) {
     const struct {
         const char* name;
@@ -76,6 +77,7 @@ TEST(Rs232HelpWindowTest, KeysScrollTheView) {
         Qt::Key key;
         int endV;
         int endH;
+        bool closes = false;
     } cases[] = {
         {"page down by the height", 755, 0, 0, Qt::Key_PageDown, 666, 0},
         {"page up by the height", 755, 700, 0, Qt::Key_PageUp, 34, 0},
@@ -85,7 +87,8 @@ TEST(Rs232HelpWindowTest, KeysScrollTheView) {
         {"right", 500, 0, 0, Qt::Key_Right, 0, 30},
         {"left", 500, 0, 90, Qt::Key_Left, 0, 60},
         {"other key", 755, 100, 0, Qt::Key_Space, 100, 0},
-        {"escape does nothing", 755, 100, 0, Qt::Key_Escape, 100, 0},
+        {"escape closes, as in every dialog, and scrolls nothing", 755, 100, 0, Qt::Key_Escape, 100,
+         0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +103,7 @@ TEST(Rs232HelpWindowTest, KeysScrollTheView) {
         QTest::keyClick(&w, c.key);
         EXPECT_EQ(w.verticalPosition(), c.endV);
         EXPECT_EQ(w.horizontalPosition(), c.endH);
-        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.isVisible(), !c.closes);
     }
 }
 

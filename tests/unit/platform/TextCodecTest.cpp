@@ -176,6 +176,47 @@ TEST(TextCodecTest, Passwords) {
     }
 }
 
+// A name box keeps what fits in the processor's bytes: what was typed or pasted last (just
+// before the caret) goes first, by whole characters, then the end.
+TEST(TextCodecTest, FitToBytesCutsWholeCharactersFromWhatWasTypedLast) {
+    const struct {
+        const char* name;
+        QString text;
+        qsizetype cursor;
+        std::size_t maxBytes;
+        QString fitted;
+        qsizetype fittedCursor;
+    } cases[] = {
+        {"fits", QStringLiteral("Rock"), 4, 14, QStringLiteral("Rock"), 4},
+        {"exactly full", QStringLiteral("中文中文中文中"), 7, 14, QStringLiteral("中文中文中文中"),
+         7},
+        {"eighth Chinese letter typed at the end", QStringLiteral("中文中文中文中文"), 8, 14,
+         QStringLiteral("中文中文中文中"), 7},
+        {"eleven Chinese letters pasted", QStringLiteral("一二三四五六七八九十百"), 11, 14,
+         QStringLiteral("一二三四五六七"), 7},
+        {"channel name pasted", QStringLiteral("A左主扩声音"), 6, 8, QStringLiteral("A左主扩"), 4},
+        {"a letter typed in the middle of a full box", QStringLiteral("ABX左主扩"), 3, 8,
+         QStringLiteral("AB左主扩"), 2},
+        {"odd byte left over: the half character is not kept", QStringLiteral("ABC左主扩"), 6, 8,
+         QStringLiteral("ABC左主"), 5},
+        {"pasted in the middle: the paste is cut, the rest kept", QStringLiteral("Ab声音左右cd"), 6,
+         8, QStringLiteral("Ab声音cd"), 4},
+        {"nothing before the caret: cut from the end", QStringLiteral("声音左右低"), 0, 8,
+         QStringLiteral("声音左右"), 0},
+        {"a character GBK lacks counts as its '?'", QStringLiteral("ABCDEFG\U0001F600"), 9, 8,
+         QStringLiteral("ABCDEFG\U0001F600"), 9},
+        {"no pair is split", QStringLiteral("ABCDEFGH\U0001F600"), 10, 8,
+         QStringLiteral("ABCDEFGH"), 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FittedText f = fitToBytes(c.text, c.cursor, c.maxBytes);
+        EXPECT_EQ(f.text, c.fitted);
+        EXPECT_EQ(f.cursor, c.fittedCursor);
+        EXPECT_LE(WideToAnsi(f.text).size(), c.maxBytes);
+    }
+}
+
 // The codec must not follow the process locale (file names, names for the processor).
 TEST(TextCodecTest, SameBytesUnderACommaLocale) {
     CommaLocale locale;

@@ -1,0 +1,18 @@
+#pragma once
+#include <QValidator>
+
+#include <cstddef>
+
+// A name box whose text the processor keeps in a fixed number of GBK bytes (a Chinese letter
+// takes two): what does not fit is cut at a whole character, from what was just typed or
+// pasted, so the box shows exactly what will be stored. A box counting letters let 11 Chinese
+// letters stand in a 14-byte preset name, of which 7 were stored.
+class NameBytesValidator : public QValidator {
+    Q_OBJECT
+public:
+    NameBytesValidator(std::size_t maxBytes, QObject* parent);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    std::size_t maxBytes_;
+};
