@@ -577,6 +577,7 @@ TEST_F(FileTransferTest, PresetFileOpenedWhileTheProcessorIsSilentIsReportedNotS
 // no longer answers: the scan dialog's report names it whole, inside the dialog. The dialog's
 // label broke no word, so the name ran past its right edge and the rest could not be seen.
 TEST_F(FileTransferTest, PresetFileWithALongNameIsNamedWholeInTheReport) {
+    // The stream's time-out as long as in the program, as in the test above.
     env_->scale = [](int ms) { return ms == 50000 ? ms : std::max(ms / 10, std::min(ms, 1000)); };
     const struct {
         const LongFileName& file;
