@@ -6,7 +6,6 @@
 #include "platform/Environment.h"
 #include "platform/WidgetColours.h"
 #include "platform/WindowPlacement.h"
-#include "platform/WrapText.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -44,7 +43,7 @@ TfmInformation::TfmInformation(DialogServices& services, QWidget* parent)
 }
 
 int TfmInformation::showMessage(const QString& text, QWidget* asker) {
-    lbMessage->setText(keepWordsTogether(text));
+    lbMessage->setText(text);
     return asker ? Environment::get().runModalFor(*asker, *this)
                  : Environment::get().runModal(*this);
 }

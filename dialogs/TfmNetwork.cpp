@@ -1,13 +1,12 @@
 #include "dialogs/TfmNetwork.h"
 #include "dialogs/LostChangesReport.h"
+#include "platform/MessageText.h"
 #include "platform/OneShotTimer.h"
-#include "platform/WrapText.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,17 +31,9 @@ TfmNetwork::TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* paren
     cbCOM = new QComboBox(this);
     cbCOM->setObjectName("cbCOM");
     cbCOM->hide();
-    lblScan = new QLabel(this);
+    lblScan = new MessageText(this);
     lblScan->setObjectName("lblScan");
-    lblScan->setWordWrap(true);
-    lblScan->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    sbScan = new QScrollArea(this);
-    sbScan->setObjectName("sbScan");
-    sbScan->setWidget(lblScan);
-    sbScan->setWidgetResizable(true);
-    sbScan->setFrameShape(QFrame::NoFrame);
-    sbScan->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sbScan->setBackgroundRole(QPalette::Window);
+    lblScan->setCentredVertically(true);
     lblDeviceID = new QLabel(this);
     lblDeviceID->setObjectName("lblDeviceID");
     pbScan = new QProgressBar(this);
@@ -60,7 +51,7 @@ TfmNetwork::TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* paren
     buttons->addWidget(btnOK);
     buttons->addWidget(btnId);
     buttons->addWidget(btnExit);
-    layout->addWidget(sbScan);
+    layout->addWidget(lblScan);
     layout->addWidget(lblDeviceID);
     layout->addWidget(pbScan);
     layout->addLayout(buttons);
@@ -255,7 +246,7 @@ void TfmNetwork::tmLinkBrokenTimer() {
     const QString lost = LostChangesReport::text(lost_, texts_);
     if (!lost.isEmpty()) text += "\n" + lost;
     lost_ = {};
-    lblScan->setText(keepWordsTogether(text));
+    lblScan->setText(text);
     lblDeviceID->clear();
     fitHeight();
 }
@@ -265,14 +256,14 @@ void TfmNetwork::fitHeight() {
     // takes its share of it.
     const QMargins margins = layout()->contentsMargins();
     const int width = DialogWidth - margins.left() - margins.right();
-    int textHeight = lblScan->heightForWidth(width);
+    int textHeight = lblScan->textHeight(width);
     if (textHeight > MaxTextHeight) {
-        const int bar = sbScan->verticalScrollBar()->sizeHint().width();
-        textHeight = std::min(lblScan->heightForWidth(width - bar), MaxTextHeight);
+        const int bar = lblScan->verticalScrollBar()->sizeHint().width();
+        textHeight = std::min(lblScan->textHeight(width - bar), MaxTextHeight);
     }
-    sbScan->setMinimumHeight(textHeight);
+    lblScan->setMinimumHeight(textHeight);
     setFixedSize(DialogWidth, std::max(DialogHeight, layout()->totalMinimumSize().height()));
-    sbScan->verticalScrollBar()->setValue(0);
+    lblScan->verticalScrollBar()->setValue(0);
 }
 
 void TfmNetwork::btnOKClick() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "device/LostChanges.h"
 #include "platform/Environment.h"
+#include "platform/MessageText.h"
 #include "services/DialogServices.h"
 #include "services/ScanOwner.h"
 
@@ -13,7 +14,6 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QScrollArea;
 class QTimer;
 
 // The scan dialog: tries USB (when a processor's HID device is held), else Ethernet (when a
@@ -54,8 +54,7 @@ public:
 
     QComboBox* cbCOM = nullptr;
     QProgressBar* pbScan = nullptr;
-    QLabel* lblScan = nullptr;
-    QScrollArea* sbScan = nullptr; // holds lblScan: a long report scrolls
+    MessageText* lblScan = nullptr; // a long report scrolls
     QLabel* lblDeviceID = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnId = nullptr;

@@ -2,8 +2,8 @@
 
 #include "platform/HidapiBackend.h"
 #include "platform/LocalAddress.h"
+#include "platform/MessageText.h"
 #include "platform/SerialPortScan.h"
-#include "platform/WrapText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,7 +18,7 @@
 #include <QNetworkInterface>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -179,67 +179,77 @@ int runMessageBox(QMessageBox& box) {
 } // namespace
 
 namespace {
-// A message box grows with its text until its OK button leaves the screen. A text taller
-// than LongMessageTextHeight at LongMessageWidth (a long list of names) is shown in a box of its
-// own instead: the information icon, the text wrapped in a box that scrolls, OK below.
-bool isLong(const QString& text, const QFont& font) {
+// A message box sizes itself to its text, and its label never breaks a word: a long list of
+// names pushed its buttons off the screen, and a file name without spaces made it wider than
+// the screen. A text that needs more than LongMessageTextHeight at LongMessageWidth, or that
+// holds a word wider than LongMessageWidth, is shown in a box of its own instead: the icon,
+// the text in a box of that width that breaks such a word and scrolls, the buttons below.
+bool fitsMessageBox(const QString& text, const QFont& font) {
     const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, LongMessageWidth, 1 << 20),
                                                          Qt::TextWordWrap, text);
-    return needed.height() > LongMessageTextHeight;
+    return needed.width() <= LongMessageWidth && needed.height() <= LongMessageTextHeight;
 }
 
-void showLongMessage(QWidget* parent, const QString& title, const QString& text) {
+// Runs the box of a text that does not fit a message box; returns the button clicked, or
+// NoButton when the box was closed without one (Escape).
+QDialogButtonBox::StandardButton runLongMessage(QWidget* parent, QStyle::StandardPixmap icon,
+                                                const QString& title, const QString& text,
+                                                QDialogButtonBox::StandardButtons answers,
+                                                QDialogButtonBox::StandardButton defaultAnswer) {
     QDialog box(parent);
     box.setObjectName("longMessage");
     box.setWindowTitle(title);
     standardTextColour(box);
     auto* layout = new QVBoxLayout(&box);
     auto* row = new QHBoxLayout;
-    auto* icon = new QLabel(&box);
+    auto* picture = new QLabel(&box);
     const int iconSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
-    icon->setPixmap(box.style()
-                        ->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, &box)
-                        .pixmap(iconSize, iconSize));
-    row->addWidget(icon, 0, Qt::AlignTop);
-    auto* message = new QLabel(text);
+    picture->setPixmap(box.style()->standardIcon(icon, nullptr, &box).pixmap(iconSize, iconSize));
+    row->addWidget(picture, 0, Qt::AlignTop);
+    auto* message = new MessageText(&box);
     message->setObjectName("lbLongMessage");
-    message->setWordWrap(true);
-    message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* scroll = new QScrollArea(&box);
-    scroll->setObjectName("saLongMessage");
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(message);
-    // The text's width, a scroll bar beside it; as tall as the text up to the most shown.
-    const int bar = scroll->verticalScrollBar()->sizeHint().width();
-    scroll->setFixedSize(LongMessageWidth + bar, std::min(message->heightForWidth(LongMessageWidth),
-                                                          LongMessageTextHeight));
-    row->addWidget(scroll);
+    message->setText(text);
+    row->addWidget(message);
     layout->addLayout(row);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto* buttons = new QDialogButtonBox(answers, &box);
+    QObject::connect(buttons, &QDialogButtonBox::clicked, &box,
+                     [&](QAbstractButton* b) { box.done(buttons->standardButton(b)); });
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    box.exec();
+    QPushButton* answer = buttons->button(defaultAnswer);
+    answer->setDefault(true);
+    answer->setFocus(Qt::OtherFocusReason);
+    // The text's width, a scroll bar beside it; as tall as the text up to the most shown. A
+    // screen too narrow for the box takes from the text's width.
+    const int bar = message->verticalScrollBar()->sizeHint().width();
+    const auto fitText = [&](int width) {
+        message->setFixedSize(width + bar,
+                              std::min(message->textHeight(width), LongMessageTextHeight));
+        layout->activate();
+    };
+    fitText(LongMessageWidth);
+    const int over = box.sizeHint().width() - box.screen()->availableGeometry().width();
+    if (over > 0) fitText(std::max(LongMessageWidth - over, LongMessageWidth / 4));
+    return QDialogButtonBox::StandardButton(box.exec());
 }
 } // namespace
 
 void Environment::showMessage(QWidget* parent, const QString& title, const QString& text) {
-    const QString shown = keepWordsTogether(text);
-    if (isLong(shown, QApplication::font("QMessageBoxLabel"))) {
-        showLongMessage(parent, title, shown);
+    if (!fitsMessageBox(text, QApplication::font("QMessageBoxLabel"))) {
+        runLongMessage(parent, QStyle::SP_MessageBoxInformation, title, text, QDialogButtonBox::Ok,
+                       QDialogButtonBox::Ok);
         return;
     }
-    QMessageBox box(QMessageBox::Information, title, shown, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
     runMessageBox(box);
 }
 
 bool Environment::askYesNo(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, title, keepWordsTogether(text),
-                    QMessageBox::Yes | QMessageBox::No, parent);
+    if (!fitsMessageBox(text, QApplication::font("QMessageBoxLabel")))
+        return runLongMessage(parent, QStyle::SP_MessageBoxWarning, title, text,
+                              QDialogButtonBox::Yes | QDialogButtonBox::No,
+                              QDialogButtonBox::No) == QDialogButtonBox::Yes;
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return runMessageBox(box) == QMessageBox::Yes;

@@ -8,7 +8,6 @@
 // plugs one in. A test changes what it needs through the options below instead of deriving an
 // environment of its own.
 #include "platform/Environment.h"
-#include "platform/WrapText.h"
 #include "tests/sim/SimHidBackend.h"
 
 #include <QDialog>
@@ -25,8 +24,7 @@ public:
     enum class Modal {
         Record, // returns 0 at once; the dialog is never shown
         Show,   // shows it without blocking and returns 0, so the test's event loop drives
-                // it; the information dialog's text is recorded with the messages, as read
-                // (without the word joiners that keep its words on one line)
+                // it; the information dialog's text is recorded with the messages
         Script, // shows it, runs `script` on it, rejects it if still open, returns its result
     };
 
@@ -77,7 +75,7 @@ public:
         case Modal::Show:
             if (auto* text = dialog.findChild<QLabel*>("lbMessage");
                 text && dialog.objectName() == "fmInformation")
-                messages.push_back(withoutWordJoiners(text->text()));
+                messages.push_back(text->text());
             dialog.show();
             return 0;
         case Modal::Script:

@@ -5,10 +5,12 @@
 #include "device/ChangeNames.h"
 #include "dialogs/TfmProcess.h"
 #include "platform/LevelProgressBar.h"
+#include "tests/ShownWhole.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -569,6 +571,59 @@ TEST_F(FileTransferTest, PresetFileOpenedWhileTheProcessorIsSilentIsReportedNotS
     EXPECT_FALSE(fmProcess->isVisible());
     EXPECT_EQ(linkBrokenReport(), "Not sent: preset file p1.prs. Repeat it after reconnecting.");
     EXPECT_EQ(sim_.requestCount(Mcs::PRESETNAME), 0) << "nothing of the file left the editor";
+}
+
+// A preset file named with 255 bytes, in Chinese or without a space, opened while the processor
+// no longer answers: the scan dialog's report names it whole, inside the dialog. The dialog's
+// label broke no word, so the name ran past its right edge and the rest could not be seen.
+TEST_F(FileTransferTest, PresetFileWithALongNameIsNamedWholeInTheReport) {
+    // The stream's time-out as long as in the program, as in the test above.
+    env_->scale = [](int ms) { return ms == 50000 ? ms : std::max(ms / 10, std::min(ms, 1000)); };
+    const struct {
+        const LongFileName& file;
+        const char* language; // menu item
+        const char* notSent;  // the report's line
+    } cases[] = {
+        {LongFileNames[0], "ChineseSimplified", "未发送：预设文件 %1。重新连接后请重新操作此项。"},
+        {LongFileNames[1], "English", "Not sent: preset file %1. Repeat it after reconnecting."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.name);
+        startEditor();
+        editor().menuItem(c.language)->trigger();
+        ASSERT_TRUE(waitConnectedAndRead());
+        ASSERT_TRUE(waitScanWatchdogDone());
+        const QString path = dir_.filePath(c.file.fileName);
+        ASSERT_TRUE(writeFile(path, presetFileBytes(editedImage(3, "Long"))));
+        SimFaults silent;
+        silent.dropAll = true;
+        sim_.setFaults(silent);
+        sim_.clearLog();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MCS_GET_LEVELS) > 0; }, 5000));
+
+        progressRunsModally(*env_);
+        env_->nextOpenFile = path;
+        editor().OpenClick();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                return !fmNetwork->tmLinkBroken->isActive() &&
+                       fmNetwork->lblScan->text().contains('\n');
+            },
+            30000));
+        QCoreApplication::processEvents(); // the dialog's layout takes the new text
+        EXPECT_EQ(linkBrokenReport(), QString::fromUtf8(c.notSent).arg(c.file.fileName));
+        EXPECT_EQ(notShownWhole(*fmNetwork->lblScan), "");
+        EXPECT_LE(fmNetwork->frameGeometry().width(),
+                  fmNetwork->screen()->availableGeometry().width());
+        const QString screens = QCoreApplication::applicationDirPath() + "/screens";
+        QDir().mkpath(screens);
+        fmNetwork->grab().save(
+            QString("%1/report-long-name-%2-%3.png").arg(screens, c.language, c.file.name));
+        main_.reset();
+        sim_.setFaults({});
+        env_->modal = RecordingEnvironment::Modal::Show;
+    }
 }
 
 // The processor stops part-way through the stream: the frame in flight had the stream's

@@ -7,8 +7,8 @@
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/LevelBar.h"
+#include "tests/ShownWhole.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -166,9 +166,7 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
         EXPECT_EQ(fmNetwork->lblScan->text(), c.expected);
         EXPECT_FALSE(editor().session().HasOpenLink());
         QCoreApplication::processEvents(); // the dialog's layout takes the new text
-        const QLabel* report = fmNetwork->lblScan;
-        EXPECT_LE(report->heightForWidth(report->width()), report->height())
-            << "the report is cut off";
+        EXPECT_EQ(notShownWhole(*fmNetwork->lblScan), "") << "the report is cut off";
 
         // What the text says matches what the processor received.
         std::set<std::pair<int, int>> received; // code, channel
@@ -211,8 +209,7 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheStoreItNeverSent) {
               "reconnecting.\nNot sent: preset U04 store. Repeat it after "
               "reconnecting.");
     QCoreApplication::processEvents(); // the dialog's layout takes the new text
-    const QLabel* report = fmNetwork->lblScan;
-    EXPECT_LE(report->heightForWidth(report->width()), report->height()) << "the report is cut off";
+    EXPECT_EQ(notShownWhole(*fmNetwork->lblScan), "") << "the report is cut off";
     // What the text says matches what the processor received.
     EXPECT_GT(sim_.requestCount(Mcs::PRESETNAME), 0) << "the name went out";
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_STORE_PRESET), 0) << "the store never left";

@@ -5,18 +5,24 @@
 #include "tests/ui/FormsTestSupport.h"
 
 #include "device/LUnitControl.h"
-#include "platform/WrapText.h"
+#include "tests/ShownWhole.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -54,8 +60,8 @@ protected:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             watcher.stop();
-            seen = {box->windowTitle(), withoutWordJoiners(box->text()),
-                    box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text(),
+            seen = {box->windowTitle(), box->text(), box->button(QMessageBox::Yes)->text(),
+                    box->button(QMessageBox::No)->text(),
                     box->defaultButton() == box->button(QMessageBox::No)};
             const QString screens = QCoreApplication::applicationDirPath() + "/screens";
             QDir().mkpath(screens);
@@ -66,6 +72,49 @@ protected:
         watcher.start();
         m().menuItem("Save")->trigger();
         return seen;
+    }
+
+    // A box as the user saw it: its text, and how it sits on the screen.
+    struct Box {
+        QString text;
+        std::string cut = "no box came up"; // notShownWhole of its text
+        int width = 0, screenWidth = 0;     // px, the box with its frame, the screen's room
+    };
+
+    // Clicks File > Save; the box that comes up (a message box, or the box of a text too
+    // long for one) is looked at, shot into the build's screens folder and handed to act,
+    // which answers it.
+    Box saveSeeing(const QString& shot, const std::function<void(QDialog&)>& act) {
+        Box seen;
+        QTimer watcher; // the box is modal: looked at and answered from its own loop
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box) return;
+            watcher.stop();
+            if (auto* label = box->findChild<QLabel*>("qt_msgbox_label")) {
+                seen.text = label->text();
+                seen.cut = notShownWhole(*label);
+            } else if (auto* text = box->findChild<MessageText*>("lbLongMessage")) {
+                seen.text = text->text();
+                seen.cut = notShownWhole(*text);
+            }
+            seen.width = box->frameGeometry().width();
+            seen.screenWidth = box->screen()->availableGeometry().width();
+            const QString screens = QCoreApplication::applicationDirPath() + "/screens";
+            QDir().mkpath(screens);
+            box->grab().save(screens + "/" + shot + ".png");
+            act(*box);
+        });
+        watcher.start();
+        m().menuItem("Save")->trigger();
+        return seen;
+    }
+
+    // A key pressed as the user presses it: to the box's control that has the focus.
+    static void press(QDialog& box, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* focus = box.focusWidget();
+        QTest::keyClick(focus ? focus : &box, Qt::Key(key), mods);
     }
 
     QTemporaryDir dir_;
@@ -207,5 +256,81 @@ TEST_F(FileSaveTest, RefusedPresetFileSaysWhy) {
         QDir().mkpath(screens);
         box->grab().save(screens + QString("/open-refused-%1.png").arg(c.language));
         box->hide();
+    }
+}
+
+// A file name of 255 bytes, in Chinese or without a space, is shown whole in the box that says a
+// save failed and in the question before a file is replaced, in both languages, and no box is
+// wider than the screen: a message box's label broke no word, so such a name made the box
+// 1028 px wide. The boxes are answered from the keyboard: Enter closes the message, Escape
+// answers No.
+TEST_F(FileSaveTest, LongFileNamesAreShownWholeInTheSaveBoxes) {
+    const QByteArray old = "an older preset file";
+    for (const char* language : {"English", "ChineseSimplified"}) {
+        for (const LongFileName& file : LongFileNames) {
+            for (const bool question : {false, true}) {
+                const QString shot =
+                    QString("%1-%2-%3")
+                        .arg(question ? "question-replace" : "save-failed", language, file.name);
+                SCOPED_TRACE(shot.toStdString());
+                choose(language);
+                const QString written = dir_.filePath(file.fileName);
+                QFile::remove(written);
+                if (question) {
+                    // Chosen without ".prs": the file is written under the name that exists.
+                    ASSERT_TRUE(writeBytes(written, old));
+                    env_->nextSaveFile = written.chopped(4);
+                } else {
+                    env_->nextSaveFile = dir_.filePath("gone/" + file.fileName);
+                }
+                env_->messages.clear();
+                env_->questions.clear();
+                const Box seen = saveSeeing(shot, [question](QDialog& box) {
+                    press(box, question ? Qt::Key_Escape : Qt::Key_Return);
+                });
+                EXPECT_EQ(seen.cut, "");
+                EXPECT_EQ(seen.text.count(file.fileName), question ? 2 : 1) << "the name whole";
+                EXPECT_LE(seen.width, seen.screenWidth) << "the box is wider than the screen";
+                EXPECT_EQ(env_->questions.size(), question ? 1u : 0u);
+                EXPECT_EQ(env_->messages.size(), question ? 0u : 1u);
+                EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the key closed the box";
+                if (question) {
+                    EXPECT_EQ(readBytes(written), old) << "Escape answers No";
+                }
+            }
+        }
+    }
+}
+
+// Text copied from a box is the text the program gave it, nothing added and as plain text only:
+// the box of a failed save of a name without spaces (too wide for a message box) copies what is
+// selected in it. Enter still closes the box once its text has the focus.
+TEST_F(FileSaveTest, TextCopiedFromTheBoxOfALongNameIsThePlainText) {
+    const LongFileName& file = LongFileNames[1];
+    ASSERT_EQ(QString(file.name), "letters-255-bytes");
+    for (const char* language : {"English", "ChineseSimplified"}) {
+        SCOPED_TRACE(language);
+        choose(language);
+        env_->nextSaveFile = dir_.filePath("gone/" + file.fileName);
+        env_->messages.clear();
+        QGuiApplication::clipboard()->clear();
+        bool ownBox = false;
+        QStringList formats;
+        saveSeeing(QString("copy-%1").arg(language), [&](QDialog& box) {
+            if (auto* text = box.findChild<MessageText*>("lbLongMessage")) {
+                ownBox = true;
+                QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+                press(box, Qt::Key_A, Qt::ControlModifier);
+                press(box, Qt::Key_C, Qt::ControlModifier);
+                if (const QMimeData* copied = QGuiApplication::clipboard()->mimeData())
+                    formats = copied->formats();
+            }
+            press(box, Qt::Key_Return);
+        });
+        ASSERT_EQ(env_->messages.size(), 1u);
+        EXPECT_TRUE(ownBox) << "a message box cannot show the name";
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), env_->messages[0]);
+        EXPECT_EQ(formats, QStringList{"text/plain"});
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Enter closed the box";
     }
 }

@@ -8,19 +8,18 @@
 #include "tests/TestFrames.h"
 
 #include "device/ChannelLayout.h"
-#include "platform/WrapText.h"
 #include "tests/RecordingEnvironment.h"
+#include "tests/ShownWhole.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -213,28 +212,6 @@ protected:
                     .arg(ChannelLayout::channelName(ch + 1), ChannelLayout::channelName(ch)));
         return names;
     }
-    // Line ends the label's text wraps at that fall between two Chinese characters (inside a
-    // word such as 设置), laid out as the label lays it out.
-    static int breaksBetweenHan(const QLabel& label) {
-        QTextLayout layout(label.text(), label.font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        int breaks = 0;
-        const QString text = label.text();
-        const auto han = [](QChar c) { return c.script() == QChar::Script_Han; };
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(label.contentsRect().width());
-            const int start = line.textStart();
-            if (start > 0 && han(text[start]) &&
-                (han(text[start - 1]) ||
-                 (start > 1 && text[start - 1] == QChar(0x2060) && han(text[start - 2]))))
-                ++breaks;
-        }
-        layout.endLayout();
-        return breaks;
-    }
     static void shoot(QWidget& window, const QString& name) {
         const QString screens = QCoreApplication::applicationDirPath() + "/screens";
         QDir().mkpath(screens);
@@ -252,19 +229,17 @@ TEST_P(LongReportTest, ScanDialogShowsEveryNameAndScrolls) {
     dialog.LinkBroken(sixtyChanges());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.tmLinkBroken->isActive(); }, 5000));
     QCoreApplication::processEvents();
-    const QString shown = withoutWordJoiners(dialog.lblScan->text());
+    const QString shown = dialog.lblScan->text();
     EXPECT_TRUE(shown.startsWith(texts.Translate("SID_LINK_BROKEN") + "\n"));
     for (const QString& name : sixtyNames(GetParam()))
         EXPECT_TRUE(shown.contains(name)) << name.toStdString();
-    const QLabel* report = dialog.lblScan;
-    EXPECT_LE(report->heightForWidth(report->width()), report->height()) << "the text is cut off";
-    EXPECT_GT(dialog.sbScan->verticalScrollBar()->maximum(), 0) << "a long report scrolls";
+    EXPECT_EQ(notShownWhole(*dialog.lblScan), "");
+    EXPECT_GT(dialog.lblScan->verticalScrollBar()->maximum(), 0) << "a long report scrolls";
     EXPECT_LE(dialog.height(), dialog.screen()->availableGeometry().height());
     EXPECT_TRUE(dialog.rect().contains(dialog.btnOK->geometry())) << "the buttons stay reachable";
     EXPECT_TRUE(dialog.btnOK->isEnabled());
-    EXPECT_EQ(breaksBetweenHan(*report), 0) << "a line ends inside a word";
     shoot(dialog, QString("link-broken-sixty-%1").arg(GetParam()));
-    dialog.sbScan->verticalScrollBar()->setValue(dialog.sbScan->verticalScrollBar()->maximum());
+    dialog.lblScan->verticalScrollBar()->setValue(dialog.lblScan->verticalScrollBar()->maximum());
     shoot(dialog, QString("link-broken-sixty-%1-end").arg(GetParam()));
 }
 
@@ -275,6 +250,7 @@ TEST_P(LongReportTest, CloseMessageShowsEveryNameAndScrolls) {
     Environment::set(std::move(env));
     const TableTexts texts(GetParam());
     QString shown;
+    std::string cut = "no box";
     bool scrolls = false, fits = false, okReachable = false;
     QTimer watcher; // the box is modal: looked at and closed from its own loop
     watcher.setInterval(10);
@@ -282,12 +258,12 @@ TEST_P(LongReportTest, CloseMessageShowsEveryNameAndScrolls) {
         QWidget* box = QApplication::activeModalWidget();
         if (!box) return;
         watcher.stop();
-        auto* label = box->findChild<QLabel*>("lbLongMessage");
-        auto* scroll = box->findChild<QScrollArea*>("saLongMessage");
+        auto* message = box->findChild<MessageText*>("lbLongMessage");
         auto* ok = box->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-        if (label && scroll && ok) {
-            shown = withoutWordJoiners(label->text());
-            scrolls = scroll->verticalScrollBar()->maximum() > 0;
+        if (message && ok) {
+            shown = message->text();
+            cut = notShownWhole(*message);
+            scrolls = message->verticalScrollBar()->maximum() > 0;
             fits = box->frameGeometry().height() <= box->screen()->availableGeometry().height();
             okReachable = box->rect().contains(ok->mapTo(box, ok->rect().bottomRight()));
         }
@@ -303,8 +279,38 @@ TEST_P(LongReportTest, CloseMessageShowsEveryNameAndScrolls) {
     EXPECT_EQ(shown, text) << "the box shows the whole text";
     for (const QString& name : sixtyNames(GetParam()))
         EXPECT_TRUE(shown.contains(name)) << name.toStdString();
+    EXPECT_EQ(cut, "");
     EXPECT_TRUE(scrolls) << "a long text scrolls";
     EXPECT_TRUE(fits) << "the box fits the screen";
     EXPECT_TRUE(okReachable) << "OK is inside the box";
     Environment::set(nullptr);
+}
+
+// A preset file named with 255 bytes, in Chinese or without a space, is named whole in the
+// report of the 360 px scan dialog: a label's word wrap broke no word, so the name ran past the
+// dialog's right edge and the rest of it could not be seen. The report copies as it was given.
+TEST_P(LongReportTest, ScanDialogShowsALongFileNameWhole) {
+    const TableTexts texts(GetParam());
+    for (const LongFileName& file : LongFileNames) {
+        SCOPED_TRACE(file.name);
+        TfmNetwork dialog(NoServices::scanOwner(), texts);
+        dialog.show();
+        dialog.LinkBroken({{}, {{ChangeNames::presetFile(file.fileName), false}}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.tmLinkBroken->isActive(); }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog.lblScan->text().contains(file.fileName));
+        EXPECT_EQ(notShownWhole(*dialog.lblScan), "");
+        EXPECT_EQ(dialog.lblScan->verticalScrollBar()->maximum(), 0)
+            << "a report of a few lines is shown whole, without scrolling";
+        EXPECT_LE(dialog.frameGeometry().width(), dialog.screen()->availableGeometry().width());
+        EXPECT_TRUE(dialog.rect().contains(dialog.btnOK->geometry())) << "the buttons stay inside";
+        shoot(dialog, QString("link-broken-long-name-%1-%2").arg(GetParam()).arg(file.name));
+        // Selected and copied as the user does it: the text as the report gave it.
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(dialog.lblScan->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), dialog.lblScan->text());
+        EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
+    }
 }
