@@ -54,7 +54,6 @@ public:
     struct Wait {
         int ms = 0;
         bool replyTimeout = false;
-        bool operator==(const Wait&) const = default;
     };
     // frameToWrite: a frame waits to be written; timeoutMs: the reply time-out at hand.
     Wait nextWait(bool frameToWrite, std::int64_t nowMs, int timeoutMs);
