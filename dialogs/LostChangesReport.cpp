@@ -29,12 +29,16 @@ QString line(const QStringList& names, const char* oneKey, const char* manyKey,
 QString text(const LostChanges& lost, const Translator& texts) {
     QStringList unconfirmed;
     QStringList unsent;
+    // The frames come in the order they were handed over: a setting goes on the line of its
+    // latest change, in that change's place. A newer value that never left is what the user
+    // must repeat, whatever became of an older one.
     for (const UnansweredFrame& frame : lost.frames) {
         const std::optional<ChangeNames::Name> name = ChangeNames::of(frame.bytes);
         if (!name) continue;
         const QString text = shown(*name, texts);
-        QStringList& list = frame.written ? unconfirmed : unsent;
-        if (!list.contains(text)) list.append(text);
+        unconfirmed.removeOne(text);
+        unsent.removeOne(text);
+        (frame.written ? unconfirmed : unsent).append(text);
     }
     // What the user asked for leads its line; each goes before the ones after it.
     qsizetype unconfirmedOps = 0;

@@ -14,9 +14,11 @@ namespace LostChangesReport {
 // for those never sent, each naming every change on it (the user is told to check or repeat
 // them, so none is left out) and telling what to do after reconnecting, worded for one change
 // or for several. The unfinished operations come first on their line, then the frames'
-// changes; a name is told once per line, and an operation whose name a frame already tells
-// is left to the frame (its state is the better known). Frames that change nothing (polls,
-// level requests, reads) are left out; empty when nothing remains.
+// changes. Each name is told once: a setting changed more than once goes on the line of its
+// latest change ("not sent" when that never left, else "not confirmed"), and an operation
+// whose name a frame already tells is left to the frame (its state is the better known).
+// Frames that change nothing (polls, level requests, reads) are left out; empty when nothing
+// remains.
 QString text(const LostChanges& lost, const Translator& texts);
 
 } // namespace LostChangesReport

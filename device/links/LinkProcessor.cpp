@@ -237,20 +237,14 @@ void LinkProcessor::run() {
     BSTM chunk;
     for (;;) {
         const int portFd = transport_->readFd();
-        int waitMs;
-        bool held;
+        ReplyAccounting::Wait wait;
         {
             std::lock_guard lock(mutex_);
-            const std::int64_t now = nowMs();
-            held = replies_.holding(now);
-            const bool waiting = stop_ || (sendRequested_ && !held);
-            waitMs = waiting ? 0
-                     : held  ? replies_.heldWaitMs(now, waitTimeoutMsLocked())
-                             : waitTimeoutMsLocked();
+            if (!stop_) wait = replies_.nextWait(sendRequested_, nowMs(), waitTimeoutMsLocked());
         }
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {portFd, POLLIN, 0}};
         const nfds_t count = portFd >= 0 ? 2 : 1;
-        const int ready = ::poll(fds, count, waitMs);
+        const int ready = ::poll(fds, count, wait.ms);
         if (ready < 0) {
             if (errno == EINTR) continue;
             // Every medium says so: a worker that ended without a word would leave its owner
@@ -281,8 +275,7 @@ void LinkProcessor::run() {
             if (!takeRead(chunk)) break;
         }
         if (send && !writeRequested()) break;
-        // A wait that only held a frame back for owed replies is no reply time-out.
-        if (ready == 0 && waitMs > 0 && !held && !applyTimeoutRule()) break;
+        if (ready == 0 && wait.replyTimeout && !applyTimeoutRule()) break;
     }
     {
         std::lock_guard lock(mutex_);
@@ -391,14 +384,15 @@ bool LinkProcessor::applyTimeoutRule() {
         // that waited it once is not worth waiting for again.
         switch (resend_.timeout(maxResends_, inFlight && frameWaitsOnce_)) {
         case ResendRule::Action::Resend:
-            if (!sendBuffer_.empty() && sendBuffer_[0] != 0) bytes = sendBuffer_;
+            if (!givenUp_) bytes = sendBuffer_;
             break;
         case ResendRule::Action::Wait:
             break;
         case ResendRule::Action::GiveUp:
+            // The frame keeps its bytes: the report and the session match it by them.
             gaveUp = true;
+            givenUp_ = true;
             argument = byteOf(sendBuffer_, 3);
-            if (!sendBuffer_.empty()) sendBuffer_[0] = 0;
             break;
         }
     }
@@ -459,6 +453,7 @@ void LinkProcessor::drainWakeFd() {
 void LinkProcessor::loadSendBufferLocked(const BSTM& frame) {
     sendBuffer_ = frame;
     sendRequested_ = true;
+    givenUp_ = false;
     if (medium_ == LinkMedium::Serial) pushRecordLocked({Record::Kind::Written, frame, 0, 0, 0});
 }
 

@@ -156,8 +156,9 @@ private:
     mutable std::mutex mutex_;        // guards every member below
     std::condition_variable changed_; // delivery handled, stop requested, worker ended
     SendQueue queue_;
-    BSTM sendBuffer_;            // the last frame written; byte 0 cleared on give-up
+    BSTM sendBuffer_;            // the last frame written, as it was handed over
     bool sendRequested_ = false; // sendBuffer_ holds a new frame to write
+    bool givenUp_ = false;       // sendBuffer_'s frame was given up: re-sends write nothing
     std::int64_t sentAtMs_ = 0;  // when the frame in flight was handed to the worker
     FrameAssembler::Mode rxMode_;
     bool deliveryDone_ = true;

@@ -75,6 +75,15 @@ bool ReplyAccounting::holding(std::int64_t nowMs) {
     return owed_ > 0;
 }
 
+ReplyAccounting::Wait ReplyAccounting::nextWait(bool frameToWrite, std::int64_t nowMs,
+                                                int timeoutMs) {
+    // The processor owes replies to a frame written more than once: the next frame waits
+    // until they came or their time ran out, and that wait says nothing of a frame in flight.
+    if (holding(nowMs)) return {heldWaitMs(nowMs, timeoutMs), false};
+    if (frameToWrite) return {0, false};
+    return {timeoutMs, timeoutMs > 0};
+}
+
 int ReplyAccounting::heldWaitMs(std::int64_t nowMs, int timeoutMs) const {
     const std::int64_t left = owedUntilMs_ - nowMs;
     return int(std::clamp<std::int64_t>(left + 1, 1, std::max(1, timeoutMs)));

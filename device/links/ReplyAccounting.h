@@ -16,7 +16,9 @@
 //   counted as answered since replies last matched is in doubt;
 // - replies match again at a reply that names its own request (a level reply to its
 //   request, a block to its read), or after a whole reply time-out with nothing in flight
-//   and nothing owed: what was counted before is no longer in doubt.
+//   and nothing owed: what was counted before is no longer in doubt;
+// - a wait that only held a frame back for owed replies is no reply time-out: the frame is
+//   written when it ends, and nothing is re-sent or given up for it.
 //
 // Events and the time go in (milliseconds on any monotonic clock), decisions come out. Not
 // thread-safe: the link guards it with its own lock.
@@ -47,8 +49,14 @@ public:
     // Replies are still owed (those not come in their time-out are forgotten): the next
     // frame waits meanwhile.
     bool holding(std::int64_t nowMs);
-    // How long a held frame waits before the owed replies are forgotten, at most timeoutMs.
-    int heldWaitMs(std::int64_t nowMs, int timeoutMs) const;
+    // The link's next wait for its transport: how long (0: none, a frame is to be written
+    // now), and whether its running out is a reply time-out, on which the re-send rule runs.
+    struct Wait {
+        int ms = 0;
+        bool replyTimeout = false;
+    };
+    // frameToWrite: a frame waits to be written; timeoutMs: the reply time-out at hand.
+    Wait nextWait(bool frameToWrite, std::int64_t nowMs, int timeoutMs);
     // The frame in flight may have reached the processor: a write of it was taken or is
     // under way.
     bool inFlightWritten() const { return writes_ > 0 || writing_; }
@@ -59,6 +67,9 @@ public:
     std::vector<BSTM> unconfirmed(bool afterFault, std::int64_t nowMs, int timeoutMs) const;
 
 private:
+    // How long a held frame waits before the owed replies are forgotten, at most timeoutMs.
+    int heldWaitMs(std::int64_t nowMs, int timeoutMs) const;
+
     struct Counted {
         BSTM frame;
         std::int64_t atMs;

@@ -7,8 +7,8 @@
 // - USB and Ethernet: at the limit the worker first waits a number of silent time-outs
 //   (writing nothing) and gives up at the next one. The silent count returns to 0 with
 //   every re-send, not with a new frame.
-// After a give-up the send buffer is marked empty, so later re-sends write nothing until
-// a new frame is written.
+// After a give-up the link writes nothing on later re-sends until a new frame is written (the
+// link keeps that as its own state; the frame keeps its bytes).
 // A long wait (a reply time-out the processor is given to work on a frame it received, such as
 // the preset-file stream's) gives the frame up at its first end: re-sending it, or waiting
 // several such time-outs, would keep the user waiting minutes for a processor that stopped.
@@ -17,7 +17,7 @@ public:
     enum class Action {
         Resend, // write the send buffer again (if it holds a frame)
         Wait,   // a silent time-out: write nothing
-        GiveUp, // mark the send buffer empty and tell the owner
+        GiveUp, // re-send this frame no more and tell the owner
     };
 
     // silentWaits: time-outs to wait after the last re-send before giving up (0 serial).

@@ -626,36 +626,85 @@ TEST_F(FileTransferTest, PresetFileWithALongNameIsNamedWholeInTheReport) {
     }
 }
 
+namespace {
+
+// How the processor stops part-way through a preset file streamed online.
+enum class Stop {
+    Silent, // it answers nothing more, its line stays open: the link gives the frame up
+    Closes, // it takes the frame, answers nothing and closes the line
+};
+
+struct StopCase {
+    const char* name;
+    Stop stop;
+    transfer::Request frame; // the stream's frame in flight when it stops
+    int occurrence;          // which of the stream's frames with that target, from 1
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PresetFileStopTest : public FileTransferTest,
+                           public ::testing::WithParamInterface<StopCase> {};
+
+// The number of the stream's frame with this target, from 1.
+int streamFrameNumber(const Request& frame, int occurrence) {
+    const std::vector<Request> order = presetStreamOrder();
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (order[i] == frame && --occurrence == 0) return int(i) + 1;
+    return 0;
+}
+
+} // namespace
+
 // The processor stops part-way through the stream: the frame in flight had the stream's
-// time-out to be answered, once; it is not written again, and the link ends.
-TEST_F(FileTransferTest, ProcessorStoppingPartWayThroughAPresetFileEndsWithinOneStreamTimeOut) {
+// time-out to be answered, once; it is not written again, and the link ends. The report names
+// the file alone, as the user opened it, as what may have been applied: some of it was
+// written. From a review: every give-up also named the frame in flight ("preset file lw.prs,
+// Out3 low-pass"), since the give-up had marked itself in the frame's bytes and the file's
+// frames were no longer known by them; and no test held a written frame as written when the
+// processor closed the line on it.
+TEST_P(PresetFileStopTest, ProcessorStoppingPartWayThroughAPresetFileEndsWithinOneStreamTimeOut) {
+    const StopCase& c = GetParam();
+    const int number = streamFrameNumber(c.frame, c.occurrence);
+    ASSERT_GT(number, 0) << "the stream has no such frame";
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     ASSERT_TRUE(waitScanWatchdogDone());
     ASSERT_TRUE(writeFile(dir_.filePath("p2.prs"), presetFileBytes(editedImage(4, "Halfway"))));
+    quiet(); // nothing in flight: the stream's frames are the first the faults count
     SimFaults stops;
-    stops.dropFrom = 20; // answers 19 frames of the stream, then nothing
+    if (c.stop == Stop::Silent) {
+        stops.dropFrom = number; // answers the frames before it, then nothing
+    } else {
+        stops.closeAfterFrames = number;
+        stops.closeUnanswered = true;
+    }
     sim_.setFaults(stops);
-    sim_.clearLog();
 
     progressRunsModally(*env_);
     env_->nextOpenFile = dir_.filePath("p2.prs");
     editor().OpenClick();
     ASSERT_TRUE(
         QTest::qWaitFor([] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 5000));
-    const QString report = linkBrokenReport();
-    EXPECT_TRUE(report.startsWith("Not confirmed")) << report.toStdString();
-    EXPECT_TRUE(report.contains("preset file p2.prs")) << report.toStdString();
-    EXPECT_EQ(report.count('\n'), 0)
-        << "the file's frames are not named one by one: " << report.toStdString();
+    EXPECT_EQ(linkBrokenReport().toStdString(),
+              "Not confirmed (it may have been applied): preset file p2.prs. Check it after "
+              "reconnecting.");
 
-    const std::vector<SimLogEntry> log = sim_.log();
-    ASSERT_GE(log.size(), 20u);
-    const SimLogEntry& last = log.back();
-    EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                            [&](const SimLogEntry& e) {
-                                return e.code == last.code && e.payload == last.payload;
-                            }),
-              1)
-        << "the unanswered frame was written once";
+    // Every frame the processor read, in order: the row's frame last, once (the stream's two
+    // preset name frames carry the same bytes, so counting bytes cannot tell).
+    const std::vector<Request> sent = requests(sim_);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(target(sent.back()), c.frame) << "the processor stopped at the row's frame";
+    EXPECT_EQ(int(sent.size()), number) << "the unanswered frame was written once";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FileTransferTest, PresetFileStopTest,
+    ::testing::Values(StopCase{"SilentAtAMatrix", Stop::Silent, {Mcs::MATRIX, 2, -1}, 1},
+                      StopCase{"SilentAtOut3LowPass", Stop::Silent, {Mcs::LOW_PASS, 4, -1}, 1},
+                      StopCase{"SilentAtInBEqBand5", Stop::Silent, {Mcs::PEQ, 1, 4}, 1},
+                      StopCase{"SilentAtThePresetName", Stop::Silent, {Mcs::PRESETNAME, -1, -1}, 2},
+                      // Nothing of the file was answered: only the written frame tells that
+                      // the processor may hold some of it.
+                      StopCase{"ClosesAtTheFirstFrame", Stop::Closes, {Mcs::PRESETNAME, -1, -1}, 1},
+                      StopCase{"ClosesAtOut3EqBand4", Stop::Closes, {Mcs::PEQ, 4, 3}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -185,6 +185,34 @@ TEST_F(LinkFaultTest, SilentProcessorNamesTheChangesItDidNotConfirm) {
     }
 }
 
+// A gain typed again while its first value, written, waits for the reply the processor never
+// sends: the newer value never leaves. The report names the gain once, as not sent, since the
+// processor holds at best the older value and the user must repeat the change. From a field
+// report: a band was named on both lines, "not confirmed" and "not sent".
+TEST_F(LinkFaultTest, ASettingChangedAgainBehindItsUnansweredFrameIsNamedOnceAsNotSent) {
+    connectThenSilence();
+    EditBox* edit = editor().gainEdit(2);
+    for (const char* typed : {"-10", "-20"}) {
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    EXPECT_EQ(edit->text(), "-20.0dB") << "the strip shows the newer value";
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text().startsWith("Link Broken"); },
+                                20000));
+    EXPECT_EQ(fmNetwork->lblScan->text().toStdString(),
+              "Link Broken\nNot sent: Out1 gain. Repeat it after reconnecting.");
+
+    // The processor got the first value only.
+    std::set<BSTM> gains;
+    for (const auto& e : sim_.log())
+        if (e.code == Mcs::GAIN) gains.insert(e.payload);
+    EXPECT_EQ(gains.size(), 1u) << "one value of the gain reached the processor";
+    EXPECT_NE(ReadWord(sim_.currentImage().data(), Preset::GainOffset(2)),
+              ReadWord(editor().model().GetImage().data(), Preset::GainOffset(2)))
+        << "the processor does not hold the value shown";
+}
+
 // A store asked while the processor no longer answers: its name is written and never
 // acknowledged, so the store frame that waits for that acknowledgement never leaves. The
 // report names the preset that was not stored, not only the name that went out.

@@ -5,7 +5,7 @@
 // device leaves the bus), after a seeded number of frames and sometimes mid-stream (the last
 // frame taken and not answered, the replies it held never written).
 // Whatever happened on the wire, the report may never leave out a change the processor does
-// not hold, nor call a change the processor received "not sent".
+// not hold, nor call a change the processor received "not sent", nor name a change twice.
 #include "tests/integration/EditorFixture.h"
 
 #include "device/LCmd.h"
@@ -218,6 +218,8 @@ protected:
             EXPECT_FALSE(holds && unsent.contains(k.name))
                 << k.name << " reached the processor and the report says it was not sent; "
                 << context;
+            EXPECT_FALSE(unconfirmed.contains(k.name) && unsent.contains(k.name))
+                << k.name << " is named on both lines; " << context;
         }
     }
 

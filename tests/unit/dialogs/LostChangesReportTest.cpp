@@ -113,12 +113,24 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
          {{written(levels()), unsent(peq(0, 2)), unsent(store(5))}, {}},
          "Not sent: InA EQ band 3, preset U05 store. Repeat them after reconnecting.",
          "未发送：InA 均衡 第3段、预设 U05 保存。重新连接后请重新操作这些项目。"},
-        {"both, the newer value of the written change waiting",
+        {"the newer value of a written change waits: named once, as not sent",
          {{written(gain(2)), unsent(mute(3)), unsent(gain(2))}, {}},
-         "Not confirmed (it may have been applied): Out1 gain. Check it after reconnecting.\n"
          "Not sent: Out2 mute, Out1 gain. Repeat them after reconnecting.",
-         "未确认（可能已生效）：Out1 增益。重新连接后请检查此项。\n"
          "未发送：Out2 静音、Out1 增益。重新连接后请重新操作这些项目。"},
+        // From a field report: a slow processor stopped after EQ resets in several windows and
+        // then gains, and one band was named on both lines.
+        {"each setting on the line of its latest change, in that change's place",
+         {{written(peq(4, 3)), written(gain(2)), written(peq(5, 0)), written(gain(2)),
+           unsent(peq(4, 3)), unsent(gain(3))},
+          {}},
+         "Not confirmed (they may have been applied): Out4 EQ band 1, Out1 gain. Check them after "
+         "reconnecting.\nNot sent: Out3 EQ band 4, Out2 gain. Repeat them after reconnecting.",
+         "未确认（可能已生效）：Out4 均衡 第1段、Out1 增益。重新连接后请检查这些项目。\n"
+         "未发送：Out3 均衡 第4段、Out2 增益。重新连接后请重新操作这些项目。"},
+        {"a change written twice is named once",
+         {{written(peq(4, 3)), written(peq(4, 3))}, {}},
+         "Not confirmed (it may have been applied): Out3 EQ band 4. Check it after reconnecting.",
+         "未确认（可能已生效）：Out3 均衡 第4段。重新连接后请检查此项。"},
         {"a change waiting twice is named once, and is one change",
          {{written(poll()), unsent(gain(3)), unsent(gain(3))}, {}},
          "Not sent: Out2 gain. Repeat it after reconnecting.",

@@ -382,6 +382,9 @@ TEST(LinkGiveUpTest, SilentDeviceGetsTwoResendsThenNoReplyWithTheUnitId) {
 }
 
 // A frame the link gave up on was written all the same: the processor may have applied it.
+// It is reported byte for byte as it was handed over: a give-up once marked itself by
+// clearing the frame's first byte, and the session, which finds a preset file's frames by
+// their bytes, then named the frame in flight beside the file.
 TEST(LinkGiveUpTest, AFrameGivenUpStillCountsAsWritten) {
     ScopedFastEnvironment env;
     FakeOwner owner;
@@ -396,9 +399,7 @@ TEST(LinkGiveUpTest, AFrameGivenUpStillCountsAsWritten) {
     const std::vector<UnansweredFrame> frames = link.UnansweredFrames();
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames[0].written);
-    ASSERT_EQ(frames[0].bytes.size(), frame.size());
-    EXPECT_TRUE(std::equal(frame.begin() + 1, frame.end(), frames[0].bytes.begin() + 1))
-        << "the give-up clears the first byte only";
+    EXPECT_EQ(frames[0].bytes, frame) << "the give-up leaves the frame's bytes as they were";
 }
 
 // A report the device refused never reached the processor, nor did a frame handed over
@@ -423,7 +424,9 @@ TEST(LinkSkippedWriteTest, AFrameWithNoDeviceToTakeItIsNotSent) {
     link.SetTimeout(100); // 5 ms scaled: the write is tried again, then given up
     const BSTM frame = gain(2, 10);
     link.SendFrame(frame, true);
-    ASSERT_TRUE(waitFor([&] { return owner.noticeCount(LinkNotify::LINK_NO_REPLY) == 1; }));
+    // The link gives the frame up again every few time-outs; once it has, the frame is held
+    // as it will stay.
+    ASSERT_TRUE(waitFor([&] { return owner.noticeCount(LinkNotify::LINK_NO_REPLY) >= 1; }));
     const std::vector<UnansweredFrame> held = link.UnansweredFrames();
     ASSERT_EQ(held.size(), 1u);
     EXPECT_FALSE(held[0].written) << "tried three times, taken by no device";

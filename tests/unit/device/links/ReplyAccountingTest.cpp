@@ -31,16 +31,17 @@ BSTM poll() {
 // One event of a row, or a check of what the accounting says at that point.
 struct Step {
     enum Kind {
-        Write,       // a new frame in flight, written once
-        Unwritten,   // a new frame in flight whose write the transport did not take
-        Resend,      // the frame in flight written again after a time-out
-        IdleResend,  // the time-out rule re-sent the last frame with nothing in flight
-        Reply,       // a reply with this code; `take` is what it must be taken as
-        Handled,     // the owner handled the answer: the frame in flight is done
-        Pass,        // ms pass
-        TimedOut,    // a reply time-out ran out
-        Check,       // what is in doubt now: channels after a clean close and after a fault
-        CheckHolding // whether the next frame is held back
+        Write,        // a new frame in flight, written once
+        Unwritten,    // a new frame in flight whose write the transport did not take
+        Resend,       // the frame in flight written again after a time-out
+        IdleResend,   // the time-out rule re-sent the last frame with nothing in flight
+        Reply,        // a reply with this code; `take` is what it must be taken as
+        Handled,      // the owner handled the answer: the frame in flight is done
+        Pass,         // ms pass
+        TimedOut,     // a reply time-out ran out
+        Check,        // what is in doubt now: channels after a clean close and after a fault
+        CheckHolding, // whether the next frame is held back
+        CheckWait     // the link's next wait, with or without a frame to write
     } kind;
     BSTM frame{};
     std::uint8_t code = 0;
@@ -49,6 +50,8 @@ struct Step {
     std::vector<int> clean{};
     std::vector<int> fault{};
     bool holding = false;
+    bool frameToWrite = false;
+    ReplyAccounting::Wait wait{};
 };
 
 Step write(BSTM f) {
@@ -83,6 +86,11 @@ Step check(std::vector<int> clean, std::vector<int> fault) {
 }
 Step holding(bool on) {
     return {.kind = Step::CheckHolding, .holding = on};
+}
+Step waits(bool frameToWrite, int ms, bool replyTimeout) {
+    return {.kind = Step::CheckWait,
+            .frameToWrite = frameToWrite,
+            .wait = {.ms = ms, .replyTimeout = replyTimeout}};
 }
 
 // A change written and answered, handled by the owner.
@@ -148,6 +156,12 @@ void run(const Row& row) {
             case Step::CheckHolding:
                 EXPECT_EQ(acc.holding(now), s.holding);
                 break;
+            case Step::CheckWait: {
+                const ReplyAccounting::Wait w = acc.nextWait(s.frameToWrite, now, TimeoutMs);
+                EXPECT_EQ(w.ms, s.wait.ms);
+                EXPECT_EQ(w.replyTimeout, s.wait.replyTimeout) << "a reply time-out when it ends";
+                break;
+            }
             }
         }
     }
@@ -185,6 +199,11 @@ TEST(ReplyAccountingTest, OneRowPerRule) {
         {"a re-sent frame's second reply is its own and holds the next frame back",
          {{write(gain(2)), resend(), ackTaken(), handled(), holding(true), ackTaken(Take::Absorbed),
            holding(false), check({}, {2})}}},
+        {"a wait that only held a frame back for owed replies is not a reply time-out",
+         {{write(gain(2)), resend(), ackTaken(), handled(), waits(true, TimeoutMs, false),
+           pass(TimeoutMs / 2), waits(true, TimeoutMs / 2 + 1, false),
+           waits(false, TimeoutMs / 2 + 1, false), pass(TimeoutMs / 2), waits(true, 0, false),
+           waits(false, TimeoutMs, true)}}},
         {"owed replies are forgotten after one reply time-out",
          {{write(gain(2)), resend(), ackTaken(), handled(), pass(TimeoutMs), holding(false),
            write(gain(3)), ackTaken(Take::Answer), handled(), check({}, {2, 3})}}},
