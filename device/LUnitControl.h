@@ -24,8 +24,8 @@
 //
 // The processor spreads gain, polarity, mute and delay over the edited channel's own mask,
 // which is 0 for a member: SetGain, SetPolarity and SetMute on a member send its frame and
-// then the same value for its leader (LinkGroups::leaderOf), as one edit. The delay window
-// moves the leader's slider itself, which sends the leader's delay.
+// then the same value for its leader (LinkGroups::leaderOf), as one edit. The output delay
+// window moves the leader's slider itself, which sends the leader's delay.
 //
 // Bytes from the processor (packets, slot numbers, payload lengths) are clamped or dropped
 // where they are used; no packet writes past the reassembly buffer.
@@ -124,8 +124,8 @@ public:
     BSTM SerializePreset() const;
     // Stores a preset-file body (file bytes 16..613) into the current image and sends, with
     // queue flag 1, bulk update or not, the file's link masks that differ from the model's
-    // (what the processor holds) and then the file's 132 frames. A short body or one with codes out
-    // of range changes nothing and sends nothing.
+    // (what the processor holds) and then the file's 132 frames. A short body or one with
+    // codes out of range changes nothing and sends nothing.
     FileResult ApplyPresetStream(std::span<const std::uint8_t> body);
     // Reads and checks the preset file at path, then ApplyPresetStream. A refused file
     // changes nothing and sends nothing.
