@@ -183,7 +183,9 @@ TEST_F(StripsLiveTest, AFollowersDragIsCoalescedWhileTheLinkIsBusy) {
     sim_.setFaults(slow);
     sim_.clearLog();
 
+    QSignalSpy moves(editor().gainFader(3), &TrackBar::changed);
     dragFader(editor().gainFader(3), -40);
+    ASSERT_GE(moves.count(), 20);
     const int last = editor().gainFader(3)->position() + 280;
     ASSERT_GT(last, 300) << "the drag moved the fader";
     ASSERT_TRUE(QTest::qWaitFor(
@@ -197,12 +199,16 @@ TEST_F(StripsLiveTest, AFollowersDragIsCoalescedWhileTheLinkIsBusy) {
     for (const SimLogEntry& e : sim_.log())
         if (e.code == Mcs::GAIN) gains.push_back(e.payload);
     // The first move's pair (the follower's frame written at once, the leader's waiting),
-    // then the last move's pair, which replaced every pair in between.
-    ASSERT_EQ(gains.size(), 4u);
-    EXPECT_EQ(gains[0].at(0), 3);
-    EXPECT_EQ(gains[1].at(0), 2);
-    EXPECT_EQ(gains[2], (BSTM{3, std::uint8_t(last & 0xFF), std::uint8_t(last >> 8)}));
-    EXPECT_EQ(gains[3], (BSTM{2, std::uint8_t(last & 0xFF), std::uint8_t(last >> 8)}));
+    // then the last move's pair, which replaced every pair in between; a pair more when a
+    // reply came while the drag went on.
+    ASSERT_GE(gains.size(), 4u);
+    EXPECT_LE(gains.size(), 6u) << "of " << moves.count() << " moves";
+    ASSERT_EQ(gains.size() % 2, 0u);
+    for (std::size_t i = 0; i < gains.size(); i += 2) {
+        EXPECT_EQ(gains[i].at(0), 3) << "the follower's frame first";
+        EXPECT_EQ(gains[i + 1], (BSTM{2, gains[i].at(1), gains[i].at(2)})) << "then the leader's";
+    }
+    EXPECT_EQ(gains.back(), (BSTM{2, std::uint8_t(last & 0xFF), std::uint8_t(last >> 8)}));
 }
 
 // The simulator's fixed levels show on the bars; its moving levels keep the bars moving;
