@@ -2,8 +2,9 @@
 // Out1..Out6) with a fader, a typed gain, polarity and mute buttons and the level meters.
 // Every strip is built by one loop over the channel table; one handler per kind of control
 // serves all eight strips and reads the channel from the control's tag. An edit goes
-// through the model's setter (which stores it for the whole link group and sends one frame
-// naming the edited channel) and is then shown on every strip of the group.
+// through the model's setter (which stores it for the whole link group and sends the edited
+// channel's frame, on a follower then its leader's) and is then shown on every strip of the
+// group.
 #include "app/GainStrip.h"
 #include "app/StripPicture.h"
 #include "app/TfmMain.h"

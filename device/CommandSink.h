@@ -2,6 +2,7 @@
 #include "device/LCmd.h"
 
 #include <cstdint>
+#include <span>
 
 // SendCommand's queue flag and framing mode.
 namespace Send {
@@ -23,4 +24,11 @@ public:
     // queueFlag 0 lets a newer frame replace a waiting one of the same code and address;
     // 1 always appends. mode is the BuildFrame mode (1 = wire frame).
     virtual void SendCommand(const LCmd& frame, int queueFlag, int mode) = 0;
+    // The frames of one edit, in order, each with queue flag 0: while they all still wait, a
+    // like edit (same codes and addresses, same order) replaces them, as a newer frame
+    // replaces a waiting one. Handed one by one unless the sink keeps them together.
+    virtual void SendEdit(std::span<const LCmd> frames, int mode) {
+        for (const LCmd& frame : frames)
+            SendCommand(frame, Send::ReplaceWaiting, mode);
+    }
 };

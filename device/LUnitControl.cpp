@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -162,6 +163,20 @@ void LUnitControl::send(const LCmd& frame, int queueFlag) {
     sink_.SendCommand(frame, queueFlag, Send::WireFrame);
 }
 
+template <typename FrameFor> void LUnitControl::sendToOwnMasks(int ch, FrameFor&& frameFor) {
+    if (sink_.IsBulkUpdate()) return;
+    const std::optional<int> leader =
+        LinkGroups::leaderOf([this](int c) { return int(GetLinkMask(c)); }, ch);
+    if (!leader) {
+        sink_.SendCommand(frameFor(std::uint8_t(ch)), Send::ReplaceWaiting, Send::WireFrame);
+        return;
+    }
+    // The member's own mask is 0 on the processor: its frame changes nothing there, the
+    // leader's reaches the whole group.
+    const LCmd edit[] = {frameFor(std::uint8_t(ch)), frameFor(std::uint8_t(*leader))};
+    sink_.SendEdit(edit, Send::WireFrame);
+}
+
 // ---- setters that send ---------------------------------------------------------------
 
 void LUnitControl::SetCompressor(int output, const CompressorRecord& r) {
@@ -216,14 +231,14 @@ void LUnitControl::SetPolarity(int ch, std::uint8_t flag) {
     if (!isChannel(ch)) return;
     forEachInMask(ch, storeMask(ch),
                   [&](int j) { WriteWord(image_.data(), Preset::PolarityOffset(j), flag); });
-    send(CM_MCS_POLARITY(id(), std::uint8_t(ch), flag), Send::ReplaceWaiting);
+    sendToOwnMasks(ch, [&](std::uint8_t c) { return CM_MCS_POLARITY(id(), c, flag); });
 }
 
 void LUnitControl::SetGain(int ch, std::uint16_t gain) {
     if (!isChannel(ch)) return;
     forEachInMask(ch, storeMask(ch),
                   [&](int j) { WriteWord(image_.data(), Preset::GainOffset(j), gain); });
-    send(CM_MCS_GAIN(id(), std::uint8_t(ch), gain), Send::ReplaceWaiting);
+    sendToOwnMasks(ch, [&](std::uint8_t c) { return CM_MCS_GAIN(id(), c, gain); });
 }
 
 void LUnitControl::SetDelay(int ch, std::uint16_t delay) {
@@ -237,7 +252,7 @@ void LUnitControl::SetMute(int ch, std::uint8_t flag) {
     if (!isChannel(ch)) return;
     forEachInMask(ch, storeMask(ch),
                   [&](int j) { setBit(Preset::MuteMaskOffset(j), sideBit(j), flag != 0); });
-    send(CM_MCS_MUTE(id(), std::uint8_t(ch), flag), Send::ReplaceWaiting);
+    sendToOwnMasks(ch, [&](std::uint8_t c) { return CM_MCS_MUTE(id(), c, flag); });
 }
 
 void LUnitControl::SetMatrix(int output, std::uint16_t mask) {

@@ -22,6 +22,11 @@
 // channel; every linked setter stores into that group and always into the edited channel
 // itself, so what the strips and editors of the group show is what the model holds.
 //
+// The processor spreads gain, polarity, mute and delay over the edited channel's own mask,
+// which is 0 for a member: SetGain, SetPolarity and SetMute on a member send its frame and
+// then the same value for its leader (LinkGroups::leaderOf), as one edit. The output delay
+// window moves the leader's slider itself, which sends the leader's delay.
+//
 // Bytes from the processor (packets, slot numbers, payload lengths) are clamped or dropped
 // where they are used; no packet writes past the reassembly buffer.
 class LUnitControl {
@@ -117,9 +122,10 @@ public:
     // ---- files (LUnitControl_Files.cpp) ----
     // The tag and image bytes 2..599: a preset file without its CR LF (614 bytes).
     BSTM SerializePreset() const;
-    // Stores a preset-file body (file bytes 16..613) into the current image and sends its
-    // 132 frames with queue flag 1, bulk update or not. A short body or one with codes out
-    // of range changes nothing and sends nothing.
+    // Stores a preset-file body (file bytes 16..613) into the current image and sends, with
+    // queue flag 1, bulk update or not, the file's link masks that differ from the model's
+    // (what the processor holds) and then the file's 132 frames. A short body or one with
+    // codes out of range changes nothing and sends nothing.
     FileResult ApplyPresetStream(std::span<const std::uint8_t> body);
     // Reads and checks the preset file at path, then ApplyPresetStream. A refused file
     // changes nothing and sends nothing.
@@ -141,6 +147,9 @@ private:
     void setBit(int offset, int bit, bool on);
     // Sends unless in bulk update.
     void send(const LCmd& frame, int queueFlag);
+    // Sends frameFor(ch) unless in bulk update; for a member, then frameFor(its leader), as
+    // one edit.
+    template <typename FrameFor> void sendToOwnMasks(int ch, FrameFor&& frameFor);
     void sendAlways(const LCmd& frame) {
         sink_.SendCommand(frame, Send::AlwaysQueue, Send::WireFrame);
     }

@@ -6,6 +6,7 @@
 #include "device/McsCommands.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -26,12 +27,25 @@ FileResult LUnitControl::ApplyPresetStream(std::span<const std::uint8_t> body) {
                 "a preset body is " + std::to_string(PresetFile::BodySize) +
                     " bytes, this one is " + std::to_string(body.size()),
                 FileReason::None, std::size_t(PresetFile::BodySize), body.size()};
+    // The link masks the processor holds: a mask frame carries the low byte.
+    std::array<std::uint8_t, ChannelLayout::Channels> heldMasks{};
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
+        heldMasks[std::size_t(ch)] = std::uint8_t(GetLinkMask(ch) & 0xFF);
     std::copy(body.begin(), body.end(), image_.begin() + PresetFile::ImageOffset);
 
-    // The frames follow the file's field order; every one is appended, none replaced,
-    // so the processor receives the whole preset even while bulk update is set.
+    // Every frame is appended, none replaced, so the processor receives the whole preset
+    // even while bulk update is set.
     const std::uint8_t unit = id();
     const std::uint8_t* p = image_.data();
+    // The processor spreads each value over the groups of the masks it holds, and the
+    // stream sends each mask after its channel's values: a file that links or splits other
+    // channels first sets the masks that differ (a mask frame sets that channel's word
+    // alone), so every value lands where the file puts it. Then the file's field order.
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
+        const std::uint8_t mask = std::uint8_t(GetLinkMask(ch) & 0xFF);
+        if (mask != heldMasks[std::size_t(ch)])
+            sendAlways(CM_MCS_CMD(unit, Mcs::MCS_LINK_MASK, std::uint8_t(ch), mask));
+    }
     sendAlways(CM_MCS_PRESETNAME(unit, p + Preset::NameOffset));
     sendAlways(CM_MCS_PRESETNAME(unit, p + Preset::NameOffset));
     for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {

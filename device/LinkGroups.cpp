@@ -8,6 +8,15 @@ using ChannelLayout::sideMask;
 using ChannelLayout::sideSize;
 using ChannelLayout::sideStart;
 
+std::optional<int> leaderOf(const MaskReader& maskOf, int ch) {
+    if (!isChannel(ch)) return std::nullopt;
+    const unsigned bit = 1u << sideBit(ch);
+    if (static_cast<unsigned>(maskOf(ch)) & bit) return std::nullopt;
+    for (int lower = sideStart(ch); lower < ch; ++lower)
+        if (static_cast<unsigned>(maskOf(lower)) & bit) return lower;
+    return std::nullopt;
+}
+
 int GetLinkGroup(const MaskReader& maskOf, int ch) {
     if (!isChannel(ch)) return 0;
     const unsigned bit = 1u << sideBit(ch);

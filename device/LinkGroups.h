@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Link groups. Each channel has a LinkMask with one bit per channel of its own side
@@ -28,5 +29,12 @@ int GetLinkGroup(const LinkMasks& masks, int ch);
 // so a copy to ch never misses ch. Empty for a channel outside 0..7.
 std::vector<int> linkedChannels(const MaskReader& maskOf, int ch);
 std::vector<int> linkedChannels(const LinkMasks& masks, int ch);
+
+// The leader ch follows: when ch's own mask lacks its bit, the first lower channel of its
+// side whose mask holds it. None for a leader, an unlinked channel, a channel no mask holds
+// (the group rule's fallback names no leader) and a channel outside 0..7. The processor
+// applies gain, polarity, mute and delay to the edited channel's own mask, 0 for a
+// follower: only the leader's own mask reaches the whole group.
+std::optional<int> leaderOf(const MaskReader& maskOf, int ch);
 
 } // namespace LinkGroups

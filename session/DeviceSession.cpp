@@ -69,6 +69,18 @@ void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
     link->SendFrame(bytes, queueFlag != 0);
 }
 
+// An edit the user made (a follower's value and its leader's): never part of a preset file's
+// stream, which runs behind its modal progress window.
+void DeviceSession::SendEdit(std::span<const LCmd> frames, int mode) {
+    LinkProcessor* link = activeLink();
+    if (!link) return;
+    std::vector<BSTM> edit;
+    edit.reserve(frames.size());
+    for (const LCmd& frame : frames)
+        edit.push_back(LCmd::BuildFrame(frame, mode));
+    link->SendEdit(edit);
+}
+
 void DeviceSession::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
     exchange_.TakeFrame(bytes);
 }

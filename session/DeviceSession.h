@@ -195,6 +195,7 @@ private:
     std::uint8_t GetDeviceId() const override { return static_cast<std::uint8_t>(DeviceId); }
     // Serialises the frame and hands it to the open link; dropped without a link.
     void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
+    void SendEdit(std::span<const LCmd> frames, int mode) override;
     // Act on the open link; with none open they change nothing.
     void SetLinkTimeout(int ms) override;
     void SetLinkRetries(int count) override;

@@ -29,6 +29,11 @@ public:
         sent.push_back(
             {frame.GetUnitId(), frame.GetCommand(), frame.GetPayload(), queueFlag, mode});
     }
+    // The frames of one edit are recorded one by one, as the link queues them.
+    void SendEdit(std::span<const LCmd> frames, int mode) override {
+        for (const LCmd& frame : frames)
+            SendCommand(frame, Send::ReplaceWaiting, mode);
+    }
 };
 
 // The main window on a recording session: every frame the window, the model or a chain hands

@@ -135,22 +135,34 @@ void LinkProcessor::Close() {
 }
 
 void LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue) {
-    if (frame.empty() || frame.size() > sendCapacity_) return;
+    handOver({frame}, [&] { return queue_.hand(frame, alwaysQueue); });
+}
+
+void LinkProcessor::SendEdit(const std::vector<BSTM>& frames) {
+    handOver(frames, [&] { return queue_.handEdit(frames); });
+}
+
+template <typename Hand>
+void LinkProcessor::handOver(const std::vector<BSTM>& frames, Hand&& handLocked) {
+    if (frames.empty()) return;
+    for (const BSTM& frame : frames)
+        if (frame.empty() || frame.size() > sendCapacity_) return;
     bool writeNow = false;
     {
         std::lock_guard lock(mutex_);
         if (!open_) {
             // Between a worker's failure and its notice reaching the owner the change would
             // vanish without trace: it is kept for the report, as never sent.
-            if (endedOnItsOwn_ && lateFrames_.size() < MaxReportedFrames)
-                lateFrames_.push_back(frame);
+            for (const BSTM& frame : frames)
+                if (endedOnItsOwn_ && lateFrames_.size() < MaxReportedFrames)
+                    lateFrames_.push_back(frame);
             return;
         }
         if (medium_ != LinkMedium::Serial) rxMode_ = FrameAssembler::Mode::Packet;
-        if (queue_.hand(frame, alwaysQueue)) {
+        if (handLocked()) {
             writeNow = true;
             sentAtMs_ = nowMs();
-            loadSendBufferLocked(frame);
+            loadSendBufferLocked(frames.front());
         }
     }
     if (idleTimer_) idleTimer_->start();

@@ -53,6 +53,9 @@ public:
     // the frame in flight (see SendQueue for when a newer frame replaces a waiting one).
     // A closed link, an empty frame or one longer than the send buffer is dropped.
     void SendFrame(const BSTM& frame, bool alwaysQueue);
+    // Hands the frames of one edit over together, none always queued (SendQueue::handEdit: a
+    // like edit replaces them while they all wait). Dropped whole when one frame would be.
+    void SendEdit(const std::vector<BSTM>& frames);
 
     void SetTimeout(int ms);              // the worker's reply time-out, read before every wait
     void SetMaxResends(int count);        // re-sends before a frame is given up
@@ -125,6 +128,8 @@ private:
     void wakeWorker();
     void drainWakeFd();
 
+    // SendFrame and SendEdit: the frames written at once or queued by handLocked.
+    template <typename Hand> void handOver(const std::vector<BSTM>& frames, Hand&& handLocked);
     void loadSendBufferLocked(const BSTM& frame);
     void pushRecordLocked(Record record);
     void postNotice(int code, int argument);

@@ -2,6 +2,9 @@
 
 #include "device/McsCodes.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Codes whose payload byte 0 is the channel the frame sets.
@@ -43,32 +46,56 @@ bool SendQueue::sameTarget(const BSTM& queued, const BSTM& newer) {
 }
 
 bool SendQueue::hand(BSTM frame, bool alwaysQueue) {
+    if (!alwaysQueue) {
+        std::vector<BSTM> edit;
+        edit.push_back(std::move(frame));
+        return handEdit(std::move(edit));
+    }
     if (!busy_) {
         busy_ = true;
         return true;
     }
-    if (!alwaysQueue && backIsPending_ && sameTarget(frames_.back(), frame)) {
-        frames_.back() = std::move(frame);
-        return false;
-    }
     frames_.push_back(std::move(frame));
-    backIsPending_ = !alwaysQueue;
+    pendingEdit_ = 0;
     return false;
+}
+
+bool SendQueue::handEdit(std::vector<BSTM> frames) {
+    if (frames.empty()) return false;
+    auto waiting = frames.begin();
+    const bool writeFirst = !busy_;
+    if (writeFirst) {
+        busy_ = true;
+        ++waiting;
+    }
+    const std::size_t n = static_cast<std::size_t>(frames.end() - waiting);
+    if (n == 0) return writeFirst;
+    // The last n frames belong to the edit handed over last and still wait: same targets in
+    // the same order are replaced in place; the processor ends as if both had gone out.
+    const auto back = frames_.end() - static_cast<std::ptrdiff_t>(std::min(n, pendingEdit_));
+    if (n <= pendingEdit_ && std::equal(back, frames_.end(), waiting, frames.end(), sameTarget))
+        std::move(waiting, frames.end(), back);
+    else
+        frames_.insert(frames_.end(), std::make_move_iterator(waiting),
+                       std::make_move_iterator(frames.end()));
+    pendingEdit_ = n;
+    return writeFirst;
 }
 
 std::optional<BSTM> SendQueue::next() {
     if (frames_.empty()) {
         busy_ = false;
-        backIsPending_ = false;
+        pendingEdit_ = 0;
         return std::nullopt;
     }
     BSTM front = std::move(frames_.front());
     frames_.pop_front();
-    if (frames_.empty()) backIsPending_ = false;
+    // An edit whose first frames left keeps its waiting rest as the frames a like one replaces.
+    pendingEdit_ = std::min(pendingEdit_, frames_.size());
     return front;
 }
 
 void SendQueue::clear() {
     frames_.clear();
-    backIsPending_ = false;
+    pendingEdit_ = 0;
 }

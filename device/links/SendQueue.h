@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <vector>
 
 // The frames waiting behind the one in flight. One frame is in flight at a time: a frame
 // handed over while the link is idle is written at once; later ones wait here until the
@@ -16,12 +17,22 @@
 // an always-queued frame in between starts a new waiting frame, so no value is lost and
 // no older value overtakes a newer one.
 //
+// An edit may be handed over as several frames at once (a follower's value, then its
+// leader's, which the processor spreads over the group). Its frames replace those at the
+// back of the queue when these belong to the edit handed over just before, still wait and
+// name the same commands and addresses in the same order, so dragging a follower's fader
+// keeps one waiting frame per channel. A single frame is an edit of one frame: the rule
+// above.
+//
 // Not thread-safe: the link processor guards it with its own lock.
 class SendQueue {
 public:
     // Hands a frame over. Returns true when the link was idle: the caller writes the frame
     // now and the link is busy from here on. Otherwise the frame waits.
     bool hand(BSTM frame, bool alwaysQueue);
+    // Hands the frames of one edit over, none always queued. Returns true when the link was
+    // idle: the caller writes the first frame now and the others wait.
+    bool handEdit(std::vector<BSTM> frames);
     // After a reply was handled: the next frame to write, or none when the queue is empty
     // (the link is idle then).
     std::optional<BSTM> next();
@@ -41,5 +52,7 @@ private:
 
     std::deque<BSTM> frames_;
     bool busy_ = false;
-    bool backIsPending_ = false; // the last queued frame may still be replaced
+    // How many frames at the back belong to the edit handed over last and may still be
+    // replaced by a like edit; 0 after an always-queued frame.
+    std::size_t pendingEdit_ = 0;
 };

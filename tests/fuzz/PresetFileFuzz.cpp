@@ -1,8 +1,10 @@
 // The preset-file reader through File > Open, online with an Ethernet link open: the input
 // is the file. A refused file leaves the model's image and the information block as they
 // were, sends nothing, starts no chain and says so; an accepted one is stored and streamed:
-// the link is handed the file's preset, from its name on, then the sync that ends the stream.
+// the link is handed the file's link masks that differ from those the model held, then the
+// file's preset from its name on, then the sync that ends the stream.
 #include "app/TfmMain.h"
+#include "device/ChannelLayout.h"
 #include "device/CommandSink.h"
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
@@ -54,7 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const BSTM name = LCmd::BuildFrame(
             CM_MCS_PRESETNAME(unit, image.data() + Preset::NameOffset), Send::WireFrame);
         const BSTM sync = LCmd::BuildFrame(CM_MCS_CMD(unit, Mcs::MCS_SYNC), Send::WireFrame);
-        FuzzHarness::require(frames.size() > 4 && frames[0] == name && frames[1] == name &&
+        std::vector<BSTM> masks;
+        for (int ch = 0; ch < ChannelLayout::Channels; ++ch) {
+            const std::uint8_t mask = image[std::size_t(Preset::LinkMaskOffset(ch))];
+            if (mask != before.image[std::size_t(Preset::LinkMaskOffset(ch))])
+                masks.push_back(LCmd::BuildFrame(
+                    CM_MCS_CMD(unit, Mcs::MCS_LINK_MASK, std::uint8_t(ch), mask), Send::WireFrame));
+        }
+        const std::size_t k = masks.size();
+        FuzzHarness::require(frames.size() > k + 4 &&
+                                 std::equal(masks.begin(), masks.end(), frames.begin()) &&
+                                 frames[k] == name && frames[k + 1] == name &&
                                  frames[frames.size() - 2] == sync && frames.back() == sync,
                              "an accepted preset file was not sent");
     }

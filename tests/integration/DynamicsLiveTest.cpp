@@ -101,7 +101,9 @@ TEST_F(DynamicsLiveTest, EveryTableRatioTypedBackSelectsItselfInEveryCompressorW
 }
 
 // Link masks that give Out2 no group (Out1 = 0b101, Out2 = 0, Out3 = 0b100): a delay typed
-// for Out2 moves Out2 alone, and the model and the processor change Out2's delay alone.
+// for Out2 moves Out2 alone and the model changes Out2's delay alone. No mask holds Out2's
+// bit, so there is no leader to send to, and Out2's own mask (0) reaches nothing on the
+// processor: no output's delay changes there.
 TEST_F(DynamicsLiveTest, OutputDelayWithMasksThatGiveNoGroupChangesThatOutputOnly) {
     {
         PresetImage image = sim_.currentImage();
@@ -133,10 +135,53 @@ TEST_F(DynamicsLiveTest, OutputDelayWithMasksThatGiveNoGroupChangesThatOutputOnl
         EXPECT_EQ(bar->position(), expected);
         EXPECT_EQ(editor().model().GetDelay(out + 1), expected) << "the model";
     }
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return ReadWord(sim_.currentImage().data(), Preset::DelayOffset(3)) == 300; },
-        5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim_.requestCount(Mcs::DELAY) == 1; }, 5000));
     // Any further delay frame would have been sent at once, before the next level polls.
     ASSERT_TRUE(waitPollRoundTrips());
     EXPECT_EQ(sim_.requestCount(Mcs::DELAY), 1) << "one frame, for Out2";
+    for (int ch = 2; ch < 8; ++ch)
+        EXPECT_EQ(ReadWord(sim_.currentImage().data(), Preset::DelayOffset(ch)), 0) << ch;
+}
+
+// Out1 leads Out2 and Out3 on the processor. A delay typed for the follower Out2 moves the
+// group's sliders; each slider moved sends its delay, the leader's among them, whose own
+// mask reaches the whole group on the processor.
+TEST_F(DynamicsLiveTest, OutputDelayTypedOnAFollowerReachesTheProcessorsGroup) {
+    {
+        PresetImage image = sim_.currentImage();
+        WriteWord(image.data(), Preset::LinkMaskOffset(2), 0b111);
+        WriteWord(image.data(), Preset::LinkMaskOffset(3), 0);
+        WriteWord(image.data(), Preset::LinkMaskOffset(4), 0);
+        sim_.setCurrentImage(image);
+    }
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_EQ(editor().model().GetLinkMask(2), 0b111);
+    sim_.clearLog();
+
+    auto* block = editor().findChild<QWidget*>("lbMatrixDelayOut2");
+    ASSERT_TRUE(block);
+    QTest::mouseClick(block, Qt::LeftButton);
+    ASSERT_TRUE(fmOutDelay && fmOutDelay->isVisible());
+    auto* ms = fmOutDelay->findChild<EditBox*>("edDelayMsOut2");
+    ASSERT_TRUE(ms);
+    QTest::keyClick(ms, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ms, "6.25"); // 300 steps of 1/48 ms
+    QTest::keyClick(ms, Qt::Key_Return);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            const PresetImage image = sim_.currentImage();
+            for (int ch : {2, 3, 4})
+                if (ReadWord(image.data(), Preset::DelayOffset(ch)) != 300) return false;
+            return true;
+        },
+        5000))
+        << "the processor holds the delay for Out1, Out2 and Out3";
+    EXPECT_EQ(ReadWord(sim_.currentImage().data(), Preset::DelayOffset(5)), 0) << "Out4";
+    ASSERT_TRUE(waitLinkIdle());
+    std::vector<int> channels;
+    for (const SimLogEntry& e : sim_.log())
+        if (e.code == Mcs::DELAY) channels.push_back(e.payload.at(0));
+    EXPECT_EQ(channels, (std::vector<int>{3, 2, 4})) << "the follower, its leader, the rest";
 }

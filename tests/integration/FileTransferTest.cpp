@@ -3,9 +3,11 @@
 #include "tests/integration/TransferSupport.h"
 
 #include "device/ChangeNames.h"
+#include "device/LinkGroups.h"
 #include "dialogs/TfmProcess.h"
 #include "platform/LevelProgressBar.h"
 #include "tests/ShownWhole.h"
+#include "tests/sim/SimImageEdits.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -708,3 +710,167 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"ClosesAtTheFirstFrame", Stop::Closes, {Mcs::PRESETNAME, -1, -1}, 1},
                       StopCase{"ClosesAtOut3EqBand4", Stop::Closes, {Mcs::PEQ, 4, 3}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+using Masks = std::vector<std::pair<int, int>>; // channel, link mask
+
+const GateRecord GateA{10, 20, 30, 180}, GateB{40, 50, 60, 90};
+const CrossoverRecord XoverA{40, 250, 3, 7}, XoverB{80, 200, 5, 2};
+const CompressorRecord CompA{15, 12, 998, 2999, 0}, CompB{3, 6, 10, 200, 180};
+
+PresetImage withMasks(PresetImage img, const Masks& masks) {
+    for (auto [ch, mask] : masks)
+        WriteWord(img.data(), Preset::LinkMaskOffset(ch), std::uint16_t(mask));
+    return img;
+}
+
+// Settings that tell the channels apart: InA and InB, Out1, Out2 and Out3 each differ from
+// the factory and from each other, and a linked group holds its leader's settings, as the
+// link selection leaves it (copyChannel).
+PresetImage distinctImage(const Masks& masks, const char* name, int seed) {
+    PresetImage img = FactoryPresetBlock();
+    const std::string n = nameBytes(name);
+    std::copy(n.begin(), n.end(), img.begin() + Preset::NameOffset);
+    std::uint8_t* p = img.data();
+    WriteGate(p + Preset::GateOffset(0), seed ? GateA : GateB);
+    WriteGate(p + Preset::GateOffset(1), seed ? GateB : GateA);
+    WriteWord(p, Preset::GainOffset(0), std::uint16_t(220 + seed)); // -6 dB
+    WriteWord(p, Preset::GainOffset(1), std::uint16_t(250 + seed)); // -3 dB
+    for (int ch : {2, 3, 4}) {
+        const bool a = (ch + seed) % 2 == 0;
+        WriteCrossover(p + Preset::CrossoverOffset(ch), a ? XoverA : XoverB);
+        WriteCompressor(p + Preset::CompressorOffset(ch), a ? CompA : CompB);
+        WriteWord(p, Preset::GainOffset(ch), std::uint16_t(200 + 10 * ch + seed));
+        WriteWord(p, Preset::DelayOffset(ch), std::uint16_t(96 * ch + seed));
+    }
+    img = withMasks(img, masks);
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
+        for (int member : LinkGroups::linkedChannels(
+                 [&img](int c) { return int(ReadWord(img.data(), Preset::LinkMaskOffset(c))); },
+                 ch))
+            if (member != ch &&
+                ReadWord(p, Preset::LinkMaskOffset(ch)) & (1u << ChannelLayout::sideBit(ch)))
+                SimImageEdits::copyChannel(img, ch, member);
+    return img;
+}
+
+} // namespace
+
+// A preset file opened online over link groups other than the processor's: the processor
+// spreads each value over the masks it holds, so the file's masks go first, and every value
+// lands where the file puts it. From a session: a file with InA and InB apart (-6 dB and
+// -3 dB), opened while InB followed InA, left InB at -6 dB and InB's gate in InA.
+TEST_F(FileTransferTest, PresetFileOverOtherLinkGroupsLeavesTheProcessorAsTheFileSays) {
+    const Masks inputsLinked = {{0, 0x03}, {1, 0}};
+    const Masks inputsApart = {{0, 0x01}, {1, 0x02}};
+    const Masks out1LeadsThree = {{2, 0x07}, {3, 0}, {4, 0}};
+    const Masks outputsApart = {{2, 0x01}, {3, 0x02}, {4, 0x04}};
+    const Masks out2LeadsOut3 = {{2, 0x01}, {3, 0x06}, {4, 0}};
+    const struct Case {
+        const char* name;
+        Masks held; // on the processor
+        Masks file;
+        std::vector<Request> first; // the mask frames before the stream
+    } cases[] = {
+        {"inputs linked, file apart",
+         inputsLinked,
+         inputsApart,
+         {{Mcs::MCS_LINK_MASK, 0, 0x01}, {Mcs::MCS_LINK_MASK, 1, 0x02}}},
+        {"inputs apart, file linked",
+         inputsApart,
+         inputsLinked,
+         {{Mcs::MCS_LINK_MASK, 0, 0x03}, {Mcs::MCS_LINK_MASK, 1, 0x00}}},
+        {"outputs linked, file apart",
+         out1LeadsThree,
+         outputsApart,
+         {{Mcs::MCS_LINK_MASK, 2, 0x01},
+          {Mcs::MCS_LINK_MASK, 3, 0x02},
+          {Mcs::MCS_LINK_MASK, 4, 0x04}}},
+        {"outputs apart, file linked",
+         outputsApart,
+         out1LeadsThree,
+         {{Mcs::MCS_LINK_MASK, 2, 0x07},
+          {Mcs::MCS_LINK_MASK, 3, 0x00},
+          {Mcs::MCS_LINK_MASK, 4, 0x00}}},
+        {"outputs regrouped",
+         out1LeadsThree,
+         out2LeadsOut3,
+         {{Mcs::MCS_LINK_MASK, 2, 0x01}, {Mcs::MCS_LINK_MASK, 3, 0x06}}},
+        {"the same groups: the stream as ever", out2LeadsOut3, out2LeadsOut3, {}},
+    };
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The processor's state, read into the editor as a re-read does.
+        sim_.setCurrentImage(distinctImage(c.held, "Held", 0));
+        QSignalSpy reread(&editor().session().exchange(), &DeviceExchange::readFinished);
+        editor().ReloadParameters();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reread.count() > 0; }, 20000));
+        quiet();
+
+        const PresetImage file = distinctImage(c.file, "File", 1);
+        const QString path = dir_.filePath(QString("groups%1.prs").arg(++n));
+        ASSERT_TRUE(writeFile(path, presetFileBytes(file)));
+        env_->nextOpenFile = path;
+        editor().OpenClick();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return pendingOperations().empty() && sim_.requestCount(Mcs::MCS_SYNC) == 2; },
+            15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::MUTE) == 9; }, 5000));
+        ASSERT_TRUE(waitLinkIdle());
+
+        const PresetImage now = sim_.currentImage();
+        EXPECT_TRUE(sameBytes(now, file, 2, 600)) << "the processor holds the file";
+        EXPECT_EQ(ReadWord(now.data(), Preset::GainOffset(1)),
+                  ReadWord(file.data(), Preset::GainOffset(1)))
+            << "InB's gain";
+        EXPECT_EQ(ReadGate(now.data() + Preset::GateOffset(0)),
+                  ReadGate(file.data() + Preset::GateOffset(0)))
+            << "InA's gate";
+        EXPECT_EQ(ReadCompressor(now.data() + Preset::CompressorOffset(2)),
+                  ReadCompressor(file.data() + Preset::CompressorOffset(2)))
+            << "Out1's compressor";
+        EXPECT_TRUE(sameBytes(editor().model().GetImage(), file, 2, 600)) << "and the model";
+
+        std::vector<Request> sent;
+        for (const Request& r : requests(sim_))
+            if (r.code != Mcs::MCS_SYNC) sent.push_back(r);
+        ASSERT_GE(sent.size(), c.first.size() + 132);
+        EXPECT_EQ(std::vector<Request>(sent.begin(), sent.begin() + c.first.size()), c.first);
+        std::vector<Request> stream;
+        for (auto r = sent.begin() + c.first.size(); r != sent.begin() + c.first.size() + 132; ++r)
+            stream.push_back(target(*r));
+        EXPECT_EQ(stream, presetStreamOrder()) << "then the stream in its usual order";
+    }
+}
+
+// The masks sent ahead of a preset file belong to its stream: when the link gives up on the
+// first of them, the report names the file once, not the masks.
+TEST_F(FileTransferTest, MasksSentAheadOfAPresetFileAreReportedAsTheFile) {
+    sim_.setCurrentImage(distinctImage({{0, 0x03}, {1, 0}}, "Held", 0));
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_TRUE(waitScanWatchdogDone());
+    ASSERT_TRUE(writeFile(dir_.filePath("apart.prs"),
+                          presetFileBytes(distinctImage({{0, 0x01}, {1, 0x02}}, "File", 1))));
+    SimFaults masksUnanswered;
+    masksUnanswered.dropRequestCodes = {Mcs::MCS_LINK_MASK};
+    sim_.setFaults(masksUnanswered);
+    sim_.clearLog();
+
+    progressRunsModally(*env_);
+    env_->nextOpenFile = dir_.filePath("apart.prs");
+    editor().OpenClick();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 5000));
+    // The file alone: no mask, no frame of the stream named on its own.
+    EXPECT_EQ(linkBrokenReport().toStdString(),
+              "Not confirmed (it may have been applied): preset file apart.prs. Check it after "
+              "reconnecting.");
+    const std::vector<Request> sent = requests(sim_);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), (Request{Mcs::MCS_LINK_MASK, 0, 0x01})) << "the first mask went out";
+}

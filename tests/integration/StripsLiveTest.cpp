@@ -3,13 +3,16 @@
 #include "tests/integration/EditorFixture.h"
 
 #include "app/GainStrip.h"
+#include "device/ChannelLayout.h"
 #include "device/McsCodes.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/LevelBar.h"
 #include "platform/TrackBar.h"
 
+#include <functional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -46,29 +49,166 @@ TEST_F(StripsLiveTest, StripEditsReachTheProcessor) {
     EXPECT_EQ(gains[1], (BSTM{6, 69, 0}));
 }
 
-// Out3 follows Out2: both strips move, the processor hears only about the edited channel.
-TEST_F(StripsLiveTest, LinkedStripsFollowAndOnlyTheEditedChannelIsSent) {
+namespace {
+
+bool mutedAt(const PresetImage& image, int ch) {
+    return (ReadWord(image.data(), Preset::MuteMaskOffset(ch)) >> ChannelLayout::sideBit(ch) & 1) !=
+           0;
+}
+
+int polarityAt(const PresetImage& image, int ch) {
+    return ReadWord(image.data(), Preset::PolarityOffset(ch));
+}
+
+// Out1 leads Out2 on the processor, as Link (Out1's column, Out2's row, Set) leaves them.
+void linkOut2ToOut1(SimProcessor& sim) {
+    PresetImage image = sim.currentImage();
+    WriteWord(image.data(), Preset::LinkMaskOffset(2), 0b11);
+    WriteWord(image.data(), Preset::LinkMaskOffset(3), 0);
+    sim.setCurrentImage(image);
+}
+
+// Drags a vertical fader's thumb by dy pixels in steps of one pixel.
+void dragFader(TrackBar* fader, int dy) {
+    const QPoint grip = fader->thumbRect().center();
+    QTest::mousePress(fader, Qt::LeftButton, {}, grip);
+    const int step = dy < 0 ? -1 : 1;
+    for (int y = step; y != dy + step; y += step)
+        QTest::mouseMove(fader, grip + QPoint(0, y));
+    QTest::mouseRelease(fader, Qt::LeftButton, {}, grip + QPoint(0, dy));
+}
+
+} // namespace
+
+// Out2 follows Out1. The processor applies gain, mute and polarity to the edited channel's own
+// link mask, 0 for a follower: each edit made on Out2's strip must reach the processor for
+// Out1 and Out2, and a re-read shows what the strips showed. From a session in which Out2's
+// mute turned both strips red while the processor changed nothing.
+TEST_F(StripsLiveTest, AFollowersEditsReachTheProcessorForItsWholeGroup) {
+    linkOut2ToOut1(sim_);
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    editor().SetLinkMask(3, 0x06);
-    editor().SetLinkMask(4, 0);
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return sim_.requestCount(Mcs::MCS_LINK_MASK) == 2; }, 5000));
+    ASSERT_EQ(editor().model().GetLinkMask(3), 0);
+    const struct Step {
+        const char* name;
+        std::function<void(TfmMain&)> edit; // on Out2's strip
+        std::function<int(const PresetImage&, int ch)> read;
+        int value; // Out1 and Out2 afterwards; Out3 keeps its factory setting
+        int factory;
+    } steps[] = {
+        {"mute button", [](TfmMain& e) { QTest::mouseClick(e.muteButton(3), Qt::LeftButton); },
+         mutedAt, 1, 0},
+        {"polarity button", [](TfmMain& e) { QTest::mouseClick(e.phaseButton(3), Qt::LeftButton); },
+         polarityAt, 1, 0},
+        {"typed gain",
+         [](TfmMain& e) {
+             e.gainEdit(3)->clear();
+             QTest::keyClicks(e.gainEdit(3), "-6");
+             QTest::keyClick(e.gainEdit(3), Qt::Key_Return);
+         },
+         gainWordAt, 220, 280},
+        {"fader key", [](TfmMain& e) { QTest::keyClick(e.gainFader(3), Qt::Key_PageUp); },
+         gainWordAt, 226, 280},
+        {"fader drag to the top", [](TfmMain& e) { dragFader(e.gainFader(3), -200); }, gainWordAt,
+         400, 280},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.edit(editor());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const PresetImage image = sim_.currentImage();
+                return step.read(image, 2) == step.value && step.read(image, 3) == step.value;
+            },
+            5000))
+            << "the processor holds the value for Out1 and Out2";
+        EXPECT_EQ(step.read(sim_.currentImage(), 4), step.factory) << "Out3 is not in the group";
+    }
+
+    // A re-read brings back what the strips show.
+    QSignalSpy reread(&editor().session().exchange(), &DeviceExchange::readFinished);
+    editor().ReloadParameters();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reread.count() > 0; }, 20000));
+    for (int ch : {2, 3}) {
+        SCOPED_TRACE(ch);
+        EXPECT_TRUE(editor().muteButton(ch)->isDown());
+        EXPECT_TRUE(editor().phaseButton(ch)->isDown());
+        EXPECT_EQ(editor().gainEdit(ch)->text(), "+12.0dB");
+    }
+    EXPECT_FALSE(editor().muteButton(4)->isDown());
+}
+
+// A leader's and an unlinked channel's edits send the one frame they always sent: the
+// processor spreads a leader's over its group itself.
+TEST_F(StripsLiveTest, ALeadersAndALoneChannelsEditsSendOneFrame) {
+    linkOut2ToOut1(sim_);
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    pauseLevelPoll();
+    ASSERT_TRUE(waitLinkIdle());
     sim_.clearLog();
 
-    QTest::mouseClick(editor().muteButton(4), Qt::LeftButton);
-    QTest::keyClick(editor().gainFader(4), Qt::Key_Up);
-    EXPECT_TRUE(editor().muteButton(3)->isDown());
-    EXPECT_EQ(editor().gainFader(3)->position(), 1);
-    EXPECT_EQ(editor().gainEdit(3)->text(), "+0.1dB");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return sim_.requestCount(Mcs::GAIN) == 1; }, 5000));
+    QTest::mouseClick(editor().muteButton(2), Qt::LeftButton);  // Out1, the leader
+    QTest::mouseClick(editor().phaseButton(5), Qt::LeftButton); // Out4, alone
+    QTest::keyClick(editor().gainFader(2), Qt::Key_Up);
+    QTest::keyClick(editor().gainFader(5), Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim_.requestCount(Mcs::GAIN) == 2; }, 5000));
     ASSERT_TRUE(waitLinkIdle());
-    for (const SimLogEntry& e : sim_.log()) {
-        if (e.code == Mcs::GAIN || e.code == Mcs::MUTE) {
-            EXPECT_EQ(e.payload.at(0), 4) << "code " << int(e.code);
-        }
+    std::vector<std::pair<int, BSTM>> sent;
+    for (const SimLogEntry& e : sim_.log())
+        if (e.code != Mcs::MCS_POLL) sent.emplace_back(e.code, e.payload);
+    const std::vector<std::pair<int, BSTM>> expected = {
+        {Mcs::MUTE, {2, 1}},
+        {Mcs::POLARITY, {5, 1}},
+        {Mcs::GAIN, {2, 281 & 0xFF, 281 >> 8}},
+        {Mcs::GAIN, {5, 279 & 0xFF, 279 >> 8}},
+    };
+    EXPECT_EQ(sent, expected);
+    const PresetImage image = sim_.currentImage();
+    EXPECT_TRUE(mutedAt(image, 2) && mutedAt(image, 3)) << "the leader's mute reaches its group";
+    EXPECT_EQ(gainWordAt(image, 3), 281);
+}
+
+// A drag on a follower while the processor answers slowly: each move hands over the
+// follower's gain and its leader's, and a waiting pair is replaced by the next one, so the
+// link carries the newest value, not every step.
+TEST_F(StripsLiveTest, AFollowersDragIsCoalescedWhileTheLinkIsBusy) {
+    linkOut2ToOut1(sim_);
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    pauseLevelPoll();
+    ASSERT_TRUE(waitLinkIdle());
+    SimFaults slow;
+    slow.delayMs = 300;
+    sim_.setFaults(slow);
+    sim_.clearLog();
+
+    QSignalSpy moves(editor().gainFader(3), &TrackBar::changed);
+    dragFader(editor().gainFader(3), -40);
+    ASSERT_GE(moves.count(), 20);
+    const int last = editor().gainFader(3)->position() + 280;
+    ASSERT_GT(last, 300) << "the drag moved the fader";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const PresetImage image = sim_.currentImage();
+            return gainWordAt(image, 2) == last && gainWordAt(image, 3) == last;
+        },
+        10000));
+    ASSERT_TRUE(waitLinkIdle());
+    std::vector<BSTM> gains;
+    for (const SimLogEntry& e : sim_.log())
+        if (e.code == Mcs::GAIN) gains.push_back(e.payload);
+    // The first move's pair (the follower's frame written at once, the leader's waiting),
+    // then the last move's pair, which replaced every pair in between; a pair more when a
+    // reply came while the drag went on.
+    ASSERT_GE(gains.size(), 4u);
+    EXPECT_LE(gains.size(), 6u) << "of " << moves.count() << " moves";
+    ASSERT_EQ(gains.size() % 2, 0u);
+    for (std::size_t i = 0; i < gains.size(); i += 2) {
+        EXPECT_EQ(gains[i].at(0), 3) << "the follower's frame first";
+        EXPECT_EQ(gains[i + 1], (BSTM{2, gains[i].at(1), gains[i].at(2)})) << "then the leader's";
     }
-    EXPECT_EQ(sim_.requestCount(Mcs::MUTE), 1);
+    EXPECT_EQ(gains.back(), (BSTM{2, std::uint8_t(last & 0xFF), std::uint8_t(last >> 8)}));
 }
 
 // The simulator's fixed levels show on the bars; its moving levels keep the bars moving;

@@ -21,12 +21,11 @@ std::uint16_t linkMask(const PresetImage& image, int ch) {
     return ReadWord(image.data(), Preset::LinkMaskOffset(ch));
 }
 
-// Channels an own-mask setter writes: the own mask when it holds the channel's bit, else
-// the group (a member edited on its own still changes its whole group).
+// Channels an own-mask setter (gain, polarity, mute, delay) writes: exactly the channel's
+// own mask, without any search. A member's mask is 0, so its edit alone changes nothing;
+// the editor follows it with its leader's.
 std::uint16_t ownTargets(const PresetImage& image, int ch) {
-    const std::uint16_t own = linkMask(image, ch);
-    if (own & ownBit(ch)) return own;
-    return std::uint16_t(groupMask(image, ch) | ownBit(ch));
+    return linkMask(image, ch);
 }
 
 std::uint16_t groupTargets(const PresetImage& image, int ch) {

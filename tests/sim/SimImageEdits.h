@@ -7,11 +7,11 @@
 // The processor's side of the parameter setters: applies one setter request (its code and
 // payload) to a parameter image at the offsets of the image layout.
 //
-// The request names only the edited channel; the processor spreads the value over the
-// channel's link group itself, by the same rules as the editor's model (group rule for
-// compressor, gate, PEQ band, high-pass and low-pass; the channel's own mask for gain,
-// polarity, mute and delay; the channel alone for matrix, link mask, name and EQ bypass),
-// so a re-read after an edit shows what the editor already holds.
+// The request names only the edited channel; the processor spreads the value itself, over
+// the link masks it was sent: the group rule for compressor, gate, PEQ band, high-pass and
+// low-pass; exactly the channel's own mask for gain, polarity, mute and delay (nothing for a
+// member, whose mask is 0); the channel alone for matrix, link mask, name and EQ bypass.
+// A re-read shows what reached the processor, not what the editor holds.
 namespace SimImageEdits {
 
 // True when code is a setter this module applies.

@@ -179,7 +179,8 @@ TEST_F(StripsTest, FaderMoveSendsTheGainWord) {
 }
 
 // Out1 leads Out1..Out3: an edit on any member shows on every strip of the group and is
-// stored for all of them, while the one frame names only the edited channel.
+// stored for all of them. The processor applies it to the edited channel's own mask, 0 for a
+// follower: a follower's edit names the follower, then the leader; a leader's only itself.
 TEST_F(StripsTest, LinkGroupStripsFollowTheEditedOne) {
     link({{2, 0x07}, {3, 0}, {4, 0}});
     QTest::keyClick(m().gainFader(3), Qt::Key_PageUp); // Out2, a follower
@@ -191,8 +192,9 @@ TEST_F(StripsTest, LinkGroupStripsFollowTheEditedOne) {
     }
     EXPECT_EQ(m().gainFader(5)->position(), 0) << "Out4 is not in the group";
     EXPECT_EQ(model().GetGain(5), 280);
-    ASSERT_EQ(m().sent.size(), 1u) << "the mirrored faders send nothing";
+    ASSERT_EQ(m().sent.size(), 2u) << "the mirrored faders send nothing";
     EXPECT_EQ(m().sent[0].payload, gainPayload(3, 286));
+    EXPECT_EQ(m().sent[1].payload, gainPayload(2, 286));
     EXPECT_FALSE(m().session().commands().IsBulkUpdate());
 
     m().sent.clear();
@@ -207,19 +209,22 @@ TEST_F(StripsTest, LinkGroupStripsFollowTheEditedOne) {
         EXPECT_EQ(m().label(ChannelLayout::controlName("lbShowPhase", ch))->text(), "Inverse");
     }
     EXPECT_FALSE(m().muteButton(5)->isDown());
-    ASSERT_EQ(m().sent.size(), 2u);
+    ASSERT_EQ(m().sent.size(), 3u);
     EXPECT_EQ(m().sent[0].command, Mcs::MUTE);
     EXPECT_EQ(m().sent[0].payload, (BSTM{4, 1}));
-    EXPECT_EQ(m().sent[1].command, Mcs::POLARITY);
-    EXPECT_EQ(m().sent[1].payload, (BSTM{2, 1}));
+    EXPECT_EQ(m().sent[1].command, Mcs::MUTE);
+    EXPECT_EQ(m().sent[1].payload, (BSTM{2, 1})) << "the leader's mute follows";
+    EXPECT_EQ(m().sent[2].command, Mcs::POLARITY);
+    EXPECT_EQ(m().sent[2].payload, (BSTM{2, 1})) << "the leader's own edit: one frame";
 
     // A second click releases the whole group again.
     m().sent.clear();
     QTest::mouseClick(m().muteButton(3), Qt::LeftButton);
     for (int ch : {2, 3, 4})
         EXPECT_FALSE(m().muteButton(ch)->isDown());
-    ASSERT_EQ(m().sent.size(), 1u);
+    ASSERT_EQ(m().sent.size(), 2u);
     EXPECT_EQ(m().sent[0].payload, (BSTM{3, 0}));
+    EXPECT_EQ(m().sent[1].payload, (BSTM{2, 0}));
 }
 
 // The preset file's follow-up runs the InA mute button's click action: its state is sent again.

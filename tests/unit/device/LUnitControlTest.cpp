@@ -180,7 +180,7 @@ TEST_F(ModelTest, GainOnLeaderStoresIntoEveryMember) {
 }
 
 // A follower's own mask is 0; its gain, mute, polarity and delay edits still reach the
-// model for every strip of the group (the strips mirror them), and only its frame is sent.
+// model for every strip of the group (the strips mirror them).
 TEST_F(ModelTest, OwnMaskSettersOnFollowerStoreIntoTheGroup) {
     linkOut1To3();
     model.SetGain(Out2, 200);
@@ -196,8 +196,91 @@ TEST_F(ModelTest, OwnMaskSettersOnFollowerStoreIntoTheGroup) {
     }
     EXPECT_EQ(model.GetGain(Out4), 280);
     EXPECT_FALSE(model.IsMuted(Out4));
-    ASSERT_EQ(sink.sent.size(), 4u);
-    EXPECT_EQ(sink.sent[0].wire, "10 02 00 01 04 34 03 C8 00 10 03 FB");
+}
+
+// The processor applies gain, mute and polarity to the edited channel's own mask, 0 for a
+// follower: a follower's edit sends its own frame, then the same value for its leader.
+// A leader and an unlinked channel send their one frame as ever; the delay window sends the
+// leader's delay itself (the model sends the edited channel's only).
+TEST_F(ModelTest, OwnMaskSettersOnFollowerAlsoSendTheLeadersFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(LUnitControl&)> set;
+        std::vector<std::string> wire;
+    };
+    const Case cases[] = {
+        {"gain on follower Out2",
+         [](LUnitControl& m) { m.SetGain(Out2, 200); },
+         {"10 02 00 01 04 34 03 C8 00 10 03 FB", "10 02 00 01 04 34 02 C8 00 10 03 FA"}},
+        {"mute on follower Out3",
+         [](LUnitControl& m) { m.SetMute(Out3, 1); },
+         {"10 02 00 01 03 35 04 01 10 03 33", "10 02 00 01 03 35 02 01 10 03 35"}},
+        {"polarity on follower Out2",
+         [](LUnitControl& m) { m.SetPolarity(Out2, 1); },
+         {"10 02 00 01 03 36 03 01 10 03 37", "10 02 00 01 03 36 02 01 10 03 36"}},
+        {"delay on follower Out3: its own frame only",
+         [](LUnitControl& m) { m.SetDelay(Out3, 96); },
+         {"10 02 00 01 04 38 04 60 00 10 03 58"}},
+        {"gain on leader Out1",
+         [](LUnitControl& m) { m.SetGain(Out1, 300); },
+         {"10 02 00 01 04 34 02 2C 01 10 03 1F"}},
+        {"mute on leader Out1",
+         [](LUnitControl& m) { m.SetMute(Out1, 1); },
+         {"10 02 00 01 03 35 02 01 10 03 35"}},
+        {"polarity on unlinked Out4",
+         [](LUnitControl& m) { m.SetPolarity(Out4, 1); },
+         {"10 02 00 01 03 36 05 01 10 03 31"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.sent.clear();
+        linkOut1To3();
+        c.set(model);
+        std::vector<std::string> wire;
+        for (const RecordingSink::Sent& f : sink.sent) {
+            wire.push_back(f.wire);
+            EXPECT_EQ(f.queueFlag, Send::ReplaceWaiting)
+                << "a newer edit may replace a waiting one";
+        }
+        EXPECT_EQ(wire, c.wire);
+    }
+}
+
+// With masks no link selection leaves, a channel whose bit no mask holds has no leader to
+// add; a mask that holds it from below names the leader.
+TEST_F(ModelTest, FollowerFramesGoToTheMaskThatHoldsTheBit) {
+    struct Case {
+        const char* name;
+        std::map<int, int> masks;
+        int ch;
+        std::vector<int> channels; // the channels of the gain frames sent, in order
+    };
+    const Case cases[] = {
+        {"no mask holds Out2's bit", {{Out1, 0b101}, {Out2, 0}, {Out3, 0b100}}, Out2, {Out2}},
+        {"the first lower mask holding the bit leads",
+         {{Out2, 0b1010}, {Out4, 0}},
+         Out4,
+         {Out4, Out2}},
+        {"InB follows InA", {{InA, 0b11}, {InB, 0}}, InB, {InB, InA}},
+        {"an own mask without its own bit is not a leader's",
+         {{Out1, 0b110}, {Out2, 0b110}},
+         Out1,
+         {Out1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSink s;
+        LUnitControl m(s);
+        s.bulk = true;
+        for (auto [ch, mask] : c.masks)
+            m.SetLinkMask(ch, std::uint16_t(mask));
+        s.bulk = false;
+        m.SetGain(c.ch, 100);
+        std::vector<int> channels;
+        for (const RecordingSink::Sent& f : s.sent)
+            channels.push_back(std::stoi(f.wire.substr(18, 2), nullptr, 16));
+        EXPECT_EQ(channels, c.channels);
+    }
 }
 
 TEST_F(ModelTest, LinkGroupFallbackForBrokenMasks) {

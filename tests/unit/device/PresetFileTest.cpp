@@ -153,6 +153,62 @@ TEST_F(FileTest, StreamFramesNameTheirChannels) {
     EXPECT_EQ(model.GetImage(), FactoryPresetBlock());
 }
 
+// The processor spreads each value of the stream over the link masks it holds, and the
+// stream sends a channel's mask after its values: a file whose masks differ from the held
+// ones (the model's) sets those first. A file with the held masks streams as ever.
+TEST_F(FileTest, StreamSetsTheFilesDifferingLinkMasksFirst) {
+    using Masks = std::vector<std::pair<int, int>>; // channel, mask; others factory
+    struct Case {
+        const char* name;
+        Masks held;
+        Masks file;
+        std::vector<std::string> first; // the mask frames before the 132
+    };
+    const Case cases[] = {
+        {"inputs split",
+         {{0, 0x03}, {1, 0}},
+         {},
+         {"10 02 00 01 03 3B 00 01 10 03 39", "10 02 00 01 03 3B 01 02 10 03 3B"}},
+        {"inputs linked",
+         {},
+         {{0, 0x03}, {1, 0}},
+         {"10 02 00 01 03 3B 00 03 10 03 3B", "10 02 00 01 03 3B 01 00 10 03 39"}},
+        {"outputs regrouped: Out3 stays a member",
+         {{2, 0x07}, {3, 0}, {4, 0}},
+         {{2, 0x01}, {3, 0x06}, {4, 0}},
+         {"10 02 00 01 03 3B 02 01 10 03 3B", "10 02 00 01 03 3B 03 06 10 03 3D"}},
+        {"the same masks", {{2, 0x03}, {3, 0}}, {{2, 0x03}, {3, 0}}, {}},
+        {"bits a mask frame does not carry", {{7, 0x0120}}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSink fileSink;
+        LUnitControl file(fileSink);
+        fileSink.bulk = true;
+        for (auto [ch, mask] : c.file)
+            file.SetLinkMask(ch, std::uint16_t(mask));
+        const BSTM serial = file.SerializePreset();
+        PresetFileBody body;
+        std::copy(serial.begin() + 16, serial.end(), body.begin());
+
+        RecordingSink s;
+        LUnitControl m(s);
+        s.bulk = true;
+        for (auto [ch, mask] : c.held)
+            m.SetLinkMask(ch, std::uint16_t(mask));
+        ASSERT_TRUE(m.ApplyPresetStream(body).ok());
+        ASSERT_EQ(s.sent.size(), c.first.size() + 132);
+        for (std::size_t i = 0; i < c.first.size(); ++i) {
+            EXPECT_EQ(s.sent[i].wire, c.first[i]);
+            EXPECT_EQ(s.sent[i].queueFlag, 1) << "appended, never replaced";
+        }
+        const std::vector<std::uint8_t> codes = expectedStreamCodes();
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            EXPECT_EQ(s.sent[c.first.size() + i].code, codes[i]) << i;
+        EXPECT_EQ(m.GetImage(), file.GetImage()) << "the model holds the file";
+    }
+}
+
 TEST_F(FileTest, RefusedPresetFilesChangeNothingAndSendNothing) {
     editEverything(model, sink);
     BSTM good = model.SerializePreset();

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 using namespace simtest;
 
 namespace {
@@ -93,7 +97,7 @@ TEST(SimImageEditsTest, SettersFollowLinkGroups) {
     const CompressorRecord comp{3, 6, 10, 100, 150};
     ask(p, CM_MCS_COMP(1, 4, comp)); // edited on Out3, a member
     ask(p, CM_MCS_GAIN(1, 2, 250));  // edited on Out1, the leader
-    ask(p, CM_MCS_MUTE(1, 3, 1));    // edited on Out2, a member
+    ask(p, CM_MCS_MUTE(1, 3, 1));    // edited on Out2, a member: its own mask is 0
     const PresetImage img = p.currentImage();
     for (int ch = 2; ch < 8; ++ch) {
         SCOPED_TRACE(ch);
@@ -101,10 +105,70 @@ TEST(SimImageEditsTest, SettersFollowLinkGroups) {
         EXPECT_EQ(ReadCompressor(img.data() + Preset::CompressorOffset(ch)) == comp, inGroup);
         EXPECT_EQ(ReadWord(img.data(), Preset::GainOffset(ch)), inGroup ? 250 : 280);
     }
-    EXPECT_EQ(ReadWord(img.data(), Preset::OutputMuteMask), 0x07);
+    EXPECT_EQ(ReadWord(img.data(), Preset::OutputMuteMask), 0x00) << "a member's mute alone";
+    ask(p, CM_MCS_MUTE(1, 2, 1)); // the leader's
+    EXPECT_EQ(ReadWord(p.currentImage().data(), Preset::OutputMuteMask), 0x07);
     // The matrix is per channel even inside a group.
     ask(p, CM_MCS_MATRIX(1, 2, 3));
     EXPECT_EQ(ReadWord(p.currentImage().data(), Preset::MatrixOffset(3)), 2);
+}
+
+// Gain, polarity, mute and delay go into exactly the channels of the edited channel's own
+// mask, without any search: nothing for a member (mask 0), whatever the mask names else.
+TEST(SimImageEditsTest, OwnMaskSettersWriteExactlyTheOwnMask) {
+    struct Case {
+        const char* name;
+        std::function<LCmd(std::uint8_t ch)> request;
+        std::function<bool(const PresetImage&, int ch)> changed;
+    };
+    const auto word = [](int (*offset)(int), int factory) {
+        return [offset, factory](const PresetImage& img, int ch) {
+            return ReadWord(img.data(), offset(ch)) != factory;
+        };
+    };
+    const Case setters[] = {
+        {"gain", [](std::uint8_t ch) { return CM_MCS_GAIN(1, ch, 100); },
+         word(Preset::GainOffset, 280)},
+        {"polarity", [](std::uint8_t ch) { return CM_MCS_POLARITY(1, ch, 1); },
+         word(Preset::PolarityOffset, 0)},
+        {"delay", [](std::uint8_t ch) { return CM_MCS_DELAY(1, ch, 96); },
+         word(Preset::DelayOffset, 0)},
+        {"mute", [](std::uint8_t ch) { return CM_MCS_MUTE(1, ch, 1); },
+         [](const PresetImage& img, int ch) {
+             return (ReadWord(img.data(), Preset::MuteMaskOffset(ch)) >>
+                         ChannelLayout::sideBit(ch) &
+                     1) != 0;
+         }},
+    };
+    struct Edit {
+        const char* name;
+        int ch;
+        std::vector<int> changed;
+    };
+    // InA leads InB; Out1 leads Out1..Out3; Out4's mask names Out5 only; Out6 is alone.
+    const Edit edits[] = {
+        {"input leader", 0, {0, 1}},
+        {"input member", 1, {}},
+        {"output leader", 2, {2, 3, 4}},
+        {"output member", 3, {}},
+        {"a mask without its own bit", 5, {6}},
+        {"a channel alone", 7, {7}},
+    };
+    for (const Case& setter : setters) {
+        for (const Edit& e : edits) {
+            SCOPED_TRACE(std::string(setter.name) + ", " + e.name);
+            SimProcessor p;
+            const std::pair<int, int> masks[] = {{0, 0x03}, {1, 0}, {2, 0x07},
+                                                 {3, 0},    {4, 0}, {5, 0x10}};
+            for (auto [ch, mask] : masks)
+                ask(p, cmd(Mcs::MCS_LINK_MASK, std::uint8_t(ch), std::uint8_t(mask)));
+            ASSERT_EQ(ask(p, setter.request(std::uint8_t(e.ch))).size(), 1u);
+            std::vector<int> changed;
+            for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
+                if (setter.changed(p.currentImage(), ch)) changed.push_back(ch);
+            EXPECT_EQ(changed, e.changed);
+        }
+    }
 }
 
 TEST(SimImageEditsTest, HighAndLowPassLeaveEachOther) {

@@ -114,3 +114,81 @@ TEST(SendQueueTest, ClearKeepsTheFrameInFlight) {
     EXPECT_FALSE(q.hand(gain(2, 2).frame, false));
     EXPECT_EQ(q.size(), 1u);
 }
+
+// A follower's edit is handed over as its own frame and its leader's. While the edit handed
+// last waits whole, a like edit replaces it in place: a drag keeps one frame per channel.
+TEST(SendQueueTest, AnEditReplacesALikeEditThatStillWaitsWhole) {
+    struct Handing {
+        std::vector<Hand> frames; // several: one edit, handed with handEdit
+    };
+    const auto edit = [](int follower, int leader, int value) {
+        return Handing{{gain(follower, value), gain(leader, value)}};
+    };
+    const auto one = [](Hand h) { return Handing{{h}}; };
+    struct EditCase {
+        const char* name;
+        std::vector<Handing> handed; // the first frame handed goes in flight
+        std::vector<Hand> queued;
+    };
+    const EditCase cases[] = {
+        {"a drag on a follower keeps one frame per channel",
+         {one(poll()), edit(3, 2, 1), edit(3, 2, 2), edit(3, 2, 3)},
+         {gain(3, 3), gain(2, 3)}},
+        {"an idle link writes the follower's frame; the leader's waits",
+         {edit(3, 2, 1)},
+         {gain(2, 1)}},
+        {"the rest of an edit partly in flight is not a like edit",
+         {edit(3, 2, 1), edit(3, 2, 2), edit(3, 2, 3)},
+         {gain(2, 1), gain(3, 3), gain(2, 3)}},
+        {"an edit of other channels is appended",
+         {one(poll()), edit(3, 2, 1), edit(4, 2, 2)},
+         {gain(3, 1), gain(2, 1), gain(4, 2), gain(2, 2)}},
+        {"a single frame of the leader replaces the leader's waiting frame",
+         {one(poll()), edit(3, 2, 1), one(gain(2, 2))},
+         {gain(3, 1), gain(2, 2)}},
+        {"an always-queued frame in between keeps both edits",
+         {one(poll()), edit(3, 2, 1), one(workMode(1, 0)), one(gain(5, 1, true)), edit(3, 2, 2)},
+         {gain(3, 1), gain(2, 1), workMode(1, 0), gain(5, 1, true), gain(3, 2), gain(2, 2)}},
+        {"a single frame in between keeps both edits",
+         {one(poll()), edit(3, 2, 1), one(gain(5, 1)), edit(3, 2, 2)},
+         {gain(3, 1), gain(2, 1), gain(5, 1), gain(3, 2), gain(2, 2)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendQueue q;
+        bool first = true;
+        for (const Handing& h : c.handed) {
+            bool written;
+            if (h.frames.size() == 1) {
+                written = q.hand(h.frames[0].frame, h.frames[0].alwaysQueue);
+            } else {
+                std::vector<BSTM> frames;
+                for (const Hand& f : h.frames)
+                    frames.push_back(f.frame);
+                written = q.handEdit(frames);
+            }
+            EXPECT_EQ(written, first) << "only the first frame is written at once";
+            first = false;
+        }
+        std::vector<std::string> got, want;
+        for (const BSTM& f : q.frames())
+            got.push_back(linktest::hexFromBytes(f));
+        for (const auto& h : c.queued)
+            want.push_back(linktest::hexFromBytes(h.frame));
+        EXPECT_EQ(got, want);
+    }
+}
+
+// The first frame of a waiting edit leaves for the wire: its rest is what a single frame of
+// the same target may still replace, and an empty queue ends it.
+TEST(SendQueueTest, AnEditWhoseFirstFrameLeftKeepsItsRestReplaceable) {
+    SendQueue q;
+    q.hand(poll().frame, false);
+    q.handEdit({gain(3, 1).frame, gain(2, 1).frame});
+    EXPECT_EQ(q.next(), gain(3, 1).frame);
+    q.hand(gain(2, 2).frame, false);
+    EXPECT_EQ(q.size(), 1u);
+    EXPECT_EQ(q.next(), gain(2, 2).frame);
+    q.handEdit({gain(3, 3).frame, gain(2, 3).frame});
+    EXPECT_EQ(q.size(), 2u) << "nothing waited to be replaced";
+}
