@@ -30,6 +30,20 @@ Hand poll() {
     return {request(1, 18), false};
 }
 
+// The frames as hex, so a failing row prints them readably.
+std::vector<std::string> hex(const std::deque<BSTM>& frames) {
+    std::vector<std::string> out;
+    for (const BSTM& f : frames)
+        out.push_back(linktest::hexFromBytes(f));
+    return out;
+}
+std::vector<std::string> hex(const std::vector<Hand>& hands) {
+    std::vector<std::string> out;
+    for (const Hand& h : hands)
+        out.push_back(linktest::hexFromBytes(h.frame));
+    return out;
+}
+
 struct QueueCase {
     const char* name;
     std::vector<Hand> handed; // the first one goes in flight
@@ -79,12 +93,7 @@ TEST(SendQueueTest, ReplacementRule) {
                 << "only the first frame is written at once";
             first = false;
         }
-        std::vector<std::string> got, want;
-        for (const BSTM& f : q.frames())
-            got.push_back(linktest::hexFromBytes(f));
-        for (const auto& h : c.queued)
-            want.push_back(linktest::hexFromBytes(h.frame));
-        EXPECT_EQ(got, want);
+        EXPECT_EQ(hex(q.frames()), hex(c.queued));
         EXPECT_TRUE(q.busy());
     }
 }
@@ -170,12 +179,7 @@ TEST(SendQueueTest, AnEditReplacesALikeEditThatStillWaitsWhole) {
             EXPECT_EQ(written, first) << "only the first frame is written at once";
             first = false;
         }
-        std::vector<std::string> got, want;
-        for (const BSTM& f : q.frames())
-            got.push_back(linktest::hexFromBytes(f));
-        for (const auto& h : c.queued)
-            want.push_back(linktest::hexFromBytes(h.frame));
-        EXPECT_EQ(got, want);
+        EXPECT_EQ(hex(q.frames()), hex(c.queued));
     }
 }
 
