@@ -53,6 +53,8 @@ def strip_code(text):
 
 
 def read_sources(root):
+    """The C++ sources (comments and strings taken out) and the build files, as texts. The
+    tests' scripts and data are not read: the map check's own test names what must be missing."""
     code, build = [], []
     for top in CODE_DIRS:
         for folder, dirs, files in os.walk(os.path.join(root, top)):
@@ -62,19 +64,36 @@ def read_sources(root):
                 if f.endswith((".h", ".cpp")):
                     with open(path, encoding="utf-8", errors="replace") as fh:
                         code.append(strip_code(fh.read()))
-                elif f.endswith((".cmake", ".py", ".txt")) or f == "CMakeLists.txt":
+                elif f.endswith(".cmake") or f == "CMakeLists.txt":
                     with open(path, encoding="utf-8", errors="replace") as fh:
                         build.append(fh.read())
-    for f in ("CMakeLists.txt",):
-        with open(os.path.join(root, f), encoding="utf-8") as fh:
-            build.append(fh.read())
-    for folder in ("tools",):
-        for name in os.listdir(os.path.join(root, folder)):
-            path = os.path.join(root, folder, name)
-            if os.path.isfile(path):
-                with open(path, encoding="utf-8", errors="replace") as fh:
-                    build.append(fh.read())
+    with open(os.path.join(root, "CMakeLists.txt"), encoding="utf-8") as fh:
+        build.append(fh.read())
+    tools = os.path.join(root, "tools")
+    for name in os.listdir(tools) if os.path.isdir(tools) else []:
+        path = os.path.join(tools, name)
+        if os.path.isfile(path):
+            with open(path, encoding="utf-8", errors="replace") as fh:
+                build.append(fh.read())
     return code, build
+
+
+def without_parentheses(text):
+    """The text with what stands inside parentheses taken out: parameter names and argument
+    lists are not members."""
+    out, depth = [], 0
+    for c in text:
+        if c == "(":
+            depth += 1
+            if depth == 1:
+                out.append("(")
+        elif c == ")":
+            depth = max(0, depth - 1)
+            if depth == 0:
+                out.append(")")
+        elif depth == 0:
+            out.append(c)
+    return "".join(out)
 
 
 def scope_bodies(code, name):
@@ -87,7 +106,7 @@ def scope_bodies(code, name):
             while i < len(text) and depth:
                 depth += {"{": 1, "}": -1}.get(text[i], 0)
                 i += 1
-            yield text[m.end():i]
+            yield without_parentheses(text[m.end():i])
 
 
 def member_exists(code, qualified):
@@ -96,8 +115,10 @@ def member_exists(code, qualified):
     if any(use.search(text) for text in code):
         return True
     inner = scope.rpartition("::")[2]
-    word = re.compile(r"\b" + re.escape(member) + r"\b")
-    return any(word.search(body) for body in scope_bodies(code, inner))
+    # Declared: the name of a function, a field, a constant, a nested type or an enum value,
+    # followed by what ends such a declaration; a type or a parameter name is not.
+    declared = re.compile(r"(?<!::)\b" + re.escape(member) + r"\s*(?:\(|;|=|\{|\[|,|\}|:(?!:))")
+    return any(declared.search(body) for body in scope_bodies(code, inner))
 
 
 def path_exists(root, path):

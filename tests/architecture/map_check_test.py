@@ -16,15 +16,17 @@ TREE = {
 // Link::oldName was renamed; only this comment still says so.
 class Link {
 public:
-    void SendFrame();
+    void SendFrame(const char* frame, bool alwaysQueue);
+    int count() const;
     enum class Kind { Written, Read };
 private:
     const char* text_ = "Link::inString";
 };
 namespace Timing { constexpr int LongestMs = 10; }
 """,
+    "tests/probe/probe.py": "onlyInAScript = 1\n",
     "device/links/Link.cpp": """#include "device/links/Link.h"
-void Link::SendFrame() {}
+void Link::SendFrame(const char*, bool) {}
 static void helper() {} // Link::inComment
 """,
 }
@@ -46,6 +48,10 @@ ROWS = [
     ("a missing path", "`device/links/Gone.h`", True),
     ("a missing member behind a path", "`device/links/Link::Gone`", True),
     ("a missing bare identifier", "`takeReplyLocked`", True),
+    ("a bare identifier only in a test's script", "`onlyInAScript`", True),
+    ("a parameter name is no member", "`Link::frame`", True),
+    ("a type is no member", "`Link::int`", True),
+    ("a member function that returns a type", "`Link::count`", False),
 ]
 
 
