@@ -3,6 +3,7 @@
 // window is shown, and hands the windows' requests over.
 #include "app/TfmMain.h"
 #include "device/Constants.h"
+#include "dialogs/TfmExit.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmLockPassWord.h"
 #include "dialogs/TfmNetwork.h"
@@ -196,6 +197,10 @@ bool TfmMain::mustConnectFirst() {
 
 void TfmMain::progressStart(DeviceExchange::Chain chain, int maximum) {
     const ChainProgress progress = progressOf(chain);
+    // The exit question is modeless: left open while the user started a transfer from the
+    // menu, it would stay under the progress window, its buttons out of reach. It goes, as if
+    // cancelled; a close after the chain asks again.
+    if (fmExit && fmExit->isVisible()) fmExit->reject();
     if (chain == DeviceExchange::Chain::Download) setEnabled(false);
     progressSetUp(QString::fromLatin1(progress.statusKey), maximum);
     switch (progress.show) {

@@ -61,6 +61,7 @@ void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
     LinkProcessor* link = activeLink();
     if (!link) return;
     if (frame.GetCommand() == Mcs::MCS_DISCONNECT) disconnectSent_ = true;
+    forgetFollowerEdits(bytes, frame.GetCommand());
     if (const std::uint64_t stream = exchange_.PresetFileStreamOnline()) {
         if (stream != streamNumber_) streamFrames_.clear();
         streamNumber_ = stream;
@@ -71,6 +72,10 @@ void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
 
 // An edit the user made (a follower's value and its leader's): never part of a preset file's
 // stream, which runs behind its modal progress window.
+namespace {
+constexpr std::size_t FollowerEditsKept = 64; // more than a link holds of them at once
+} // namespace
+
 void DeviceSession::SendEdit(std::span<const LCmd> frames, int mode) {
     LinkProcessor* link = activeLink();
     if (!link) return;
@@ -78,7 +83,38 @@ void DeviceSession::SendEdit(std::span<const LCmd> frames, int mode) {
     edit.reserve(frames.size());
     for (const LCmd& frame : frames)
         edit.push_back(LCmd::BuildFrame(frame, mode));
+    if (edit.size() == 2) {
+        std::erase_if(followerEdits_, [&](const FollowerEdit& e) { return e.leader == edit[1]; });
+        followerEdits_.push_back({edit[0], edit[1]});
+        if (followerEdits_.size() > FollowerEditsKept) followerEdits_.pop_front();
+    }
     link->SendEdit(edit);
+}
+
+void DeviceSession::forgetFollowerEdits(const BSTM& plainFrame, std::uint8_t code) {
+    if (code == Mcs::MCS_LINK_MASK) {
+        followerEdits_.clear();
+        return;
+    }
+    std::erase_if(followerEdits_, [&](const FollowerEdit& e) {
+        return e.leader == plainFrame || e.follower == plainFrame;
+    });
+}
+
+// The follower's own frame changes nothing on the processor (its own mask is 0): what the
+// edit did there is its leader's frame, named as the change the user made.
+void DeviceSession::foldFollowerEdits(std::vector<UnansweredFrame>& frames) const {
+    const auto find = [this](const BSTM& bytes, BSTM FollowerEdit::*side) {
+        return std::find_if(followerEdits_.rbegin(), followerEdits_.rend(),
+                            [&](const FollowerEdit& e) { return e.*side == bytes; });
+    };
+    std::erase_if(frames, [&](const UnansweredFrame& f) {
+        return find(f.bytes, &FollowerEdit::follower) != followerEdits_.rend();
+    });
+    for (UnansweredFrame& f : frames) {
+        const auto edit = find(f.bytes, &FollowerEdit::leader);
+        if (edit != followerEdits_.rend()) f.bytes = edit->follower;
+    }
 }
 
 void DeviceSession::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
@@ -94,6 +130,7 @@ LostChanges DeviceSession::HeldChanges(bool afterFault) const {
     LostChanges lost{link ? link->UnansweredFrames(afterFault ? Doubt::AfterFault : Doubt::None)
                           : std::vector<UnansweredFrame>{},
                      exchange_.UnfinishedOperations()};
+    foldFollowerEdits(lost.frames);
     const std::uint64_t stream = exchange_.PresetFileStreamOnline();
     if (stream == 0 || stream != streamNumber_) return lost;
     std::vector<BSTM> mine = streamFrames_;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -268,6 +269,17 @@ private:
     // (DeviceExchange::PresetFileStreamOnline), so that the report names the file once.
     std::vector<BSTM> streamFrames_;
     std::uint64_t streamNumber_ = 0;
+    // A follower's edit goes out as its own frame and its leader's (SendEdit); the report names
+    // it once, as the follower's change, where its leader's frame stands. The latest edits,
+    // forgotten when a link mask is sent (the groups change) or a plain frame of the same
+    // bytes follows (that frame is the user's own).
+    struct FollowerEdit {
+        BSTM follower;
+        BSTM leader;
+    };
+    std::deque<FollowerEdit> followerEdits_;
+    void foldFollowerEdits(std::vector<UnansweredFrame>& frames) const;
+    void forgetFollowerEdits(const BSTM& plainFrame, std::uint8_t code);
     std::function<void(const QString&)> trafficSink_;
 
     // The open link; at most one is set.

@@ -65,6 +65,7 @@ void DeviceSession::CloseLinks() {
     UsbLink.reset();
     NetLink.reset();
     deactivateClientSocket();
+    followerEdits_.clear();
     exchange_.LinkClosed();
 }
 

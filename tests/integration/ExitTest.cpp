@@ -85,6 +85,43 @@ TEST_F(ExitTest, CloseDuringADownloadIsRefusedUntilTheChainEndsThenAsks) {
     EXPECT_TRUE(editor().isVisible());
 }
 
+// The exit question is modeless: left open while the user started a unit download from the
+// menu, it stayed under the progress window with its buttons covered, its OK doing nothing.
+// A chain that starts takes it down, as if cancelled; the editor stays and the download ends
+// whole.
+TEST_F(ExitTest, AnExitQuestionLeftOpenGoesWhenADownloadStarts) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("show.unt");
+    ASSERT_TRUE(transfer::writeFile(
+        file, transfer::unitFileBytes({{4, transfer::editedImage(4, "Show")}}, DeviceInfoBlock{})));
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000));
+    ASSERT_TRUE(editor().windowHandle());
+    editor().windowHandle()->close();
+    ASSERT_TRUE(fmExit->isVisible()) << "the question is open";
+
+    SimFaults late;
+    late.delayMs = 400;
+    sim_.setFaults(late);
+    env_->nextOpenFile = file;
+    clickMenuItem(editor(), "File", "Download");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return fmProcess->isVisible() && sim_.requestCount(Mcs::DOWNLOAD) >= 1; }, 10000))
+        << "the download is under way";
+    EXPECT_FALSE(fmExit->isVisible()) << "no question left under the progress window";
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return !fmProcess->isVisible(); }, 30000));
+    EXPECT_EQ(sim_.requestCount(Mcs::DOWNLOAD), 12) << "every block of the record was written";
+    EXPECT_TRUE(editor().isVisible()) << "the question taken down did not quit";
+    EXPECT_FALSE(fmExit->isVisible());
+    editor().windowHandle()->close();
+    EXPECT_TRUE(fmExit->isVisible()) << "after the chain the close asks as usual";
+    fmExit->btnExitClick();
+    EXPECT_TRUE(editor().isVisible());
+}
+
 // Regression: a link that ended while the exit question was open opened the scan dialog over
 // it, which took the Return meant for the question: the editor stayed open. The question keeps
 // the keyboard; its Cancel brings the report of the broken link.

@@ -27,8 +27,10 @@ class LinkFaultTest : public EditorFixture {
 protected:
     // Connected and read, with nothing in flight; then the processor stops answering (its
     // connection stays open), so the first change made next is written and never confirmed.
-    void connectThenSilence() {
-        sim_.setCurrentImage(FactoryPresetBlock()); // so that every typed gain is a change
+    // image: what the processor holds; by default the factory's, so that every typed gain is
+    // a change.
+    void connectThenSilence(const PresetImage& image = FactoryPresetBlock()) {
+        sim_.setCurrentImage(image);
         startEditor();
         ASSERT_TRUE(waitConnectedAndRead());
         ASSERT_TRUE(waitScanWatchdogDone());
@@ -211,6 +213,44 @@ TEST_F(LinkFaultTest, ASettingChangedAgainBehindItsUnansweredFrameIsNamedOnceAsN
     EXPECT_NE(ReadWord(sim_.currentImage().data(), Preset::GainOffset(2)),
               ReadWord(editor().model().GetImage().data(), Preset::GainOffset(2)))
         << "the processor does not hold the value shown";
+}
+
+// A follower's mute goes out as its own frame, which changes nothing on the processor, then its
+// leader's, which mutes the group. Lost, it is the one change the user made: named once, as the
+// follower's, on the line of the leader's frame. From a review: the report said "Not confirmed:
+// Out2 mute ... Not sent: Out1 mute", a change on Out1 the user never made, or named both.
+TEST_F(LinkFaultTest, AFollowersLostEditIsNamedOnceAsItsOwn) {
+    PresetImage linked = FactoryPresetBlock();
+    WriteWord(linked.data(), Preset::LinkMaskOffset(2), 0b11); // Out1 leads Out2
+    WriteWord(linked.data(), Preset::LinkMaskOffset(3), 0);
+    const struct {
+        const char* name;
+        const char* typedOnOut5First; // a gain written first, so the edit waits whole
+        const char* report;
+    } cases[] = {
+        {"the follower's frame written, the leader's waiting", nullptr,
+         "Link Broken\nNot sent: Out2 mute. Repeat it after reconnecting."},
+        {"both frames waiting behind a written gain", "-3",
+         "Link Broken\nNot confirmed (it may have been applied): Out5 gain. Check it after "
+         "reconnecting.\nNot sent: Out2 mute. Repeat it after reconnecting."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        connectThenSilence(linked);
+        if (c.typedOnOut5First) {
+            EditBox* edit = editor().gainEdit(6);
+            edit->clear();
+            QTest::keyClicks(edit, c.typedOnOut5First);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        QTest::mouseClick(editor().muteButton(3), Qt::LeftButton);
+        ASSERT_TRUE(editor().muteButton(2)->isDown()) << "the group shows muted";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 20000));
+        EXPECT_EQ(fmNetwork->lblScan->text().toStdString(), c.report);
+        main_.reset();
+        sim_.setFaults({});
+    }
 }
 
 // A store asked while the processor no longer answers: its name is written and never
