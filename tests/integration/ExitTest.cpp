@@ -22,7 +22,37 @@ int threadCount() {
 }
 } // namespace
 
-using ExitTest = EditorFixture;
+class ExitTest : public EditorFixture {
+protected:
+    // Starts a unit download of one stored preset (12 blocks) from the File menu while the
+    // processor answers 400 ms late: long enough to act while the progress window runs.
+    // Returns once the progress window shows and the first block went out.
+    void startSlowDownload() {
+        ASSERT_TRUE(dir_.isValid());
+        const QString file = dir_.filePath("show.unt");
+        ASSERT_TRUE(transfer::writeFile(
+            file,
+            transfer::unitFileBytes({{4, transfer::editedImage(4, "Show")}}, DeviceInfoBlock{})));
+        SimFaults late;
+        late.delayMs = 400;
+        sim_.setFaults(late);
+        env_->nextOpenFile = file;
+        clickMenuItem(editor(), "File", "Download");
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return fmProcess->isVisible() && sim_.requestCount(Mcs::DOWNLOAD) >= 1; },
+            10000))
+            << "the download is under way";
+    }
+
+    // Waits for the download's end: every block written, the preset stored.
+    void expectDownloadEndedWhole() {
+        ASSERT_TRUE(QTest::qWaitFor([] { return !fmProcess->isVisible(); }, 30000));
+        EXPECT_EQ(sim_.requestCount(Mcs::DOWNLOAD), 12) << "every block of the record was written";
+        EXPECT_TRUE(sim_.isPresetUsed(4));
+    }
+
+    QTemporaryDir dir_;
+};
 
 TEST_F(ExitTest, ExitOkWithALinkSaysGoodbyeAndStopsTheWorker) {
     startEditor();
@@ -50,21 +80,9 @@ TEST_F(ExitTest, ExitOkWithALinkSaysGoodbyeAndStopsTheWorker) {
 // while the progress window runs, as a disabled window refuses it, and the download goes on
 // whole (cut short, it leaves the processor's presets erased); once it ended, the close asks.
 TEST_F(ExitTest, CloseDuringADownloadIsRefusedUntilTheChainEndsThenAsks) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath("show.unt");
-    ASSERT_TRUE(transfer::writeFile(
-        file, transfer::unitFileBytes({{4, transfer::editedImage(4, "Show")}}, DeviceInfoBlock{})));
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
-    SimFaults late;
-    late.delayMs = 400;
-    sim_.setFaults(late);
-    env_->nextOpenFile = file;
-    clickMenuItem(editor(), "File", "Download");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return fmProcess->isVisible() && sim_.requestCount(Mcs::DOWNLOAD) >= 1; }, 10000))
-        << "the download is under way";
+    ASSERT_NO_FATAL_FAILURE(startSlowDownload());
 
     const std::size_t modalsBefore = env_->modals.size();
     ASSERT_TRUE(editor().windowHandle());
@@ -75,9 +93,7 @@ TEST_F(ExitTest, CloseDuringADownloadIsRefusedUntilTheChainEndsThenAsks) {
     EXPECT_TRUE(editor().isVisible());
     EXPECT_TRUE(fmProcess->isVisible()) << "the download goes on";
 
-    ASSERT_TRUE(QTest::qWaitFor([] { return !fmProcess->isVisible(); }, 30000));
-    EXPECT_EQ(sim_.requestCount(Mcs::DOWNLOAD), 12) << "every block of the record was written";
-    EXPECT_TRUE(sim_.isPresetUsed(4));
+    ASSERT_NO_FATAL_FAILURE(expectDownloadEndedWhole());
     EXPECT_FALSE(fmExit->isVisible()) << "the refused close left no question to come later";
     editor().windowHandle()->close();
     EXPECT_TRUE(fmExit->isVisible()) << "after the chain the close asks as usual";
@@ -90,11 +106,6 @@ TEST_F(ExitTest, CloseDuringADownloadIsRefusedUntilTheChainEndsThenAsks) {
 // A chain that starts takes it down, as if cancelled; the editor stays and the download ends
 // whole.
 TEST_F(ExitTest, AnExitQuestionLeftOpenGoesWhenADownloadStarts) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString file = dir.filePath("show.unt");
-    ASSERT_TRUE(transfer::writeFile(
-        file, transfer::unitFileBytes({{4, transfer::editedImage(4, "Show")}}, DeviceInfoBlock{})));
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());
     ASSERT_TRUE(QTest::qWaitFor([] { return !fmNetwork->isVisible(); }, 5000));
@@ -102,18 +113,10 @@ TEST_F(ExitTest, AnExitQuestionLeftOpenGoesWhenADownloadStarts) {
     editor().windowHandle()->close();
     ASSERT_TRUE(fmExit->isVisible()) << "the question is open";
 
-    SimFaults late;
-    late.delayMs = 400;
-    sim_.setFaults(late);
-    env_->nextOpenFile = file;
-    clickMenuItem(editor(), "File", "Download");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return fmProcess->isVisible() && sim_.requestCount(Mcs::DOWNLOAD) >= 1; }, 10000))
-        << "the download is under way";
+    ASSERT_NO_FATAL_FAILURE(startSlowDownload());
     EXPECT_FALSE(fmExit->isVisible()) << "no question left under the progress window";
 
-    ASSERT_TRUE(QTest::qWaitFor([] { return !fmProcess->isVisible(); }, 30000));
-    EXPECT_EQ(sim_.requestCount(Mcs::DOWNLOAD), 12) << "every block of the record was written";
+    ASSERT_NO_FATAL_FAILURE(expectDownloadEndedWhole());
     EXPECT_TRUE(editor().isVisible()) << "the question taken down did not quit";
     EXPECT_FALSE(fmExit->isVisible());
     editor().windowHandle()->close();
