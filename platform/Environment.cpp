@@ -184,7 +184,8 @@ namespace {
 // the screen. A text that needs more than LongMessageTextHeight at LongMessageWidth, or that
 // holds a word wider than LongMessageWidth, is shown in a box of its own instead: the icon,
 // the text in a box of that width that breaks such a word and scrolls, the buttons below.
-bool fitsMessageBox(const QString& text, const QFont& font) {
+bool fitsMessageBox(const QString& text) {
+    const QFont font = QApplication::font("QMessageBoxLabel");
     const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, LongMessageWidth, 1 << 20),
                                                          Qt::TextWordWrap, text);
     return needed.width() <= LongMessageWidth && needed.height() <= LongMessageTextHeight;
@@ -235,7 +236,7 @@ QDialogButtonBox::StandardButton runLongMessage(QWidget* parent, QStyle::Standar
 } // namespace
 
 void Environment::showMessage(QWidget* parent, const QString& title, const QString& text) {
-    if (!fitsMessageBox(text, QApplication::font("QMessageBoxLabel"))) {
+    if (!fitsMessageBox(text)) {
         runLongMessage(parent, QStyle::SP_MessageBoxInformation, title, text, QDialogButtonBox::Ok,
                        QDialogButtonBox::Ok);
         return;
@@ -245,7 +246,7 @@ void Environment::showMessage(QWidget* parent, const QString& title, const QStri
 }
 
 bool Environment::askYesNo(QWidget* parent, const QString& title, const QString& text) {
-    if (!fitsMessageBox(text, QApplication::font("QMessageBoxLabel")))
+    if (!fitsMessageBox(text))
         return runLongMessage(parent, QStyle::SP_MessageBoxWarning, title, text,
                               QDialogButtonBox::Yes | QDialogButtonBox::No,
                               QDialogButtonBox::No) == QDialogButtonBox::Yes;

@@ -70,12 +70,12 @@ void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
     link->SendFrame(bytes, queueFlag != 0);
 }
 
-// An edit the user made (a follower's value and its leader's): never part of a preset file's
-// stream, which runs behind its modal progress window.
 namespace {
 constexpr std::size_t FollowerEditsKept = 64; // more than a link holds of them at once
 } // namespace
 
+// An edit the user made (a follower's value and its leader's): never part of a preset file's
+// stream, which runs behind its modal progress window.
 void DeviceSession::SendEdit(std::span<const LCmd> frames, int mode) {
     LinkProcessor* link = activeLink();
     if (!link) return;

@@ -135,7 +135,7 @@ void LinkProcessor::Close() {
 }
 
 void LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue) {
-    handOver({frame}, [&] { return queue_.hand(frame, alwaysQueue); });
+    handOver(std::span(&frame, 1), [&] { return queue_.hand(frame, alwaysQueue); });
 }
 
 void LinkProcessor::SendEdit(const std::vector<BSTM>& frames) {
@@ -143,7 +143,7 @@ void LinkProcessor::SendEdit(const std::vector<BSTM>& frames) {
 }
 
 template <typename Hand>
-void LinkProcessor::handOver(const std::vector<BSTM>& frames, Hand&& handLocked) {
+void LinkProcessor::handOver(std::span<const BSTM> frames, Hand&& handLocked) {
     if (frames.empty()) return;
     for (const BSTM& frame : frames)
         if (frame.empty() || frame.size() > sendCapacity_) return;
@@ -153,9 +153,9 @@ void LinkProcessor::handOver(const std::vector<BSTM>& frames, Hand&& handLocked)
         if (!open_) {
             // Between a worker's failure and its notice reaching the owner the change would
             // vanish without trace: it is kept for the report, as never sent.
+            if (!endedOnItsOwn_) return;
             for (const BSTM& frame : frames)
-                if (endedOnItsOwn_ && lateFrames_.size() < MaxReportedFrames)
-                    lateFrames_.push_back(frame);
+                if (lateFrames_.size() < MaxReportedFrames) lateFrames_.push_back(frame);
             return;
         }
         if (medium_ != LinkMedium::Serial) rxMode_ = FrameAssembler::Mode::Packet;

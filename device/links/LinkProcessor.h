@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -129,7 +130,7 @@ private:
     void drainWakeFd();
 
     // SendFrame and SendEdit: the frames written at once or queued by handLocked.
-    template <typename Hand> void handOver(const std::vector<BSTM>& frames, Hand&& handLocked);
+    template <typename Hand> void handOver(std::span<const BSTM> frames, Hand&& handLocked);
     void loadSendBufferLocked(const BSTM& frame);
     void pushRecordLocked(Record record);
     void postNotice(int code, int argument);

@@ -46,11 +46,7 @@ bool SendQueue::sameTarget(const BSTM& queued, const BSTM& newer) {
 }
 
 bool SendQueue::hand(BSTM frame, bool alwaysQueue) {
-    if (!alwaysQueue) {
-        std::vector<BSTM> edit;
-        edit.push_back(std::move(frame));
-        return handEdit(std::move(edit));
-    }
+    if (!alwaysQueue) return handReplaceable(std::span(&frame, 1));
     if (!busy_) {
         busy_ = true;
         return true;
@@ -61,6 +57,10 @@ bool SendQueue::hand(BSTM frame, bool alwaysQueue) {
 }
 
 bool SendQueue::handEdit(std::vector<BSTM> frames) {
+    return handReplaceable(frames);
+}
+
+bool SendQueue::handReplaceable(std::span<BSTM> frames) {
     if (frames.empty()) return false;
     auto waiting = frames.begin();
     const bool writeFirst = !busy_;

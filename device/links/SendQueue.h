@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The frames waiting behind the one in flight. One frame is in flight at a time: a frame
@@ -45,6 +46,8 @@ public:
     const std::deque<BSTM>& frames() const { return frames_; }
 
 private:
+    // hand and handEdit for frames a like edit may replace; the frames are moved from.
+    bool handReplaceable(std::span<BSTM> frames);
     // True when a waiting frame `queued` may be replaced by `newer`: same code, and for
     // channel-addressed codes the same channel (payload byte 0), and for a PEQ band the
     // same band (payload byte 1).
