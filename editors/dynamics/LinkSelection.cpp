@@ -20,6 +20,7 @@ LinkGroups::LinkMasks masksFromRows(const RowLeaders& rows) {
 Plan plan(const LinkGroups::LinkMasks& current, const RowLeaders& rows) {
     Plan p;
     p.masks = masksFromRows(rows);
+    std::vector<Step> copies;
     for (int leader = 0; leader < ChannelLayout::Channels; ++leader) {
         const int first = sideStart(leader);
         const unsigned now = current[std::size_t(leader)];
@@ -28,13 +29,14 @@ Plan plan(const LinkGroups::LinkMasks& current, const RowLeaders& rows) {
             const unsigned bit = 1u << sideBit(r);
             if (!(wanted & bit) || (now & bit)) continue;
             p.changed = true;
-            if (r != leader) p.steps.push_back({Step::Copy, leader, r});
+            if (r != leader) copies.push_back({Step::Copy, leader, r});
         }
         if (now != wanted) {
             p.steps.push_back({Step::SetMask, leader, int(wanted)});
             p.changed = true;
         }
     }
+    p.steps.insert(p.steps.end(), copies.begin(), copies.end());
     return p;
 }
 

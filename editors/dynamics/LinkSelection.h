@@ -10,8 +10,16 @@
 // The grid has one row per channel; in the row of channel r exactly one button is down,
 // naming the channel r follows (r itself when r leads). The new mask of a leader c holds
 // bit r (side bit) for every row r whose chosen leader is c; a channel no row chose gets 0.
-// For each leader in channel order: one copy (leader -> member) per member newly added to
-// its mask, in row order, then its new mask when it differs from the current one.
+// Every changed mask goes first, leaders in channel order; then, for each leader in channel
+// order, one copy (leader -> member) per member newly added to its mask, in row order.
+//
+// The masks go first because a processor may copy into the destination's whole link group
+// (as the offline channel copy does): under the old masks that group is the joining
+// channel's old one, whose other channels the user never touched, or no group at all when an
+// earlier mask of the same Set took the channel out of it. Under the new masks the group is
+// the leader's own, whose members hold the leader's settings already, so the copy reaches
+// exactly the regrouped channels whether the processor copies into the destination alone or
+// into its group.
 namespace LinkSelection {
 
 constexpr int NoLeader = -1; // a row with no button down

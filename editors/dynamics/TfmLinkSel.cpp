@@ -147,9 +147,9 @@ void TfmLinkSel::ShowLinkMask(int channel, std::uint16_t mask) {
     }
 }
 
-// The processor copies the leader into the joining channel alone. Offline the model does the
-// same: the copy service would fill the joining channel's whole old group, overwriting
-// channels that stay out of the new group.
+// Runs after every new mask is in place. Online the processor copies the leader into the
+// joining channel, or into its group, which is now the leader's own. Offline the model copies
+// into the joining channel alone, so that only the regrouped channels change there too.
 void TfmLinkSel::copyIntoNewMember(int leader, int member) {
     if (services_.IsOnline())
         services_.CopyChannel(leader, member, false);

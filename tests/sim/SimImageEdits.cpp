@@ -82,7 +82,16 @@ std::size_t minPayload(std::uint8_t code) {
     }
 }
 
-bool applyChannelSetter(PresetImage& image, std::uint8_t code, const BSTM& p) {
+bool copyByRule(PresetImage& image, int src, int dst, CopyRule rule) {
+    if (!ChannelLayout::isChannel(dst) ||
+        ChannelLayout::isInput(src) != ChannelLayout::isInput(dst))
+        return false;
+    if (rule == CopyRule::DestinationOnly) return copyChannel(image, src, dst);
+    forEachTarget(dst, groupTargets(image, dst), [&](int j) { copyChannel(image, src, j); });
+    return true;
+}
+
+bool applyChannelSetter(PresetImage& image, std::uint8_t code, const BSTM& p, CopyRule copyRule) {
     std::uint8_t* img = image.data();
     const int ch = p[0];
     if (!ChannelLayout::isChannel(ch)) return false;
@@ -157,7 +166,7 @@ bool applyChannelSetter(PresetImage& image, std::uint8_t code, const BSTM& p) {
         std::memcpy(img + Preset::ChannelOffset(ch), p.data() + 1, Preset::ChannelNameSize);
         return true;
     case Mcs::MCS_COPY_CHANNEL:
-        return ChannelLayout::isChannel(p[1]) && copyChannel(image, ch, p[1]);
+        return copyByRule(image, ch, p[1], copyRule);
     default:
         return false;
     }
@@ -200,7 +209,7 @@ bool copyChannel(PresetImage& image, int src, int dst) {
     return true;
 }
 
-bool apply(PresetImage& image, std::uint8_t code, const BSTM& payload) {
+bool apply(PresetImage& image, std::uint8_t code, const BSTM& payload, CopyRule copyRule) {
     const std::size_t need = minPayload(code);
     if (need == 0 || payload.size() < need) return false;
     switch (code) {
@@ -212,7 +221,7 @@ bool apply(PresetImage& image, std::uint8_t code, const BSTM& payload) {
         std::memcpy(image.data() + Preset::NameOffset, payload.data(), Preset::NameSize);
         return true;
     default:
-        return applyChannelSetter(image, code, payload);
+        return applyChannelSetter(image, code, payload, copyRule);
     }
 }
 

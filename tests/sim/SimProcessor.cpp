@@ -138,7 +138,7 @@ bool SimProcessor::chance(int percent) {
 bool SimProcessor::respond(std::uint8_t code, const BSTM& p, Reply& out, bool& handled) {
     handled = true;
     if (SimImageEdits::isSetter(code)) {
-        handled = SimImageEdits::apply(current_, code, p);
+        handled = SimImageEdits::apply(current_, code, p, copyRule_);
         out.code = Mcs::MCS_ACK;
         return handled;
     }
@@ -357,6 +357,11 @@ void SimProcessor::setUnitId(std::uint8_t id) {
 std::uint8_t SimProcessor::unitId() const {
     std::lock_guard lock(mutex_);
     return unitId_;
+}
+
+void SimProcessor::setCopyRule(SimImageEdits::CopyRule rule) {
+    std::lock_guard lock(mutex_);
+    copyRule_ = rule;
 }
 
 void SimProcessor::setFaults(const SimFaults& faults) {

@@ -3,6 +3,7 @@
 #include "device/ChannelLayout.h"
 #include "device/PresetBlock.h"
 #include "tests/sim/SimFaults.h"
+#include "tests/sim/SimImageEdits.h"
 
 #include <array>
 #include <cstdint>
@@ -92,6 +93,10 @@ public:
     // again when it changes.
     int faultsVersion() const;
 
+    // Where a channel copy goes: into the destination's link group (the default) or into the
+    // destination alone.
+    void setCopyRule(SimImageEdits::CopyRule rule);
+
     PresetImage currentImage() const;
     void setCurrentImage(const PresetImage& image);
     int currentPreset() const; // 0 = F00, n = Un
@@ -143,6 +148,7 @@ private:
     mutable std::mutex mutex_; // guards every member below
     std::uint8_t unitId_;
     SimFaults faults_;
+    SimImageEdits::CopyRule copyRule_ = SimImageEdits::CopyRule::IntoGroup;
     int faultsVersion_ = 0;
     std::mt19937 random_; // the seeded choices; seeded by setFaults
     int repliesSinceFaults_ = 0;

@@ -1,5 +1,5 @@
 // What the main window makes of the link selection dialog, on a recording main window: Set
-// writing masks and copies (or copying inside the model and reloading), and Exit and the main
+// writing masks and then copies (or copying inside the model and reloading), and Exit and the main
 // window's refresh showing the model's groups again.
 #include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
@@ -59,16 +59,16 @@ protected:
 
 } // namespace
 
-TEST_F(LinkSelServicesTest, SetOnlineCopiesWritesAndRereadsInOrder) {
+TEST_F(LinkSelServicesTest, SetOnlineWritesCopiesAndRereadsInOrder) {
     SessionTestAccess::GoOnlineWithoutHandshake(main().session());
     showDialog();
     click(3, 2); // Out2 follows Out1
     click(4, 2); // Out3 follows Out1
     press(dialog_.bnSet);
     const std::vector<Frame> expected = {
-        {Mcs::MCS_COPY_CHANNEL, {2, 3}}, {Mcs::MCS_COPY_CHANNEL, {2, 4}},
         {Mcs::MCS_LINK_MASK, {2, 7}},    {Mcs::MCS_LINK_MASK, {3, 0}},
-        {Mcs::MCS_LINK_MASK, {4, 0}},    {Mcs::MCS_POLL, {}},
+        {Mcs::MCS_LINK_MASK, {4, 0}},    {Mcs::MCS_COPY_CHANNEL, {2, 3}},
+        {Mcs::MCS_COPY_CHANNEL, {2, 4}}, {Mcs::MCS_POLL, {}},
     };
     EXPECT_EQ(frames(), expected);
     for (const auto& s : main().sent)

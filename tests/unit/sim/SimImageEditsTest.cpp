@@ -198,6 +198,36 @@ TEST(SimImageEditsTest, CopyChannelKeepsNameMatrixAndLink) {
     EXPECT_EQ(ReadWord(img.data(), Preset::OutputEqBypass), 0x11);
 }
 
+// A copy reaches the destination's link group, or the destination alone.
+TEST(SimImageEditsTest, CopyRuleDecidesWhichChannelsACopyReaches) {
+    using SimImageEdits::CopyRule;
+    const std::vector<std::pair<int, int>> out3LeadsOut5 = {{4, 0x1C}, {5, 0}, {6, 0}};
+    const struct {
+        const char* name;
+        CopyRule rule;
+        std::vector<std::pair<int, int>> masks; // channel, link mask
+        std::vector<int> reached;               // by Out1 -> Out5
+    } cases[] = {
+        {"into Out5's group, Out3 leading", CopyRule::IntoGroup, out3LeadsOut5, {4, 5, 6}},
+        {"into Out5 alone", CopyRule::DestinationOnly, out3LeadsOut5, {6}},
+        {"a channel alone is its own group", CopyRule::IntoGroup, {}, {6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProcessor p;
+        p.setCopyRule(c.rule);
+        ask(p, CM_MCS_GAIN(1, 2, 123)); // Out1 alone
+        for (auto [ch, mask] : c.masks)
+            ask(p, cmd(Mcs::MCS_LINK_MASK, std::uint8_t(ch), std::uint8_t(mask)));
+        ASSERT_EQ(ask(p, cmd(Mcs::MCS_COPY_CHANNEL, 2, 6)).size(), 1u);
+        const PresetImage img = p.currentImage();
+        std::vector<int> reached;
+        for (int ch = 3; ch < ChannelLayout::Channels; ++ch)
+            if (ReadWord(img.data(), Preset::GainOffset(ch)) == 123) reached.push_back(ch);
+        EXPECT_EQ(reached, c.reached);
+    }
+}
+
 // The fallback of the group rule when no mask holds the channel's bit.
 TEST(SimImageEditsTest, GroupMaskFallback) {
     PresetImage img = FactoryPresetBlock();
