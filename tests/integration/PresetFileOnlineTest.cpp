@@ -130,8 +130,8 @@ PresetImage distinctImage(const Masks& masks, const char* name, int seed) {
 
 // A preset file opened online over link groups other than the processor's: the processor
 // spreads each value over the masks it holds, so the file's masks go first, and every value
-// lands where the file puts it. From a session: a file with InA and InB apart (-6 dB and
-// -3 dB), opened while InB followed InA, left InB at -6 dB and InB's gate in InA.
+// lands where the file puts it: a file with InA and InB apart (-6 dB and -3 dB), opened while
+// InB follows InA, leaves InB at -3 dB and InA with the file's gate for InA, not InB's.
 TEST_F(FileTransferTest, PresetFileOverOtherLinkGroupsLeavesTheProcessorAsTheFileSays) {
     const Masks inputsLinked = {{0, 0x03}, {1, 0}};
     const Masks inputsApart = {{0, 0x01}, {1, 0x02}};

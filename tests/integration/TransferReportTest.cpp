@@ -106,9 +106,9 @@ TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
 
 // A preset file opened while the processor no longer answers. The level request in flight
 // ends the link on its own time-outs; the stream's long time-out (50 s) is for the frames
-// written after it. The report names the file once, as the user opened it.
-// From a review: the window stayed 199.5 s with an empty bar, and the report then listed
-// "preset name, InA name, InA gate and 128 more" as not confirmed, though nothing arrived.
+// written after it, so the progress window closes with the link, not minutes later with an
+// empty bar. The report names the file once, as the user opened it, as not sent: nothing of
+// it arrived, so none of its frames is named ("preset name, InA name, InA gate and 128 more").
 TEST_F(FileTransferTest, PresetFileOpenedWhileTheProcessorIsSilentIsReportedNotSent) {
     // The stream's time-out as long as in the program, anything else as for every test:
     // waiting it out would outlast the test.
@@ -226,10 +226,8 @@ int streamFrameNumber(const Request& frame, int occurrence) {
 // The processor stops part-way through the stream: the frame in flight had the stream's
 // time-out to be answered, once; it is not written again, and the link ends. The report names
 // the file alone, as the user opened it, as what may have been applied: some of it was
-// written. From a review: every give-up also named the frame in flight ("preset file lw.prs,
-// Out3 low-pass"), since the give-up had marked itself in the frame's bytes and the file's
-// frames were no longer known by them; and no test held a written frame as written when the
-// processor closed the line on it.
+// written. The frame given up is not named beside it ("preset file lw.prs, Out3 low-pass"),
+// and a frame the processor closed the line on counts as written.
 TEST_P(PresetFileStopTest, ProcessorStoppingPartWayThroughAPresetFileEndsWithinOneStreamTimeOut) {
     const StopCase& c = GetParam();
     const int number = streamFrameNumber(c.frame, c.occurrence);
