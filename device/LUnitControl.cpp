@@ -171,8 +171,6 @@ template <typename FrameFor> void LUnitControl::sendToOwnMasks(int ch, FrameFor&
         sink_.SendCommand(frameFor(std::uint8_t(ch)), Send::ReplaceWaiting, Send::WireFrame);
         return;
     }
-    // The member's own mask is 0 on the processor: its frame changes nothing there, the
-    // leader's reaches the whole group.
     const LCmd edit[] = {frameFor(std::uint8_t(ch)), frameFor(std::uint8_t(*leader))};
     sink_.SendEdit(edit, Send::WireFrame);
 }

@@ -22,10 +22,9 @@
 // channel; every linked setter stores into that group and always into the edited channel
 // itself, so what the strips and editors of the group show is what the model holds.
 //
-// The processor spreads gain, polarity, mute and delay over the edited channel's own mask,
-// which is 0 for a member: SetGain, SetPolarity and SetMute on a member send its frame and
-// then the same value for its leader (LinkGroups::leaderOf), as one edit. The output delay
-// window moves the leader's slider itself, which sends the leader's delay.
+// SetGain, SetPolarity and SetMute on a member send its frame and then the same value for its
+// leader, as one edit (why: sendToOwnMasks). The output delay window moves the leader's
+// slider itself, which sends the leader's delay.
 //
 // Bytes from the processor (packets, slot numbers, payload lengths) are clamped or dropped
 // where they are used; no packet writes past the reassembly buffer.
@@ -147,8 +146,10 @@ private:
     void setBit(int offset, int bit, bool on);
     // Sends unless in bulk update.
     void send(const LCmd& frame, int queueFlag);
-    // Sends frameFor(ch) unless in bulk update; for a member, then frameFor(its leader), as
-    // one edit.
+    // The processor applies gain, polarity, mute and delay to the edited channel's own link
+    // mask, which is 0 for a member: only a leader's own mask reaches its whole group. So this
+    // sends frameFor(ch) unless in bulk update and, for a member, then frameFor(its leader)
+    // (LinkGroups::leaderOf), the two as one edit.
     template <typename FrameFor> void sendToOwnMasks(int ch, FrameFor&& frameFor);
     void sendAlways(const LCmd& frame) {
         sink_.SendCommand(frame, Send::AlwaysQueue, Send::WireFrame);

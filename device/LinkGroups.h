@@ -32,9 +32,8 @@ std::vector<int> linkedChannels(const LinkMasks& masks, int ch);
 
 // The leader ch follows: when ch's own mask lacks its bit, the first lower channel of its
 // side whose mask holds it. None for a leader, an unlinked channel, a channel no mask holds
-// (the group rule's fallback names no leader) and a channel outside 0..7. The processor
-// applies gain, polarity, mute and delay to the edited channel's own mask, 0 for a
-// follower: only the leader's own mask reaches the whole group.
+// (the group rule's fallback names no leader) and a channel outside 0..7. A follower's gain,
+// polarity and mute go to this leader too (LUnitControl::sendToOwnMasks says why).
 std::optional<int> leaderOf(const MaskReader& maskOf, int ch);
 
 } // namespace LinkGroups

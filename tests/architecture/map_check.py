@@ -5,11 +5,13 @@ Every backticked name in the map is looked up in the repository:
 - `Class::member` (also `Enum::Value`, `Namespace::name`): either the code (comments and
   strings taken out) uses the qualified name, as an out-of-class definition or a call does,
   which compiles only if it exists; or the body of the class, struct, enum or namespace of
-  that name declares the member;
+  that name declares the member at its own level (a local of a function defined there, a
+  field of a nested struct or a call on another object is no member);
 - a path (`device/links/SendQueue`, `session/DeviceExchange.*`, `app/GainStrip.h`): the file
   or folder exists, with .h or .cpp where the map leaves the extension out;
 - a bare identifier (`OnAck`, `tmDisconnect`, `LINK_NO_REPLY`): it occurs in the code or the
-  build files.
+  build files; one ending in `_` (`SID_`) is a prefix that some name of the code or key of
+  the language texts begins with.
 
 Run as: map_check.py <repository>. Prints each name it could not find; exits 1 if any.
 """
@@ -78,6 +80,17 @@ def read_sources(root):
     return code, build
 
 
+def text_resources(root):
+    """The texts of resources/ (the language files, whose keys the code looks up)."""
+    texts = []
+    for folder, _, files in os.walk(os.path.join(root, "resources")):
+        for f in files:
+            if f.endswith(".txt"):
+                with open(os.path.join(folder, f), encoding="utf-8", errors="replace") as fh:
+                    texts.append(fh.read())
+    return texts
+
+
 def without_parentheses(text):
     """The text with what stands inside parentheses taken out: parameter names and argument
     lists are not members."""
@@ -96,8 +109,27 @@ def without_parentheses(text):
     return "".join(out)
 
 
+def outer_level(body):
+    """The body with what stands inside its inner braces taken out: the statements of a
+    function defined in it and the members of a nested type are not its own."""
+    out, depth = [], 0
+    for c in body:
+        if c == "{":
+            depth += 1
+            if depth == 1:
+                out.append("{")
+        elif c == "}":
+            depth = max(0, depth - 1)
+            if depth == 0:
+                out.append("}")
+        elif depth == 0:
+            out.append(c)
+    return "".join(out)
+
+
 def scope_bodies(code, name):
-    """The bodies of every class, struct, enum or namespace called name."""
+    """The bodies of every class, struct, enum or namespace called name, at their own level:
+    no parameters, arguments, function bodies or nested types' members."""
     head = re.compile(r"\b(?:class|struct|union|namespace|enum(?:\s+class|\s+struct)?)\s+"
                       r"(?:\[\[[^\]]*\]\]\s*)?" + re.escape(name) + r"\b[^;{}()]*\{")
     for text in code:
@@ -106,7 +138,7 @@ def scope_bodies(code, name):
             while i < len(text) and depth:
                 depth += {"{": 1, "}": -1}.get(text[i], 0)
                 i += 1
-            yield without_parentheses(text[m.end():i])
+            yield outer_level(without_parentheses(text[m.end():i]))
 
 
 def member_exists(code, qualified):
@@ -116,8 +148,10 @@ def member_exists(code, qualified):
         return True
     inner = scope.rpartition("::")[2]
     # Declared: the name of a function, a field, a constant, a nested type or an enum value,
-    # followed by what ends such a declaration; a type or a parameter name is not.
-    declared = re.compile(r"(?<!::)\b" + re.escape(member) + r"\s*(?:\(|;|=|\{|\[|,|\}|:(?!:))")
+    # followed by what ends such a declaration; a type, a parameter name or a call on another
+    # object (`sink_.Send(`) is not.
+    declared = re.compile(r"(?<!::)(?<!\.)(?<!->)\b" + re.escape(member) +
+                          r"\s*(?:\(|;|=|\{|\[|,|\}|:(?!:))")
     return any(declared.search(body) for body in scope_bodies(code, inner))
 
 
@@ -149,8 +183,8 @@ def check(root, map_text):
     files = file_names(root)
     missing = []
     for span in names_in_map(map_text):
-        if any(ch in span for ch in "<>\"") or span.startswith(".") or span.endswith("_"):
-            continue  # a pattern, a prefix or a deliberately wrong include shown as an example
+        if any(ch in span for ch in "<>\"") or span.startswith("."):
+            continue  # a pattern or a deliberately wrong include shown as an example
         span = re.sub(r"\(.*\)$", "", span)  # `runModalFor(asker, dialog)`: the name
         path_part, _, member = span.partition("::") if "/" in span else ("", "", "")
         if path_part and member:
@@ -165,6 +199,11 @@ def check(root, map_text):
                 missing.append(span)
         elif re.fullmatch(IDENT + r"(::" + IDENT + r")+", span):
             if not member_exists(code, span):
+                missing.append(span)
+        elif re.fullmatch(IDENT, span) and span.endswith("_"):
+            # a prefix (`SID_`): some name of the code or key of the texts begins with it
+            word = re.compile(r"\b" + re.escape(span) + r"\w")
+            if not any(word.search(t) for t in everything + text_resources(root)):
                 missing.append(span)
         elif re.fullmatch(IDENT, span):
             word = re.compile(r"\b" + re.escape(span) + r"\b")

@@ -19,11 +19,19 @@ public:
     void SendFrame(const char* frame, bool alwaysQueue);
     int count() const;
     enum class Kind { Written, Read };
+    void Forward(const char* frame) { sink_.Deliver(frame); }
 private:
+    struct Held { int bytes; };
     const char* text_ = "Link::inString";
+    Sink& sink_;
+    int waiting_ = queue_.size();
 };
 namespace Timing { constexpr int LongestMs = 10; }
+namespace Groups {
+inline int leaderOf(int channel) { int mask = channel; return mask; }
+}
 """,
+    "resources/lang/English.txt": "SID_OK=OK\n",
     "tests/probe/probe.py": "onlyInAScript = 1\n",
     "device/links/Link.cpp": """#include "device/links/Link.h"
 void Link::SendFrame(const char*, bool) {}
@@ -52,6 +60,17 @@ ROWS = [
     ("a parameter name is no member", "`Link::frame`", True),
     ("a type is no member", "`Link::int`", True),
     ("a member function that returns a type", "`Link::count`", False),
+    ("a member defined in its class", "`Link::Forward`", False),
+    ("a call in a member defined in the class is no member", "`Link::Deliver`", True),
+    ("a call in a member's initialiser is no member", "`Link::size`", True),
+    ("a function of a namespace", "`Groups::leaderOf`", False),
+    ("a local of a function in a namespace is no member", "`Groups::mask`", True),
+    ("a field of a nested struct", "`Link::Held::bytes`", False),
+    ("a field of a nested struct is not the outer class's", "`Link::bytes`", True),
+    ("a member ending in _", "`Link::sink_`", False),
+    ("a member ending in _ the class lacks", "`Link::gone_`", True),
+    ("a prefix of the language texts' keys", "`SID_`", False),
+    ("a prefix nothing begins with", "`GONE_`", True),
 ]
 
 

@@ -149,10 +149,10 @@ TEST_P(ClosingLinkTest, StoppedProcessorEndsByTheTimeOutsAndTheGainsAreNamed) {
 }
 
 // A processor that answers every frame, some of them twice: the acknowledgements no longer
-// pair up with the gains, but every gain and the disconnect arrived, so nothing is reported.
+// pair up with the gains, but every gain and the disconnect arrived, so nothing is reported
+// (no "Not confirmed ... Out1 gain, Out2 gain, Out3 gain and 3 more" after a clean close).
 // The drain's level request before the disconnect is answered by a reply that names its
-// request, and shows that they pair again. From a review: "Not confirmed ... Out1 gain, Out2
-// gain, Out3 gain and 3 more" after a clean Exit, 3 of 3 runs.
+// request, and shows that they pair again.
 TEST_P(ClosingLinkTest, ProcessorAnsweringSomeFramesTwiceClosesWithoutAReport) {
     SimFaults twice;
     twice.duplicateRequestCodes = {Mcs::GAIN};

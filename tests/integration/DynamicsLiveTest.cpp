@@ -12,7 +12,35 @@
 #include "platform/TrackBar.h"
 #include "platform/UpDown.h"
 
-using DynamicsLiveTest = EditorFixture;
+class DynamicsLiveTest : public EditorFixture {
+protected:
+    // The processor holding these link masks for Out1, Out2 and Out3 and the editor online on
+    // it; then a delay of 6.25 ms typed for Out2 in the output delay window, opened from
+    // Out2's DELAY block. The simulator's log is cleared before the window opens.
+    void typeOut2DelayWithMasks(int out1, int out2, int out3) {
+        {
+            PresetImage image = sim_.currentImage();
+            WriteWord(image.data(), Preset::LinkMaskOffset(2), std::uint16_t(out1));
+            WriteWord(image.data(), Preset::LinkMaskOffset(3), std::uint16_t(out2));
+            WriteWord(image.data(), Preset::LinkMaskOffset(4), std::uint16_t(out3));
+            sim_.setCurrentImage(image);
+        }
+        startEditor();
+        ASSERT_TRUE(waitConnectedAndRead());
+        ASSERT_EQ(editor().model().GetLinkMask(2), out1);
+        sim_.clearLog();
+
+        auto* block = editor().findChild<QWidget*>("lbMatrixDelayOut2");
+        ASSERT_TRUE(block);
+        QTest::mouseClick(block, Qt::LeftButton);
+        ASSERT_TRUE(fmOutDelay && fmOutDelay->isVisible()) << "the DELAY block opens the window";
+        auto* ms = fmOutDelay->findChild<EditBox*>("edDelayMsOut2");
+        ASSERT_TRUE(ms);
+        QTest::keyClick(ms, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ms, "6.25"); // 300 steps of 1/48 ms
+        QTest::keyClick(ms, Qt::Key_Return);
+    }
+};
 
 TEST_F(DynamicsLiveTest, DynamicsWindowsFollowAndEditTheProcessor) {
     CompressorRecord comp;
@@ -105,27 +133,7 @@ TEST_F(DynamicsLiveTest, EveryTableRatioTypedBackSelectsItselfInEveryCompressorW
 // bit, so there is no leader to send to, and Out2's own mask (0) reaches nothing on the
 // processor: no output's delay changes there.
 TEST_F(DynamicsLiveTest, OutputDelayWithMasksThatGiveNoGroupChangesThatOutputOnly) {
-    {
-        PresetImage image = sim_.currentImage();
-        WriteWord(image.data(), Preset::LinkMaskOffset(2), 0b101);
-        WriteWord(image.data(), Preset::LinkMaskOffset(3), 0);
-        WriteWord(image.data(), Preset::LinkMaskOffset(4), 0b100);
-        sim_.setCurrentImage(image);
-    }
-    startEditor();
-    ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_EQ(editor().model().GetLinkMask(2), 0b101);
-    sim_.clearLog();
-
-    auto* block = editor().findChild<QWidget*>("lbMatrixDelayOut2");
-    ASSERT_TRUE(block);
-    QTest::mouseClick(block, Qt::LeftButton);
-    ASSERT_TRUE(fmOutDelay && fmOutDelay->isVisible()) << "the DELAY block opens the window";
-    auto* ms = fmOutDelay->findChild<EditBox*>("edDelayMsOut2");
-    ASSERT_TRUE(ms);
-    QTest::keyClick(ms, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(ms, "6.25"); // 300 steps of 1/48 ms
-    QTest::keyClick(ms, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(typeOut2DelayWithMasks(0b101, 0, 0b100));
 
     for (int out = 1; out <= 6; ++out) {
         SCOPED_TRACE("Out" + std::to_string(out));
@@ -147,27 +155,7 @@ TEST_F(DynamicsLiveTest, OutputDelayWithMasksThatGiveNoGroupChangesThatOutputOnl
 // group's sliders; each slider moved sends its delay, the leader's among them, whose own
 // mask reaches the whole group on the processor.
 TEST_F(DynamicsLiveTest, OutputDelayTypedOnAFollowerReachesTheProcessorsGroup) {
-    {
-        PresetImage image = sim_.currentImage();
-        WriteWord(image.data(), Preset::LinkMaskOffset(2), 0b111);
-        WriteWord(image.data(), Preset::LinkMaskOffset(3), 0);
-        WriteWord(image.data(), Preset::LinkMaskOffset(4), 0);
-        sim_.setCurrentImage(image);
-    }
-    startEditor();
-    ASSERT_TRUE(waitConnectedAndRead());
-    ASSERT_EQ(editor().model().GetLinkMask(2), 0b111);
-    sim_.clearLog();
-
-    auto* block = editor().findChild<QWidget*>("lbMatrixDelayOut2");
-    ASSERT_TRUE(block);
-    QTest::mouseClick(block, Qt::LeftButton);
-    ASSERT_TRUE(fmOutDelay && fmOutDelay->isVisible());
-    auto* ms = fmOutDelay->findChild<EditBox*>("edDelayMsOut2");
-    ASSERT_TRUE(ms);
-    QTest::keyClick(ms, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(ms, "6.25"); // 300 steps of 1/48 ms
-    QTest::keyClick(ms, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(typeOut2DelayWithMasks(0b111, 0, 0));
 
     ASSERT_TRUE(QTest::qWaitFor(
         [this] {

@@ -217,8 +217,8 @@ TEST_F(LinkFaultTest, ASettingChangedAgainBehindItsUnansweredFrameIsNamedOnceAsN
 
 // A follower's mute goes out as its own frame, which changes nothing on the processor, then its
 // leader's, which mutes the group. Lost, it is the one change the user made: named once, as the
-// follower's, on the line of the leader's frame. From a review: the report said "Not confirmed:
-// Out2 mute ... Not sent: Out1 mute", a change on Out1 the user never made, or named both.
+// follower's, on the line of the leader's frame; never as Out1's mute, which the user did not
+// touch, nor as both ("Not confirmed: Out2 mute ... Not sent: Out1 mute").
 TEST_F(LinkFaultTest, AFollowersLostEditIsNamedOnceAsItsOwn) {
     PresetImage linked = FactoryPresetBlock();
     WriteWord(linked.data(), Preset::LinkMaskOffset(2), 0b11); // Out1 leads Out2
@@ -361,8 +361,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Replies that no longer paired up with their frames (every gain answered twice) pair again
 // at the next level reply, which names its request: the gains before it are as certain as the
-// link can make them, and a processor that stops later leaves them unnamed. From a review: one
-// duplicated reply made every change "not confirmed" for as long as the meters ran.
+// link can make them, and a processor that stops later leaves them unnamed. A duplicated reply
+// does not keep every later change "not confirmed" for as long as the meters run.
 TEST_F(LinkFaultTest, ALevelReplyAfterDuplicatedAcknowledgementsSettlesTheChangesBeforeIt) {
     sim_.setCurrentImage(FactoryPresetBlock());
     startEditor();

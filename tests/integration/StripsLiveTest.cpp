@@ -80,10 +80,9 @@ void dragFader(TrackBar* fader, int dy) {
 
 } // namespace
 
-// Out2 follows Out1. The processor applies gain, mute and polarity to the edited channel's own
-// link mask, 0 for a follower: each edit made on Out2's strip must reach the processor for
-// Out1 and Out2, and a re-read shows what the strips showed. From a session in which Out2's
-// mute turned both strips red while the processor changed nothing.
+// Out2 follows Out1: each edit made on Out2's strip must reach the processor for Out1 and Out2
+// (why both: LUnitControl::sendToOwnMasks), and a re-read shows what the strips showed. Out2's
+// mute that turns both strips red has muted both on the processor, not left it unchanged.
 TEST_F(StripsLiveTest, AFollowersEditsReachTheProcessorForItsWholeGroup) {
     linkOut2ToOut1(sim_);
     startEditor();
