@@ -1,7 +1,8 @@
 // A processor that stops answering after a chain has ended is noticed as soon as on a link that
 // ran no chain: each chain's longer reply time-out ends with the chain, finished or failed. From
-// a field report: after Link -> Set a stopped processor was noticed after 35 s, after a store or
-// a recall after 71 s, against 7 s on a fresh link; meanwhile every edit looked applied.
+// a field report (Ethernet): after Link -> Set or a recall a stopped processor was noticed after
+// 35 s, after a store after 71 s, against 7 s on a fresh link; meanwhile every edit looked
+// applied.
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/MenuClick.h"
 #include "tests/integration/TransferSupport.h"
@@ -16,7 +17,6 @@
 #include "platform/BitmapButton.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
