@@ -104,6 +104,7 @@ void DeviceExchange::TakeFrame(const BSTM& bytes) {
         // A reply too short for its handler: the chain that waited on it ends cleanly.
         const bool wasRunning = chainRunning();
         ClearPendingChains();
+        if (wasRunning) endChainTimeout();
         if (wasRunning && online_) sink_.StartMeters();
         emit messageRequested(QString::fromUtf8(e.what()));
     }
@@ -293,6 +294,7 @@ void DeviceExchange::OnAck() {
         break;
     case AckStoreDone:
         emit progressMoved(-1);
+        endChainTimeout();
         sendReplacing(CM_MCS_CMD(id(), Mcs::MCS_POLL));
         closeProgress();
         sink_.StartMeters();
@@ -315,8 +317,13 @@ void DeviceExchange::OnSyncReply() {
     if (PresetFileSend != PresetFileStreaming) return;
     PresetFileSend = 0;
     presetFileOnline_ = false;
+    endChainTimeout();
     closeProgress();
     sink_.StartMeters();
+}
+
+void DeviceExchange::endChainTimeout() {
+    if (connected_) sink_.SetLinkTimeout(onlineTimeoutMs_);
 }
 
 void DeviceExchange::request(const LCmd& frame, int code, int index) {
@@ -371,6 +378,7 @@ void DeviceExchange::OnParamBlockReply(const BSTM& payload) {
     }
     awaited_ = {};
     emit progressMoved(ParameterBlocks);
+    endChainTimeout();
     sendReplacing(CM_MCS_CMD(id(), Mcs::MCS_POLL));
     closeProgress();
     emit modelChanged();
@@ -461,6 +469,7 @@ void DeviceExchange::OnStoredBlockReply(const BSTM& payload) {
         sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SELECT_PRESET, std::uint8_t(UploadSlot)));
         return;
     }
+    endChainTimeout();
     sendReplacing(CM_MCS_CMD(id(), Mcs::MCS_POLL));
     closeProgress();
     emit uploadFinished();
@@ -532,6 +541,7 @@ void DeviceExchange::finishDownload() {
     awaited_ = {};
     closeProgress();
     emit downloadFinished();
+    endChainTimeout();
     sendAlways(CM_MCS_MCU_RESET(id()));
     emit disconnectRequested();
 }

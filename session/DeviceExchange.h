@@ -188,6 +188,11 @@ private:
     // Sends the request and makes (code, index) the reply the chain waits for.
     void request(const LCmd& frame, int code, int index);
     bool isAwaited(int code, int index) const;
+    // A chain's longer reply time-out (a read's, a store's, a file's) ends with the chain,
+    // finished or failed: a connected link goes back to the online time-out the connect set,
+    // so a processor that stops answering later is noticed as soon as on a link that ran no
+    // chain. Before the identity check the handshake sets the link's time-outs itself.
+    void endChainTimeout();
     void startProgress(Chain chain, int maximum);
     void closeProgress();
 

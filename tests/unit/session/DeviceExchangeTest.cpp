@@ -56,9 +56,10 @@ protected:
     DeviceExchange x{sink, model};
 
     void take(std::uint8_t code, BSTM payload = {}) { x.TakeFrame(reply(1, code, payload)); }
-    // The state after a connect: the processor answered and was identified.
-    void goOnline() {
-        x.LinkOpened(1000);
+    // The state after a connect: the processor answered and was identified. onlineTimeoutMs:
+    // the link's time-out once identified (USB's is 5000).
+    void goOnline(int onlineTimeoutMs = 1000) {
+        x.LinkOpened(onlineTimeoutMs);
         take(Mcs::REPLY_CONNECT);
         take(Mcs::REPLY_IDENTIFY, Identity);
         take(Mcs::REPLY_LOCK_STATUS, BSTM(6, 0));
@@ -155,7 +156,7 @@ TEST_F(DeviceExchangeTest, StoreWritesTheNameThenStoresThenPolls) {
     take(Mcs::MCS_ACK);
     EXPECT_EQ(sink.log,
               (std::vector<std::string>{"meters stop", "timeout 10000", "frame 38", "timeout 10000",
-                                        "frame 33", "frame 18", "meters start"}));
+                                        "frame 33", "timeout 1000", "frame 18", "meters start"}));
     EXPECT_EQ(payloadsOf(Mcs::MCS_STORE_PRESET), std::vector<BSTM>{{5}});
     EXPECT_EQ(sink.sent.back().queueFlag, Send::ReplaceWaiting) << "the closing poll";
     EXPECT_EQ(closed.count(), 1);
@@ -281,7 +282,7 @@ TEST_F(DeviceExchangeTest, PresetFileStreamsWithItsSyncsAndEndsOnTheSyncReply) {
     sink.clear();
     take(Mcs::REPLY_SYNC);
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(sink.log, std::vector<std::string>{"meters start"});
+    EXPECT_EQ(sink.log, (std::vector<std::string>{"timeout 1000", "meters start"}));
     EXPECT_TRUE(x.UnfinishedOperations().empty());
     // The stream has ended: the second sync's reply and later acknowledgements are no longer
     // its own.
@@ -325,6 +326,105 @@ TEST_F(DeviceExchangeTest, CopyAndRereadRunTheParameterReadOnTheirAcknowledgemen
         take(Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0));
         EXPECT_EQ(sink.codes().back(), Mcs::MCS_GET_PRESET_NUMBER);
         x.LinkClosed();
+    }
+}
+
+// A chain's longer reply time-out ends with the chain, finished or failed: the step that ends
+// it puts the link back on the online time-out its connect set, before anything else goes
+// out, so the closing poll and every later frame wait no longer than on a link that ran no
+// chain. From a field report: after a store, a stopped processor was noticed after 71 s.
+TEST_F(DeviceExchangeTest, EachChainEndsOnTheOnlineTimeout) {
+    // The parameter read of a recall, copy or re-read, from its flags to its last block.
+    const auto readUpToLastBlock = [&] {
+        take(Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0));
+        take(Mcs::REPLY_PRESET_NUMBER, {0});
+        for (int i = 0; i < 30; ++i)
+            take(Mcs::REPLY_PRESET_NAME, nameReply(i));
+        for (int k = 0; k < 12; ++k)
+            take(Mcs::MCS_PARAMETER_BLOCK, block(k));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> start; // runs the chain up to the reply that ends it
+        std::function<void()> last;  // that reply
+    } cases[] = {
+        {"re-read",
+         [&] {
+             x.RequestReread();
+             take(Mcs::MCS_ACK);
+             readUpToLastBlock();
+         },
+         [&] { take(Mcs::MCS_PARAMETER_BLOCK, block(12)); }},
+        {"copy",
+         [&] {
+             x.RequestChannelCopy(2, 3, true);
+             take(Mcs::MCS_ACK);
+             readUpToLastBlock();
+         },
+         [&] { take(Mcs::MCS_PARAMETER_BLOCK, block(12)); }},
+        {"recall",
+         [&] {
+             x.RecallPreset(3);
+             take(Mcs::MCS_ACK);
+             for (int k = 0; k < 12; ++k)
+                 take(Mcs::MCS_PARAMETER_BLOCK, block(k));
+         },
+         [&] { take(Mcs::MCS_PARAMETER_BLOCK, block(12)); }},
+        {"store",
+         [&] {
+             const std::uint8_t name[14] = {'A', ' ', ' ', ' ', ' ', ' ', ' ',
+                                            ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+             x.StorePreset(4, name);
+             take(Mcs::MCS_ACK);
+         },
+         [&] { take(Mcs::MCS_ACK); }},
+        {"upload",
+         [&] {
+             model.SetPresetUsed(1);
+             x.UploadUnit();
+             take(Mcs::REPLY_READ_EEPROM, BSTM(19, 0));
+             take(Mcs::MCS_ACK);
+             for (int k = 0; k < 11; ++k)
+                 take(Mcs::REPLY_PRESET_BLOCK, block(k));
+         },
+         [&] { take(Mcs::REPLY_PRESET_BLOCK, block(11)); }},
+        {"download",
+         [&] {
+             UnitFileImage image;
+             image.records[1][0] = 2;
+             image.records[1][1] = 0xFF;
+             x.DownloadUnit(image);
+             take(Mcs::MCS_ACK);
+             take(Mcs::MCS_ACK);
+             for (int b = 0; b < 11; ++b)
+                 take(Mcs::REPLY_DOWNLOAD, {std::uint8_t(b)});
+         },
+         [&] { take(Mcs::REPLY_DOWNLOAD, {11}); }},
+        {"preset file", [&] { ASSERT_TRUE(x.StreamPresetFile(bodyOf(model), "p.prs")); },
+         [&] { take(Mcs::REPLY_SYNC); }},
+        {"recall failed on a short block",
+         [&] {
+             x.RecallPreset(3);
+             take(Mcs::MCS_ACK);
+         },
+         [&] { take(Mcs::MCS_PARAMETER_BLOCK); }},
+    };
+    for (int onlineTimeoutMs : {1000, 5000}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", online time-out " +
+                         std::to_string(onlineTimeoutMs));
+            goOnline(onlineTimeoutMs);
+            c.start();
+            sink.clear();
+            c.last();
+            ASSERT_FALSE(sink.log.empty());
+            EXPECT_EQ(sink.log.front(), "timeout " + std::to_string(onlineTimeoutMs))
+                << "first of all, the link is back on its online time-out";
+            EXPECT_EQ(std::count_if(sink.log.begin(), sink.log.end(),
+                                    [](const std::string& e) { return e.starts_with("timeout "); }),
+                      1);
+            x.LinkClosed();
+        }
     }
 }
 
@@ -483,8 +583,9 @@ TEST_F(DeviceExchangeTest, ShortReplyEndsItsChainAndSaysWhy) {
         ASSERT_EQ(message.count(), 1);
         EXPECT_TRUE(message[0][0].toString().startsWith("Reply too short"));
         EXPECT_EQ(cleared.count(), 1);
-        EXPECT_EQ(sink.log, c.metersAgain ? std::vector<std::string>{"meters start"}
-                                          : std::vector<std::string>{});
+        EXPECT_EQ(sink.log,
+                  (c.metersAgain ? std::vector<std::string>{"timeout 1000", "meters start"}
+                                 : std::vector<std::string>{}));
         sink.clear();
         for (const BSTM& late : c.late)
             x.TakeFrame(late);
