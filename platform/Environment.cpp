@@ -3,6 +3,7 @@
 #include "platform/HidapiBackend.h"
 #include "platform/LocalAddress.h"
 #include "platform/MessageText.h"
+#include "platform/PlainTextCopy.h"
 #include "platform/SerialPortScan.h"
 
 #include <QApplication>
@@ -163,6 +164,12 @@ int runMessageBox(QMessageBox& box) {
     // texts for its dark face) reaches it and would put white text on the box's light face.
     // The box's own sheet wins over an inherited one: it keeps the standard text colour.
     standardTextColour(box);
+    // Its text can be selected and copied, as plain text, whatever the style lets a message
+    // box's text do, as the text of a box too long for a message box can.
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        new PlainTextCopy(*label);
+    }
     // The box sizes itself to its text; a short text under a longer title ("Password
     // Error!!" under "UnLock Setting") left the title cut. A strut across the box keeps room
     // for the title beside the title bar's icon and buttons.
