@@ -41,7 +41,6 @@ TfmChNameList::TfmChNameList(DialogServices& services, QWidget* parent)
         auto* edit = new EditBox(box);
         edit->setObjectName(editName(ch));
         edit->setGeometry(60, 24 + row * RowHeight, 116, 24);
-        edit->setMaxLength(int(TextCodec::ChannelNameSize));
         edit->setValidator(new NameBytesValidator(TextCodec::ChannelNameSize, edit));
         edit->setAlignment(Qt::AlignCenter);
         edit->setTag(ch);

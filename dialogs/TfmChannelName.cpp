@@ -32,7 +32,6 @@ TfmChannelName::TfmChannelName(DialogServices& services, QWidget* parent)
     edName = new EditBox(this);
     edName->setObjectName("edName");
     edName->setGeometry(96, 56, 150, 24);
-    edName->setMaxLength(int(TextCodec::ChannelNameSize));
     edName->setValidator(new NameBytesValidator(TextCodec::ChannelNameSize, edName));
     connect(edName, &EditBox::keyDown, this,
             [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });

@@ -36,7 +36,6 @@ TfmStoreName::TfmStoreName(DialogServices& services, QWidget* parent)
     edName = new EditBox(this);
     edName->setObjectName("edName");
     edName->setGeometry(16, 42, FormWidth - 32, 24);
-    edName->setMaxLength(NameSize);
     edName->setValidator(new NameBytesValidator(TextCodec::PresetNameSize, edName));
     connect(edName, &EditBox::keyDown, this,
             [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });

@@ -15,8 +15,6 @@ class QLabel;
 class TfmStoreName : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int NameSize = 14; // bytes of a preset name, and what edName holds
-
     explicit TfmStoreName(DialogServices& services, QWidget* parent = nullptr);
 
     int Slot = 0;               // store mode 0..29 (U01..U30); recall mode 0 (F00) or n (Un)

@@ -3,6 +3,7 @@
 #include "platform/HidapiBackend.h"
 #include "platform/LocalAddress.h"
 #include "platform/MessageText.h"
+#include "platform/PlainTextCopy.h"
 #include "platform/SerialPortScan.h"
 
 #include <QApplication>
@@ -163,6 +164,12 @@ int runMessageBox(QMessageBox& box) {
     // texts for its dark face) reaches it and would put white text on the box's light face.
     // The box's own sheet wins over an inherited one: it keeps the standard text colour.
     standardTextColour(box);
+    // Its text can be selected and copied, as plain text, whatever the style lets a message
+    // box's text do, as the text of a box too long for a message box can.
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        new PlainTextCopy(*label);
+    }
     // The box sizes itself to its text; a short text under a longer title ("Password
     // Error!!" under "UnLock Setting") left the title cut. A strut across the box keeps room
     // for the title beside the title bar's icon and buttons.
@@ -183,12 +190,16 @@ namespace {
 // names pushed its buttons off the screen, and a file name without spaces made it wider than
 // the screen. A text that needs more than LongMessageTextHeight at LongMessageWidth, or that
 // holds a word wider than LongMessageWidth, is shown in a box of its own instead: the icon,
-// the text in a box of that width that breaks such a word and scrolls, the buttons below.
+// the text in a box of that width that breaks such a word and scrolls, the buttons below. The
+// text is measured as that box lays it out, in the same font: a text goes there exactly when
+// it has a word to break there or must scroll.
+QFont messageFont() {
+    return QApplication::font("QMessageBoxLabel");
+}
+
 bool fitsMessageBox(const QString& text) {
-    const QFont font = QApplication::font("QMessageBoxLabel");
-    const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, LongMessageWidth, 1 << 20),
-                                                         Qt::TextWordWrap, text);
-    return needed.width() <= LongMessageWidth && needed.height() <= LongMessageTextHeight;
+    const MessageText::Layout needed = MessageText::layOut(text, messageFont(), LongMessageWidth);
+    return needed.wordsFit && needed.height <= LongMessageTextHeight;
 }
 
 // Runs the box of a text that does not fit a message box; returns the button clicked, or
@@ -209,6 +220,7 @@ QDialogButtonBox::StandardButton runLongMessage(QWidget* parent, QStyle::Standar
     row->addWidget(picture, 0, Qt::AlignTop);
     auto* message = new MessageText(&box);
     message->setObjectName("lbLongMessage");
+    message->setFont(messageFont());
     message->setText(text);
     row->addWidget(message);
     layout->addLayout(row);

@@ -32,13 +32,27 @@ QString MessageText::text() const {
     return toPlainText();
 }
 
+MessageText::Layout MessageText::layOut(const QString& text, const QFont& font, int width) {
+    // A document as the widget's own: no margin, the text plain, lines width px wide.
+    const auto laidOut = [&](QTextOption::WrapMode wrap) {
+        auto document = std::make_unique<QTextDocument>();
+        document->setDocumentMargin(0);
+        document->setDefaultFont(font);
+        QTextOption option;
+        option.setWrapMode(wrap);
+        document->setDefaultTextOption(option);
+        document->setPlainText(text);
+        document->setTextWidth(width);
+        return document;
+    };
+    // Broken between words only, a word wider than the line runs past its end.
+    const bool wordsFit = laidOut(QTextOption::WordWrap)->idealWidth() <= width;
+    const auto shown = laidOut(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return {int(std::ceil(shown->documentLayout()->documentSize().height())), wordsFit};
+}
+
 int MessageText::textHeight(int width) const {
-    const std::unique_ptr<QTextDocument> copy(document()->clone());
-    copy->setDefaultFont(font());
-    copy->setDefaultTextOption(document()->defaultTextOption());
-    copy->setDocumentMargin(document()->documentMargin());
-    copy->setTextWidth(width);
-    return int(std::ceil(copy->documentLayout()->documentSize().height()));
+    return layOut(text(), font(), width).height;
 }
 
 void MessageText::setCentredVertically(bool centred) {

@@ -15,6 +15,13 @@ public:
     void setText(const QString& text);
     QString text() const;
 
+    // How a text lays out in this widget's way in lines width px wide, in font.
+    struct Layout {
+        int height = 0;       // px the whole text takes
+        bool wordsFit = true; // every word fits a line: none breaks where the line ends
+    };
+    static Layout layOut(const QString& text, const QFont& font, int width);
+
     // The height in px the whole text takes in lines width px wide.
     int textHeight(int width) const;
 

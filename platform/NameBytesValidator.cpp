@@ -6,7 +6,9 @@ NameBytesValidator::NameBytesValidator(std::size_t maxBytes, QObject* parent)
     : QValidator(parent), maxBytes_(maxBytes) {}
 
 QValidator::State NameBytesValidator::validate(QString& input, int& pos) const {
-    TextCodec::FittedText fitted = TextCodec::fitToBytes(input, pos, maxBytes_);
+    const TextCodec::FittedText encodable = TextCodec::dropUnencodable(input, pos);
+    TextCodec::FittedText fitted =
+        TextCodec::fitToBytes(encodable.text, encodable.cursor, maxBytes_);
     if (fitted.text.size() != input.size()) {
         input = std::move(fitted.text);
         pos = int(fitted.cursor);

@@ -118,6 +118,44 @@ std::size_t gbkCutLength(std::string_view bytes, std::size_t maxBytes) {
     return i;
 }
 
+namespace {
+
+// Whether cd converts the UTF-8 character ch (one code point) without a substitute.
+bool encodes(iconv_t cd, const QByteArray& ch) {
+    char out[16];
+    char* src = const_cast<char*>(ch.constData());
+    std::size_t srcLeft = std::size_t(ch.size());
+    char* dst = out;
+    std::size_t dstLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr); // the initial state
+    return iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) &&
+           srcLeft == 0;
+}
+
+} // namespace
+
+FittedText dropUnencodable(const QString& text, qsizetype cursor) {
+    cursor = std::clamp<qsizetype>(cursor, 0, text.size());
+    Iconv cd(CodePage, "UTF-8");
+    FittedText out;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype n = pair ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        // A lone half of a pair is no character (its UTF-8 would be a substitute): it goes.
+        bool keep = false;
+        if (pair || !ch[0].isSurrogate())
+            keep = cd.ok() ? encodes(cd.get(), ch.toUtf8()) : ch[0].unicode() < 0x80;
+        if (keep) {
+            out.text += ch;
+            if (i < cursor) out.cursor += n;
+        }
+        i += n;
+    }
+    return out;
+}
+
 FittedText fitToBytes(const QString& text, qsizetype cursor, std::size_t maxBytes) {
     cursor = std::clamp<qsizetype>(cursor, 0, text.size());
     std::size_t total = WideToAnsi(text).size();

@@ -35,6 +35,11 @@ struct FittedText {
     bool operator==(const FittedText&) const = default;
 };
 
+// text without the characters GBK cannot encode, each removed whole (a surrogate pair both
+// halves, a lone half alone); cursor (0 to text's length) moves with what is removed before it.
+// Text that GBK encodes whole comes back as it is.
+FittedText dropUnencodable(const QString& text, qsizetype cursor);
+
 // text with whole characters removed until its GBK form is at most maxBytes long: first those
 // just before cursor (what was last typed or pasted there), then from the end. cursor (0 to
 // text's length) moves with what is removed before it. Text that fits comes back as it is.

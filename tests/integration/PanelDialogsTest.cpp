@@ -153,7 +153,8 @@ TEST_F(PanelDialogsTest, RenamingAChannelReachesTheProcessor) {
 // A channel name box counted letters while the processor keeps 8 bytes: "A左主扩声音" stood in
 // the box and "A左主扩" was stored. In each language, typed or pasted into the name dialog (from
 // the diagram's name label) or the name list (from the Setting menu), the box keeps what fits
-// at a whole character, and the processor stores what the box shows.
+// at a whole character and only characters GBK holds, and the processor stores what the box
+// shows.
 TEST_F(PanelDialogsTest, ChannelNameBoxesShowWhatTheProcessorStores) {
     const struct {
         const char* languageItem;
@@ -168,6 +169,9 @@ TEST_F(PanelDialogsTest, ChannelNameBoxesShowWhatTheProcessorStores) {
         {"English", true, 1, true, "左主扩声音", "左主扩声"},
         {"ChineseSimplified", true, 7, false, "Sub左右低", "Sub左右"},
         {"English", false, 2, true, "Subwoofer", "Subwoofe"},
+        // Characters GBK cannot hold are not taken: the processor stored "A??é中".
+        {"English", false, 2, false, "A😀𠀀é中", "Aé中"},
+        {"ChineseSimplified", true, 3, true, "Live🎵Mix Ä", "LiveMix "},
     };
     startEditor();
     ASSERT_TRUE(waitConnectedAndRead());

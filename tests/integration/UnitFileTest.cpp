@@ -199,9 +199,11 @@ TEST_F(FileTransferTest, UploadAsksBeforeReplacingAFileItWasNotGiven) {
         const char* question;
     } cases[] = {
         {"English, No", "English", false, "Save As",
-         "The file is saved as live.unt.\nlive.unt already exists.\nDo you want to replace it?"},
+         "The file will be saved as live.unt.\nlive.unt already exists.\nDo you want to replace "
+         "it?"},
         {"English, Yes", "English", true, "Save As",
-         "The file is saved as live.unt.\nlive.unt already exists.\nDo you want to replace it?"},
+         "The file will be saved as live.unt.\nlive.unt already exists.\nDo you want to replace "
+         "it?"},
         {"Chinese, No", "ChineseSimplified", false, "另存为",
          "文件将保存为 live.unt。\nlive.unt 已存在。\n您想要替换它吗？"},
     };

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -126,10 +127,11 @@ protected:
 // where the dialog has already asked (the name written is the one chosen) or where nothing
 // would be replaced, the file is written at once.
 TEST_F(FileSaveTest, SavingUnderAnotherNameAsksBeforeReplacingIt) {
-    const Seen english{"Save As",
-                       "The file is saved as live.prs.\nlive.prs already exists.\nDo you want to "
-                       "replace it?",
-                       "&Yes", "&No", true};
+    const Seen english{
+        "Save As",
+        "The file will be saved as live.prs.\nlive.prs already exists.\nDo you want to "
+        "replace it?",
+        "&Yes", "&No", true};
     const Seen chinese{
         QString::fromUtf8("另存为"),
         QString::fromUtf8("文件将保存为 live.prs。\nlive.prs 已存在。\n您想要替换它吗？"),
@@ -302,35 +304,70 @@ TEST_F(FileSaveTest, LongFileNamesAreShownWholeInTheSaveBoxes) {
     }
 }
 
-// Text copied from a box is the text the program gave it, nothing added and as plain text only:
-// the box of a failed save of a name without spaces (too wide for a message box) copies what is
-// selected in it. Enter still closes the box once its text has the focus.
-TEST_F(FileSaveTest, TextCopiedFromTheBoxOfALongNameIsThePlainText) {
-    const LongFileName& file = LongFileNames[1];
-    ASSERT_EQ(QString(file.name), "letters-255-bytes");
-    for (const char* language : {"English", "ChineseSimplified"}) {
-        SCOPED_TRACE(language);
-        choose(language);
-        env_->nextSaveFile = dir_.filePath("gone/" + file.fileName);
-        env_->messages.clear();
-        QGuiApplication::clipboard()->clear();
-        bool ownBox = false;
-        QStringList formats;
-        saveSeeing(QString("copy-%1").arg(language), [&](QDialog& box) {
-            if (auto* text = box.findChild<MessageText*>("lbLongMessage")) {
-                ownBox = true;
-                QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-                press(box, Qt::Key_A, Qt::ControlModifier);
-                press(box, Qt::Key_C, Qt::ControlModifier);
-                if (const QMimeData* copied = QGuiApplication::clipboard()->mimeData())
-                    formats = copied->formats();
+// Text copied from a box is the text the program gave it, nothing added and as plain text only,
+// from every box a save raises: the box of a failed save (a short name, and a name without spaces
+// too wide for a message box) and the question before a file is replaced. The user clicks in the
+// text, selects it all and copies it; Enter or Escape still answers the box afterwards. Whether a
+// message box's text could be selected was left to the style: under one that does not allow it
+// the text of a failed save could not be copied at all.
+TEST_F(FileSaveTest, TextCopiedFromTheSaveBoxesIsThePlainText) {
+    const QByteArray old = "an older preset file";
+    const struct {
+        const char* name;
+        QString fileName;
+        bool question; // the replace question, else the box of a failed save
+    } cases[] = {
+        {"failed save", "live.prs", false},
+        {"failed save of a long name", LongFileNames[1].fileName, false},
+        {"replace question", "live.prs", true},
+    };
+    ASSERT_EQ(QString(LongFileNames[1].name), "letters-255-bytes");
+    const struct StyleBack {
+        QString name;
+        ~StyleBack() { QApplication::setStyle(name); }
+    } styleBack{QApplication::style()->name()};
+    const struct {
+        const char* style;
+        const char* language;
+    } runs[] = {{"Fusion", "English"}, {"Fusion", "ChineseSimplified"}, {"Windows", "English"}};
+    for (const auto& run : runs) {
+        ASSERT_NE(QApplication::setStyle(run.style), nullptr) << run.style;
+        const char* language = run.language;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(run.style) + ", " + language + ", " + c.name);
+            choose(language);
+            const QString written = dir_.filePath(c.fileName);
+            QFile::remove(written);
+            if (c.question) {
+                ASSERT_TRUE(writeBytes(written, old));
+                env_->nextSaveFile = written.chopped(4);
+            } else {
+                env_->nextSaveFile = dir_.filePath("gone/" + c.fileName);
             }
-            press(box, Qt::Key_Return);
-        });
-        ASSERT_EQ(env_->messages.size(), 1u);
-        EXPECT_TRUE(ownBox) << "a message box cannot show the name";
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), env_->messages[0]);
-        EXPECT_EQ(formats, QStringList{"text/plain"});
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Enter closed the box";
+            env_->messages.clear();
+            env_->questions.clear();
+            QGuiApplication::clipboard()->clear();
+            QStringList formats;
+            saveSeeing(QString("copy-%1-%2").arg(language, c.question ? "question" : "failed"),
+                       [&](QDialog& box) {
+                           QWidget* text = box.findChild<QLabel*>("qt_msgbox_label");
+                           if (auto* own = box.findChild<MessageText*>("lbLongMessage"))
+                               text = own->viewport();
+                           if (text) QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(5, 5));
+                           press(box, Qt::Key_A, Qt::ControlModifier);
+                           press(box, Qt::Key_C, Qt::ControlModifier);
+                           if (const QMimeData* copied = QGuiApplication::clipboard()->mimeData())
+                               formats = copied->formats();
+                           press(box, c.question ? Qt::Key_Escape : Qt::Key_Return);
+                       });
+            const std::vector<QString>& shown = c.question ? env_->questions : env_->messages;
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), shown[0].toStdString());
+            EXPECT_EQ(formats.join(", ").toStdString(), "text/plain");
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the key answered the box";
+            if (c.question) {
+                EXPECT_EQ(readBytes(written), old) << "Escape answers No";
+            }
+        }
     }
 }

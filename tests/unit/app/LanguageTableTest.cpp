@@ -204,7 +204,7 @@ const GoldenText Golden[] = {
     {"SID_CHANGES_AT_CLOSE", "The link closed before the processor confirmed every change.",
      "连接已关闭，处理器未确认全部修改。"},
     {"SID_FILE_SAVE_AS", "Save As", "另存为"},
-    {"SID_FILE_SAVED_AS", "The file is saved as %1.", "文件将保存为 %1。"},
+    {"SID_FILE_SAVED_AS", "The file will be saved as %1.", "文件将保存为 %1。"},
     {"SID_FILE_EXISTS", "%1 already exists.", "%1 已存在。"},
     {"SID_FILE_REPLACE", "Do you want to replace it?", "您想要替换它吗？"},
     {"SID_FILE_NOT_SAVED", "%1 was not saved: %2.", "%1 未能保存：%2。"},

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -128,7 +129,8 @@ TEST(FormShellsTest, ChannelNameLabelsItsChannel) {
         EXPECT_EQ(d.Channel, c.channel);
         EXPECT_EQ(d.lbChannel->text(), c.label);
     }
-    EXPECT_EQ(d.edName->maxLength(), 8);
+    QTest::keyClicks(d.edName, "Subwoofers");
+    EXPECT_EQ(d.edName->text(), "Subwoofe") << "the box takes at most 8 characters";
 }
 
 TEST(FormShellsTest, NetworkSetupShowsTheDeviceAddressAndExitRestoresTheId) {

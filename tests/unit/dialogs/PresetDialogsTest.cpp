@@ -15,6 +15,7 @@
 #include "platform/EditBox.h"
 #include "tests/FakeWindowServices.h"
 #include "tests/TestFrames.h"
+#include "tests/integration/TypeText.h"
 #include "tests/unit/device/RecordingSink.h"
 
 #include <QHeaderView>
@@ -275,6 +276,49 @@ TEST_F(PresetDialogsTest, NamesAreCutToFourteenBytes) {
         ASSERT_EQ(services_.storedPresetNames.size(), 1u);
         EXPECT_EQ(services_.storedPresetNames[0], c.stored) << "the name handed to the store";
         EXPECT_EQ(store_.NameBytes(0), c.stored);
+    }
+}
+
+// The name box takes, typed or pasted, only characters GBK holds, the rest of the text and the
+// caret kept: a pasted "Live🎵Mix Ä" was shown whole and stored as "Live?Mix ?".
+TEST_F(PresetDialogsTest, NameBoxTakesOnlyWhatTheProcessorStores) {
+    const struct {
+        const char* name;
+        QString start;
+        int caret;
+        bool paste; // with Ctrl+V, else typed
+        QString input;
+        QString shown;
+        int shownCaret;
+        std::string stored;
+    } cases[] = {
+        {"pasted", "", 0, true, QStringLiteral("Live\U0001F3B5Mix Ä"), "LiveMix ", 8,
+         "LiveMix       "},
+        {"typed", "", 0, false, QStringLiteral("A\U0001F600\U00020000é中"), QStringLiteral("Aé中"),
+         3, "A\xA8\xA6\xD6\xD0         "},
+        {"a pair typed into the middle of a full box", QStringLiteral("中文中文中文中"), 1, false,
+         QStringLiteral("\U0001F600"), QStringLiteral("中文中文中文中"), 1,
+         "\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0"},
+        {"a letter typed into the middle of a full box", "ABCDEFGHIJKLMN", 4, false, "X",
+         "ABCDEFGHIJKLMN", 4, "ABCDEFGHIJKLMN"},
+    };
+    services_.online = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        services_.storedPresetNames.clear();
+        store_.show();
+        pick(store_, 1);
+        name_->edName->setText(c.start);
+        name_->edName->setCursorPosition(c.caret);
+        if (c.paste)
+            pasteText(name_->edName, c.input);
+        else
+            typeText(name_->edName, c.input);
+        EXPECT_EQ(name_->edName->text(), c.shown);
+        EXPECT_EQ(name_->edName->cursorPosition(), c.shownCaret);
+        QTest::keyClick(name_->edName, Qt::Key_Return);
+        ASSERT_EQ(services_.storedPresetNames.size(), 1u);
+        EXPECT_EQ(services_.storedPresetNames[0], c.stored);
     }
 }
 

@@ -217,6 +217,39 @@ TEST(TextCodecTest, FitToBytesCutsWholeCharactersFromWhatWasTypedLast) {
     }
 }
 
+// A name box takes only characters GBK holds, each whole: the rest of the text and the caret stay
+// as they were. What is kept comes back from the processor's bytes unchanged.
+TEST(TextCodecTest, DropUnencodableTakesOutWholeCharactersGbkLacks) {
+    const QString highHalf(QChar(0xD83D));
+    const struct {
+        const char* name;
+        QString text;
+        qsizetype cursor;
+        QString kept;
+        qsizetype keptCursor;
+    } cases[] = {
+        {"all encodable", QStringLiteral("A?é中 1"), 3, QStringLiteral("A?é中 1"), 3},
+        {"two pairs and what GBK holds", QStringLiteral("A\U0001F600\U00020000é中"), 7,
+         QStringLiteral("Aé中"), 3},
+        {"pasted: the letters GBK lacks go", QStringLiteral("Live\U0001F3B5Mix Ä"), 11,
+         QStringLiteral("LiveMix "), 8},
+        {"a pair typed in the middle", QStringLiteral("AB\U0001F600中文"), 4,
+         QStringLiteral("AB中文"), 2},
+        {"after the caret too", QStringLiteral("\U0001F600AB\U0001F600"), 3, QStringLiteral("AB"),
+         1},
+        {"a lone first half", "AB" + highHalf, 3, QStringLiteral("AB"), 2},
+        {"a lone second half", QString(QChar(0xDE00)) + "AB", 1, QStringLiteral("AB"), 0},
+        {"nothing left", QStringLiteral("\U0001F600"), 2, QString(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FittedText kept = dropUnencodable(c.text, c.cursor);
+        EXPECT_EQ(kept.text, c.kept);
+        EXPECT_EQ(kept.cursor, c.keptCursor);
+        EXPECT_EQ(AnsiToWide(WideToAnsi(kept.text)), kept.text) << "stored as shown";
+    }
+}
+
 // The codec must not follow the process locale (file names, names for the processor).
 TEST(TextCodecTest, SameBytesUnderACommaLocale) {
     CommaLocale locale;

@@ -1,0 +1,20 @@
+#pragma once
+#include <QClipboard>
+#include <QObject>
+
+class QLabel;
+
+// Makes what a selectable label copies reach the clipboard as plain text only, as MessageText
+// copies. A label copies its selection (Ctrl+C, its menu's Copy, a mouse selection where the
+// system keeps one) with rich-text formats besides the text, and it offers no way to choose them:
+// while this object lives, such a copy of the label's selection is put back as its plain text.
+class PlainTextCopy : public QObject {
+    Q_OBJECT
+public:
+    explicit PlainTextCopy(QLabel& label);
+
+private:
+    void clipboardChanged(QClipboard::Mode mode);
+
+    QLabel& label_;
+};
