@@ -5,6 +5,9 @@ differ offscreen and without a window manager; these scenarios check them where 
 meet them:
   eq-keys     a click on Out1's PEQ block opens its EQ window, and the arrow keys pressed
               at once step the band; the simulator must receive those PEQ frames;
+  typed-once  a frequency typed into Out1's high-pass box, then its low-pass box, taken with
+              Return and left with Tab reaches the simulator once (leaving the box had sent
+              it again);
   enter-about the About box (the menu bar's last item) closes on Enter;
   preset-tab  in the Store Preset list, Tab leaves the list for Cancel and Enter presses it
               (the list's Tab had walked its cells, so Enter picked a preset);
@@ -70,6 +73,11 @@ OUT5_NAME_CENTRE = (-20 + 590 + 428 + 29, 90 + 30 + 4 * 40 + 8 + 7)
 INA_PEQ_CENTRE = (-20 + 45 + 310 + 20, 90 + 80 + 10 + 8)
 # An EQ window's EQ Reset button: (632, 137), 105x26 (editors/eq/EqEditorWindow.cpp).
 EQ_RESET_CENTRE = (632 + 52, 137 + 13)
+# An EQ window's crossover frequency boxes: (108, 469) and (368, 469), 54x21.
+EQ_HIGH_PASS_BOX = (108 + 27, 469 + 10)
+EQ_LOW_PASS_BOX = (368 + 27, 469 + 10)
+HIGH_PASS_CODE = 50  # channel, frequency code (low byte first), type
+LOW_PASS_CODE = 49
 # The answers of the dialogs that ask (dialogs/, editors/eq/TfmPeqRst.cpp).
 PEQRST_OK = (41 + 45, 124 + 15)
 PEQRST_CANCEL = (146 + 45, 124 + 15)
@@ -325,6 +333,37 @@ def scenario_eq_keys(run):
                           f"{(band, want_gain, want_freq)}")
     return f"PEQ frames for Out1 band {band}: gain {gain}, freq {freq + 1}, gain {gain - 1}, " \
            f"freq {freq}"
+
+
+def scenario_typed_once(run):
+    sim = run.sim
+    xdotool("windowactivate", "--sync", run.main)
+    click_client(run, run.main, OUT1_PEQ_CENTRE)
+    eq = wait_for(("Out1's EQ window", lambda: windows_titled(EQ_TITLE, "Out1")), WINDOW_S)[0]
+    wait_for(("the EQ window to be active", lambda: xdotool("getactivewindow") == eq), WINDOW_S)
+    sent = []
+    for box, typed, code in ((EQ_HIGH_PASS_BOX, "80", HIGH_PASS_CODE),
+                             (EQ_LOW_PASS_BOX, "12k", LOW_PASS_CODE)):
+        sim.drain()
+        click_client(run, eq, box)
+        xdotool("key", "ctrl+a")
+        xdotool("type", typed)
+        xdotool("key", "Return", "Tab")
+        # Frames reach the simulator in the order sent: a second one, handed over at Tab,
+        # comes before the second level poll after the first.
+        got = []
+
+        def two_polls():
+            got.extend(sim.drain())
+            codes = [c for c, _ in got]
+            return code in codes and codes[codes.index(code):].count(LEVELS_CODE) >= 2
+
+        wait_for((f"two level polls after {typed}", two_polls), FRAME_S)
+        frames = [p.hex() for c, p in got if c == code]
+        if len(frames) != 1:
+            raise Failure(f"{typed} taken with Return and left with Tab: frames {frames}")
+        sent.append(f"{typed}: {frames[0]}")
+    return "one frame each, " + "; ".join(sent)
 
 
 def highlighted_span(window, y):
@@ -844,6 +883,7 @@ def scenario_exit_return(run):
 
 SCENARIOS = [
     ("eq-keys", scenario_eq_keys),
+    ("typed-once", scenario_typed_once),
     ("enter-about", scenario_enter_about),
     ("preset-tab", scenario_preset_tab),
     ("exit-on-ok", scenario_exit_on_ok),
