@@ -25,7 +25,8 @@
 // The processor spreads gain, polarity, mute and delay over the edited channel's own mask,
 // which is 0 for a member: SetGain, SetPolarity and SetMute on a member send its frame and
 // then the same value for its leader (LinkGroups::leaderOf), as one edit. The output delay
-// window moves the leader's slider itself, which sends the leader's delay.
+// window moves the leader's slider itself, which sends the leader's delay; the delays of one
+// move of a linked row go out as one edit too (Edit).
 //
 // Bytes from the processor (packets, slot numbers, payload lengths) are clamped or dropped
 // where they are used; no packet writes past the reassembly buffer.
@@ -78,6 +79,22 @@ public:
     // Stored preset n (1..30) as read from the processor: its number byte and 610-byte image.
     std::uint8_t GetSlotNumber(int n) const;
     const PresetImage& GetSlotImage(int n) const;
+
+    // While one lives, the frames the setters send with queue flag 0 are kept and then handed
+    // to the sink together, as one edit (CommandSink::SendEdit), which a like edit replaces
+    // while it waits: a linked row's delay dragged over a slow link keeps one delay per member
+    // waiting, not one per member and step. Nested ones belong to the outermost; one frame
+    // goes out as the setter alone would send it.
+    class Edit {
+    public:
+        explicit Edit(LUnitControl& model);
+        ~Edit();
+        Edit(const Edit&) = delete;
+        Edit& operator=(const Edit&) = delete;
+
+    private:
+        LUnitControl& model_;
+    };
 
     // ---- setters that send a frame (stored first; nothing sent in bulk update) ----
     void SetCompressor(int output, const CompressorRecord& r);
@@ -156,6 +173,8 @@ private:
     std::uint8_t id() const { return sink_.GetDeviceId(); }
 
     CommandSink& sink_;
+    int editDepth_ = 0;            // Edit objects alive
+    std::vector<LCmd> editFrames_; // what send kept for the outermost Edit
     PresetListView* listView_ = nullptr;
     PresetImage image_{};
     std::array<std::uint8_t, PresetCount> used_{};
