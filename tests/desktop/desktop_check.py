@@ -363,6 +363,7 @@ def scenario_typed_once(run):
         if len(frames) != 1:
             raise Failure(f"{typed} taken with Return and left with Tab: frames {frames}")
         sent.append(f"{typed}: {frames[0]}")
+    run.desktop.screenshot("typed-once")  # both boxes show what Return left in them
     return "one frame each, " + "; ".join(sent)
 
 
