@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -160,7 +161,24 @@ void LUnitControl::setBit(int offset, int bit, bool on) {
 
 void LUnitControl::send(const LCmd& frame, int queueFlag) {
     if (sink_.IsBulkUpdate()) return;
+    if (editDepth_ > 0 && queueFlag == Send::ReplaceWaiting) {
+        editFrames_.push_back(frame);
+        return;
+    }
     sink_.SendCommand(frame, queueFlag, Send::WireFrame);
+}
+
+LUnitControl::Edit::Edit(LUnitControl& model) : model_(model) {
+    ++model_.editDepth_;
+}
+
+LUnitControl::Edit::~Edit() {
+    if (--model_.editDepth_ > 0) return;
+    const std::vector<LCmd> frames = std::exchange(model_.editFrames_, {});
+    if (frames.size() == 1)
+        model_.sink_.SendCommand(frames.front(), Send::ReplaceWaiting, Send::WireFrame);
+    else if (frames.size() > 1)
+        model_.sink_.SendEdit(frames, Send::WireFrame);
 }
 
 template <typename FrameFor> void LUnitControl::sendToOwnMasks(int ch, FrameFor&& frameFor) {

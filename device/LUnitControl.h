@@ -24,7 +24,8 @@
 //
 // SetGain, SetPolarity and SetMute on a member send its frame and then the same value for its
 // leader, as one edit (why: sendToOwnMasks). The output delay window moves the leader's
-// slider itself, which sends the leader's delay.
+// slider itself, which sends the leader's delay; the delays of one move of a linked row go out
+// as one edit too (Edit).
 //
 // Bytes from the processor (packets, slot numbers, payload lengths) are clamped or dropped
 // where they are used; no packet writes past the reassembly buffer.
@@ -77,6 +78,22 @@ public:
     // Stored preset n (1..30) as read from the processor: its number byte and 610-byte image.
     std::uint8_t GetSlotNumber(int n) const;
     const PresetImage& GetSlotImage(int n) const;
+
+    // While one lives, the frames the setters send with queue flag 0 are kept and then handed
+    // to the sink together, as one edit (CommandSink::SendEdit), which a like edit replaces
+    // while it waits: a linked row's delay dragged over a slow link keeps one delay per member
+    // waiting, not one per member and step. Nested ones belong to the outermost; one frame
+    // goes out as the setter alone would send it.
+    class Edit {
+    public:
+        explicit Edit(LUnitControl& model);
+        ~Edit();
+        Edit(const Edit&) = delete;
+        Edit& operator=(const Edit&) = delete;
+
+    private:
+        LUnitControl& model_;
+    };
 
     // ---- setters that send a frame (stored first; nothing sent in bulk update) ----
     void SetCompressor(int output, const CompressorRecord& r);
@@ -157,6 +174,8 @@ private:
     std::uint8_t id() const { return sink_.GetDeviceId(); }
 
     CommandSink& sink_;
+    int editDepth_ = 0;            // Edit objects alive
+    std::vector<LCmd> editFrames_; // what send kept for the outermost Edit
     PresetListView* listView_ = nullptr;
     PresetImage image_{};
     std::array<std::uint8_t, PresetCount> used_{};

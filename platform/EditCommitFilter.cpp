@@ -2,7 +2,10 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
+
+#include <utility>
 
 EditCommitFilter::EditCommitFilter(QWidget* edit) : QObject(edit), edit_(edit) {
     edit->installEventFilter(this);
@@ -31,7 +34,11 @@ bool EditCommitFilter::eventFilter(QObject* watched, QEvent* event) {
 
 void EditCommitFilter::fire(Reason reason) {
     if (busy_) return;
+    const auto* line = qobject_cast<QLineEdit*>(edit_);
+    const std::optional<QString> entered = std::exchange(enteredText_, std::nullopt);
+    if (reason == Reason::FocusOut && line && entered == line->text()) return;
     busy_ = true;
     emit commit(reason);
     busy_ = false;
+    if (reason == Reason::Enter && line) enteredText_ = line->text();
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <QObject>
+#include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -12,7 +14,9 @@ class QWidget;
 // when Enter opens a dialog.
 //
 // The key itself is not consumed, so the window still sees Return. No commit starts while
-// one is running (a commit handler that moves the focus does not commit twice).
+// one is running (a commit handler that moves the focus does not commit twice). Leaving the
+// box after Return is no second commit while it still shows what that commit left in it:
+// the user took the value once, with Return, and moving on must not send it again.
 class EditCommitFilter : public QObject {
     Q_OBJECT
 public:
@@ -37,4 +41,6 @@ private:
 
     QWidget* edit_;
     bool busy_ = false;
+    // The box's text as the last Return or Enter commit left it; none after any other commit.
+    std::optional<QString> enteredText_;
 };

@@ -3,6 +3,7 @@
 #include "session/DeviceSession.h"
 #include "device/ChangeNames.h"
 #include "device/LUnitControl.h"
+#include "device/LinkGroups.h"
 #include "device/McsCommands.h"
 #include "platform/HidBackend.h"
 #include "platform/OneShotTimer.h"
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr int LevelPollMs = 300;
@@ -72,10 +74,21 @@ void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
 
 namespace {
 constexpr std::size_t FollowerEditsKept = 64; // more than a link holds of them at once
+
+// A follower's edit: its own frame, then the same for the leader it follows. The delay
+// window's move of a two-member group is an edit of two frames too, the leader's first when
+// the leader's row moved.
+bool isFollowerEdit(const LUnitControl& model, std::span<const LCmd> frames) {
+    if (frames.size() != 2 || frames[0].GetPayload().empty() || frames[1].GetPayload().empty())
+        return false;
+    const std::optional<int> leader = LinkGroups::leaderOf(
+        [&](int c) { return int(model.GetLinkMask(c)); }, frames[0].GetPayload()[0]);
+    return leader == frames[1].GetPayload()[0];
+}
 } // namespace
 
-// An edit the user made (a follower's value and its leader's): never part of a preset file's
-// stream, which runs behind its modal progress window.
+// An edit the user made (a follower's value and its leader's, a linked row's delays): never part of
+// a preset file's stream, which runs behind its modal progress window.
 void DeviceSession::SendEdit(std::span<const LCmd> frames, int mode) {
     LinkProcessor* link = activeLink();
     if (!link) return;
@@ -83,7 +96,7 @@ void DeviceSession::SendEdit(std::span<const LCmd> frames, int mode) {
     edit.reserve(frames.size());
     for (const LCmd& frame : frames)
         edit.push_back(LCmd::BuildFrame(frame, mode));
-    if (edit.size() == 2) {
+    if (isFollowerEdit(*model_, frames)) {
         std::erase_if(followerEdits_, [&](const FollowerEdit& e) { return e.leader == edit[1]; });
         followerEdits_.push_back({edit[0], edit[1]});
         if (followerEdits_.size() > FollowerEditsKept) followerEdits_.pop_front();

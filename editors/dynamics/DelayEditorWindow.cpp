@@ -177,6 +177,9 @@ void DelayEditorWindow::isDelayChange(TrackBar* bar) {
     auto* picture = findChild<QLabel*>(rowName("imDelay", r));
     if (!picture) return;
     showRow(r, p);
+    // The mirror below runs this handler for every other member whose slider moves: their
+    // delays and this one leave as one edit, which the next move's replaces while it waits.
+    const LUnitControl::Edit edit(model_);
     model_.SetDelay(family_.firstChannel + r, std::uint16_t(p));
     // Every slider of a group moves once, so the nesting ends within the group's size; the
     // bound only guards against a slider that never settles.

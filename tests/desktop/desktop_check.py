@@ -5,6 +5,9 @@ differ offscreen and without a window manager; these scenarios check them where 
 meet them:
   eq-keys     a click on Out1's PEQ block opens its EQ window, and the arrow keys pressed
               at once step the band; the simulator must receive those PEQ frames;
+  typed-once  a frequency typed into Out1's high-pass box, then its low-pass box, taken with
+              Return and left with Tab reaches the simulator once (leaving the box had sent
+              it again);
   enter-about the About box (the menu bar's last item) closes on Enter;
   preset-tab  in the Store Preset list, Tab leaves the list for Cancel and Enter presses it
               (the list's Tab had walked its cells, so Enter picked a preset);
@@ -56,6 +59,7 @@ from scenarios_keys import (
     scenario_exit_on_ok,
     scenario_help_escape,
     scenario_preset_tab,
+    scenario_typed_once,
 )
 from scenarios_windows import (
     scenario_editor_back,
@@ -75,6 +79,7 @@ from scenarios_closing import (
 
 SCENARIOS = [
     ("eq-keys", scenario_eq_keys),
+    ("typed-once", scenario_typed_once),
     ("enter-about", scenario_enter_about),
     ("preset-tab", scenario_preset_tab),
     ("exit-on-ok", scenario_exit_on_ok),

@@ -29,6 +29,11 @@ OUT5_NAME_CENTRE = (-20 + 590 + 428 + 29, 90 + 30 + 4 * 40 + 8 + 7)
 INA_PEQ_CENTRE = (-20 + 45 + 310 + 20, 90 + 80 + 10 + 8)
 # An EQ window's EQ Reset button: (632, 137), 105x26 (editors/eq/EqEditorWindow.cpp).
 EQ_RESET_CENTRE = (632 + 52, 137 + 13)
+# An EQ window's crossover frequency boxes: (108, 469) and (368, 469), 54x21.
+EQ_HIGH_PASS_BOX = (108 + 27, 469 + 10)
+EQ_LOW_PASS_BOX = (368 + 27, 469 + 10)
+HIGH_PASS_CODE = 50  # channel, frequency code (low byte first), type
+LOW_PASS_CODE = 49
 # The answers of the dialogs that ask (dialogs/, editors/eq/TfmPeqRst.cpp).
 PEQRST_OK = (41 + 45, 124 + 15)
 PEQRST_CANCEL = (146 + 45, 124 + 15)

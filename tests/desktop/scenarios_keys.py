@@ -6,13 +6,18 @@ import time
 from harness import (
     ABOUT_TITLE,
     CLIENT_HEIGHT,
+    click_client,
     DISCONNECT_CODE,
+    EQ_HIGH_PASS_BOX,
+    EQ_LOW_PASS_BOX,
     EQ_TITLE,
     EXIT_TITLE,
     Failure,
     FRAME_S,
     HELP_TITLE,
+    HIGH_PASS_CODE,
     LEVELS_CODE,
+    LOW_PASS_CODE,
     MENU_HIGHLIGHT,
     open_menu_item,
     OUT1,
@@ -57,6 +62,38 @@ def scenario_eq_keys(run):
                           f"{(band, want_gain, want_freq)}")
     return f"PEQ frames for Out1 band {band}: gain {gain}, freq {freq + 1}, gain {gain - 1}, " \
            f"freq {freq}"
+
+
+def scenario_typed_once(run):
+    sim = run.sim
+    xdotool("windowactivate", "--sync", run.main)
+    click_client(run, run.main, OUT1_PEQ_CENTRE)
+    eq = wait_for(("Out1's EQ window", lambda: windows_titled(EQ_TITLE, "Out1")), WINDOW_S)[0]
+    wait_for(("the EQ window to be active", lambda: xdotool("getactivewindow") == eq), WINDOW_S)
+    sent = []
+    for box, typed, code in ((EQ_HIGH_PASS_BOX, "80", HIGH_PASS_CODE),
+                             (EQ_LOW_PASS_BOX, "12k", LOW_PASS_CODE)):
+        sim.drain()
+        click_client(run, eq, box)
+        xdotool("key", "ctrl+a")
+        xdotool("type", typed)
+        xdotool("key", "Return", "Tab")
+        # Frames reach the simulator in the order sent: a second one, handed over at Tab,
+        # comes before the second level poll after the first.
+        got = []
+
+        def two_polls():
+            got.extend(sim.drain())
+            codes = [c for c, _ in got]
+            return code in codes and codes[codes.index(code):].count(LEVELS_CODE) >= 2
+
+        wait_for((f"two level polls after {typed}", two_polls), FRAME_S)
+        frames = [p.hex() for c, p in got if c == code]
+        if len(frames) != 1:
+            raise Failure(f"{typed} taken with Return and left with Tab: frames {frames}")
+        sent.append(f"{typed}: {frames[0]}")
+    run.desktop.screenshot("typed-once")  # both boxes show what Return left in them
+    return "one frame each, " + "; ".join(sent)
 
 
 def highlighted_span(window, y):

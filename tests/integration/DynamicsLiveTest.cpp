@@ -173,3 +173,75 @@ TEST_F(DynamicsLiveTest, OutputDelayTypedOnAFollowerReachesTheProcessorsGroup) {
         if (e.code == Mcs::DELAY) channels.push_back(e.payload.at(0));
     EXPECT_EQ(channels, (std::vector<int>{3, 2, 4})) << "the follower, its leader, the rest";
 }
+
+// Out2, Out3 and Out4 follow Out1; the processor answers each frame 150 ms late. Out2's
+// slider dragged by a user in 16 steps over a second: each step moves the group's four
+// sliders and hands their four delays over as one edit, which the next step's replaces while
+// it waits. The link carries the newest values instead of every step: the processor holds the
+// final delay for the whole group soon after the release (from a drag whose 64 frames kept
+// the processor 9 s behind).
+TEST_F(DynamicsLiveTest, AGroupsDelayDragKeepsUpWithASlowProcessor) {
+    constexpr int ReplyMs = 150;
+    {
+        PresetImage image = sim_.currentImage();
+        WriteWord(image.data(), Preset::LinkMaskOffset(2), 0b1111);
+        for (int ch : {3, 4, 5})
+            WriteWord(image.data(), Preset::LinkMaskOffset(ch), 0);
+        sim_.setCurrentImage(image);
+    }
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    QTest::mouseClick(editor().findChild<QWidget*>("lbMatrixDelayOut2"), Qt::LeftButton);
+    ASSERT_TRUE(fmOutDelay && fmOutDelay->isVisible());
+    pauseLevelPoll();
+    ASSERT_TRUE(waitLinkIdle());
+    SimFaults slow;
+    slow.delayMs = ReplyMs;
+    sim_.setFaults(slow);
+    sim_.clearLog();
+
+    auto* bar = fmOutDelay->findChild<TrackBar*>("isDelayOut2");
+    ASSERT_TRUE(bar);
+    QSignalSpy moves(bar, &TrackBar::changed);
+    const QPoint grip = bar->thumbRect().center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    for (int step = 1; step <= 16; ++step) {
+        QTest::mouseMove(bar, grip - QPoint(0, 5 * step));
+        QTest::qWait(1000 / 16); // the user's pace: replies come while the drag goes on
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(0, 80));
+    ASSERT_EQ(moves.count(), 16);
+    const int atRelease = sim_.requestCount(Mcs::DELAY);
+    const int last = bar->position();
+    ASSERT_GT(last, 0) << "the drag moved the slider";
+
+    const auto processorHoldsLast = [&] {
+        const PresetImage image = sim_.currentImage();
+        for (int ch = 2; ch <= 5; ++ch)
+            if (ReadWord(image.data(), Preset::DelayOffset(ch)) != last) return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(processorHoldsLast, 20000));
+    ASSERT_TRUE(waitLinkIdle(20000));
+    std::vector<BSTM> delays;
+    for (const SimLogEntry& e : sim_.log())
+        if (e.code == Mcs::DELAY) delays.push_back(e.payload);
+    // Every edit reaches the processor whole, in the window's order (the follower moved, its
+    // leader, the rest), and the last one carries the final position.
+    constexpr std::uint8_t order[] = {3, 2, 4, 5};
+    ASSERT_EQ(delays.size() % 4, 0u);
+    for (std::size_t i = 0; i < delays.size(); i += 4) {
+        SCOPED_TRACE("edit " + std::to_string(i / 4));
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(delays[i + k], (BSTM{order[k], delays[i].at(1), delays[i].at(2)}));
+    }
+    EXPECT_EQ(delays.back(), (BSTM{5, std::uint8_t(last & 0xFF), std::uint8_t(last >> 8)}));
+    // One frame in flight at a time, each answered ReplyMs late: what was left at the release
+    // took that long per frame to reach the processor.
+    const int afterRelease = int(delays.size()) - atRelease;
+    EXPECT_LE(afterRelease * ReplyMs, 3000)
+        << afterRelease << " frames after the release, of " << delays.size();
+    for (int ch = 2; ch <= 5; ++ch)
+        EXPECT_EQ(editor().model().GetDelay(ch), last) << "the model, channel " << ch;
+    EXPECT_EQ(ReadWord(sim_.currentImage().data(), Preset::DelayOffset(6)), 0) << "Out5";
+}

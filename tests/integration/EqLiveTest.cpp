@@ -130,3 +130,42 @@ TEST_F(EqLiveTest, DragsCrossoversAndTheWholeEqBypassReachTheProcessor) {
         EXPECT_NE(editor().model().GetEqBypassMask(ch), 0);
     }
 }
+
+// A value typed and taken with Return is one commit: moving on with Tab leaves the box as
+// Return left it and sends nothing more. From a high-pass of 80 that reached the processor
+// twice. Every typed box of the EQ window, on Out1's window opened from its XOVER block.
+TEST_F(EqLiveTest, ATypedValueTakenWithReturnIsSentOnceWhenTheBoxIsLeft) {
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    QTest::mouseClick(editor().findChild<QWidget*>("lbMatrixXoverOut1"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return fmPeqOut1->isActiveWindow(); }, 2000));
+    const struct {
+        const char* box;
+        const char* typed;
+        std::uint8_t code;
+        const char* shown;
+    } cases[] = {
+        {"edLowFrequency", "80", Mcs::HIGH_PASS, "80.6"},
+        {"edUpFrequency", "12k", Mcs::LOW_PASS, "12.13K"},
+        {"edPeqFrequency", "1.5k", Mcs::PEQ, "1.52K"},
+        {"edPeqGain", "-4.5", Mcs::PEQ, "-4.5"},
+        {"edPeqQ", "4", Mcs::PEQ, "4.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        ASSERT_TRUE(waitLinkIdle());
+        sim_.clearLog();
+        auto* box = child<EditBox>(*fmPeqOut1, c.box);
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, c.typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(box->text().toStdString(), c.shown);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_FALSE(box->hasFocus()) << "Tab left the box";
+        // A second frame would have been handed to the link at once, before the next polls.
+        ASSERT_TRUE(waitPollRoundTrips());
+        EXPECT_EQ(sim_.requestCount(c.code), 1);
+    }
+}

@@ -4,6 +4,7 @@
 #include "dialogs/TfmProcess.h"
 #include "dialogs/TfmStoreName.h"
 #include "dialogs/TfmStorePreset.h"
+#include "editors/dynamics/TfmOutDelay.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/LevelBar.h"
@@ -245,6 +246,40 @@ TEST_F(LinkFaultTest, AFollowersLostEditIsNamedOnceAsItsOwn) {
         }
         QTest::mouseClick(editor().muteButton(3), Qt::LeftButton);
         ASSERT_TRUE(editor().muteButton(2)->isDown()) << "the group shows muted";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 20000));
+        EXPECT_EQ(fmNetwork->lblScan->text().toStdString(), c.report);
+        main_.reset();
+        sim_.setFaults({});
+    }
+}
+
+// The delay window hands a linked row's delays over as one edit. Of a two-member group that is
+// two frames, as a follower's edit is, but only a follower's own frame changes nothing on the
+// processor: a leader's row lost is named as its frames, a follower's once, as its own.
+TEST_F(LinkFaultTest, ALinkedRowsLostDelayIsNamedByWhatItChanged) {
+    PresetImage linked = FactoryPresetBlock();
+    WriteWord(linked.data(), Preset::LinkMaskOffset(2), 0b11); // Out1 leads Out2
+    WriteWord(linked.data(), Preset::LinkMaskOffset(3), 0);
+    const struct {
+        const char* box; // the row typed into
+        const char* report;
+    } cases[] = {
+        {"edDelayMsOut1",
+         "Link Broken\nNot confirmed (it may have been applied): Out1 delay. Check it after "
+         "reconnecting.\nNot sent: Out2 delay. Repeat it after reconnecting."},
+        {"edDelayMsOut2", "Link Broken\nNot sent: Out2 delay. Repeat it after reconnecting."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        connectThenSilence(linked);
+        QTest::mouseClick(editor().findChild<QWidget*>("lbMatrixDelayOut1"), Qt::LeftButton);
+        auto* ms = fmOutDelay->findChild<EditBox*>(c.box);
+        ASSERT_TRUE(ms);
+        QTest::mouseClick(ms, Qt::LeftButton);
+        QTest::keyClick(ms, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(ms, "6.25");
+        QTest::keyClick(ms, Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); }, 20000));
         EXPECT_EQ(fmNetwork->lblScan->text().toStdString(), c.report);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -60,6 +61,45 @@ TEST(EditCommitFilterTest, ReturnAndEnterCommitEvenWithUnchangedText) {
     EXPECT_EQ(seen[1], EditCommitFilter::Reason::Enter);
 }
 
+// Return takes the value; leaving the box afterwards commits again only when its text is no
+// longer what that commit left (a high-pass typed and taken with Return went out twice once
+// Tab left its box). The handler here rewrites the text, as the windows' handlers do.
+TEST(EditCommitFilterTest, LeavingAfterReturnCommitsOnlyAChangedText) {
+    using R = EditCommitFilter::Reason;
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit&)> after; // between Return and the focus loss
+        std::vector<R> commits;
+    } cases[] = {
+        {"left as Return left it", [](QLineEdit&) {}, {R::Enter}},
+        {"typed into after Return",
+         [](QLineEdit& e) { QTest::keyClick(&e, Qt::Key_1); },
+         {R::Enter, R::FocusOut}},
+        {"Return again",
+         [](QLineEdit& e) { QTest::keyClick(&e, Qt::Key_Return); },
+         {R::Enter, R::Enter}},
+        {"to another window and back",
+         [](QLineEdit& e) { loseFocus(&e, Qt::ActiveWindowFocusReason); },
+         {R::Enter}},
+        {"left once already",
+         [](QLineEdit& e) { loseFocus(&e, Qt::MouseFocusReason); },
+         {R::Enter, R::FocusOut}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit edit("80");
+        std::vector<R> seen;
+        EditCommitFilter::install(&edit, [&](R r) {
+            seen.push_back(r);
+            edit.setText("80.6");
+        });
+        QTest::keyClick(&edit, Qt::Key_Return);
+        c.after(edit);
+        loseFocus(&edit, Qt::TabFocusReason);
+        EXPECT_EQ(seen, c.commits);
+    }
+}
+
 // A commit handler that moves the focus away does not commit a second time.
 TEST(EditCommitFilterTest, NoNestedCommitWhenTheHandlerMovesFocus) {
     QLineEdit edit;
@@ -78,6 +118,7 @@ TEST(EditBoxTest, ReportsCommitsAndKeysAndMovesTheCaretToTheEnd) {
     QSignalSpy commits(&box, &EditBox::committed);
     QSignalSpy keys(&box, &EditBox::keyDown);
     QTest::keyClick(&box, Qt::Key_Return);
+    box.setText("-20.0dB");
     loseFocus(&box, Qt::TabFocusReason);
     loseFocus(&box, Qt::PopupFocusReason);
     EXPECT_EQ(commits.count(), 2);

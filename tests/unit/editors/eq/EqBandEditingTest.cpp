@@ -156,12 +156,12 @@ TEST_F(EqBandEditing, EachEditHandsTheLinkItsFrames) {
          "edPeqGain",
          "-2.5"},
         {"refused text", [](QWidget& w) { typeInto(w, "edPeqQ", "1.2.3"); }, {}, "edPeqQ", "1.70"},
-        {"Enter then leaving the box",
+        {"Enter then leaving the box: one commit",
          [](QWidget& w) {
              typeInto(w, "edPeqQ", "10");
              QTest::keyClick(child<EditBox>(w, "edPeqQ"), Qt::Key_Tab);
          },
-         {with(band1, [](Peq& p) { p.q = 56; }), with(band1, [](Peq& p) { p.q = 56; })},
+         {with(band1, [](Peq& p) { p.q = 56; })},
          "edPeqQ",
          "10.10"},
         {"type becomes a shelf: the Q rule sends twice",
