@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace LostChangesReport {
 namespace {
 
@@ -27,29 +30,56 @@ QString line(const QStringList& names, const char* oneKey, const char* manyKey,
 } // namespace
 
 QString text(const LostChanges& lost, const Translator& texts) {
+    // One entry per change (FrameChange::number), in the order its frames were handed over,
+    // the unfinished operations before them.
+    struct Change {
+        std::uint64_t number;
+        ChangeNames::Name name;
+        bool operation = false;
+        bool named = false; // it can change the processor: an operation, or a frame that applies
+        bool left = false;  // some of it may have reached the processor
+    };
+    std::vector<Change> changes;
+    const auto entry = [&](std::uint64_t number, const ChangeNames::Name& name) -> Change& {
+        const auto found = std::find_if(changes.begin(), changes.end(),
+                                        [&](const Change& c) { return c.number == number; });
+        if (number != 0 && found != changes.end()) return *found;
+        return changes.emplace_back(Change{number, name});
+    };
+    for (const UnfinishedOperation& op : lost.operations) {
+        Change& c = entry(op.change, op.name);
+        c.operation = c.named = true;
+        c.left = c.left || op.mayHaveApplied;
+    }
+    // A frame that cannot change the processor (a follower's own, an operation's read) names
+    // nothing by itself; polls and level requests carry no change at all.
+    for (const UnansweredFrame& frame : lost.frames) {
+        if (frame.change.number == 0) continue;
+        Change& c = entry(frame.change.number, frame.change.name);
+        c.named = c.named || frame.change.applies;
+        c.left = c.left || (frame.change.applies && frame.written);
+    }
+
     QStringList unconfirmed;
     QStringList unsent;
-    // The frames come in the order they were handed over: a setting goes on the line of its
-    // latest change, in that change's place. A newer value that never left is what the user
-    // must repeat, whatever became of an older one.
-    for (const UnansweredFrame& frame : lost.frames) {
-        const std::optional<ChangeNames::Name> name = ChangeNames::of(frame.bytes);
-        if (!name) continue;
-        const QString text = shown(*name, texts);
-        unconfirmed.removeOne(text);
-        unsent.removeOne(text);
-        (frame.written ? unconfirmed : unsent).append(text);
-    }
-    // What the user asked for leads its line; each goes before the ones after it.
     qsizetype unconfirmedOps = 0;
     qsizetype unsentOps = 0;
-    for (const UnfinishedOperation& op : lost.operations) {
-        const QString text = shown(op.name, texts);
-        if (unconfirmed.contains(text) || unsent.contains(text)) continue;
-        if (op.mayHaveApplied)
-            unconfirmed.insert(unconfirmedOps++, text);
+    // What the user asked for leads its line, each before the ones after it. A setting changed
+    // more than once goes on the line of its latest change, in that change's place: a newer
+    // value that never left is what the user must repeat, whatever became of an older one.
+    for (const Change& c : changes) {
+        if (!c.named) continue;
+        const QString text = shown(c.name, texts);
+        if (c.operation && (unconfirmed.contains(text) || unsent.contains(text))) continue;
+        if (!c.operation) {
+            unconfirmed.removeOne(text);
+            unsent.removeOne(text);
+        }
+        QStringList& line = c.left ? unconfirmed : unsent;
+        if (c.operation)
+            line.insert((c.left ? unconfirmedOps : unsentOps)++, text);
         else
-            unsent.insert(unsentOps++, text);
+            line.append(text);
     }
     QStringList lines;
     if (!unconfirmed.isEmpty())
