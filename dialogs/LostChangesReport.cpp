@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace LostChangesReport {
@@ -40,10 +41,12 @@ QString text(const LostChanges& lost, const Translator& texts) {
         bool left = false;  // some of it may have reached the processor
     };
     std::vector<Change> changes;
+    std::unordered_map<std::uint64_t, std::size_t> index; // number -> its entry
     const auto entry = [&](std::uint64_t number, const ChangeNames::Name& name) -> Change& {
-        const auto found = std::find_if(changes.begin(), changes.end(),
-                                        [&](const Change& c) { return c.number == number; });
-        if (number != 0 && found != changes.end()) return *found;
+        if (number != 0) {
+            const auto [at, added] = index.try_emplace(number, changes.size());
+            if (!added) return changes[at->second];
+        }
         return changes.emplace_back(Change{number, name});
     };
     for (const UnfinishedOperation& op : lost.operations) {
@@ -60,27 +63,32 @@ QString text(const LostChanges& lost, const Translator& texts) {
         c.left = c.left || (frame.change.applies && frame.written);
     }
 
-    QStringList unconfirmed;
-    QStringList unsent;
-    qsizetype unconfirmedOps = 0;
-    qsizetype unsentOps = 0;
-    // What the user asked for leads its line, each before the ones after it. A setting changed
-    // more than once goes on the line of its latest change, in that change's place: a newer
-    // value that never left is what the user must repeat, whatever became of an older one.
+    // Each name told once. What the user asked for leads its line, each before the ones after
+    // it; an operation a later change of the same name tells is left to that change. A setting
+    // changed more than once goes on the line of its latest change, in that change's place: a
+    // newer value that never left is what the user must repeat, whatever became of an older one.
+    struct Told {
+        QString text;
+        bool left;
+        bool operation;
+    };
+    std::vector<Told> told;
     for (const Change& c : changes) {
         if (!c.named) continue;
         const QString text = shown(c.name, texts);
-        if (c.operation && (unconfirmed.contains(text) || unsent.contains(text))) continue;
-        if (!c.operation) {
-            unconfirmed.removeOne(text);
-            unsent.removeOne(text);
+        const auto same =
+            std::find_if(told.begin(), told.end(), [&](const Told& t) { return t.text == text; });
+        if (same != told.end()) {
+            if (c.operation) continue;
+            told.erase(same);
         }
-        QStringList& line = c.left ? unconfirmed : unsent;
-        if (c.operation)
-            line.insert((c.left ? unconfirmedOps : unsentOps)++, text);
-        else
-            line.append(text);
+        told.push_back({text, c.left, c.operation});
     }
+    QStringList unconfirmed;
+    QStringList unsent;
+    for (const bool operations : {true, false})
+        for (const Told& t : told)
+            if (t.operation == operations) (t.left ? unconfirmed : unsent).append(t.text);
     QStringList lines;
     if (!unconfirmed.isEmpty())
         lines.append(line(unconfirmed, "SID_CHANGES_NOT_CONFIRMED_ONE",

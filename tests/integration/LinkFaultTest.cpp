@@ -7,6 +7,7 @@
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/LevelBar.h"
+#include "platform/TrackBar.h"
 #include "tests/ShownWhole.h"
 
 #include <QPushButton>
@@ -253,35 +254,78 @@ TEST_F(LinkFaultTest, AFollowersLostEditIsNamedOnceAsItsOwn) {
     }
 }
 
+// A follower's fader dragged for hundreds of moves while the processor has stopped answering,
+// the level poll running between the moves, so that like moves do not merge: every move is
+// Out2's gain, named once. From a session: a drag longer than the editor then remembered was
+// reported as "Not sent: Out1 gain, Out2 gain", though the user never touched Out1.
+TEST_F(LinkFaultTest, AFollowersLongDragIsNamedAsItsOwnGainAlone) {
+    // The level poll every 10 ms: a poll between every two moves within the link's last seconds.
+    env_->scale = [](int ms) { return ms == 300 ? 10 : std::max(ms / 10, std::min(ms, 1000)); };
+    PresetImage linked = FactoryPresetBlock();
+    WriteWord(linked.data(), Preset::LinkMaskOffset(2), 0b11); // Out1 leads Out2
+    WriteWord(linked.data(), Preset::LinkMaskOffset(3), 0);
+    sim_.setCurrentImage(linked);
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_TRUE(waitScanWatchdogDone());
+    SimFaults silent; // the level poll never lets the link go idle: it stops at any frame
+    silent.dropAll = true;
+    sim_.setFaults(silent);
+
+    TrackBar* fader = editor().gainFader(3);
+    const QPoint grip = fader->thumbRect().center();
+    QTest::mousePress(fader, Qt::LeftButton, {}, grip);
+    int moves = 0;
+    const auto linkBroken = [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); };
+    for (int sweep = 0; !linkBroken() && sweep < 20; ++sweep)
+        for (int y = 1; y <= 60 && !linkBroken(); ++y) {
+            QTest::mouseMove(fader, grip + QPoint(0, sweep % 2 == 0 ? y : 60 - y));
+            QTest::qWait(12);
+            ++moves;
+        }
+    QTest::mouseRelease(fader, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(linkBroken, 20000));
+    EXPECT_GT(moves, 100) << "a drag of hundreds of moves";
+    EXPECT_EQ(fmNetwork->lblScan->text().toStdString(),
+              "Link Broken\nNot sent: Out2 gain. Repeat it after reconnecting.");
+}
+
 // A store asked while the processor no longer answers: its name is written and never
 // acknowledged, so the store frame that waits for that acknowledgement never leaves. The
-// report names the preset that was not stored, not only the name that went out.
-TEST_F(LinkFaultTest, SilentProcessorNamesTheStoreItNeverSent) {
+// report names the store once, as the preset the user stored, and the header keeps the preset
+// it showed. From a session: the report named "preset name" beside "preset U03 store", and the
+// header showed "U03 / Late Set" for a slot never stored.
+TEST_F(LinkFaultTest, SilentProcessorNamesTheStoreItNeverSentOnce) {
     connectThenSilence();
+    const QString shownNumber = editor().label("lbPstNum")->text();
+    const QString shownName = editor().label("lbPstName")->text();
 
-    // Store, row U04, OK with the name the dialog offers.
+    // Store, row U03, the name typed, OK.
     QTest::mouseClick(editor().button("rzbStore"), Qt::LeftButton);
     ASSERT_TRUE(fmStorePreset->isVisible());
     QTableWidget* grid = fmStorePreset->vledPresetName;
-    grid->scrollToItem(grid->item(3, 1));
+    grid->scrollToItem(grid->item(2, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(3, 1)).center());
+                      grid->visualRect(grid->model()->index(2, 1)).center());
     ASSERT_TRUE(fmStoreName->isVisible());
-    ASSERT_EQ(fmStoreName->lTitle->text(), "U04 : ");
+    ASSERT_EQ(fmStoreName->lTitle->text(), "U03 : ");
+    fmStoreName->edName->clear();
+    QTest::keyClicks(fmStoreName->edName, "Late Set");
     QTest::mouseClick(fmStoreName->btnOK, Qt::LeftButton);
 
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text().startsWith("Link Broken"); },
                                 20000));
     EXPECT_EQ(fmNetwork->lblScan->text(),
-              "Link Broken\nNot confirmed (it may have been applied): preset name. Check it after "
-              "reconnecting.\nNot sent: preset U04 store. Repeat it after "
-              "reconnecting.");
+              "Link Broken\nNot confirmed (it may have been applied): preset U03 store. Check it "
+              "after reconnecting.");
     QCoreApplication::processEvents(); // the dialog's layout takes the new text
     EXPECT_EQ(notShownWhole(*fmNetwork->lblScan), "") << "the report is cut off";
+    EXPECT_EQ(editor().label("lbPstNum")->text(), shownNumber) << "U03 was never stored";
+    EXPECT_EQ(editor().label("lbPstName")->text(), shownName);
     // What the text says matches what the processor received.
     EXPECT_GT(sim_.requestCount(Mcs::PRESETNAME), 0) << "the name went out";
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_STORE_PRESET), 0) << "the store never left";
-    EXPECT_FALSE(sim_.isPresetUsed(4));
+    EXPECT_FALSE(sim_.isPresetUsed(3));
 }
 
 // Setter frames reach the processor in the order they were made; a waiting frame of the
