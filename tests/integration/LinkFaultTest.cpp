@@ -277,9 +277,13 @@ TEST_F(LinkFaultTest, AFollowersLongDragIsNamedAsItsOwnGainAlone) {
     QTest::mousePress(fader, Qt::LeftButton, {}, grip);
     int moves = 0;
     const auto linkBroken = [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); };
+    // Up and down the whole fader, one pixel a move: well over a hundred distinct values.
+    const int top = 2;
+    const int bottom = fader->height() - 3;
     for (int sweep = 0; !linkBroken() && sweep < 20; ++sweep)
-        for (int y = 1; y <= 60 && !linkBroken(); ++y) {
-            QTest::mouseMove(fader, grip + QPoint(0, sweep % 2 == 0 ? y : 60 - y));
+        for (int i = 0; i <= bottom - top && !linkBroken(); ++i) {
+            const int y = sweep % 2 == 0 ? bottom - i : top + i;
+            QTest::mouseMove(fader, QPoint(grip.x(), y));
             QTest::qWait(12);
             ++moves;
         }
