@@ -22,13 +22,17 @@ public:
     // The processor's unit id put into every frame.
     virtual std::uint8_t GetDeviceId() const = 0;
     // queueFlag 0 lets a newer frame replace a waiting one of the same code and address;
-    // 1 always appends. mode is the BuildFrame mode (1 = wire frame).
+    // 1 always appends. mode is the BuildFrame mode (1 = wire frame). The frame is a change of
+    // its own: the setting it sets, named by its code and channel (ChangeNames::of), unless
+    // the sink runs an operation the frame is a step of.
     virtual void SendCommand(const LCmd& frame, int queueFlag, int mode) = 0;
-    // The frames of one edit, in order, each with queue flag 0: while they all still wait, a
-    // like edit (same codes and addresses, same order) replaces them, as a newer frame
-    // replaces a waiting one. Handed one by one unless the sink keeps them together.
-    virtual void SendEdit(std::span<const LCmd> frames, int mode) {
-        for (const LCmd& frame : frames)
-            SendCommand(frame, Send::ReplaceWaiting, mode);
-    }
+    // A follower's edit of a setting the processor spreads over the edited channel's own mask
+    // (gain, mute, polarity, delay): frames[0] is the follower's own frame, which changes
+    // nothing there (a follower's own mask is 0); the frames after it carry the same value to
+    // its leader, whose mask reaches the group. Every frame carries the follower's setting as
+    // its change, named by frames[0], however often a like edit follows; the edit has left
+    // once one of the frames after the first did. The frames go in this order, each with
+    // queue flag 0, and together: while they all still wait, a like edit (same codes and
+    // addresses, same order) replaces them, as a newer frame replaces a waiting one.
+    virtual void SendEdit(std::span<const LCmd> frames, int mode) = 0;
 };

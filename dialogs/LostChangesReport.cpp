@@ -4,6 +4,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 namespace LostChangesReport {
 namespace {
 
@@ -27,30 +31,64 @@ QString line(const QStringList& names, const char* oneKey, const char* manyKey,
 } // namespace
 
 QString text(const LostChanges& lost, const Translator& texts) {
+    // One entry per change (FrameChange::number), in the order its frames were handed over,
+    // the unfinished operations before them.
+    struct Change {
+        std::uint64_t number;
+        ChangeNames::Name name;
+        bool operation = false;
+        bool named = false; // it can change the processor: an operation, or a frame that applies
+        bool left = false;  // some of it may have reached the processor
+    };
+    std::vector<Change> changes;
+    std::unordered_map<std::uint64_t, std::size_t> index; // number -> its entry
+    const auto entry = [&](std::uint64_t number, const ChangeNames::Name& name) -> Change& {
+        if (number != 0) {
+            const auto [at, added] = index.try_emplace(number, changes.size());
+            if (!added) return changes[at->second];
+        }
+        return changes.emplace_back(Change{number, name});
+    };
+    for (const UnfinishedOperation& op : lost.operations) {
+        Change& c = entry(op.change, op.name);
+        c.operation = c.named = true;
+        c.left = c.left || op.mayHaveApplied;
+    }
+    // A frame that cannot change the processor (a follower's own, an operation's read) names
+    // nothing by itself; polls and level requests carry no change at all.
+    for (const UnansweredFrame& frame : lost.frames) {
+        if (frame.change.number == 0) continue;
+        Change& c = entry(frame.change.number, frame.change.name);
+        c.named = c.named || frame.change.applies;
+        c.left = c.left || (frame.change.applies && frame.written);
+    }
+
+    // Each name told once. What the user asked for leads its line, each before the ones after
+    // it; an operation a later change of the same name tells is left to that change. A setting
+    // changed more than once goes on the line of its latest change, in that change's place: a
+    // newer value that never left is what the user must repeat, whatever became of an older one.
+    struct Told {
+        QString text;
+        bool left;
+        bool operation;
+    };
+    std::vector<Told> told;
+    for (const Change& c : changes) {
+        if (!c.named) continue;
+        const QString text = shown(c.name, texts);
+        const auto same =
+            std::find_if(told.begin(), told.end(), [&](const Told& t) { return t.text == text; });
+        if (same != told.end()) {
+            if (c.operation) continue;
+            told.erase(same);
+        }
+        told.push_back({text, c.left, c.operation});
+    }
     QStringList unconfirmed;
     QStringList unsent;
-    // The frames come in the order they were handed over: a setting goes on the line of its
-    // latest change, in that change's place. A newer value that never left is what the user
-    // must repeat, whatever became of an older one.
-    for (const UnansweredFrame& frame : lost.frames) {
-        const std::optional<ChangeNames::Name> name = ChangeNames::of(frame.bytes);
-        if (!name) continue;
-        const QString text = shown(*name, texts);
-        unconfirmed.removeOne(text);
-        unsent.removeOne(text);
-        (frame.written ? unconfirmed : unsent).append(text);
-    }
-    // What the user asked for leads its line; each goes before the ones after it.
-    qsizetype unconfirmedOps = 0;
-    qsizetype unsentOps = 0;
-    for (const UnfinishedOperation& op : lost.operations) {
-        const QString text = shown(op.name, texts);
-        if (unconfirmed.contains(text) || unsent.contains(text)) continue;
-        if (op.mayHaveApplied)
-            unconfirmed.insert(unconfirmedOps++, text);
-        else
-            unsent.insert(unsentOps++, text);
-    }
+    for (const bool operations : {true, false})
+        for (const Told& t : told)
+            if (t.operation == operations) (t.left ? unconfirmed : unsent).append(t.text);
     QStringList lines;
     if (!unconfirmed.isEmpty())
         lines.append(line(unconfirmed, "SID_CHANGES_NOT_CONFIRMED_ONE",

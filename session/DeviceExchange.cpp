@@ -71,28 +71,28 @@ bool DeviceExchange::chainRunning() const {
 //                                                                          left, the link names it
 //   unit download  from the start's acknowledgement until  unit download   yes: it took part
 //                  the last record is written
-//   preset file    streamed online, until its sync reply  preset file      yes: its frames went
-//                                                                          to the link together
+//   preset file    streamed online, until its sync reply  preset file      what its frames tell:
+//                                                                          the link holds them
 //   unit upload    presets are left to read               unit upload      no: it only reads
 //   recall, copy,  never: their change is their first frame, which the link names until it is
 //   re-read        acknowledged; what follows only reads, and the next connect reads it all
+// Each carries the number its frames carry, so that the report names it and them once.
 std::vector<UnfinishedOperation> DeviceExchange::UnfinishedOperations() const {
     std::vector<UnfinishedOperation> operations;
-    // Named as the frame that asks for it is, so that the report names it once.
-    auto named = [](const LCmd& frame) {
-        return ChangeNames::of(LCmd::BuildFrame(frame, Send::WireFrame)).value();
+    const auto unfinished = [&](const FrameChange& op, bool mayHaveApplied) {
+        operations.push_back({op.name, mayHaveApplied, op.number});
     };
-    if (AckAction == AckStoreSend)
-        operations.push_back(
-            {named(CM_MCS_CMD(id(), Mcs::MCS_STORE_PRESET, std::uint8_t(currentPreset_))), false});
+    if (AckAction == AckStoreSend) unfinished(store_, false);
     if (DownloadSlot >= 1 && DownloadSlot <= UnitImageRecords)
-        operations.push_back(
-            {named(CM_MCS_CMD(id(), Mcs::MCS_DOWNLOAD_START)), AckAction != AckDownloadInfo});
-    if (PresetFileSend == PresetFileStreaming && presetFileOnline_)
-        operations.push_back({ChangeNames::presetFile(presetFileName_), true});
-    if (UploadSlot >= 1 && UploadSlot <= LastSlot)
-        operations.push_back({ChangeNames::unitUpload(), false});
+        unfinished(download_, AckAction != AckDownloadInfo);
+    if (PresetFileSend == PresetFileStreaming && presetFileOnline_) unfinished(presetFile_, false);
+    if (UploadSlot >= 1 && UploadSlot <= LastSlot) unfinished(upload_, false);
     return operations;
+}
+
+FrameChange DeviceExchange::operationNamed(const LCmd& frame) {
+    return {FrameChange::newNumber(),
+            ChangeNames::of(LCmd::BuildFrame(frame, Send::WireFrame)).value(), false};
 }
 
 // ---- the dispatcher ----------------------------------------------------------------------
@@ -274,13 +274,14 @@ void DeviceExchange::OnAck() {
         break;
     case AckStoreSend:
         sink_.SetLinkTimeout(StoreTimeoutMs);
-        sendAlways(CM_MCS_CMD(id(), Mcs::MCS_STORE_PRESET, std::uint8_t(currentPreset_)));
+        sendStep(store_, CM_MCS_CMD(id(), Mcs::MCS_STORE_PRESET, std::uint8_t(storeSlot_)));
         AckAction = AckStoreDone;
         emit progressMoved(1);
         break;
     case AckReadStoredPreset:
         sink_.SetLinkTimeout(ReadTimeoutMs);
-        request(CM_MCS_CMD(id(), Mcs::MCS_READ_PRESET_BLOCK, 0), Mcs::REPLY_PRESET_BLOCK, 0);
+        requestStep(upload_, CM_MCS_CMD(id(), Mcs::MCS_READ_PRESET_BLOCK, 0),
+                    Mcs::REPLY_PRESET_BLOCK, 0);
         AckAction = AckNone;
         break;
     case AckDownloadRecord:
@@ -293,6 +294,11 @@ void DeviceExchange::OnAck() {
         AckAction = AckNone;
         break;
     case AckStoreDone:
+        // Stored: from here the header shows the slot and its name.
+        currentPreset_ = storeSlot_;
+        model_.SetPresetUsed(storeSlot_ - 1);
+        model_.SetPresetName(storeName_);
+        emit presetLabelsChanged();
         emit progressMoved(-1);
         endChainTimeout();
         sendReplacing(CM_MCS_CMD(id(), Mcs::MCS_POLL));
@@ -302,7 +308,7 @@ void DeviceExchange::OnAck() {
         break;
     case AckDownloadInfo:
         AckAction = AckDownloadRecord;
-        sendAlways(CM_MCS_WRITE_EEPROM(id(), 1, 18, UnitFileInfo.data() + 1));
+        sendStep(download_, CM_MCS_WRITE_EEPROM(id(), 1, 18, UnitFileInfo.data() + 1));
         break;
     case AckUnlockPending: // the password prompt still opens: an acknowledgement does not cancel it
         break;
@@ -328,6 +334,18 @@ void DeviceExchange::endChainTimeout() {
 
 void DeviceExchange::request(const LCmd& frame, int code, int index) {
     sendAlways(frame);
+    awaited_ = {code, index};
+}
+
+void DeviceExchange::sendStep(const FrameChange& operation, const LCmd& frame) {
+    sink_.SetOperation(operation);
+    sendAlways(frame);
+    sink_.SetOperation({});
+}
+
+void DeviceExchange::requestStep(const FrameChange& operation, const LCmd& frame, int code,
+                                 int index) {
+    sendStep(operation, frame);
     awaited_ = {code, index};
 }
 
@@ -395,7 +413,8 @@ void DeviceExchange::RecallPreset(int preset) {
     sink_.StopMeters();
     sink_.SetLinkTimeout(StoreTimeoutMs);
     currentPreset_ = preset;
-    sendAlways(CM_MCS_CMD(id(), Mcs::MCS_RECALL_PRESET, std::uint8_t(preset)));
+    const CM_MCS_CMD recall(id(), Mcs::MCS_RECALL_PRESET, std::uint8_t(preset));
+    sendStep(operationNamed(recall), recall);
     startProgress(Chain::Recall, ParameterBlocks);
 }
 
@@ -404,12 +423,12 @@ void DeviceExchange::StorePreset(int slot, const std::uint8_t* name14) {
     AckAction = AckStoreSend;
     awaited_ = {};
     sink_.StopMeters();
-    currentPreset_ = slot + 1;
-    model_.SetPresetUsed(slot);
-    model_.SetPresetName(BSTM(name14, name14 + Preset::NameSize));
-    emit presetLabelsChanged();
+    // The header keeps the preset it shows until the processor has stored this one.
+    storeSlot_ = slot + 1;
+    storeName_.assign(name14, name14 + Preset::NameSize);
+    store_ = operationNamed(CM_MCS_CMD(id(), Mcs::MCS_STORE_PRESET, std::uint8_t(storeSlot_)));
     sink_.SetLinkTimeout(StoreTimeoutMs);
-    sendAlways(CM_MCS_PRESETNAME(id(), model_.GetPresetName()));
+    sendStep(store_, CM_MCS_PRESETNAME(id(), storeName_.data()));
     startProgress(Chain::Store, 2);
 }
 
@@ -431,7 +450,8 @@ void DeviceExchange::UploadUnit() {
         return;
     }
     sink_.StopMeters();
-    request(CM_MCS_READ_EEPROM(id(), 0, 19), Mcs::REPLY_READ_EEPROM, -1);
+    upload_ = {FrameChange::newNumber(), ChangeNames::unitUpload(), false};
+    requestStep(upload_, CM_MCS_READ_EEPROM(id(), 0, 19), Mcs::REPLY_READ_EEPROM, -1);
     startProgress(Chain::Upload, used);
 }
 
@@ -446,7 +466,7 @@ void DeviceExchange::SelectStoredPreset(int n) {
     if (n < 1 || n > LastSlot) return;
     AckAction = AckReadStoredPreset;
     awaited_ = {};
-    sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SELECT_PRESET, std::uint8_t(n)));
+    sendStep(upload_, CM_MCS_CMD(id(), Mcs::MCS_SELECT_PRESET, std::uint8_t(n)));
 }
 
 void DeviceExchange::OnStoredBlockReply(const BSTM& payload) {
@@ -455,8 +475,8 @@ void DeviceExchange::OnStoredBlockReply(const BSTM& payload) {
     if (!isAwaited(Mcs::REPLY_PRESET_BLOCK, k)) return;
     model_.ReceivePresetPacket(UploadSlot, payload);
     if (k < PresetBlocks - 1) {
-        request(CM_MCS_CMD(id(), Mcs::MCS_READ_PRESET_BLOCK, std::uint8_t(k + 1)),
-                Mcs::REPLY_PRESET_BLOCK, k + 1);
+        requestStep(upload_, CM_MCS_CMD(id(), Mcs::MCS_READ_PRESET_BLOCK, std::uint8_t(k + 1)),
+                    Mcs::REPLY_PRESET_BLOCK, k + 1);
         return;
     }
     awaited_ = {};
@@ -466,7 +486,7 @@ void DeviceExchange::OnStoredBlockReply(const BSTM& payload) {
     if (UploadSlot < PastLastSlot) {
         AckAction = AckReadStoredPreset;
         emit progressAdvanced();
-        sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SELECT_PRESET, std::uint8_t(UploadSlot)));
+        sendStep(upload_, CM_MCS_CMD(id(), Mcs::MCS_SELECT_PRESET, std::uint8_t(UploadSlot)));
         return;
     }
     endChainTimeout();
@@ -487,7 +507,9 @@ void DeviceExchange::DownloadUnit(const UnitFileImage& image) {
     sink_.SetLinkTimeout(StoreTimeoutMs);
     AckAction = AckDownloadInfo;
     awaited_ = {};
-    sendAlways(CM_MCS_CMD(id(), Mcs::MCS_DOWNLOAD_START));
+    const CM_MCS_CMD start(id(), Mcs::MCS_DOWNLOAD_START);
+    download_ = operationNamed(start);
+    sendStep(download_, start);
     int stored = 0;
     for (int r = 0; r < LastSlot; ++r)
         if (isDownloadable(UnitImage[r])) ++stored;
@@ -501,9 +523,10 @@ void DeviceExchange::DownloadNextRecord(int record) {
         const auto& rec = UnitImage[DownloadSlot - 1];
         if (isDownloadable(rec)) {
             std::copy(rec.begin() + 1, rec.begin() + 1 + DownloadBlockBytes, DownloadBlock.begin());
-            request(CM_MCS_DOWNLOAD(id(), std::uint8_t(rec[0] - 1), 0, DownloadBlockBytes,
-                                    DownloadBlock.data()),
-                    Mcs::REPLY_DOWNLOAD, 0);
+            requestStep(download_,
+                        CM_MCS_DOWNLOAD(id(), std::uint8_t(rec[0] - 1), 0, DownloadBlockBytes,
+                                        DownloadBlock.data()),
+                        Mcs::REPLY_DOWNLOAD, 0);
             return;
         }
         ++DownloadSlot;
@@ -521,9 +544,10 @@ void DeviceExchange::OnDownloadReply(const BSTM& payload) {
         std::copy(rec.begin() + from, rec.begin() + from + DownloadBlockBytes,
                   DownloadBlock.begin());
         // Every block goes to the preset that block 0 went to: the record's own number.
-        request(CM_MCS_DOWNLOAD(id(), std::uint8_t(rec[0] - 1), std::uint8_t(b + 1),
-                                DownloadBlockBytes, DownloadBlock.data()),
-                Mcs::REPLY_DOWNLOAD, b + 1);
+        requestStep(download_,
+                    CM_MCS_DOWNLOAD(id(), std::uint8_t(rec[0] - 1), std::uint8_t(b + 1),
+                                    DownloadBlockBytes, DownloadBlock.data()),
+                    Mcs::REPLY_DOWNLOAD, b + 1);
         return;
     }
     awaited_ = {};
@@ -564,8 +588,12 @@ bool DeviceExchange::StreamPresetFile(const PresetFileBody& body, const QString&
     // Marked before the model sends the file's frames, which belong to the stream.
     PresetFileSend = PresetFileStreaming;
     presetFileOnline_ = online_;
-    ++presetFileStream_;
-    if (!model_.ApplyPresetStream(body).ok()) { // refused: nothing stored, nothing sent
+    // The file's frames, its link masks first, are the one operation the user asked for.
+    presetFile_ = {FrameChange::newNumber(), ChangeNames::presetFile(fileName), false};
+    sink_.SetOperation(presetFile_);
+    const bool applied = model_.ApplyPresetStream(body).ok();
+    sink_.SetOperation({});
+    if (!applied) { // refused: nothing stored, nothing sent
         PresetFileSend = 0;
         presetFileOnline_ = false;
         sink_.SetLinkTimeout(AfterStreamTimeoutMs);
@@ -589,7 +617,8 @@ bool DeviceExchange::StreamPresetFile(const PresetFileBody& body, const QString&
 bool DeviceExchange::RequestChannelCopy(int src, int dst, bool refresh) {
     if (!online_) return false;
     if (refresh) AckAction = AckReread;
-    sendAlways(CM_MCS_CMD(id(), Mcs::MCS_COPY_CHANNEL, std::uint8_t(src), std::uint8_t(dst)));
+    const CM_MCS_CMD copy(id(), Mcs::MCS_COPY_CHANNEL, std::uint8_t(src), std::uint8_t(dst));
+    sendStep(operationNamed(copy), copy);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "device/Bstm.h"
 #include "device/CommandSink.h"
+#include "device/FrameChange.h"
 #include "device/LostChanges.h"
 #include "device/PresetFile.h"
 
@@ -27,6 +28,11 @@ public:
     virtual void StopMeters() = 0;
     // Stops the level poll; the meters keep their last reading.
     virtual void PauseMeters() = 0;
+    // Every frame handed over from now on (SendCommand, also a model setter's) is a step of
+    // this operation the user asked for and carries it to the report, until the next call;
+    // number 0 ends it. A frame that cannot change the processor (a read, a sync) carries it
+    // as not applying.
+    virtual void SetOperation(const FrameChange& operation) = 0;
 };
 
 // The exchange with the processor above the link: the reply dispatcher with its unit-id
@@ -60,12 +66,6 @@ public:
     // rest of a unit download ...); empty when none runs or the link holds all it sent. Asked
     // before the link closes: LinkClosed clears the chains.
     std::vector<UnfinishedOperation> UnfinishedOperations() const;
-    // While a preset file streams to the processor online (from the first of its frames
-    // until its sync reply or the link's end): a number no other stream of this run has;
-    // else 0. The frames handed over meanwhile are the stream's.
-    std::uint64_t PresetFileStreamOnline() const {
-        return PresetFileSend == PresetFileStreaming && presetFileOnline_ ? presetFileStream_ : 0;
-    }
 
     // ---- from the link ---------------------------------------------------------------------
     // A frame from the open link. A reply too short for its handler ends that handler and
@@ -187,6 +187,11 @@ private:
     void sendReplacing(const LCmd& frame);
     // Sends the request and makes (code, index) the reply the chain waits for.
     void request(const LCmd& frame, int code, int index);
+    // Appends the frame as a step of the operation (sendAlways); request likewise.
+    void sendStep(const FrameChange& operation, const LCmd& frame);
+    void requestStep(const FrameChange& operation, const LCmd& frame, int code, int index);
+    // A new operation the user asked for, named as the frame that asks for it.
+    static FrameChange operationNamed(const LCmd& frame);
     bool isAwaited(int code, int index) const;
     // A chain's longer reply time-out (a read's, a store's, a file's) ends with the chain,
     // finished or failed: a connected link goes back to the online time-out the connect set,
@@ -218,8 +223,15 @@ private:
     int DownloadSlot = 0;
     // The preset file streaming went out to a link (a file opened offline only fills the model).
     bool presetFileOnline_ = false;
-    std::uint64_t presetFileStream_ = 0; // the streams started so far
-    QString presetFileName_;             // the streaming file's name, as the user chose it
+    QString presetFileName_; // the streaming file's name, as the user chose it
+    // The change each running operation's frames carry (FrameChange::number 0: none runs).
+    FrameChange store_;
+    FrameChange upload_;
+    FrameChange download_;
+    FrameChange presetFile_;
+    // The store asked for: its slot from 1 and its name, shown once the processor has stored it.
+    int storeSlot_ = 0;
+    BSTM storeName_;
     AwaitedReply awaited_;
     // True from the lock-status request of a connect until its reply is taken; a late
     // duplicate of that reply finds it false.

@@ -59,27 +59,34 @@ std::uint64_t DeviceSession::activeGeneration() const {
 }
 
 void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
-    const BSTM bytes = LCmd::BuildFrame(frame, mode);
     LinkProcessor* link = activeLink();
     if (!link) return;
+    const BSTM bytes = LCmd::BuildFrame(frame, mode);
     if (frame.GetCommand() == Mcs::MCS_DISCONNECT) disconnectSent_ = true;
-    forgetFollowerEdits(bytes, frame.GetCommand());
-    if (const std::uint64_t stream = exchange_.PresetFileStreamOnline()) {
-        if (stream != streamNumber_) streamFrames_.clear();
-        streamNumber_ = stream;
-        streamFrames_.push_back(bytes);
+    link->SendFrame(bytes, queueFlag != 0, changeOf(bytes, frame.GetCommand()));
+}
+
+FrameChange DeviceSession::changeOf(const BSTM& frame, std::uint8_t code) {
+    const bool applies = Mcs::ChangesProcessor(code);
+    if (operation_.number != 0) {
+        if (handedOperation_ != operation_.number) {
+            handedOperation_ = operation_.number;
+            handedOperationFrames_ = 0;
+        }
+        if (applies) ++handedOperationFrames_;
+        return {operation_.number, operation_.name, applies};
     }
-    link->SendFrame(bytes, queueFlag != 0);
+    const std::optional<ChangeNames::Name> name = ChangeNames::of(frame);
+    if (!name) return {};
+    return {FrameChange::newNumber(), *name, applies};
 }
 
 namespace {
-constexpr std::size_t FollowerEditsKept = 64; // more than a link holds of them at once
-
 // A follower's edit: its own frame, then the same for the leader it follows. The delay
 // window's move of a two-member group is an edit of two frames too, the leader's first when
 // the leader's row moved.
 bool isFollowerEdit(const LUnitControl& model, std::span<const LCmd> frames) {
-    if (frames.size() != 2 || frames[0].GetPayload().empty() || frames[1].GetPayload().empty())
+    if (frames.size() < 2 || frames[0].GetPayload().empty() || frames[1].GetPayload().empty())
         return false;
     const std::optional<int> leader = LinkGroups::leaderOf(
         [&](int c) { return int(model.GetLinkMask(c)); }, frames[0].GetPayload()[0]);
@@ -87,77 +94,48 @@ bool isFollowerEdit(const LUnitControl& model, std::span<const LCmd> frames) {
 }
 } // namespace
 
-// An edit the user made (a follower's value and its leader's, a linked row's delays): never part of
-// a preset file's stream, which runs behind its modal progress window.
+// An edit carries the change of the channel the user edited, its first frame. A follower's own
+// frame changes nothing on the processor (see CommandSink::SendEdit); every other frame of the
+// edit may.
 void DeviceSession::SendEdit(std::span<const LCmd> frames, int mode) {
     LinkProcessor* link = activeLink();
-    if (!link) return;
-    std::vector<BSTM> edit;
+    if (!link || frames.empty()) return;
+    std::vector<TaggedFrame> edit;
     edit.reserve(frames.size());
     for (const LCmd& frame : frames)
-        edit.push_back(LCmd::BuildFrame(frame, mode));
-    if (isFollowerEdit(*model_, frames)) {
-        std::erase_if(followerEdits_, [&](const FollowerEdit& e) { return e.leader == edit[1]; });
-        followerEdits_.push_back({edit[0], edit[1]});
-        if (followerEdits_.size() > FollowerEditsKept) followerEdits_.pop_front();
+        edit.push_back({LCmd::BuildFrame(frame, mode), {}});
+    if (const std::optional<ChangeNames::Name> name = ChangeNames::of(edit.front().bytes)) {
+        const std::uint64_t number = FrameChange::newNumber();
+        const bool followerFirst = isFollowerEdit(*model_, frames);
+        for (std::size_t i = 0; i < edit.size(); ++i)
+            edit[i].change = {number, *name,
+                              !(i == 0 && followerFirst) &&
+                                  Mcs::ChangesProcessor(frames[i].GetCommand())};
     }
     link->SendEdit(edit);
-}
-
-void DeviceSession::forgetFollowerEdits(const BSTM& plainFrame, std::uint8_t code) {
-    if (code == Mcs::MCS_LINK_MASK) {
-        followerEdits_.clear();
-        return;
-    }
-    std::erase_if(followerEdits_, [&](const FollowerEdit& e) {
-        return e.leader == plainFrame || e.follower == plainFrame;
-    });
-}
-
-// The follower's own frame changes nothing on the processor (its own mask is 0): what the
-// edit did there is its leader's frame, named as the change the user made.
-void DeviceSession::foldFollowerEdits(std::vector<UnansweredFrame>& frames) const {
-    const auto find = [this](const BSTM& bytes, BSTM FollowerEdit::*side) {
-        return std::find_if(followerEdits_.rbegin(), followerEdits_.rend(),
-                            [&](const FollowerEdit& e) { return e.*side == bytes; });
-    };
-    std::erase_if(frames, [&](const UnansweredFrame& f) {
-        return find(f.bytes, &FollowerEdit::follower) != followerEdits_.rend();
-    });
-    for (UnansweredFrame& f : frames) {
-        const auto edit = find(f.bytes, &FollowerEdit::leader);
-        if (edit != followerEdits_.rend()) f.bytes = edit->follower;
-    }
 }
 
 void DeviceSession::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
     exchange_.TakeFrame(bytes);
 }
 
-// A preset file streamed online is one operation the user asked for, named once with its file:
-// its own frames among those the link holds are not named one by one. It may have been
-// applied once any of them left the editor (answered, or written).
+// An operation that handed frames to the link may have been applied once one of them that can
+// change the processor left the editor (answered, or written): fewer of them still wait in the
+// link than were handed over.
 LostChanges DeviceSession::HeldChanges(bool afterFault) const {
     using Doubt = LinkProcessor::Doubt;
     const LinkProcessor* link = activeLink();
     LostChanges lost{link ? link->UnansweredFrames(afterFault ? Doubt::AfterFault : Doubt::None)
                           : std::vector<UnansweredFrame>{},
                      exchange_.UnfinishedOperations()};
-    foldFollowerEdits(lost.frames);
-    const std::uint64_t stream = exchange_.PresetFileStreamOnline();
-    if (stream == 0 || stream != streamNumber_) return lost;
-    std::vector<BSTM> mine = streamFrames_;
-    std::size_t neverLeft = 0;
-    std::erase_if(lost.frames, [&](const UnansweredFrame& f) {
-        const auto match = std::find(mine.begin(), mine.end(), f.bytes);
-        if (match == mine.end()) return false;
-        mine.erase(match);
-        if (!f.written) ++neverLeft;
-        return true;
-    });
-    const bool mayHaveApplied = neverLeft < streamFrames_.size();
-    for (UnfinishedOperation& op : lost.operations)
-        if (ChangeNames::isPresetFile(op.name)) op.mayHaveApplied = mayHaveApplied;
+    for (UnfinishedOperation& op : lost.operations) {
+        if (op.change == 0 || op.change != handedOperation_) continue;
+        const auto waiting =
+            std::count_if(lost.frames.begin(), lost.frames.end(), [&](const auto& f) {
+                return f.change.number == op.change && f.change.applies && !f.written;
+            });
+        if (waiting < handedOperationFrames_) op.mayHaveApplied = true;
+    }
     return lost;
 }
 

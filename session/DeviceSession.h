@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -197,6 +196,10 @@ private:
     // Serialises the frame and hands it to the open link; dropped without a link.
     void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
     void SendEdit(std::span<const LCmd> frames, int mode) override;
+    void SetOperation(const FrameChange& operation) override { operation_ = operation; }
+    // The change a frame handed over alone makes: a step of the running operation, or else
+    // a change of its own, the setting its code and channel name.
+    FrameChange changeOf(const BSTM& frame, std::uint8_t code);
     // Act on the open link; with none open they change nothing.
     void SetLinkTimeout(int ms) override;
     void SetLinkRetries(int count) override;
@@ -265,21 +268,12 @@ private:
     int drainDone_ = 0;
     std::int64_t disconnectWrittenAtMs_ = -1;
     std::uint64_t drainedGeneration_ = 0; // the link the last drain was for
-    // The frames a preset file streamed online handed to the link, and which stream they are
-    // (DeviceExchange::PresetFileStreamOnline), so that the report names the file once.
-    std::vector<BSTM> streamFrames_;
-    std::uint64_t streamNumber_ = 0;
-    // A follower's edit goes out as its own frame and its leader's (SendEdit); the report names
-    // it once, as the follower's change, where its leader's frame stands. The latest edits,
-    // forgotten when a link mask is sent (the groups change) or a plain frame of the same
-    // bytes follows (that frame is the user's own).
-    struct FollowerEdit {
-        BSTM follower;
-        BSTM leader;
-    };
-    std::deque<FollowerEdit> followerEdits_;
-    void foldFollowerEdits(std::vector<UnansweredFrame>& frames) const;
-    void forgetFollowerEdits(const BSTM& plainFrame, std::uint8_t code);
+    // The operation the exchange runs (SetOperation; number 0: none), whose step each frame
+    // handed over is; and the last operation that handed frames to the link, with how many
+    // of them can change the processor, so that HeldChanges tells whether any of them left.
+    FrameChange operation_;
+    std::uint64_t handedOperation_ = 0;
+    int handedOperationFrames_ = 0;
     std::function<void(const QString&)> trafficSink_;
 
     // The open link; at most one is set.

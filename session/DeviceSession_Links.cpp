@@ -65,7 +65,6 @@ void DeviceSession::CloseLinks() {
     UsbLink.reset();
     NetLink.reset();
     deactivateClientSocket();
-    followerEdits_.clear();
     exchange_.LinkClosed();
 }
 

@@ -72,6 +72,7 @@ public:
     bool IsBulkUpdate() const override { return false; }
     std::uint8_t GetDeviceId() const override { return 1; }
     void SendCommand(const LCmd&, int, int) override {}
+    void SendEdit(std::span<const LCmd>, int) override {}
 };
 
 inline EditorServices& editor() {

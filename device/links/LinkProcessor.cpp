@@ -134,19 +134,20 @@ void LinkProcessor::Close() {
     }
 }
 
-void LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue) {
-    handOver(std::span(&frame, 1), [&] { return queue_.hand(frame, alwaysQueue); });
+void LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue, const FrameChange& change) {
+    const TaggedFrame tagged{frame, change};
+    handOver(std::span(&tagged, 1), [&] { return queue_.hand(tagged, alwaysQueue); });
 }
 
-void LinkProcessor::SendEdit(const std::vector<BSTM>& frames) {
+void LinkProcessor::SendEdit(const std::vector<TaggedFrame>& frames) {
     handOver(frames, [&] { return queue_.handEdit(frames); });
 }
 
 template <typename Hand>
-void LinkProcessor::handOver(std::span<const BSTM> frames, Hand&& handLocked) {
+void LinkProcessor::handOver(std::span<const TaggedFrame> frames, Hand&& handLocked) {
     if (frames.empty()) return;
-    for (const BSTM& frame : frames)
-        if (frame.empty() || frame.size() > sendCapacity_) return;
+    for (const TaggedFrame& frame : frames)
+        if (frame.bytes.empty() || frame.bytes.size() > sendCapacity_) return;
     bool writeNow = false;
     {
         std::lock_guard lock(mutex_);
@@ -154,7 +155,7 @@ void LinkProcessor::handOver(std::span<const BSTM> frames, Hand&& handLocked) {
             // Between a worker's failure and its notice reaching the owner the change would
             // vanish without trace: it is kept for the report, as never sent.
             if (!endedOnItsOwn_) return;
-            for (const BSTM& frame : frames)
+            for (const TaggedFrame& frame : frames)
                 if (lateFrames_.size() < MaxReportedFrames) lateFrames_.push_back(frame);
             return;
         }
@@ -222,19 +223,20 @@ std::vector<UnansweredFrame> LinkProcessor::UnansweredFrames(Doubt doubt) const 
     std::lock_guard lock(mutex_);
     std::vector<UnansweredFrame> frames;
     if (doubt != Doubt::None)
-        for (BSTM& frame :
+        for (TaggedFrame& frame :
              replies_.unconfirmed(doubt == Doubt::AfterFault, nowMs(), waitTimeoutMsLocked()))
-            frames.push_back({std::move(frame), true});
+            frames.push_back({std::move(frame.bytes), true, std::move(frame.change)});
     // The send buffer holds the frame in flight while the link is busy; until the worker has
     // taken it (sendRequested_) nothing of it was written, and it counts as written once the
     // transport took one of its writes (or while a write is under way). A give-up leaves it
     // there.
     if (queue_.busy())
-        frames.push_back({sendBuffer_, !sendRequested_ && replies_.inFlightWritten()});
-    for (const BSTM& frame : queue_.frames())
-        frames.push_back({frame, false});
-    for (const BSTM& frame : lateFrames_)
-        frames.push_back({frame, false});
+        frames.push_back(
+            {sendBuffer_.bytes, !sendRequested_ && replies_.inFlightWritten(), sendBuffer_.change});
+    for (const TaggedFrame& frame : queue_.frames())
+        frames.push_back({frame.bytes, false, frame.change});
+    for (const TaggedFrame& frame : lateFrames_)
+        frames.push_back({frame.bytes, false, frame.change});
     return frames;
 }
 
@@ -357,7 +359,7 @@ bool LinkProcessor::deliver(BSTM frame) {
     return true;
 }
 
-const BSTM* LinkProcessor::inFlightLocked() const {
+const TaggedFrame* LinkProcessor::inFlightLocked() const {
     return queue_.busy() && !sendRequested_ ? &sendBuffer_ : nullptr;
 }
 
@@ -372,7 +374,7 @@ bool LinkProcessor::writeRequested() {
         std::lock_guard lock(mutex_);
         if (!sendRequested_ || replies_.holding(nowMs())) return true;
         sendRequested_ = false;
-        bytes = sendBuffer_;
+        bytes = sendBuffer_.bytes;
         frameTimeoutMs_ = scaledTimeoutMs_;
         frameWaitsOnce_ = timeoutMs_ > LinkTiming::LongestResentTimeoutMs;
         replies_.frameTaken();
@@ -396,15 +398,15 @@ bool LinkProcessor::applyTimeoutRule() {
         // that waited it once is not worth waiting for again.
         switch (resend_.timeout(maxResends_, inFlight && frameWaitsOnce_)) {
         case ResendRule::Action::Resend:
-            if (!givenUp_) bytes = sendBuffer_;
+            if (!givenUp_) bytes = sendBuffer_.bytes;
             break;
         case ResendRule::Action::Wait:
             break;
         case ResendRule::Action::GiveUp:
-            // The frame keeps its bytes: the report and the session match it by them.
+            // The frame keeps its bytes and its change: the report names it by that.
             gaveUp = true;
             givenUp_ = true;
-            argument = byteOf(sendBuffer_, 3);
+            argument = byteOf(sendBuffer_.bytes, 3);
             break;
         }
     }
@@ -440,7 +442,7 @@ void LinkProcessor::endWithNotice(int code, bool useByte3) {
     int argument;
     {
         std::lock_guard lock(mutex_);
-        argument = byteOf(sendBuffer_, useByte3 ? 3 : 2);
+        argument = byteOf(sendBuffer_.bytes, useByte3 ? 3 : 2);
     }
     postNotice(code, argument);
 }
@@ -462,11 +464,12 @@ void LinkProcessor::drainWakeFd() {
 
 // Puts a new frame into the send buffer for the worker to write; a serial link also
 // reports it as a traffic line.
-void LinkProcessor::loadSendBufferLocked(const BSTM& frame) {
+void LinkProcessor::loadSendBufferLocked(const TaggedFrame& frame) {
     sendBuffer_ = frame;
     sendRequested_ = true;
     givenUp_ = false;
-    if (medium_ == LinkMedium::Serial) pushRecordLocked({Record::Kind::Written, frame, 0, 0, 0});
+    if (medium_ == LinkMedium::Serial)
+        pushRecordLocked({Record::Kind::Written, frame.bytes, 0, 0, 0});
 }
 
 // Under mutex_, so that the records keep the order of the changes they report.

@@ -52,11 +52,12 @@ public:
 
     // Hands a frame over: written at once when the link is idle, otherwise queued behind
     // the frame in flight (see SendQueue for when a newer frame replaces a waiting one).
-    // A closed link, an empty frame or one longer than the send buffer is dropped.
-    void SendFrame(const BSTM& frame, bool alwaysQueue);
+    // A closed link, an empty frame or one longer than the send buffer is dropped. change:
+    // what the frame changes, kept with it for UnansweredFrames.
+    void SendFrame(const BSTM& frame, bool alwaysQueue, const FrameChange& change = {});
     // Hands the frames of one edit over together, none always queued (SendQueue::handEdit: a
     // like edit replaces them while they all wait). Dropped whole when one frame would be.
-    void SendEdit(const std::vector<BSTM>& frames);
+    void SendEdit(const std::vector<TaggedFrame>& frames);
 
     void SetTimeout(int ms);              // the worker's reply time-out, read before every wait
     void SetMaxResends(int count);        // re-sends before a frame is given up
@@ -87,6 +88,7 @@ public:
     //   skipped sent nothing);
     // - the frames waiting behind it, and those handed over after the worker ended on its
     //   own: never sent.
+    // Each with the change it was handed over with.
     std::vector<UnansweredFrame> UnansweredFrames(Doubt doubt = Doubt::AfterFault) const;
     // The reply time-out as last set (by the owner or the idle poll), before scaling: what the
     // next frame is written with. Asked by the link's tests, which check what the idle poll set.
@@ -118,7 +120,7 @@ private:
     bool handleBytes(const BSTM& bytes);
     bool deliver(BSTM frame);
     // The frame in flight once the worker has taken it for writing, else nullptr.
-    const BSTM* inFlightLocked() const;
+    const TaggedFrame* inFlightLocked() const;
     // The reply time-out of the wait at hand: the frame in flight keeps the one in force when
     // the worker took it; an idle link waits with the current one.
     int waitTimeoutMsLocked() const;
@@ -130,8 +132,8 @@ private:
     void drainWakeFd();
 
     // SendFrame and SendEdit: the frames written at once or queued by handLocked.
-    template <typename Hand> void handOver(std::span<const BSTM> frames, Hand&& handLocked);
-    void loadSendBufferLocked(const BSTM& frame);
+    template <typename Hand> void handOver(std::span<const TaggedFrame> frames, Hand&& handLocked);
+    void loadSendBufferLocked(const TaggedFrame& frame);
     void pushRecordLocked(Record record);
     void postNotice(int code, int argument);
     void handleRecord(const Record& r);
@@ -162,7 +164,7 @@ private:
     mutable std::mutex mutex_;        // guards every member below
     std::condition_variable changed_; // delivery handled, stop requested, worker ended
     SendQueue queue_;
-    BSTM sendBuffer_;            // the last frame written, as it was handed over
+    TaggedFrame sendBuffer_;     // the last frame written, as it was handed over
     bool sendRequested_ = false; // sendBuffer_ holds a new frame to write
     bool givenUp_ = false;       // sendBuffer_'s frame was given up: re-sends write nothing
     std::int64_t sentAtMs_ = 0;  // when the frame in flight was handed to the worker
@@ -172,13 +174,13 @@ private:
     bool open_ = false;
     bool stop_ = false;
     bool finished_ = false;
-    ReplyAccounting replies_;      // which replies answer which frames
-    int frameTimeoutMs_ = 0;       // the scaled time-out the frame in flight was taken with
-    bool frameWaitsOnce_ = false;  // that time-out is a long one: waited once, then given up
-    bool endedOnItsOwn_ = false;   // the worker ended on a failure, not on Close
-    std::vector<BSTM> lateFrames_; // handed over after the worker ended on its own
-    int timeoutMs_;                // as set, before scaling
-    int scaledTimeoutMs_;          // as the worker waits
+    ReplyAccounting replies_;             // which replies answer which frames
+    int frameTimeoutMs_ = 0;              // the scaled time-out the frame in flight was taken with
+    bool frameWaitsOnce_ = false;         // that time-out is a long one: waited once, then given up
+    bool endedOnItsOwn_ = false;          // the worker ended on a failure, not on Close
+    std::vector<TaggedFrame> lateFrames_; // handed over after the worker ended on its own
+    int timeoutMs_;                       // as set, before scaling
+    int scaledTimeoutMs_;                 // as the worker waits
     int maxResends_;
     std::uint8_t pollPause_ = 0;
     std::uint8_t unitId_;

@@ -29,18 +29,18 @@ void ReplyAccounting::writeEnded(bool inFlight, bool took, std::int64_t nowMs, i
     owedUntilMs_ = nowMs + timeoutMs;
 }
 
-ReplyAccounting::Take ReplyAccounting::reply(const BSTM* inFlight, std::uint8_t code,
+ReplyAccounting::Take ReplyAccounting::reply(const TaggedFrame* inFlight, std::uint8_t code,
                                              std::int64_t nowMs) {
     if (holding(nowMs)) {
         --owed_;
         return Take::Absorbed;
     }
     // Only a frame the transport took can be answered.
-    if (!inFlight || writes_ == 0 || inFlight->size() <= std::size_t(Mcs::CodeOffset)) {
+    if (!inFlight || writes_ == 0 || inFlight->bytes.size() <= std::size_t(Mcs::CodeOffset)) {
         slipped_ = true;
         return Take::Stray;
     }
-    const std::uint8_t request = (*inFlight)[Mcs::CodeOffset];
+    const std::uint8_t request = inFlight->bytes[Mcs::CodeOffset];
     const std::uint8_t expected = Mcs::ExpectedReply(request);
     if (expected != 0 && expected != code) {
         slipped_ = true;
@@ -89,9 +89,9 @@ int ReplyAccounting::heldWaitMs(std::int64_t nowMs, int timeoutMs) const {
     return int(std::clamp<std::int64_t>(left + 1, 1, std::max(1, timeoutMs)));
 }
 
-std::vector<BSTM> ReplyAccounting::unconfirmed(bool afterFault, std::int64_t nowMs,
-                                               int timeoutMs) const {
-    std::vector<BSTM> frames;
+std::vector<TaggedFrame> ReplyAccounting::unconfirmed(bool afterFault, std::int64_t nowMs,
+                                                      int timeoutMs) const {
+    std::vector<TaggedFrame> frames;
     for (const Counted& c : counted_)
         if (slipped_ || (afterFault && nowMs - c.atMs <= timeoutMs)) frames.push_back(c.frame);
     return frames;

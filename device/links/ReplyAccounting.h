@@ -1,5 +1,5 @@
 #pragma once
-#include "device/Bstm.h"
+#include "device/FrameChange.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,7 +39,7 @@ public:
     void writeEnded(bool inFlight, bool took, std::int64_t nowMs, int timeoutMs);
     // A reply came. inFlight: the frame in flight once at least one write of it was taken,
     // else nullptr (nothing in flight, or the next frame not yet written).
-    Take reply(const BSTM* inFlight, std::uint8_t code, std::int64_t nowMs);
+    Take reply(const TaggedFrame* inFlight, std::uint8_t code, std::int64_t nowMs);
     // The owner has handled the answer to the frame in flight: each write after the first
     // may still bring a reply, owed for one reply time-out from now.
     void answered(std::int64_t nowMs, int timeoutMs);
@@ -63,15 +63,16 @@ public:
     // The changes counted as answered that the link cannot vouch for, in order: all counted
     // since replies last matched once the count slipped; after a fault (the processor closed,
     // went away or stopped) also those answered within one reply time-out before now, since a
-    // processor that answered one frame twice and then stopped leaves no other trace.
-    std::vector<BSTM> unconfirmed(bool afterFault, std::int64_t nowMs, int timeoutMs) const;
+    // processor that answered one frame twice and then stopped leaves no other trace. Each
+    // with the change it makes.
+    std::vector<TaggedFrame> unconfirmed(bool afterFault, std::int64_t nowMs, int timeoutMs) const;
 
 private:
     // How long a held frame waits before the owed replies are forgotten, at most timeoutMs.
     int heldWaitMs(std::int64_t nowMs, int timeoutMs) const;
 
     struct Counted {
-        BSTM frame;
+        TaggedFrame frame;
         std::int64_t atMs;
     };
     void matched();

@@ -36,7 +36,9 @@ int byteAt(const BSTM& f, std::size_t i) {
 
 } // namespace
 
-bool SendQueue::sameTarget(const BSTM& queued, const BSTM& newer) {
+bool SendQueue::sameTarget(const TaggedFrame& queuedFrame, const TaggedFrame& newerFrame) {
+    const BSTM& queued = queuedFrame.bytes;
+    const BSTM& newer = newerFrame.bytes;
     const int code = byteAt(newer, Mcs::CodeOffset);
     if (code < 0 || code != byteAt(queued, Mcs::CodeOffset)) return false;
     if (!isChannelAddressed(std::uint8_t(code))) return true;
@@ -45,7 +47,7 @@ bool SendQueue::sameTarget(const BSTM& queued, const BSTM& newer) {
     return code != Mcs::PEQ || byteAt(queued, channel + 1) == byteAt(newer, channel + 1);
 }
 
-bool SendQueue::hand(BSTM frame, bool alwaysQueue) {
+bool SendQueue::hand(TaggedFrame frame, bool alwaysQueue) {
     if (!alwaysQueue) return handReplaceable(std::span(&frame, 1));
     if (!busy_) {
         busy_ = true;
@@ -56,11 +58,11 @@ bool SendQueue::hand(BSTM frame, bool alwaysQueue) {
     return false;
 }
 
-bool SendQueue::handEdit(std::vector<BSTM> frames) {
+bool SendQueue::handEdit(std::vector<TaggedFrame> frames) {
     return handReplaceable(frames);
 }
 
-bool SendQueue::handReplaceable(std::span<BSTM> frames) {
+bool SendQueue::handReplaceable(std::span<TaggedFrame> frames) {
     if (frames.empty()) return false;
     auto waiting = frames.begin();
     const bool writeFirst = !busy_;
@@ -82,13 +84,13 @@ bool SendQueue::handReplaceable(std::span<BSTM> frames) {
     return writeFirst;
 }
 
-std::optional<BSTM> SendQueue::next() {
+std::optional<TaggedFrame> SendQueue::next() {
     if (frames_.empty()) {
         busy_ = false;
         pendingEdit_ = 0;
         return std::nullopt;
     }
-    BSTM front = std::move(frames_.front());
+    TaggedFrame front = std::move(frames_.front());
     frames_.pop_front();
     // An edit whose first frames left keeps its waiting rest as the frames a like one replaces.
     pendingEdit_ = std::min(pendingEdit_, frames_.size());

@@ -1,5 +1,5 @@
 #pragma once
-#include "device/Bstm.h"
+#include "device/FrameChange.h"
 
 #include <cstddef>
 #include <deque>
@@ -25,35 +25,38 @@
 // keeps one waiting frame per channel. A single frame is an edit of one frame: the rule
 // above.
 //
+// Each frame keeps the change it makes (TaggedFrame): a frame that replaces a waiting one
+// takes its place with its own change.
+//
 // Not thread-safe: the link processor guards it with its own lock.
 class SendQueue {
 public:
     // Hands a frame over. Returns true when the link was idle: the caller writes the frame
     // now and the link is busy from here on. Otherwise the frame waits.
-    bool hand(BSTM frame, bool alwaysQueue);
+    bool hand(TaggedFrame frame, bool alwaysQueue);
     // Hands the frames of one edit over, none always queued. Returns true when the link was
     // idle: the caller writes the first frame now and the others wait.
-    bool handEdit(std::vector<BSTM> frames);
+    bool handEdit(std::vector<TaggedFrame> frames);
     // After a reply was handled: the next frame to write, or none when the queue is empty
     // (the link is idle then).
-    std::optional<BSTM> next();
+    std::optional<TaggedFrame> next();
     // Drops every waiting frame; the in-flight state is kept.
     void clear();
 
     bool busy() const { return busy_; }
     std::size_t size() const { return frames_.size(); }
     bool empty() const { return frames_.empty(); }
-    const std::deque<BSTM>& frames() const { return frames_; }
+    const std::deque<TaggedFrame>& frames() const { return frames_; }
 
 private:
     // hand and handEdit for frames a like edit may replace; the frames are moved from.
-    bool handReplaceable(std::span<BSTM> frames);
+    bool handReplaceable(std::span<TaggedFrame> frames);
     // True when a waiting frame `queued` may be replaced by `newer`: same code, and for
     // channel-addressed codes the same channel (payload byte 0), and for a PEQ band the
     // same band (payload byte 1).
-    static bool sameTarget(const BSTM& queued, const BSTM& newer);
+    static bool sameTarget(const TaggedFrame& queued, const TaggedFrame& newer);
 
-    std::deque<BSTM> frames_;
+    std::deque<TaggedFrame> frames_;
     bool busy_ = false;
     // How many frames at the back belong to the edit handed over last and may still be
     // replaced by a like edit; 0 after an always-queued frame.

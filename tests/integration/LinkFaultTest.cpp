@@ -8,6 +8,7 @@
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
 #include "platform/LevelBar.h"
+#include "platform/TrackBar.h"
 #include "tests/ShownWhole.h"
 
 #include <QPushButton>
@@ -256,7 +257,8 @@ TEST_F(LinkFaultTest, AFollowersLostEditIsNamedOnceAsItsOwn) {
 
 // The delay window hands a linked row's delays over as one edit. Of a two-member group that is
 // two frames, as a follower's edit is, but only a follower's own frame changes nothing on the
-// processor: a leader's row lost is named as its frames, a follower's once, as its own.
+// processor: a leader's row whose own frame left may have been applied, a follower's whose own
+// frame alone left was not sent; each is named once, as the row the user moved.
 TEST_F(LinkFaultTest, ALinkedRowsLostDelayIsNamedByWhatItChanged) {
     PresetImage linked = FactoryPresetBlock();
     WriteWord(linked.data(), Preset::LinkMaskOffset(2), 0b11); // Out1 leads Out2
@@ -267,7 +269,7 @@ TEST_F(LinkFaultTest, ALinkedRowsLostDelayIsNamedByWhatItChanged) {
     } cases[] = {
         {"edDelayMsOut1",
          "Link Broken\nNot confirmed (it may have been applied): Out1 delay. Check it after "
-         "reconnecting.\nNot sent: Out2 delay. Repeat it after reconnecting."},
+         "reconnecting."},
         {"edDelayMsOut2", "Link Broken\nNot sent: Out2 delay. Repeat it after reconnecting."},
     };
     for (const auto& c : cases) {
@@ -288,35 +290,81 @@ TEST_F(LinkFaultTest, ALinkedRowsLostDelayIsNamedByWhatItChanged) {
     }
 }
 
+// A follower's fader dragged for hundreds of moves while the processor has stopped answering,
+// the level poll running between the moves, so that like moves do not merge: every move is
+// Out2's gain, named once: never Out1's gain beside it, which the user did not touch, however
+// long the drag goes on.
+TEST_F(LinkFaultTest, AFollowersLongDragIsNamedAsItsOwnGainAlone) {
+    // The level poll every 10 ms: a poll between every two moves within the link's last seconds.
+    env_->scale = [](int ms) { return ms == 300 ? 10 : std::max(ms / 10, std::min(ms, 1000)); };
+    PresetImage linked = FactoryPresetBlock();
+    WriteWord(linked.data(), Preset::LinkMaskOffset(2), 0b11); // Out1 leads Out2
+    WriteWord(linked.data(), Preset::LinkMaskOffset(3), 0);
+    sim_.setCurrentImage(linked);
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead());
+    ASSERT_TRUE(waitScanWatchdogDone());
+    SimFaults silent; // the level poll never lets the link go idle: it stops at any frame
+    silent.dropAll = true;
+    sim_.setFaults(silent);
+
+    TrackBar* fader = editor().gainFader(3);
+    const QPoint grip = fader->thumbRect().center();
+    QTest::mousePress(fader, Qt::LeftButton, {}, grip);
+    int moves = 0;
+    const auto linkBroken = [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); };
+    // Up and down the whole fader, one pixel a move: well over a hundred distinct values.
+    const int top = 2;
+    const int bottom = fader->height() - 3;
+    for (int sweep = 0; !linkBroken() && sweep < 20; ++sweep)
+        for (int i = 0; i <= bottom - top && !linkBroken(); ++i) {
+            const int y = sweep % 2 == 0 ? bottom - i : top + i;
+            QTest::mouseMove(fader, QPoint(grip.x(), y));
+            QTest::qWait(12);
+            ++moves;
+        }
+    QTest::mouseRelease(fader, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(linkBroken, 20000));
+    EXPECT_GT(moves, 100) << "a drag of hundreds of moves";
+    EXPECT_EQ(fmNetwork->lblScan->text().toStdString(),
+              "Link Broken\nNot sent: Out2 gain. Repeat it after reconnecting.");
+}
+
 // A store asked while the processor no longer answers: its name is written and never
 // acknowledged, so the store frame that waits for that acknowledgement never leaves. The
-// report names the preset that was not stored, not only the name that went out.
-TEST_F(LinkFaultTest, SilentProcessorNamesTheStoreItNeverSent) {
+// report names the store once, as the preset the user stored, and the header keeps the preset
+// it showed: never "preset name" beside "preset U03 store", never the new slot in the header.
+TEST_F(LinkFaultTest, SilentProcessorNamesTheStoreItNeverSentOnce) {
     connectThenSilence();
+    const QString shownNumber = editor().label("lbPstNum")->text();
+    const QString shownName = editor().label("lbPstName")->text();
 
-    // Store, row U04, OK with the name the dialog offers.
+    // Store, row U03, the name typed, OK.
     QTest::mouseClick(editor().button("rzbStore"), Qt::LeftButton);
     ASSERT_TRUE(fmStorePreset->isVisible());
     QTableWidget* grid = fmStorePreset->vledPresetName;
-    grid->scrollToItem(grid->item(3, 1));
+    grid->scrollToItem(grid->item(2, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(3, 1)).center());
+                      grid->visualRect(grid->model()->index(2, 1)).center());
     ASSERT_TRUE(fmStoreName->isVisible());
-    ASSERT_EQ(fmStoreName->lTitle->text(), "U04 : ");
+    ASSERT_EQ(fmStoreName->lTitle->text(), "U03 : ");
+    fmStoreName->edName->clear();
+    QTest::keyClicks(fmStoreName->edName, "Late Set");
     QTest::mouseClick(fmStoreName->btnOK, Qt::LeftButton);
 
     ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->lblScan->text().startsWith("Link Broken"); },
                                 20000));
     EXPECT_EQ(fmNetwork->lblScan->text(),
-              "Link Broken\nNot confirmed (it may have been applied): preset name. Check it after "
-              "reconnecting.\nNot sent: preset U04 store. Repeat it after "
-              "reconnecting.");
+              "Link Broken\nNot confirmed (it may have been applied): preset U03 store. Check it "
+              "after reconnecting.");
     QCoreApplication::processEvents(); // the dialog's layout takes the new text
     EXPECT_EQ(notShownWhole(*fmNetwork->lblScan), "") << "the report is cut off";
+    EXPECT_EQ(editor().label("lbPstNum")->text(), shownNumber) << "U03 was never stored";
+    EXPECT_EQ(editor().label("lbPstName")->text(), shownName);
     // What the text says matches what the processor received.
     EXPECT_GT(sim_.requestCount(Mcs::PRESETNAME), 0) << "the name went out";
     EXPECT_EQ(sim_.requestCount(Mcs::MCS_STORE_PRESET), 0) << "the store never left";
-    EXPECT_FALSE(sim_.isPresetUsed(4));
+    EXPECT_FALSE(sim_.isPresetUsed(3));
 }
 
 // Setter frames reach the processor in the order they were made; a waiting frame of the

@@ -232,9 +232,9 @@ void expectChannels(const PresetImage& got, const PresetImage& want, const char*
 } // namespace
 
 // Link -> Set over a table of regroupings, online against a processor that copies into the
-// destination's link group or into the destination alone, and offline. From a session: the
-// copy went out before the masks, so a processor copying into the group filled the joining
-// channel's old group (Out3 and Out4 took Out1's -9 dB and mute when Out5 moved to Out1).
+// destination's link group or into the destination alone, and offline: the masks go out before
+// the copies, so no copy reaches the joining channel's old group (Out3 and Out4 keep their own
+// settings when Out5 moves to Out1).
 class LinkSelectionRegroupTest
     : public EditorFixture,
       public ::testing::WithParamInterface<std::tuple<Regrouping, Where>> {

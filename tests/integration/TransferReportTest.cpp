@@ -35,11 +35,6 @@ TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
     };
     // What the model must hold afterwards, given what it held before.
     auto unchanged = [](const PresetImage& before) { return before; };
-    auto renamed = [&](const PresetImage& before) {
-        PresetImage p = before;
-        std::copy(name.begin(), name.end(), p.begin() + Preset::NameOffset);
-        return p;
-    };
     auto fromFile = [&](const PresetImage& before) {
         PresetImage p = before;
         std::copy(filePreset.begin() + 2, filePreset.begin() + 600, p.begin() + 2);
@@ -51,8 +46,9 @@ TEST_F(FileTransferTest, ChainsThatLoseTheLinkHalfWayEndCleanly) {
         std::function<void()> start;
         std::function<PresetImage(const PresetImage&)> model;
     } cases[] = {
+        // The store never confirmed: the preset shown keeps its name.
         {"store", dropping({Mcs::MCS_STORE_PRESET}), [&] { editor().StorePreset(3, name14); },
-         renamed},
+         unchanged},
         {"recall", droppingFrom(5), [&] { editor().RecallPreset(2); }, unchanged},
         {"upload", droppingFrom(20), [&] { editor().UploadClick(); }, unchanged},
         {"download", droppingFrom(9),

@@ -85,9 +85,8 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     env_->nextOpenFile = dir_.filePath("t.prs");
     editor().OpenClick();
     EXPECT_TRUE(env_->messages.empty());
-    EXPECT_EQ(pendingOperations(),
-              (std::vector<UnfinishedOperation>{{ChangeNames::presetFile("t.prs"), true}}))
-        << "the file streams";
+    ASSERT_EQ(pendingOperations().size(), 1u) << "the file streams";
+    EXPECT_EQ(pendingOperations()[0].name, ChangeNames::presetFile("t.prs"));
 }
 
 TEST_F(FileTransferTest, DownloadNeedsAConnection) {

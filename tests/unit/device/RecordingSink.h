@@ -22,6 +22,11 @@ public:
         sent.push_back(
             {frame.GetCommand(), hexFromBytes(LCmd::BuildFrame(frame, mode)), queueFlag, mode});
     }
+    // An edit's frames are recorded in order, as the link gets them, each with queue flag 0.
+    void SendEdit(std::span<const LCmd> frames, int mode) override {
+        for (const LCmd& frame : frames)
+            SendCommand(frame, Send::ReplaceWaiting, mode);
+    }
 
     bool bulk = false;
     std::uint8_t deviceId = 1;

@@ -35,11 +35,25 @@ private:
     const LanguageTable& table_;
 };
 
+// A frame handed over alone, as the session tags it: a change of its own, the setting its code
+// and channel name; none for a frame that changes nothing.
+FrameChange ownChange(const BSTM& frame) {
+    const std::optional<ChangeNames::Name> name = ChangeNames::of(frame);
+    if (!name) return {};
+    return {FrameChange::newNumber(), *name, Mcs::ChangesProcessor(frame.at(Mcs::CodeOffset))};
+}
 UnansweredFrame written(BSTM frame) {
-    return {std::move(frame), true};
+    FrameChange change = ownChange(frame);
+    return {std::move(frame), true, std::move(change)};
 }
 UnansweredFrame unsent(BSTM frame) {
-    return {std::move(frame), false};
+    FrameChange change = ownChange(frame);
+    return {std::move(frame), false, std::move(change)};
+}
+// A step of an operation, carrying its change.
+UnansweredFrame step(const UnfinishedOperation& op, BSTM frame, bool wasWritten) {
+    const bool applies = Mcs::ChangesProcessor(frame.at(Mcs::CodeOffset));
+    return {std::move(frame), wasWritten, FrameChange{op.change, op.name, applies}};
 }
 BSTM gain(std::uint8_t ch) {
     return request(1, Mcs::GAIN, {ch, 0x18, 0x01});
@@ -69,18 +83,19 @@ BSTM levels() {
     return request(1, Mcs::MCS_GET_LEVELS);
 }
 
-// The operations a chain leaves unfinished, named as the exchange names them.
+// The operations a chain leaves unfinished, named as the exchange names them, each with the
+// number its frames carry.
 UnfinishedOperation notSent(const BSTM& frame) {
-    return {ChangeNames::of(frame).value(), false};
+    return {ChangeNames::of(frame).value(), false, FrameChange::newNumber()};
 }
 UnfinishedOperation mayHaveApplied(const BSTM& frame) {
-    return {ChangeNames::of(frame).value(), true};
+    return {ChangeNames::of(frame).value(), true, FrameChange::newNumber()};
 }
 UnfinishedOperation presetFile(const char* fileName) {
-    return {ChangeNames::presetFile(fileName), true};
+    return {ChangeNames::presetFile(fileName), true, FrameChange::newNumber()};
 }
 UnfinishedOperation unitUpload() {
-    return {ChangeNames::unitUpload(), false};
+    return {ChangeNames::unitUpload(), false, FrameChange::newNumber()};
 }
 
 } // namespace
@@ -90,6 +105,20 @@ UnfinishedOperation unitUpload() {
 // every change, each once per line, the operation the user asked for first (a preset file by
 // its file's name), and leaves polls and reads out.
 TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
+    const UnfinishedOperation storeU04 = notSent(store(4));
+    const UnfinishedOperation download = notSent(downloadStart());
+    const UnfinishedOperation downloadPart = mayHaveApplied(downloadStart());
+    // Out2 follows Out1: its mute goes as its own frame, which changes nothing on the
+    // processor, then Out1's, both carrying Out2's mute.
+    const FrameChange out2Mute = ownChange(mute(3));
+    const auto followerOwn = [&](bool wasWritten) {
+        FrameChange own = out2Mute;
+        own.applies = false;
+        return UnansweredFrame{mute(3), wasWritten, own};
+    };
+    const auto followerLeader = [&](bool wasWritten) {
+        return UnansweredFrame{mute(2), wasWritten, out2Mute};
+    };
     const struct {
         const char* name;
         LostChanges lost;
@@ -150,22 +179,33 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
          "未确认（可能已生效）：Out1 增益。重新连接后请检查此项。\n"
          "未发送：InA 增益、InB 增益、InA 静音、InB 静音、Out6 均衡 第7段。"
          "重新连接后请重新操作这些项目。"},
-        {"a store whose store frame waits behind the name",
-         {{written(presetName())}, {notSent(store(4))}},
-         "Not confirmed (it may have been applied): preset name. Check it after reconnecting.\n"
+        // The name step is part of the store: never named on its own, as "preset name".
+        {"a store whose store frame waits behind its written name: the store, once",
+         {{step(storeU04, presetName(), true)}, {storeU04}},
+         "Not confirmed (it may have been applied): preset U04 store. Check it after "
+         "reconnecting.",
+         "未确认（可能已生效）：预设 U04 保存。重新连接后请检查此项。"},
+        {"a store whose name never left",
+         {{written(levels()), step(storeU04, presetName(), false)}, {storeU04}},
          "Not sent: preset U04 store. Repeat it after reconnecting.",
-         "未确认（可能已生效）：预设名称。重新连接后请检查此项。\n"
          "未发送：预设 U04 保存。重新连接后请重新操作此项。"},
-        {"an operation its own frame names: the frame tells",
-         {{written(downloadStart())}, {notSent(downloadStart())}},
+        {"an operation whose written frame tells",
+         {{step(download, downloadStart(), true)}, {download}},
          "Not confirmed (it may have been applied): unit download. Check it after reconnecting.",
          "未确认（可能已生效）：整机数据下传。重新连接后请检查此项。"},
-        {"a download part written",
-         {{written(request(1, Mcs::DOWNLOAD, {3, 6}))}, {mayHaveApplied(downloadStart())}},
-         "Not confirmed (they may have been applied): unit download, preset U07 download. Check "
-         "them after reconnecting.",
-         "未确认（可能已生效）：整机数据下传、预设 U07 下传。重新连接后请检查这些项目。"},
-        {"a preset file, by its name, leads the changes it streamed",
+        {"a download part written: the download, once",
+         {{step(downloadPart, request(1, Mcs::DOWNLOAD, {3, 6}), true)}, {downloadPart}},
+         "Not confirmed (it may have been applied): unit download. Check it after reconnecting.",
+         "未确认（可能已生效）：整机数据下传。重新连接后请检查此项。"},
+        {"a follower's edit: its own frame written, its leader's waiting",
+         {{followerOwn(true), followerLeader(false)}, {}},
+         "Not sent: Out2 mute. Repeat it after reconnecting.",
+         "未发送：Out2 静音。重新连接后请重新操作此项。"},
+        {"a follower's edit whose leader's frame was written",
+         {{followerLeader(true)}, {}},
+         "Not confirmed (it may have been applied): Out2 mute. Check it after reconnecting.",
+         "未确认（可能已生效）：Out2 静音。重新连接后请检查此项。"},
+        {"a preset file, by its name, leads the other changes",
          {{written(gain(2)), unsent(gain(0)), unsent(gain(1)), unsent(mute(0)), unsent(mute(1))},
           {presetFile("p1.prs")}},
          "Not confirmed (they may have been applied): preset file p1.prs, Out1 gain. Check them "

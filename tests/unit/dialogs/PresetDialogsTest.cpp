@@ -239,6 +239,9 @@ TEST_F(PresetDialogsMainTest, TypedNameAndEnterStoresIntoBothLists) {
     const auto sent = sentWith(Mcs::PRESETNAME);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(std::string(sent[0].payload.begin(), sent[0].payload.end()), "Rock          ");
+    EXPECT_EQ(guard_.main->session().exchange().currentPreset(), 0) << "stored only once answered";
+    acknowledge(); // the name
+    acknowledge(); // the store
     EXPECT_EQ(guard_.main->session().exchange().currentPreset(), 3);
     EXPECT_TRUE(guard_.main->model().IsPresetUsed(2));
     EXPECT_EQ(store_.RowText(2), "     U03=  Rock          ");

@@ -149,11 +149,20 @@ TEST_F(DeviceExchangeTest, StoreWritesTheNameThenStoresThenPolls) {
     const std::uint8_t name[14] = {'V', 'o', 'c', 'a', 'l', ' ', ' ',
                                    ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     x.StorePreset(4, name);
+    take(Mcs::MCS_ACK);
+    // Shown as the current preset only once the processor has stored it.
+    EXPECT_NE(x.currentPreset(), 5);
+    EXPECT_FALSE(model.IsPresetUsed(4));
+    EXPECT_EQ(labels.count(), 0);
+    take(Mcs::MCS_ACK);
     EXPECT_EQ(x.currentPreset(), 5);
     EXPECT_TRUE(model.IsPresetUsed(4));
     EXPECT_EQ(labels.count(), 1);
-    take(Mcs::MCS_ACK);
-    take(Mcs::MCS_ACK);
+    // Both frames are steps of the one store the report names.
+    ASSERT_GE(sink.sent.size(), 2u);
+    EXPECT_EQ(sink.sent[0].operation, sink.sent[1].operation);
+    EXPECT_EQ(QString::fromLatin1(sink.sent[0].operation.name.key), "SID_CHANGE_STORE");
+    EXPECT_EQ(sink.sent[0].operation.name.arg1, "U05");
     EXPECT_EQ(sink.log,
               (std::vector<std::string>{"meters stop", "timeout 10000", "frame 38", "timeout 10000",
                                         "frame 33", "timeout 1000", "frame 18", "meters start"}));
@@ -269,9 +278,8 @@ TEST_F(DeviceExchangeTest, PresetFileStreamsWithItsSyncsAndEndsOnTheSyncReply) {
     QSignalSpy advanced(&x, &X::progressAdvanced);
     QSignalSpy closed(&x, &X::progressClosed);
     ASSERT_TRUE(x.StreamPresetFile(bodyOf(model), "p1.prs"));
-    EXPECT_EQ(x.UnfinishedOperations(),
-              std::vector<UnfinishedOperation>({{ChangeNames::presetFile("p1.prs"), true}}))
-        << "the file streams until its sync reply";
+    ASSERT_EQ(x.UnfinishedOperations().size(), 1u) << "the file streams until its sync reply";
+    EXPECT_EQ(x.UnfinishedOperations()[0].name, ChangeNames::presetFile("p1.prs"));
     const auto codes = sink.codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), Mcs::MCS_SYNC), 2);
     EXPECT_GT(codes.size(), 100u) << "the file's frames go out";
@@ -647,7 +655,8 @@ TEST_F(DeviceExchangeTest, EachChainNamesWhatStillWaitsInIt) {
     const Ops storeU04 = {{named(Mcs::MCS_STORE_PRESET, {4}), false}};
     const Ops downloadNotSent = {{named(Mcs::MCS_DOWNLOAD_START), false}};
     const Ops downloadPart = {{named(Mcs::MCS_DOWNLOAD_START), true}};
-    const Ops presetFile = {{ChangeNames::presetFile("p1.prs"), true}};
+    // Whether some of a file went to the processor its frames in the link tell.
+    const Ops presetFile = {{ChangeNames::presetFile("p1.prs"), false}};
     const Ops upload = {{ChangeNames::unitUpload(), false}};
 
     const auto acks = [this](int n) {
@@ -741,7 +750,15 @@ TEST_F(DeviceExchangeTest, EachChainNamesWhatStillWaitsInIt) {
         for (const Step& step : c.steps) {
             SCOPED_TRACE(step.what);
             step.act();
-            EXPECT_EQ(x.UnfinishedOperations(), step.expected);
+            // Each operation is named with the change its frames carry.
+            Ops named = x.UnfinishedOperations();
+            for (UnfinishedOperation& op : named) {
+                EXPECT_TRUE(std::any_of(sink.sent.begin(), sink.sent.end(), [&](const auto& f) {
+                    return f.operation.number == op.change && f.operation.name == op.name;
+                })) << "no frame carries the operation";
+                op.change = 0;
+            }
+            EXPECT_EQ(named, step.expected);
         }
         x.LinkClosed();
         EXPECT_EQ(x.UnfinishedOperations(), none) << "the link's end clears the chains";

@@ -14,6 +14,7 @@ public:
         std::uint8_t code;
         BSTM payload;
         int queueFlag;
+        FrameChange operation; // the operation it is a step of
     };
     std::vector<Sent> sent;
     // "frame 33", "timeout 10000", "retries 2", "poll pause 0", "meters start", "meters stop",
@@ -25,9 +26,15 @@ public:
     bool IsBulkUpdate() const override { return bulk; }
     std::uint8_t GetDeviceId() const override { return deviceId; }
     void SendCommand(const LCmd& frame, int queueFlag, int) override {
-        sent.push_back({frame.GetCommand(), frame.GetPayload(), queueFlag});
+        sent.push_back({frame.GetCommand(), frame.GetPayload(), queueFlag, operation_});
         log.push_back("frame " + std::to_string(frame.GetCommand()));
     }
+    void SendEdit(std::span<const LCmd> frames, int mode) override {
+        for (const LCmd& frame : frames)
+            SendCommand(frame, Send::ReplaceWaiting, mode);
+    }
+    // The operation each frame sent meanwhile is a step of (number 0: none), in `operations`.
+    void SetOperation(const FrameChange& operation) override { operation_ = operation; }
     void SetLinkTimeout(int ms) override { log.push_back("timeout " + std::to_string(ms)); }
     void SetLinkRetries(int n) override { log.push_back("retries " + std::to_string(n)); }
     void SetLinkPollPause(std::uint8_t p) override {
@@ -43,6 +50,7 @@ public:
             out.push_back(s.code);
         return out;
     }
+    FrameChange operation_;
     void clear() {
         sent.clear();
         log.clear();

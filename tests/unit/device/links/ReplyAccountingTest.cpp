@@ -98,10 +98,19 @@ std::vector<Step> answeredGain(int channel) {
     return {write(gain(channel)), ackTaken(), handled()};
 }
 
-std::vector<int> channels(const std::vector<BSTM>& frames) {
+// A frame written, carrying a change numbered by its channel (0 without one).
+TaggedFrame tagged(const BSTM& frame) {
+    const bool addressed = frame.size() > std::size_t(Mcs::PayloadOffset) + 2;
+    TaggedFrame tagged{frame, {}};
+    if (addressed) tagged.change.number = frame[Mcs::PayloadOffset];
+    return tagged;
+}
+
+// The channels of the changes the frames carry: what the report will name them by.
+std::vector<int> channels(const std::vector<TaggedFrame>& frames) {
     std::vector<int> out;
-    for (const BSTM& f : frames)
-        out.push_back(f.at(Mcs::PayloadOffset));
+    for (const TaggedFrame& f : frames)
+        out.push_back(int(f.change.number));
     return out;
 }
 
@@ -113,7 +122,7 @@ struct Row {
 void run(const Row& row) {
     ReplyAccounting acc;
     std::int64_t now = 1000;
-    std::optional<BSTM> inFlight;
+    std::optional<TaggedFrame> inFlight;
     int at = 0;
     for (const auto& part : row.steps) {
         for (const Step& s : part) {
@@ -121,7 +130,7 @@ void run(const Row& row) {
             switch (s.kind) {
             case Step::Write:
             case Step::Unwritten:
-                inFlight = s.frame;
+                inFlight = tagged(s.frame);
                 acc.frameTaken();
                 acc.writeStarted();
                 acc.writeEnded(true, s.kind == Step::Write, now, TimeoutMs);

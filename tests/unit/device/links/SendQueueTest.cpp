@@ -9,38 +9,51 @@ using linktest::request;
 namespace {
 
 struct Hand {
-    BSTM frame;
+    TaggedFrame frame;
     bool alwaysQueue;
 };
 
-// Frames carry a value byte last, so the test can tell which copy survived.
-Hand gain(int channel, int value, bool always = false) {
-    return {request(1, 52, {std::uint8_t(channel), std::uint8_t(value), 0}), always};
-}
-Hand peq(int channel, int band, int value, bool always = false) {
-    return {
-        request(1, 51,
-                {std::uint8_t(channel), std::uint8_t(band), 0, 0, 0, 0, 0, 0, std::uint8_t(value)}),
-        always};
-}
-Hand workMode(int mode, int sine) {
-    return {request(1, 57, {std::uint8_t(mode), std::uint8_t(sine)}), false};
-}
-Hand poll() {
-    return {request(1, 18), false};
+// A frame carrying the change numbered by its value, so that the test sees the change go
+// with the copy that survived.
+TaggedFrame tagged(BSTM bytes, int value) {
+    TaggedFrame frame{std::move(bytes), {}};
+    frame.change.number = std::uint64_t(value);
+    return frame;
 }
 
-// The frames as hex, so a failing row prints them readably.
-std::vector<std::string> hex(const std::deque<BSTM>& frames) {
+// Frames carry a value byte last, so the test can tell which copy survived.
+Hand gain(int channel, int value, bool always = false) {
+    return {tagged(request(1, 52, {std::uint8_t(channel), std::uint8_t(value), 0}), value), always};
+}
+Hand peq(int channel, int band, int value, bool always = false) {
+    return {tagged(request(1, 51,
+                           {std::uint8_t(channel), std::uint8_t(band), 0, 0, 0, 0, 0, 0,
+                            std::uint8_t(value)}),
+                   value),
+            always};
+}
+Hand workMode(int mode, int sine) {
+    return {tagged(request(1, 57, {std::uint8_t(mode), std::uint8_t(sine)}), 0), false};
+}
+Hand poll() {
+    return {tagged(request(1, 18), 0), false};
+}
+
+// The frames as hex with the number of the change each carries, so a failing row prints them
+// readably.
+std::string shown(const TaggedFrame& f) {
+    return linktest::hexFromBytes(f.bytes) + " #" + std::to_string(f.change.number);
+}
+std::vector<std::string> hex(const std::deque<TaggedFrame>& frames) {
     std::vector<std::string> out;
-    for (const BSTM& f : frames)
-        out.push_back(linktest::hexFromBytes(f));
+    for (const TaggedFrame& f : frames)
+        out.push_back(shown(f));
     return out;
 }
 std::vector<std::string> hex(const std::vector<Hand>& hands) {
     std::vector<std::string> out;
     for (const Hand& h : hands)
-        out.push_back(linktest::hexFromBytes(h.frame));
+        out.push_back(shown(h.frame));
     return out;
 }
 
@@ -171,7 +184,7 @@ TEST(SendQueueTest, AnEditReplacesALikeEditThatStillWaitsWhole) {
             if (h.frames.size() == 1) {
                 written = q.hand(h.frames[0].frame, h.frames[0].alwaysQueue);
             } else {
-                std::vector<BSTM> frames;
+                std::vector<TaggedFrame> frames;
                 for (const Hand& f : h.frames)
                     frames.push_back(f.frame);
                 written = q.handEdit(frames);
