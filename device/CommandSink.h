@@ -26,13 +26,15 @@ public:
     // its own: the setting it sets, named by its code and channel (ChangeNames::of), unless
     // the sink runs an operation the frame is a step of.
     virtual void SendCommand(const LCmd& frame, int queueFlag, int mode) = 0;
-    // A follower's edit of a setting the processor spreads over the edited channel's own mask
-    // (gain, mute, polarity, delay): frames[0] is the follower's own frame, which changes
-    // nothing there (a follower's own mask is 0); the frames after it carry the same value to
-    // its leader, whose mask reaches the group. Every frame carries the follower's setting as
-    // its change, named by frames[0], however often a like edit follows; the edit has left
-    // once one of the frames after the first did. The frames go in this order, each with
-    // queue flag 0, and together: while they all still wait, a like edit (same codes and
-    // addresses, same order) replaces them, as a newer frame replaces a waiting one.
+    // One edit of a setting the processor spreads over the edited channel's own mask (gain,
+    // mute, polarity, delay), in several frames: frames[0] is the edited channel's own frame.
+    // On a follower it changes nothing there (a follower's own mask is 0), and the next frame
+    // carries the same value to its leader, whose mask reaches the group; the delay window's
+    // move of a linked row sends the moved row's delay, its leader's, then the rest. Every frame
+    // carries the edited channel's setting as its change, named by frames[0], however often a
+    // like edit follows; the edit has left once one of its frames that can change the processor
+    // did. The frames go in this order, each with queue flag 0, and together: while they all
+    // still wait, a like edit (same codes and addresses, same order) replaces them, as a newer
+    // frame replaces a waiting one.
     virtual void SendEdit(std::span<const LCmd> frames, int mode) = 0;
 };
