@@ -4,6 +4,7 @@
 #include "platform/OneShotTimer.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -92,7 +93,20 @@ void TfmNetwork::ApplyLanguage() {
 
 void TfmNetwork::showEvent(QShowEvent* event) {
     ApplyLanguage();
+    // The report starts with the focus: a button focused from an earlier showing would take
+    // the keys typed as it appears.
+    if (reportHeld_) lblScan->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
+}
+
+void TfmNetwork::keyPressEvent(QKeyEvent* event) {
+    const bool dialogKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                           event->key() == Qt::Key_Escape;
+    if (reportHeld_ && dialogKey) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 int TfmNetwork::PortNumber(const QString& name) {
@@ -153,6 +167,7 @@ void TfmNetwork::startComAttempt(int item) {
 }
 
 void TfmNetwork::StartScan() {
+    reportHeld_ = false;
     ExtraCount = 0;
     setButtonsEnabled(false);
     ScanDevices();
@@ -208,6 +223,11 @@ void TfmNetwork::EndScan() {
 }
 
 void TfmNetwork::LinkBroken(LostChanges lost) {
+    // A serial port that cannot be opened also says "Link Broken", but its scan goes on.
+    if (WasConnected()) {
+        reportHeld_ = true;
+        lblScan->setFocus(Qt::OtherFocusReason);
+    }
     LastResult = 0;
     lost_ = std::move(lost);
     tmLinkBroken->start();
