@@ -100,13 +100,30 @@ void TfmNetwork::showEvent(QShowEvent* event) {
 }
 
 void TfmNetwork::keyPressEvent(QKeyEvent* event) {
-    const bool dialogKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                           event->key() == Qt::Key_Escape;
-    if (reportHeld_ && dialogKey) {
-        event->accept();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!reportHeld_ || (!enter && event->key() != Qt::Key_Escape)) {
+        QDialog::keyPressEvent(event);
         return;
     }
-    QDialog::keyPressEvent(event);
+    // Enter presses the button the user moved to, once per press; a key held down from
+    // before is not aimed at it.
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (enter && button && !event->isAutoRepeat()) button->click();
+    event->accept();
+}
+
+void TfmNetwork::holdReport(bool held) {
+    reportHeld_ = held;
+    // No button is the default while the report is held, so none looks as if Enter pressed
+    // it; afterwards "Scaning" is again, as when the dialog was first shown.
+    for (QPushButton* b : {btnOK, btnId, btnExit}) {
+        b->setAutoDefault(!held);
+        b->setDefault(false);
+    }
+    if (held)
+        lblScan->setFocus(Qt::OtherFocusReason);
+    else
+        btnOK->setDefault(true);
 }
 
 int TfmNetwork::PortNumber(const QString& name) {
@@ -167,7 +184,7 @@ void TfmNetwork::startComAttempt(int item) {
 }
 
 void TfmNetwork::StartScan() {
-    reportHeld_ = false;
+    if (reportHeld_) holdReport(false);
     ExtraCount = 0;
     setButtonsEnabled(false);
     ScanDevices();
@@ -224,10 +241,7 @@ void TfmNetwork::EndScan() {
 
 void TfmNetwork::LinkBroken(LostChanges lost) {
     // A serial port that cannot be opened also says "Link Broken", but its scan goes on.
-    if (WasConnected()) {
-        reportHeld_ = true;
-        lblScan->setFocus(Qt::OtherFocusReason);
-    }
+    if (WasConnected()) holdReport(true);
     LastResult = 0;
     lost_ = std::move(lost);
     tmLinkBroken->start();

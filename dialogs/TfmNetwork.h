@@ -82,9 +82,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // While a report is held, Return and Enter that no button took press no default button
-    // and Escape closes nothing: typed as the report appears, they were meant for the window
-    // behind it. A button the user clicked or moved to with Tab still acts on its keys.
+    // While a report is held, Return and Enter press only the button the user moved to (with
+    // Tab), never a default button, and Escape closes nothing: typed as the report appears,
+    // they were meant for the window behind it.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -98,6 +98,8 @@ private:
     // The dialog's height: its own, or what the scan text needs at the dialog's width, up to
     // a height that keeps the buttons on the screen; a longer text scrolls.
     void fitHeight();
+    // Holds the report on screen (the focus on its text, no default button) or lets it go.
+    void holdReport(bool held);
 
     std::vector<SerialPortInfo> ports_;
     LostChanges lost_;        // what the link that broke still held

@@ -198,6 +198,9 @@ TEST_F(ScanTest, LinkEndReportOutlastsKeysTypedAsItAppears) {
         EXPECT_EQ(fmNetwork->lblScan->text(), report) << "a stray key took the report away";
         EXPECT_EQ(sim_.requestCount(Mcs::MCS_CONNECT), 0) << "a stray key started a scan";
         EXPECT_EQ(QApplication::focusWidget(), fmNetwork->lblScan) << "the report has the focus";
+        for (QPushButton* b : {fmNetwork->btnOK, fmNetwork->btnId, fmNetwork->btnExit})
+            EXPECT_FALSE(b->isDefault())
+                << b->objectName().toStdString() << " looks pressed by Enter";
 
         // The user acts on a button.
         if (c.keys.empty()) {
