@@ -153,7 +153,7 @@ bool activateScanDialog() {
 // the lost gain was gone for good; Escape closed the dialog with it. Keys typed as the report
 // appears leave it on screen; a button clicked, or reached with Tab and pressed, acts.
 TEST_F(ScanTest, LinkEndReportOutlastsKeysTypedAsItAppears) {
-    enum class Outcome { Scans, ClosesOffline };
+    enum class Outcome { Scans, ClosesOffline }; // closed, the Online button scans later
     const struct {
         const char* name;
         const char* gain;          // typed into Out1's box: a change in each case
@@ -177,7 +177,7 @@ TEST_F(ScanTest, LinkEndReportOutlastsKeysTypedAsItAppears) {
         stopped.dropAll = true;
         sim_.setFaults(stopped);
         EditBox* gain = editor().gainEdit(2);
-        gain->setFocus();
+        QTest::mouseClick(gain, Qt::LeftButton);
         gain->clear();
         QTest::keyClicks(gain, c.gain);
         QTest::keyClick(gain, Qt::Key_Return);
@@ -209,16 +209,20 @@ TEST_F(ScanTest, LinkEndReportOutlastsKeysTypedAsItAppears) {
             for (Qt::Key key : c.keys)
                 typeKey(key);
         }
-        if (c.outcome == Outcome::Scans) {
-            ASSERT_TRUE(QTest::qWaitFor(
-                [] { return fmNetwork->lblScan->text().startsWith("Scaning"); }, 5000));
-            // With the report gone, Escape ends the scan as Demo does again.
-            typeKey(Qt::Key_Escape);
-            EXPECT_FALSE(fmNetwork->isVisible()) << "Escape closes a scan";
-        } else {
+        if (c.outcome == Outcome::ClosesOffline) {
             EXPECT_FALSE(fmNetwork->isVisible());
             EXPECT_EQ(sim_.requestCount(Mcs::MCS_CONNECT), 0);
+            ASSERT_TRUE(editor().button("rzbMenuLink")->isEnabled());
+            QTest::mouseClick(editor().button("rzbMenuLink"), Qt::LeftButton); // later: Online
+            ASSERT_TRUE(activateScanDialog());
         }
+        ASSERT_TRUE(waitScanFoundNothing()) << "a scan ran and found nothing";
+        // With no report shown the dialog's keys are its own again: Enter scans, Escape ends
+        // the scan as Demo does.
+        typeKey(Qt::Key_Return);
+        EXPECT_TRUE(fmNetwork->lblScan->text().startsWith("Scaning")) << "Enter scans";
+        typeKey(Qt::Key_Escape);
+        EXPECT_FALSE(fmNetwork->isVisible()) << "Escape closes a scan";
         EXPECT_FALSE(editor().session().HasOpenLink());
         ASSERT_TRUE(editor().button("rzbMenuLink")->isEnabled());
 
