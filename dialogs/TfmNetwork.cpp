@@ -4,6 +4,7 @@
 #include "platform/OneShotTimer.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -92,7 +93,37 @@ void TfmNetwork::ApplyLanguage() {
 
 void TfmNetwork::showEvent(QShowEvent* event) {
     ApplyLanguage();
+    // The report starts with the focus: a button focused from an earlier showing would take
+    // the keys typed as it appears.
+    if (reportHeld_) lblScan->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
+}
+
+void TfmNetwork::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!reportHeld_ || (!enter && event->key() != Qt::Key_Escape)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    // Enter presses the button the user moved to, once per press; a key held down from
+    // before is not aimed at it.
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (enter && button && !event->isAutoRepeat()) button->click();
+    event->accept();
+}
+
+void TfmNetwork::holdReport(bool held) {
+    reportHeld_ = held;
+    // No button is the default while the report is held, so none looks as if Enter pressed
+    // it; afterwards "Scaning" is again, as when the dialog was first shown.
+    for (QPushButton* b : {btnOK, btnId, btnExit}) {
+        b->setAutoDefault(!held);
+        b->setDefault(false);
+    }
+    if (held)
+        lblScan->setFocus(Qt::OtherFocusReason);
+    else
+        btnOK->setDefault(true);
 }
 
 int TfmNetwork::PortNumber(const QString& name) {
@@ -153,6 +184,7 @@ void TfmNetwork::startComAttempt(int item) {
 }
 
 void TfmNetwork::StartScan() {
+    if (reportHeld_) holdReport(false);
     ExtraCount = 0;
     setButtonsEnabled(false);
     ScanDevices();
@@ -208,6 +240,8 @@ void TfmNetwork::EndScan() {
 }
 
 void TfmNetwork::LinkBroken(LostChanges lost) {
+    // A serial port that cannot be opened also says "Link Broken", but its scan goes on.
+    if (WasConnected()) holdReport(true);
     LastResult = 0;
     lost_ = std::move(lost);
     tmLinkBroken->start();

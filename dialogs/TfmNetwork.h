@@ -41,7 +41,9 @@ public:
     // Ends the running scan: no attempt starts, none is judged, the label stays.
     void EndScan();
     // Shows "Link Broken" shortly, followed by the changes the link ended with: its frames'
-    // and the operations left unfinished (see LostChangesReport).
+    // and the operations left unfinished (see LostChangesReport). The end of a link that had
+    // connected is a report the user must see: from here until a scan starts, the report
+    // holds the focus and only a button's own click or key acts (see keyPressEvent).
     void LinkBroken(LostChanges lost = {});
     bool WasConnected() const { return LastResult != 0; }
     void SetScanPosition(int position);
@@ -80,6 +82,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // While a report is held, Return and Enter press only the button the user moved to (with
+    // Tab), never a default button, and Escape closes nothing: typed as the report appears,
+    // they were meant for the window behind it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int stepCount() const;
@@ -92,9 +98,12 @@ private:
     // The dialog's height: its own, or what the scan text needs at the dialog's width, up to
     // a height that keeps the buttons on the screen; a longer text scrolls.
     void fitHeight();
+    // Holds the report on screen (the focus on its text, no default button) or lets it go.
+    void holdReport(bool held);
 
     std::vector<SerialPortInfo> ports_;
-    LostChanges lost_; // what the link that broke still held
+    LostChanges lost_;        // what the link that broke still held
+    bool reportHeld_ = false; // a connected link's end is reported; cleared when a scan starts
 
     ScanOwner& owner_;
     const Translator& texts_;

@@ -2,10 +2,10 @@
 stage() { printf '== %s\n' "$*"; }
 
 # The last line runs the desktop check (tests/desktop): an X server, a window manager, input
-# as a user gives it, window properties and screenshots.
+# as a user gives it, window properties, the clipboard and screenshots.
 ZX_PACKAGES="g++ cmake ninja-build pkg-config qt6-base-dev libhidapi-dev libgtest-dev libgmock-dev
 libbenchmark-dev qt6-translations-l10n clang-format fonts-liberation fonts-wqy-microhei iproute2 util-linux locales
-python3 xvfb openbox xdotool x11-utils imagemagick"
+python3 xvfb openbox xdotool x11-utils xclip imagemagick"
 
 # The fuzz build (tools/fuzz): clang and its sanitizer and libFuzzer runtimes.
 ZX_FUZZ_PACKAGES="clang libclang-rt-14-dev"

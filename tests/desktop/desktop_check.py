@@ -25,6 +25,9 @@ meet them:
   read-closed a new start against a simulator that closes the connection during the full
               read: the scan dialog still says "Link Broken" once the Ethernet attempt's
               watchdog has run out (it must not step on to "No Device found.");
+  report-keys the simulator stops answering; -3 typed into Out1's gain box, then Return and
+              Escape pressed on as the report appears: it stays, names Out1's gain and no
+              scan starts; Tab to "Scaning" and Return start one (a stray Return had);
   exit-slow   a simulator that answers every frame 600 ms late: gains typed into six strips
               just before Exit (close box, Return in the question) all reach it, and then
               the disconnect, before the editor quits (Exit had closed the link 300 ms
@@ -68,6 +71,7 @@ from scenarios_windows import (
 from scenarios_link import (
     scenario_link_closed,
     scenario_read_closed,
+    scenario_report_keys,
 )
 from scenarios_closing import (
     scenario_download_close,
@@ -88,6 +92,7 @@ SCENARIOS = [
     ("help-escape", scenario_help_escape),
     ("link-closed", scenario_link_closed),
     ("read-closed", scenario_read_closed),
+    ("report-keys", scenario_report_keys),
     ("offline-slow", scenario_offline_slow),
     ("download-close", scenario_download_close),
     ("exit-slow", scenario_exit_slow),

@@ -1,15 +1,21 @@
 """Scenarios of a link that ends: the scan dialog that says so, at once and for good."""
+import signal
 import subprocess
 import time
 
 from harness import (
+    click_client,
     Failure,
+    GAIN_BOX_OFFSET,
+    LEVELS_CODE,
+    OUT_STRIP_LEFTS,
     SCAN_TITLE,
     START_S,
     visible_windows,
     wait_for,
     window_geometry,
     WINDOW_S,
+    xdotool,
 )
 
 
@@ -75,3 +81,69 @@ def scenario_read_closed(run):
         raise Failure("the scan dialog was run modally a second time (see zx417.log)")
     return (f"after {time.monotonic() - closed:.1f} s the scan dialog still says "
             f"\"Link Broken\"")
+
+
+# report-keys: a stopped processor's link ends after its re-sends (about 7 s); the keys of a
+# user typing on as the report appears; the scan's first request.
+REPORT_LINK_END_S = 15.0
+STRAY_KEYS = ("Return", "Escape", "KP_Enter", "space", "Return")
+HELD_KEY_S = 0.8  # a Return held this long repeats
+CONNECT_CODE = 16
+
+
+def copied_report():
+    """The scan dialog's text as the user copies it: Ctrl+A and Ctrl+C in the focused text."""
+    xdotool("key", "ctrl+a", "ctrl+c")
+    time.sleep(0.2)
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                          text=True, timeout=5).stdout
+
+
+def scenario_report_keys(run):
+    run.restart()
+    sim = run.sim
+    xdotool("windowactivate", "--sync", run.main)
+    dx, dy = GAIN_BOX_OFFSET
+    click_client(run, run.main, (OUT_STRIP_LEFTS[0] + dx, dy))
+    # Stopped, the simulator reads and answers nothing; its connection stays open.
+    sim.proc.send_signal(signal.SIGSTOP)
+    try:
+        xdotool("key", "ctrl+a", "minus", "3", "Return")
+        scan = wait_for(("the scan dialog", lambda: visible_windows(SCAN_TITLE)),
+                        REPORT_LINK_END_S)[0]
+
+        def still_shown():  # import hangs when asked for a window that has gone
+            if scan not in visible_windows(SCAN_TITLE):
+                raise Failure("a key typed as the report appeared closed it")
+            return True
+
+        xdotool("key", "--delay", "20", *STRAY_KEYS)
+        xdotool("keydown", "Return")
+        time.sleep(HELD_KEY_S)
+        xdotool("keyup", "Return")
+        report = wait_for(("the report to settle",
+                           lambda: still_shown() and settled_picture(scan)), WINDOW_S)
+        xdotool("key", "--delay", "20", *STRAY_KEYS)
+        time.sleep(NET_WATCHDOG_S + 0.5)  # a scan started by a key would have moved on by now
+        if still_shown() and dialog_picture(scan) != report:
+            raise Failure("the report changed after the keys typed as it appeared")
+        run.desktop.screenshot("report-keys")
+        text = copied_report()
+        if not text.startswith("Link Broken") or "Out1 gain" not in text:
+            raise Failure(f"the report does not name Out1's gain: {text!r}")
+    finally:
+        sim.proc.send_signal(signal.SIGCONT)
+    # The simulator reads what reached it while it was stopped: a scan would have connected.
+    time.sleep(0.5)
+    if any(c == CONNECT_CODE for c, _ in sim.drain()):
+        raise Failure("a key typed as the report appeared started a scan")
+    xdotool("key", "Tab")
+    time.sleep(0.3)
+    run.desktop.screenshot("report-keys-tab")  # the focus on "Scaning"
+    xdotool("key", "Return")
+    sim.next_frame(CONNECT_CODE, WINDOW_S)
+    sim.next_frame(LEVELS_CODE, START_S)
+    wait_for(("the scan dialog to close", lambda: not visible_windows(SCAN_TITLE)), WINDOW_S)
+    _, _, rest = text.partition("\n")
+    return (f"the report stayed through {len(STRAY_KEYS) * 2} keys and a held Return and "
+            f"named {rest.strip()!r}; Tab and Return scanned and found the simulator")

@@ -2,8 +2,11 @@
 
 #include "device/McsCodes.h"
 #include "platform/BitmapButton.h"
+#include "platform/EditBox.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -106,4 +109,125 @@ TEST_F(ScanTest, ClosingTheScanDialogWhileScanningEndsTheScan) {
     ASSERT_EQ(env_->modals.size(), 1u);
     EXPECT_EQ(env_->modals[0], "fmNetwork") << "a new scan";
     ASSERT_TRUE(waitConnectedAndRead());
+}
+
+namespace {
+
+// A key as the user types it: to the focused control of the active window, from where it
+// travels up to the dialog. autoRepeat: a key held down.
+void typeKey(Qt::Key key, bool autoRepeat = false) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    ASSERT_NE(target, nullptr) << "no window has the keyboard";
+    const QString text = key == Qt::Key_Space                           ? QString(" ")
+                         : key == Qt::Key_Escape                        ? QString(QChar(27))
+                         : key == Qt::Key_Tab || key == Qt::Key_Backtab ? QString()
+                                                                        : QString("\r");
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, autoRepeat);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, autoRepeat);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+// The keys of a user who typed on as the report appeared: the Return meant for the gain box,
+// Enter, Escape, Space and a Return held down.
+void typeStrayKeys() {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space})
+        typeKey(key);
+    for (int repeat = 0; repeat < 3; ++repeat)
+        typeKey(Qt::Key_Return, repeat > 0);
+}
+
+// The scan dialog shown over the main window, activated as the window manager does
+// (offscreen, a window shown again is not activated).
+bool activateScanDialog() {
+    fmNetwork->activateWindow();
+    QApplication::setActiveWindow(fmNetwork);
+    return QTest::qWaitFor([] { return QApplication::activeWindow() == fmNetwork; });
+}
+
+} // namespace
+
+// From a field report: the processor stopped while the user typed a gain; the Return pressed
+// as the report appeared started a new scan ("Scaning" had the focus) and the report naming
+// the lost gain was gone for good; Escape closed the dialog with it. Keys typed as the report
+// appears leave it on screen; a button clicked, or reached with Tab and pressed, acts.
+TEST_F(ScanTest, LinkEndReportOutlastsKeysTypedAsItAppears) {
+    enum class Outcome { Scans, ClosesOffline }; // closed, the Online button scans later
+    const struct {
+        const char* name;
+        const char* gain;          // typed into Out1's box: a change in each case
+        std::vector<Qt::Key> keys; // to reach the button and press it; none: a click on btnOK
+        Outcome outcome;
+    } cases[] = {
+        {"Tab to Scaning, Return", "-3", {Qt::Key_Tab, Qt::Key_Return}, Outcome::Scans},
+        {"a click on Scaning", "-4", {}, Outcome::Scans},
+        {"Shift+Tab to Demo, Space",
+         "-5",
+         {Qt::Key_Backtab, Qt::Key_Space},
+         Outcome::ClosesOffline},
+    };
+    startEditor();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitConnectedAndRead());
+        ASSERT_TRUE(waitScanSettled(editor()));
+        ASSERT_TRUE(waitLinkIdle());
+        SimFaults stopped;
+        stopped.dropAll = true;
+        sim_.setFaults(stopped);
+        EditBox* gain = editor().gainEdit(2);
+        QTest::mouseClick(gain, Qt::LeftButton);
+        gain->clear();
+        QTest::keyClicks(gain, c.gain);
+        QTest::keyClick(gain, Qt::Key_Return);
+
+        // The dialog comes; the report shows in it a moment later. Keys typed on meanwhile
+        // and once it shows leave it alone.
+        ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->isVisible(); }, 20000));
+        sim_.clearLog();
+        ASSERT_TRUE(activateScanDialog());
+        typeStrayKeys();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !fmNetwork->tmLinkBroken->isActive(); }, 5000));
+        const QString report = fmNetwork->lblScan->text();
+        ASSERT_TRUE(report.startsWith("Link Broken\n") && report.contains("Out1 gain"))
+            << report.toStdString();
+        typeStrayKeys();
+        ASSERT_TRUE(waitScanSettled(editor()));
+        EXPECT_TRUE(fmNetwork->isVisible()) << "a stray key closed the report";
+        EXPECT_EQ(fmNetwork->lblScan->text(), report) << "a stray key took the report away";
+        EXPECT_EQ(sim_.requestCount(Mcs::MCS_CONNECT), 0) << "a stray key started a scan";
+        EXPECT_EQ(QApplication::focusWidget(), fmNetwork->lblScan) << "the report has the focus";
+        for (QPushButton* b : {fmNetwork->btnOK, fmNetwork->btnId, fmNetwork->btnExit})
+            EXPECT_FALSE(b->isDefault())
+                << b->objectName().toStdString() << " looks pressed by Enter";
+
+        // The user acts on a button.
+        if (c.keys.empty()) {
+            QTest::mouseClick(fmNetwork->btnOK, Qt::LeftButton);
+        } else {
+            for (Qt::Key key : c.keys)
+                typeKey(key);
+        }
+        if (c.outcome == Outcome::ClosesOffline) {
+            EXPECT_FALSE(fmNetwork->isVisible());
+            EXPECT_EQ(sim_.requestCount(Mcs::MCS_CONNECT), 0);
+            ASSERT_TRUE(editor().button("rzbMenuLink")->isEnabled());
+            QTest::mouseClick(editor().button("rzbMenuLink"), Qt::LeftButton); // later: Online
+            ASSERT_TRUE(activateScanDialog());
+        }
+        ASSERT_TRUE(waitScanFoundNothing()) << "a scan ran and found nothing";
+        // With no report shown the dialog's keys are its own again: Enter scans, Escape ends
+        // the scan as Demo does.
+        typeKey(Qt::Key_Return);
+        EXPECT_TRUE(fmNetwork->lblScan->text().startsWith("Scaning")) << "Enter scans";
+        typeKey(Qt::Key_Escape);
+        EXPECT_FALSE(fmNetwork->isVisible()) << "Escape closes a scan";
+        EXPECT_FALSE(editor().session().HasOpenLink());
+        ASSERT_TRUE(editor().button("rzbMenuLink")->isEnabled());
+
+        // Online again for the next case.
+        sim_.setFaults({});
+        QTest::mouseClick(editor().button("rzbMenuLink"), Qt::LeftButton);
+    }
 }
