@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -92,7 +93,10 @@ std::vector<SimOutput> SimProcessor::handleFrame(std::span<const std::uint8_t> f
 
 std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const Reply& reply) {
     ++repliesSinceFaults_;
-    const bool drop = faults_.dropAll || repliesSinceFaults_ == faults_.dropNth ||
+    const bool copied = faults_.strayCopy && faults_.strayCopy->afterRequest == requestCode &&
+                        ++copyTriggersSeen_ == faults_.strayCopy->occurrence;
+    const bool lost = std::exchange(loseNextReply_, false);
+    const bool drop = lost || faults_.dropAll || repliesSinceFaults_ == faults_.dropNth ||
                       (faults_.dropFrom > 0 && repliesSinceFaults_ >= faults_.dropFrom) ||
                       faults_.dropReplyCodes.count(reply.code) != 0 ||
                       faults_.dropRequestCodes.count(requestCode) != 0;
@@ -113,6 +117,12 @@ std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const
         SimOutput late = one;
         late.delayMs += std::max(0, faults_.duplicateDelayMs) + jitterMs();
         out.push_back(std::move(late));
+    }
+    if (copied) {
+        SimOutput copy = one;
+        copy.delayMs += std::max(0, faults_.strayCopy->delayMs);
+        out.push_back(std::move(copy));
+        loseNextReply_ = true;
     }
     if (faults_.stray && faults_.stray->afterRequest == requestCode &&
         ++strayTriggersSeen_ == faults_.stray->occurrence) {
@@ -366,6 +376,8 @@ void SimProcessor::setFaults(const SimFaults& faults) {
     random_.seed(faults.seed);
     repliesSinceFaults_ = 0;
     strayTriggersSeen_ = 0;
+    copyTriggersSeen_ = 0;
+    loseNextReply_ = false;
 }
 
 SimFaults SimProcessor::faults() const {

@@ -50,6 +50,8 @@ TEST(SimFaultsTest, DropsAndDuplicates) {
     connectTwice.duplicateRequestCodes = {Mcs::MCS_CONNECT};
     SimFaults stray;
     stray.stray = SimStrayReply{Mcs::MCS_POLL, 2, Mcs::REPLY_PRESET_BLOCK, {11}};
+    SimFaults copyThenLose;
+    copyThenLose.strayCopy = SimStrayCopy{Mcs::MCS_CONNECT, 1, 30};
     const struct {
         const char* name;
         SimFaults faults;
@@ -64,6 +66,7 @@ TEST(SimFaultsTest, DropsAndDuplicates) {
         {"duplicate", twice, "1+1 16+16 1+1 15+15"},
         {"duplicate the answer to connect", connectTwice, "1 16+16 1 15"},
         {"stray reply after the second poll", stray, "1 16 1+40 15"},
+        {"the answer to connect twice, the next one lost", copyThenLose, "1 16+16 - 15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
