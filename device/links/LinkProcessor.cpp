@@ -243,6 +243,11 @@ int LinkProcessor::Timeout() const {
     return timeoutMs_;
 }
 
+int LinkProcessor::MaxResends() const {
+    std::lock_guard lock(mutex_);
+    return maxResends_;
+}
+
 // ---- worker --------------------------------------------------------------------------
 
 void LinkProcessor::run() {

@@ -95,6 +95,9 @@ std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const
     ++repliesSinceFaults_;
     const bool copied = faults_.strayCopy && faults_.strayCopy->afterRequest == requestCode &&
                         ++copyTriggersSeen_ == faults_.strayCopy->occurrence;
+    const bool foreign = faults_.foreignAnswer && faults_.foreignAnswer->toRequest == requestCode &&
+                         (++foreignTriggersSeen_ == faults_.foreignAnswer->occurrence ||
+                          faults_.foreignAnswer->occurrence == 0);
     const bool lost = std::exchange(loseNextReply_, false);
     const bool drop = lost || faults_.dropAll || repliesSinceFaults_ == faults_.dropNth ||
                       (faults_.dropFrom > 0 && repliesSinceFaults_ >= faults_.dropFrom) ||
@@ -107,7 +110,9 @@ std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const
     ++counters_.repliesSent;
     SimOutput one;
     one.bytes = faults_.garbage;
-    const BSTM frame = buildReply(faults_.replyUnitId.value_or(unitId_), reply.code, reply.payload);
+    const std::uint8_t unit =
+        foreign ? faults_.foreignAnswer->unitId : faults_.replyUnitId.value_or(unitId_);
+    const BSTM frame = buildReply(unit, reply.code, reply.payload);
     one.bytes.insert(one.bytes.end(), frame.begin(), frame.end());
     one.delayMs = std::max(0, faults_.delayMs) + jitterMs();
     std::vector<SimOutput> out{one};
@@ -378,6 +383,7 @@ void SimProcessor::setFaults(const SimFaults& faults) {
     strayTriggersSeen_ = 0;
     copyTriggersSeen_ = 0;
     loseNextReply_ = false;
+    foreignTriggersSeen_ = 0;
 }
 
 SimFaults SimProcessor::faults() const {

@@ -120,6 +120,30 @@ TEST(SimFaultsTest, ChangesReplyBytes) {
     }
 }
 
+TEST(SimFaultsTest, ForeignAnswerNamesAnotherUnitWhereAsked) {
+    const struct {
+        const char* name;
+        int occurrence;
+        std::vector<int> units; // of the answers to three identify requests
+    } cases[] = {
+        {"the second answer", 2, {1, 2, 1}},
+        {"every answer", 0, {2, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProcessor p;
+        SimFaults f;
+        f.foreignAnswer = SimForeignAnswer{Mcs::MCS_IDENTIFY, c.occurrence, 2};
+        p.setFaults(f);
+        ask(p, cmd(Mcs::MCS_POLL)); // another request's answer is the processor's own
+        std::vector<int> units;
+        for (int i = 0; i < 3; ++i)
+            for (const LCmd& r : ask(p, cmd(Mcs::MCS_IDENTIFY)))
+                units.push_back(r.GetUnitId());
+        EXPECT_EQ(units, c.units);
+    }
+}
+
 TEST(SimFaultsTest, SessionClosesAfterItsFrames) {
     SimProcessor p;
     SimFaults f;
