@@ -125,6 +125,21 @@ constexpr std::uint8_t ExpectedReply(std::uint8_t code) {
     }
 }
 
+// True for a request whose reply names it: the reply's payload byte 0 repeats the request's (a
+// preset name's index, a parameter or preset block's number, the block a download wrote), so a
+// reply naming another index answers another request.
+constexpr bool ReplyNamesIndex(std::uint8_t request) {
+    switch (request) {
+    case MCS_GET_PRESET_NAME:
+    case MCS_READ_PARAMETERS:
+    case MCS_READ_PRESET_BLOCK:
+    case DOWNLOAD:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // ---- frame layout ------------------------------------------------------------------
 constexpr std::uint8_t DLE = 0x10; // first byte of the start and end markers
 constexpr std::uint8_t STX = 0x02; // start marker: DLE STX

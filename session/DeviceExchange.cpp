@@ -7,6 +7,7 @@
 #include "device/LUnitControl.h"
 #include "device/McsCommands.h"
 #include "device/PresetBlock.h"
+#include "platform/Environment.h"
 #include "platform/OneShotTimer.h"
 #include "session/Payload.h"
 
@@ -20,6 +21,7 @@ constexpr const char* ExpectedModel = "ZX417";        // first 5 characters of r
 constexpr const char* ExpectedVersion = "ZX417 V010"; // first 10 characters of reply 19
 constexpr int HandshakeTimeoutMs = 5000;
 constexpr int UnlockPromptDelayMs = 1000;
+constexpr int StepWatchMs = 100; // how often a waiting chain looks at its link
 
 constexpr int ParameterBlocks = 13; // blocks 0..12 of a parameter dump
 constexpr int PresetBlocks = 12;    // blocks 0..11 of a stored preset
@@ -45,16 +47,64 @@ DeviceExchange::DeviceExchange(ExchangeSink& sink, LUnitControl& model, QObject*
     setObjectName("DeviceExchange");
     tmUnlockPrompt_ = MakeOneShotTimer(this, "tmUnlockPrompt", UnlockPromptDelayMs);
     connect(tmUnlockPrompt_, &QTimer::timeout, this, &DeviceExchange::tmUnlockPromptTimer);
+    tmStepWatch_ = MakeOneShotTimer(this, "tmStepWatch", StepWatchMs);
+    tmStepWatch_->setSingleShot(false);
+    connect(tmStepWatch_, &QTimer::timeout, this, &DeviceExchange::tmStepWatchTimer);
 }
 
 DeviceExchange::~DeviceExchange() = default;
 
 void DeviceExchange::sendAlways(const LCmd& frame) {
+    stepSent(frame);
     sink_.SendCommand(frame, Send::AlwaysQueue, Send::WireFrame);
 }
 
 void DeviceExchange::sendReplacing(const LCmd& frame) {
+    stepSent(frame);
     sink_.SendCommand(frame, Send::ReplaceWaiting, Send::WireFrame);
+}
+
+void DeviceExchange::stepSent(const LCmd& frame) {
+    stepRequest_ = frame;
+    stepReasks_ = 0;
+    stepFreeSinceMs_ = -1;
+    EnableTimer(tmStepWatch_);
+}
+
+bool DeviceExchange::waitsForReply() const {
+    const bool ackAwaited = AckAction != AckNone && AckAction != AckUnlockPending;
+    return awaited_.code != 0 || ackAwaited || PresetFileStreamOnline() != 0;
+}
+
+// The link pairs replies with frames as well as it can; a reply it took as the answer to the
+// chain's request may still not be the one the chain waits for (a copy of an earlier answer
+// that names nothing, an acknowledgement of another frame), and the link then has nothing more
+// to send. Once it has held none of the request for a reply time-out, the request goes out
+// again, as the link would re-send it; past the link's re-send limit the link ends as one that
+// got no reply, with its usual report.
+void DeviceExchange::tmStepWatchTimer() {
+    const std::optional<ExchangeSink::LinkWait> link =
+        stepRequest_ && waitsForReply() ? sink_.LinkWaitFor(*stepRequest_) : std::nullopt;
+    if (!link) {
+        tmStepWatch_->stop();
+        stepFreeSinceMs_ = -1;
+        return;
+    }
+    if (link->holdsRequest) {
+        stepFreeSinceMs_ = -1;
+        return;
+    }
+    const std::int64_t now = Environment::get().nowMs();
+    if (stepFreeSinceMs_ < 0) stepFreeSinceMs_ = now;
+    if (now - stepFreeSinceMs_ < std::max(1, Environment::get().scaleMs(link->timeoutMs))) return;
+    stepFreeSinceMs_ = -1;
+    if (stepReasks_ < link->maxResends) {
+        ++stepReasks_;
+        sink_.SendCommand(*stepRequest_, Send::AlwaysQueue, Send::WireFrame);
+        return;
+    }
+    tmStepWatch_->stop();
+    sink_.EndLinkUnanswered();
 }
 
 bool DeviceExchange::chainRunning() const {
@@ -196,6 +246,8 @@ void DeviceExchange::ClearPendingChains() {
     UploadSlot = 0;
     DownloadSlot = 0;
     tmUnlockPrompt_->stop();
+    tmStepWatch_->stop();
+    stepRequest_.reset();
     progressShown_ = false;
     emit chainsCleared();
 }
@@ -247,6 +299,7 @@ void DeviceExchange::OnLockStatusReply(const BSTM& payload) {
         return;
     }
     sendReplacing(CM_MCS_CMD(id(), Mcs::MCS_GET_PRESET_FLAGS));
+    awaited_ = {Mcs::REPLY_PRESET_FLAGS, -1};
 }
 
 void DeviceExchange::tmUnlockPromptTimer() {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class LUnitControl;
@@ -33,6 +34,18 @@ public:
     // number 0 ends it. A frame that cannot change the processor (a read, a sync) carries it
     // as not applying.
     virtual void SetOperation(const FrameChange& operation) = 0;
+    // What a chain waiting for a reply looks at on the open link: whether the link still holds
+    // the chain's request (in flight or waiting), and its reply time-out as set (ms, before the
+    // environment's scale) and re-send limit. Empty without an open link.
+    struct LinkWait {
+        bool holdsRequest = false;
+        int timeoutMs = 0;
+        int maxResends = 0;
+    };
+    virtual std::optional<LinkWait> LinkWaitFor(const LCmd& request) const = 0;
+    // A chain's request went unanswered past the link's re-send limit: the open link ends as
+    // a link that got no reply does.
+    virtual void EndLinkUnanswered() = 0;
 };
 
 // The exchange with the processor above the link: the reply dispatcher with its unit-id
@@ -43,7 +56,9 @@ public:
 // Each step of a chain runs in a reply handler; a plain acknowledgement carries nothing, so
 // AckAction names what the next one does. The link re-sends a request that timed out, so
 // the processor may answer twice: a data reply that is not the awaited one (a late
-// duplicate, a stray) is ignored.
+// duplicate, a stray) is ignored. A chain never waits forever: a step whose request the link
+// no longer holds, and whose reply has not come within the link's reply time-out, is asked
+// again (tmStepWatch).
 class DeviceExchange : public QObject {
     Q_OBJECT
 public:
@@ -180,6 +195,11 @@ private:
     void DownloadNextRecord(int record);
     void finishDownload();
     void tmUnlockPromptTimer();
+    // A chain waits for a reply: data it asked for, an acknowledgement, a stream's sync.
+    bool waitsForReply() const;
+    // The request just sent is the step a chain waits on from now.
+    void stepSent(const LCmd& frame);
+    void tmStepWatchTimer();
     std::uint8_t id() const { return sink_.GetDeviceId(); }
     // Appends the frame to the open link's queue (never replaces a waiting one).
     void sendAlways(const LCmd& frame);
@@ -206,6 +226,12 @@ private:
     ExchangeSink& sink_;
     LUnitControl& model_;
     QTimer* tmUnlockPrompt_ = nullptr; // opens the password prompt after a locked connect
+    // The request of the step a chain waits on, the times it was asked again, and since when
+    // the link no longer holds it (ms, -1: it does); tmStepWatch looks while a chain waits.
+    QTimer* tmStepWatch_ = nullptr;
+    std::optional<LCmd> stepRequest_;
+    int stepReasks_ = 0;
+    std::int64_t stepFreeSinceMs_ = -1;
     int onlineTimeoutMs_ = 1000;
 
     bool connecting_ = false;

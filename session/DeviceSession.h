@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class HidBackend;
@@ -206,6 +207,9 @@ private:
     void SetLinkPollPause(std::uint8_t pause) override;
     // Stops the level poll; the meters keep their last reading (a reread, a drain).
     void PauseMeters() override;
+    std::optional<LinkWait> LinkWaitFor(const LCmd& request) const override;
+    // Through the path of a link's own LINK_NO_REPLY.
+    void EndLinkUnanswered() override;
 
     // ---- LinkOwner: the open link --------------------------------------------------------------
     // A frame from the open link (main thread, one at a time), for the exchange.

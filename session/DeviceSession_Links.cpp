@@ -5,6 +5,8 @@
 #include "platform/SerialPort.h"
 #include "session/DeviceSession.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int ComOpenTimeoutMs = 1000;
 constexpr int UsbOpenTimeoutMs = 100;
@@ -92,6 +94,21 @@ void DeviceSession::OnLinkNotify(int code, int, std::uint64_t generation) {
     }
     // While connecting only a frame given up ends the attempt; online, every notice ends it.
     if (code == LinkNotify::LINK_NO_REPLY || exchange_.online()) endLink(generation);
+}
+
+std::optional<ExchangeSink::LinkWait> DeviceSession::LinkWaitFor(const LCmd& request) const {
+    const LinkProcessor* link = activeLink();
+    if (!link || !link->IsOpen()) return std::nullopt;
+    const BSTM bytes = LCmd::BuildFrame(request, Send::WireFrame);
+    const std::vector<UnansweredFrame> held = link->UnansweredFrames(LinkProcessor::Doubt::None);
+    const bool holds = std::any_of(held.begin(), held.end(),
+                                   [&](const UnansweredFrame& f) { return f.bytes == bytes; });
+    return LinkWait{holds, link->Timeout(), link->MaxResends()};
+}
+
+void DeviceSession::EndLinkUnanswered() {
+    if (const LinkProcessor* link = activeLink())
+        OnLinkNotify(LinkNotify::LINK_NO_REPLY, 0, link->Generation());
 }
 
 void DeviceSession::EndLinkAtOnce() {

@@ -245,6 +245,11 @@ int LinkProcessor::Timeout() const {
     return timeoutMs_;
 }
 
+int LinkProcessor::MaxResends() const {
+    std::lock_guard lock(mutex_);
+    return maxResends_;
+}
+
 // ---- worker --------------------------------------------------------------------------
 
 void LinkProcessor::run() {
@@ -339,7 +344,7 @@ bool LinkProcessor::deliver(BSTM frame) {
         std::lock_guard lock(mutex_);
         if (stop_) return false;
         const std::uint32_t ms = msSince(sentAtMs_);
-        take = replies_.reply(inFlightLocked(), byteOf(frame, Mcs::CodeOffset), nowMs());
+        take = replies_.reply(inFlightLocked(), frame, nowMs());
         if (medium_ == LinkMedium::Serial) pushRecordLocked({Record::Kind::Read, frame, 0, 0, 0});
         if (take == Take::Absorbed) return true;
         pushRecordLocked({Record::Kind::Frame, std::move(frame), ms, 0, 0});

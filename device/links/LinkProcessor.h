@@ -93,6 +93,8 @@ public:
     // The reply time-out as last set (by the owner or the idle poll), before scaling: what the
     // next frame is written with. Asked by the link's tests, which check what the idle poll set.
     int Timeout() const;
+    // The re-send limit as last set.
+    int MaxResends() const;
     // A number no other link of this run carries; notices carry it.
     std::uint64_t Generation() const { return generation_; }
     LinkMedium Medium() const { return medium_; }

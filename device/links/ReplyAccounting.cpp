@@ -7,6 +7,18 @@
 namespace {
 // Changes kept for the lost-change report, at most.
 constexpr std::size_t MaxCountedChanges = 4096;
+
+int byteAt(const BSTM& frame, int offset) {
+    return std::size_t(offset) < frame.size() ? frame[std::size_t(offset)] : -1;
+}
+
+// False when the reply names a request other than this one: a copy of an earlier answer, or
+// one to a request the processor saw twice, is not this request's answer.
+bool namesRequest(const BSTM& request, const BSTM& reply) {
+    if (!Mcs::ReplyNamesIndex(std::uint8_t(byteAt(request, Mcs::CodeOffset)))) return true;
+    const int index = byteAt(reply, Mcs::PayloadOffset);
+    return index >= 0 && index == byteAt(request, Mcs::PayloadOffset);
+}
 } // namespace
 
 void ReplyAccounting::frameTaken() {
@@ -29,7 +41,7 @@ void ReplyAccounting::writeEnded(bool inFlight, bool took, std::int64_t nowMs, i
     owedUntilMs_ = nowMs + timeoutMs;
 }
 
-ReplyAccounting::Take ReplyAccounting::reply(const TaggedFrame* inFlight, std::uint8_t code,
+ReplyAccounting::Take ReplyAccounting::reply(const TaggedFrame* inFlight, const BSTM& reply,
                                              std::int64_t nowMs) {
     if (holding(nowMs)) {
         --owed_;
@@ -42,7 +54,8 @@ ReplyAccounting::Take ReplyAccounting::reply(const TaggedFrame* inFlight, std::u
     }
     const std::uint8_t request = inFlight->bytes[Mcs::CodeOffset];
     const std::uint8_t expected = Mcs::ExpectedReply(request);
-    if (expected != 0 && expected != code) {
+    if (expected != 0 &&
+        (expected != byteAt(reply, Mcs::CodeOffset) || !namesRequest(inFlight->bytes, reply))) {
         slipped_ = true;
         return Take::Stray;
     }

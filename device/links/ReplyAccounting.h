@@ -12,8 +12,9 @@
 //   frame is held back until they came or one reply time-out passed;
 // - a time-out re-send with nothing in flight owes its reply too;
 // - a reply with no written frame in flight, or whose code cannot answer the frame in
-//   flight, is stray: it answers nothing and shows that the count slipped, so every change
-//   counted as answered since replies last matched is in doubt;
+//   flight, or that names another request (another preset name's index, another block), is
+//   stray: it answers nothing and shows that the count slipped, so every change counted as
+//   answered since replies last matched is in doubt;
 // - replies match again at a reply that names its own request (a level reply to its
 //   request, a block to its read), or after a whole reply time-out with nothing in flight
 //   and nothing owed: what was counted before is no longer in doubt;
@@ -37,9 +38,9 @@ public:
     void writeStarted();
     // That write ended; took: the transport took the bytes.
     void writeEnded(bool inFlight, bool took, std::int64_t nowMs, int timeoutMs);
-    // A reply came. inFlight: the frame in flight once at least one write of it was taken,
-    // else nullptr (nothing in flight, or the next frame not yet written).
-    Take reply(const TaggedFrame* inFlight, std::uint8_t code, std::int64_t nowMs);
+    // A reply came (the whole frame). inFlight: the frame in flight once at least one write of
+    // it was taken, else nullptr (nothing in flight, or the next frame not yet written).
+    Take reply(const TaggedFrame* inFlight, const BSTM& reply, std::int64_t nowMs);
     // The owner has handled the answer to the frame in flight: each write after the first
     // may still bring a reply, owed for one reply time-out from now.
     void answered(std::int64_t nowMs, int timeoutMs);

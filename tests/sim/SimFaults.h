@@ -15,6 +15,25 @@ struct SimStrayReply {
     BSTM payload;
 };
 
+// The answer to the occurrence-th request with code afterRequest (counted from setFaults) written
+// once more, delayMs after the first, and the answer to the request after it lost: the copy
+// arrives while that request waits, as from a processor that sent one reply twice and lost the
+// next.
+struct SimStrayCopy {
+    std::uint8_t afterRequest = 0;
+    int occurrence = 1;
+    int delayMs = 30;
+};
+
+// The answer to the occurrence-th request with code toRequest (counted from setFaults; 0: to
+// every one) carries this unit id instead of the processor's own: the link takes it as that
+// request's answer, and the editor, whose unit it does not name, ignores it.
+struct SimForeignAnswer {
+    std::uint8_t toRequest = 0;
+    int occurrence = 1;
+    std::uint8_t unitId = 2;
+};
+
 // Faults the simulated processor can be told to show, set at run time through
 // SimProcessor::setFaults. A default-constructed value is a healthy processor.
 struct SimFaults {
@@ -32,8 +51,10 @@ struct SimFaults {
     int duplicateDelayMs = 0; // also the delay of the duplicates duplicatePercent chooses
     std::set<std::uint8_t>
         duplicateRequestCodes; // write the reply to a request with one of these codes twice
-    std::optional<SimStrayReply> stray;      // one reply nobody asked for
-    BSTM garbage;                            // bytes written in front of every reply
+    std::optional<SimStrayReply> stray;            // one reply nobody asked for
+    std::optional<SimStrayCopy> strayCopy;         // one reply sent twice, the next one lost
+    std::optional<SimForeignAnswer> foreignAnswer; // an answer naming another unit
+    BSTM garbage;                                  // bytes written in front of every reply
     std::optional<std::uint8_t> replyUnitId; // unit id put into replies instead of the own one
     std::optional<std::string> identifyText; // text of reply 19 instead of "ZX417 V010"
     // A connection closes once it has answered this many frames, counted from its start or

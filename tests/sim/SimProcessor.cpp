@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -92,7 +93,13 @@ std::vector<SimOutput> SimProcessor::handleFrame(std::span<const std::uint8_t> f
 
 std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const Reply& reply) {
     ++repliesSinceFaults_;
-    const bool drop = faults_.dropAll || repliesSinceFaults_ == faults_.dropNth ||
+    const bool copied = faults_.strayCopy && faults_.strayCopy->afterRequest == requestCode &&
+                        ++copyTriggersSeen_ == faults_.strayCopy->occurrence;
+    const bool foreign = faults_.foreignAnswer && faults_.foreignAnswer->toRequest == requestCode &&
+                         (++foreignTriggersSeen_ == faults_.foreignAnswer->occurrence ||
+                          faults_.foreignAnswer->occurrence == 0);
+    const bool lost = std::exchange(loseNextReply_, false);
+    const bool drop = lost || faults_.dropAll || repliesSinceFaults_ == faults_.dropNth ||
                       (faults_.dropFrom > 0 && repliesSinceFaults_ >= faults_.dropFrom) ||
                       faults_.dropReplyCodes.count(reply.code) != 0 ||
                       faults_.dropRequestCodes.count(requestCode) != 0;
@@ -103,7 +110,9 @@ std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const
     ++counters_.repliesSent;
     SimOutput one;
     one.bytes = faults_.garbage;
-    const BSTM frame = buildReply(faults_.replyUnitId.value_or(unitId_), reply.code, reply.payload);
+    const std::uint8_t unit =
+        foreign ? faults_.foreignAnswer->unitId : faults_.replyUnitId.value_or(unitId_);
+    const BSTM frame = buildReply(unit, reply.code, reply.payload);
     one.bytes.insert(one.bytes.end(), frame.begin(), frame.end());
     one.delayMs = std::max(0, faults_.delayMs) + jitterMs();
     std::vector<SimOutput> out{one};
@@ -113,6 +122,12 @@ std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const
         SimOutput late = one;
         late.delayMs += std::max(0, faults_.duplicateDelayMs) + jitterMs();
         out.push_back(std::move(late));
+    }
+    if (copied) {
+        SimOutput copy = one;
+        copy.delayMs += std::max(0, faults_.strayCopy->delayMs);
+        out.push_back(std::move(copy));
+        loseNextReply_ = true;
     }
     if (faults_.stray && faults_.stray->afterRequest == requestCode &&
         ++strayTriggersSeen_ == faults_.stray->occurrence) {
@@ -371,6 +386,9 @@ void SimProcessor::setFaults(const SimFaults& faults) {
     random_.seed(faults.seed);
     repliesSinceFaults_ = 0;
     strayTriggersSeen_ = 0;
+    copyTriggersSeen_ = 0;
+    loseNextReply_ = false;
+    foreignTriggersSeen_ = 0;
 }
 
 SimFaults SimProcessor::faults() const {

@@ -152,7 +152,10 @@ private:
     int faultsVersion_ = 0;
     std::mt19937 random_; // the seeded choices; seeded by setFaults
     int repliesSinceFaults_ = 0;
-    int strayTriggersSeen_ = 0; // requests of the stray's trigger code since setFaults
+    int strayTriggersSeen_ = 0;   // requests of the stray's trigger code since setFaults
+    int copyTriggersSeen_ = 0;    // requests of the stray copy's trigger code since setFaults
+    bool loseNextReply_ = false;  // the stray copy went out: the next reply is lost
+    int foreignTriggersSeen_ = 0; // requests of the foreign answer's code since setFaults
     PresetImage current_;
     std::array<Slot, PresetSlots> slots_{};
     int currentPreset_ = 0;

@@ -5,6 +5,7 @@
 #include "session/DeviceExchange.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
     void StartMeters() override { log.push_back("meters start"); }
     void StopMeters() override { log.push_back("meters stop"); }
     void PauseMeters() override { log.push_back("meters pause"); }
+    // The link as a waiting chain sees it; without one (the default) the chain looks no further.
+    std::optional<LinkWait> link;
+    std::optional<LinkWait> LinkWaitFor(const LCmd&) const override { return link; }
+    void EndLinkUnanswered() override { log.push_back("link ends unanswered"); }
 
     std::vector<int> codes() const {
         std::vector<int> out;

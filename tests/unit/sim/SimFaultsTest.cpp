@@ -50,6 +50,8 @@ TEST(SimFaultsTest, DropsAndDuplicates) {
     connectTwice.duplicateRequestCodes = {Mcs::MCS_CONNECT};
     SimFaults stray;
     stray.stray = SimStrayReply{Mcs::MCS_POLL, 2, Mcs::REPLY_PRESET_BLOCK, {11}};
+    SimFaults copyThenLose;
+    copyThenLose.strayCopy = SimStrayCopy{Mcs::MCS_CONNECT, 1, 30};
     const struct {
         const char* name;
         SimFaults faults;
@@ -64,6 +66,7 @@ TEST(SimFaultsTest, DropsAndDuplicates) {
         {"duplicate", twice, "1+1 16+16 1+1 15+15"},
         {"duplicate the answer to connect", connectTwice, "1 16+16 1 15"},
         {"stray reply after the second poll", stray, "1 16 1+40 15"},
+        {"the answer to connect twice, the next one lost", copyThenLose, "1 16+16 - 15"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,6 +117,30 @@ TEST(SimFaultsTest, ChangesReplyBytes) {
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(hexFromBytes(out[0].bytes), c.bytes);
         EXPECT_EQ(out[0].delayMs, c.delayMs);
+    }
+}
+
+TEST(SimFaultsTest, ForeignAnswerNamesAnotherUnitWhereAsked) {
+    const struct {
+        const char* name;
+        int occurrence;
+        std::vector<int> units; // of the answers to three identify requests
+    } cases[] = {
+        {"the second answer", 2, {1, 2, 1}},
+        {"every answer", 0, {2, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProcessor p;
+        SimFaults f;
+        f.foreignAnswer = SimForeignAnswer{Mcs::MCS_IDENTIFY, c.occurrence, 2};
+        p.setFaults(f);
+        ask(p, cmd(Mcs::MCS_POLL)); // another request's answer is the processor's own
+        std::vector<int> units;
+        for (int i = 0; i < 3; ++i)
+            for (const LCmd& r : ask(p, cmd(Mcs::MCS_IDENTIFY)))
+                units.push_back(r.GetUnitId());
+        EXPECT_EQ(units, c.units);
     }
 }
 

@@ -27,6 +27,9 @@ BSTM levels() {
 BSTM poll() {
     return request(1, Mcs::MCS_POLL);
 }
+BSTM nameRequest(int index) {
+    return request(1, Mcs::MCS_GET_PRESET_NAME, {std::uint8_t(index)});
+}
 
 // One event of a row, or a check of what the accounting says at that point.
 struct Step {
@@ -45,6 +48,7 @@ struct Step {
     } kind;
     BSTM frame{};
     std::uint8_t code = 0;
+    int index = -1; // the index or block the reply names (payload byte 0); -1: none
     Take take = Take::Answer;
     int ms = 0;
     std::vector<int> clean{};
@@ -68,6 +72,10 @@ Step idleResend() {
 }
 Step reply(std::uint8_t code, Take take) {
     return {.kind = Step::Reply, .code = code, .take = take};
+}
+// A reply naming an index or block, as a preset name or a parameter block does.
+Step named(std::uint8_t code, int index, Take take) {
+    return {.kind = Step::Reply, .code = code, .index = index, .take = take};
 }
 Step ackTaken(Take take = Take::Answer) {
     return reply(Mcs::MCS_ACK, take);
@@ -143,9 +151,12 @@ void run(const Row& row) {
                 acc.writeStarted();
                 acc.writeEnded(false, true, now, TimeoutMs);
                 break;
-            case Step::Reply:
-                EXPECT_EQ(acc.reply(inFlight ? &*inFlight : nullptr, s.code, now), s.take);
+            case Step::Reply: {
+                const BSTM frame =
+                    ::reply(1, s.code, s.index < 0 ? BSTM{} : BSTM{std::uint8_t(s.index)});
+                EXPECT_EQ(acc.reply(inFlight ? &*inFlight : nullptr, frame, now), s.take);
                 break;
+            }
             case Step::Handled:
                 acc.answered(now, TimeoutMs);
                 inFlight.reset();
@@ -192,6 +203,11 @@ TEST(ReplyAccountingTest, OneRowPerRule) {
         {"a reply whose code cannot answer the frame in flight is stray and answers nothing",
          {{write(gain(4)), reply(Mcs::REPLY_LEVELS, Take::Stray), ackTaken(), handled(),
            check({4}, {4})}}},
+        {"a reply that names another request is stray: the count slipped, and the request's "
+         "own reply still answers it and ends the doubt",
+         {answeredGain(2),
+          {write(nameRequest(3)), named(Mcs::REPLY_PRESET_NAME, 2, Take::Stray), check({2}, {2}),
+           named(Mcs::REPLY_PRESET_NAME, 3, Take::Answer), handled(), check({}, {})}}},
         {"a reply that names its own request ends the doubt",
          {answeredGain(2),
           {ackTaken(Take::Stray)},
@@ -238,4 +254,79 @@ TEST(ReplyAccountingTest, TheFrameInFlightCountsAsWrittenFromItsFirstWrite) {
     acc.writeStarted();
     acc.writeEnded(true, true, 0, TimeoutMs);
     EXPECT_TRUE(acc.inFlightWritten());
+}
+
+// Which reply answers which request: the code must be the request's reply code, and where the
+// reply names an index or block, the request's own.
+TEST(ReplyAccountingTest, AReplyAnswersOnlyTheRequestItNames) {
+    // Block 7 of preset 3, 50 bytes of data.
+    BSTM download{7, 2};
+    download.resize(2 + 50);
+    const struct {
+        const char* name;
+        BSTM request;
+        std::uint8_t code;
+        BSTM payload;
+        Take take;
+    } cases[] = {
+        {"the name asked for", nameRequest(3), Mcs::REPLY_PRESET_NAME, {3, 'A'}, Take::Answer},
+        {"a copy of the name before",
+         nameRequest(3),
+         Mcs::REPLY_PRESET_NAME,
+         {2, 'A'},
+         Take::Stray},
+        {"the parameter block asked for",
+         request(1, Mcs::MCS_READ_PARAMETERS, {5}),
+         Mcs::MCS_PARAMETER_BLOCK,
+         {5, 0},
+         Take::Answer},
+        {"another parameter block",
+         request(1, Mcs::MCS_READ_PARAMETERS, {5}),
+         Mcs::MCS_PARAMETER_BLOCK,
+         {4, 0},
+         Take::Stray},
+        {"the stored block asked for",
+         request(1, Mcs::MCS_READ_PRESET_BLOCK, {11}),
+         Mcs::REPLY_PRESET_BLOCK,
+         {11, 0},
+         Take::Answer},
+        {"another stored block",
+         request(1, Mcs::MCS_READ_PRESET_BLOCK, {11}),
+         Mcs::REPLY_PRESET_BLOCK,
+         {10, 0},
+         Take::Stray},
+        {"the block just written",
+         request(1, Mcs::DOWNLOAD, download),
+         Mcs::REPLY_DOWNLOAD,
+         {7},
+         Take::Answer},
+        {"another block written",
+         request(1, Mcs::DOWNLOAD, download),
+         Mcs::REPLY_DOWNLOAD,
+         {2},
+         Take::Stray},
+        {"a block reply too short to name one",
+         request(1, Mcs::MCS_READ_PARAMETERS, {0}),
+         Mcs::MCS_PARAMETER_BLOCK,
+         {},
+         Take::Stray},
+        {"a level reply to its request", levels(), Mcs::REPLY_LEVELS, {0, 0}, Take::Answer},
+        {"a name reply to a level request", levels(), Mcs::REPLY_PRESET_NAME, {0}, Take::Stray},
+        {"the preset number, which names nothing",
+         request(1, Mcs::MCS_GET_PRESET_NUMBER),
+         Mcs::REPLY_PRESET_NUMBER,
+         {4},
+         Take::Answer},
+        {"an acknowledgement to a change", gain(2), Mcs::MCS_ACK, {}, Take::Answer},
+        {"an acknowledgement to a name read", nameRequest(0), Mcs::MCS_ACK, {}, Take::Stray},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyAccounting acc;
+        acc.frameTaken();
+        acc.writeStarted();
+        acc.writeEnded(true, true, 0, TimeoutMs);
+        const TaggedFrame inFlight = tagged(c.request);
+        EXPECT_EQ(acc.reply(&inFlight, ::reply(1, c.code, c.payload), 0), c.take);
+    }
 }
