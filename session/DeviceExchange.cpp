@@ -73,7 +73,8 @@ void DeviceExchange::stepSent(const LCmd& frame) {
 
 bool DeviceExchange::waitsForReply() const {
     const bool ackAwaited = AckAction != AckNone && AckAction != AckUnlockPending;
-    return awaited_.code != 0 || ackAwaited || PresetFileStreamOnline() != 0;
+    return awaited_.code != 0 || ackAwaited ||
+           (PresetFileSend == PresetFileStreaming && presetFileOnline_);
 }
 
 // The link pairs replies with frames as well as it can; a reply it took as the answer to the
