@@ -38,10 +38,7 @@ protected:
     void SetUp() override {
         EditorFixture::SetUp();
         ASSERT_TRUE(dir_.isValid());
-        // U04's name is the one whose answer is lost in the name case.
-        sim_.setPreset(4, editedImage(4, "Four"), true);
-        sim_.setPreset(5, editedImage(5, "Five"), true);
-        sim_.setCurrentImage(editedImage(11, "Live"));
+        storeFourAndFive(sim_); // U04's name is the one whose answer is lost in the name case
     }
 
     SimFaults faults() const {

@@ -69,6 +69,14 @@ inline PresetImage editedImage(int seed, const char* name) {
     return img;
 }
 
+// The simulator as the chain tests find it: U04 "Four" and U05 "Five" stored, and "Live" as
+// its current image.
+inline void storeFourAndFive(SimProcessor& sim) {
+    sim.setPreset(4, editedImage(4, "Four"), true);
+    sim.setPreset(5, editedImage(5, "Five"), true);
+    sim.setCurrentImage(editedImage(11, "Live"));
+}
+
 inline bool sameBytes(const PresetImage& a, const PresetImage& b, int from, int to) {
     return std::equal(a.begin() + from, a.begin() + to, b.begin() + from);
 }
