@@ -91,40 +91,34 @@ def text_resources(root):
     return texts
 
 
-def without_parentheses(text):
-    """The text with what stands inside parentheses taken out: parameter names and argument
-    lists are not members."""
+def outside_pairs(text, opening, closing):
+    """The text with what stands inside its outermost `opening`/`closing` pairs taken out, the
+    pairs themselves kept."""
     out, depth = [], 0
     for c in text:
-        if c == "(":
+        if c == opening:
             depth += 1
             if depth == 1:
-                out.append("(")
-        elif c == ")":
+                out.append(opening)
+        elif c == closing:
             depth = max(0, depth - 1)
             if depth == 0:
-                out.append(")")
+                out.append(closing)
         elif depth == 0:
             out.append(c)
     return "".join(out)
+
+
+def without_parentheses(text):
+    """The text with what stands inside parentheses taken out: parameter names and argument
+    lists are not members."""
+    return outside_pairs(text, "(", ")")
 
 
 def outer_level(body):
     """The body with what stands inside its inner braces taken out: the statements of a
     function defined in it and the members of a nested type are not its own."""
-    out, depth = [], 0
-    for c in body:
-        if c == "{":
-            depth += 1
-            if depth == 1:
-                out.append("{")
-        elif c == "}":
-            depth = max(0, depth - 1)
-            if depth == 0:
-                out.append("}")
-        elif depth == 0:
-            out.append(c)
-    return "".join(out)
+    return outside_pairs(body, "{", "}")
 
 
 def scope_bodies(code, name):

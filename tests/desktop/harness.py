@@ -128,31 +128,26 @@ class Simulator:
 
     def next_frame(self, code, timeout):
         """The next received frame with this code (earlier ones of other codes are dropped)."""
+        return self._next_taken(lambda c: c == code, f"code {code}", timeout)[1]
+
+    def next_frame_of(self, codes, timeout):
+        """The code of the next received frame with one of these codes."""
+        return self._next_taken(lambda c: c in codes, f"a code of {codes}", timeout)[0]
+
+    def _next_taken(self, wanted, what, timeout):
+        """The next received (code, payload) whose code is wanted; the frames before it are
+        taken and dropped."""
         end = time.monotonic() + timeout
         while True:
             left = end - time.monotonic()
             if left <= 0:
-                raise Failure(f"no frame with code {code} within {timeout:g} s")
+                raise Failure(f"no frame with {what} within {timeout:g} s")
             try:
                 c, payload = self.frames.get(timeout=left)
             except queue.Empty:
                 continue
-            if c == code:
-                return payload
-
-    def next_frame_of(self, codes, timeout):
-        """The code of the next received frame with one of these codes."""
-        end = time.monotonic() + timeout
-        while True:
-            left = end - time.monotonic()
-            if left <= 0:
-                raise Failure(f"no frame with a code of {codes} within {timeout:g} s")
-            try:
-                c, _ = self.frames.get(timeout=left)
-            except queue.Empty:
-                continue
-            if c in codes:
-                return c
+            if wanted(c):
+                return c, payload
 
     def drain(self):
         """The frames received and not yet taken, in order; they are taken."""

@@ -61,9 +61,7 @@ protected:
     void SetUp() override {
         EditorFixture::SetUp();
         ASSERT_TRUE(dir_.isValid());
-        sim_.setPreset(4, editedImage(4, "Four"), true);
-        sim_.setPreset(5, editedImage(5, "Five"), true);
-        sim_.setCurrentImage(editedImage(11, "Live"));
+        storeFourAndFive(sim_);
     }
 
     SimFaults faults() const {
@@ -75,12 +73,6 @@ protected:
         return f;
     }
 
-    void quiet() {
-        pauseLevelPoll();
-        ASSERT_TRUE(waitLinkIdle());
-        sim_.clearLog();
-    }
-
     // Lets duplicate and stray replies arrive and be handled: the simulator writes them
     // before it reads the next level poll. Once the link is closed its worker has ended,
     // so all it passed on is already queued.
@@ -89,12 +81,6 @@ protected:
             ASSERT_TRUE(waitPollRoundTrips());
         else
             QCoreApplication::sendPostedEvents();
-    }
-
-    // The chain has ended: its progress window closed and the level poll it stopped runs
-    // again (the simulator got a level request since quiet() emptied its log).
-    bool chainEnded() {
-        return !fmProcess->isVisible() && sim_.requestCount(Mcs::MCS_GET_LEVELS) > 0;
     }
 
     // Counts the chain's ends from now on: a late reply taken as the awaited one would run the
@@ -184,17 +170,8 @@ TEST_P(ChainRepliesTest, TakesOnlyTheAwaitedReply) {
                 want.push_back({Mcs::MCS_READ_PRESET_BLOCK, b, -1});
         }
         EXPECT_EQ(sent(), want);
-        const BSTM file = readFile(dir_.filePath("unit.unt"));
-        ASSERT_EQ(file.size(), std::size_t(UnitFile::Size));
-        for (int n : {4, 5}) {
-            SCOPED_TRACE(n);
-            const auto rec =
-                file.begin() + UnitFile::RecordsOffset + UnitFile::RecordSize * (n - 1);
-            EXPECT_EQ(rec[0], n);
-            const PresetImage stored = sim_.presetImage(n);
-            EXPECT_TRUE(std::equal(stored.begin(), stored.begin() + 600, rec + 1))
-                << "the record holds its own preset";
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            expectRecordsHoldStoredPresets(dir_.filePath("unit.unt"), sim_, {4, 5}));
         break;
     }
     case Chain::Download: {

@@ -7,8 +7,10 @@
 #include "device/LUnitControl.h"
 #include "device/McsCodes.h"
 #include "device/links/NetDiscovery.h"
+#include "dialogs/PresetListDialog.h"
 #include "dialogs/TfmInformation.h"
 #include "dialogs/TfmNetwork.h"
+#include "dialogs/TfmProcess.h"
 #include "platform/Environment.h"
 #include "session/DeviceSession.h"
 #include "tests/RecordingEnvironment.h"
@@ -20,6 +22,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -121,6 +124,29 @@ protected:
     // Stops the level poll as the exchange does before a reread (its sink's PauseMeters): the
     // meters keep their last reading, and the next chain's end starts the poll again.
     void pauseLevelPoll() { SessionTestAccess::exchangeSink(main_->session()).PauseMeters(); }
+
+    // Stops the meters, lets the link fall idle and empties the simulator's log, so that a chain
+    // started next is all the log holds and its end shows as the level poll running again.
+    void quiet() { quiet(sim_); }
+    void quiet(SimProcessor& sim) {
+        pauseLevelPoll();
+        ASSERT_TRUE(waitLinkIdle());
+        sim.clearLog();
+    }
+
+    // A chain started after quiet() has ended: its progress window closed and the level poll
+    // it stopped runs again (the simulator got a level request since its log was emptied).
+    bool chainEnded() {
+        return !fmProcess->isVisible() && sim_.requestCount(Mcs::MCS_GET_LEVELS) > 0;
+    }
+
+    // Clicks grid row r (1-based) of a preset list, as a user picks it.
+    static void pick(PresetListDialog& list, int r) {
+        QTableWidget* grid = list.vledPresetName;
+        grid->scrollToItem(grid->item(r - 1, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(r - 1, 1)).center());
+    }
 
     // Waits until the open link holds no frame (none in flight, none waiting), twice in a row
     // with the main thread's events handled in between, so that a reply on its way has been

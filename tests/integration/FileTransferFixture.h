@@ -18,12 +18,6 @@ protected:
         ASSERT_TRUE(dir_.isValid());
     }
 
-    void quiet() {
-        pauseLevelPoll();
-        ASSERT_TRUE(waitLinkIdle());
-        sim_.clearLog();
-    }
-
     // The operations whose later steps still wait in a chain (a store, a unit download or
     // upload, a preset file streamed online).
     std::vector<UnfinishedOperation> pendingOperations() {

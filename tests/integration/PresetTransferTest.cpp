@@ -27,26 +27,6 @@ namespace {
 
 class PresetTransferTest : public EditorFixture {
 protected:
-    // Stops the meters, lets the link fall idle and empties the simulator's log.
-    void quiet(SimProcessor& sim) {
-        pauseLevelPoll();
-        ASSERT_TRUE(waitLinkIdle());
-        sim.clearLog();
-    }
-
-    // A chain started after quiet() has ended: its progress window closed and the level poll
-    // it stopped runs again (the simulator got a level request since its log was emptied).
-    bool chainEnded() {
-        return !fmProcess->isVisible() && sim_.requestCount(Mcs::MCS_GET_LEVELS) > 0;
-    }
-
-    static void pick(PresetListDialog& list, int r) {
-        QTableWidget* grid = list.vledPresetName;
-        grid->scrollToItem(grid->item(r - 1, 1));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->index(r - 1, 1)).center());
-    }
-
     // The simulator with two stored presets, U02 and U07, and a current image of its own.
     void storeTwoPresets(SimProcessor& sim) {
         sim.setPreset(2, editedImage(2, "Rock"), true);

@@ -63,25 +63,6 @@ protected:
         sim_.setPreset(4, editedImage(4, "Four"), true);
     }
 
-    // Stops the meters, lets the link fall idle and empties the simulator's log, so that the
-    // chain's end shows as the level poll running again.
-    void quiet() {
-        pauseLevelPoll();
-        ASSERT_TRUE(waitLinkIdle());
-        sim_.clearLog();
-    }
-
-    bool chainEnded() {
-        return !fmProcess->isVisible() && sim_.requestCount(Mcs::MCS_GET_LEVELS) > 0;
-    }
-
-    static void pick(PresetListDialog& list, int row) {
-        QTableWidget* grid = list.vledPresetName;
-        grid->scrollToItem(grid->item(row - 1, 1));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->index(row - 1, 1)).center());
-    }
-
     // Runs the chain as the user starts it and waits for its end.
     void runChain(Chain chain) {
         switch (chain) {

@@ -38,10 +38,7 @@ protected:
     void SetUp() override {
         EditorFixture::SetUp();
         ASSERT_TRUE(dir_.isValid());
-        // U04's name is the one whose answer is lost in the name case.
-        sim_.setPreset(4, editedImage(4, "Four"), true);
-        sim_.setPreset(5, editedImage(5, "Five"), true);
-        sim_.setCurrentImage(editedImage(11, "Live"));
+        storeFourAndFive(sim_); // U04's name is the one whose answer is lost in the name case
     }
 
     SimFaults faults() const {
@@ -92,17 +89,8 @@ TEST_P(StrayCopyTest, ChainCompletesWithWhatTheProcessorHolds) {
             [&] { return QFileInfo::exists(dir_.filePath("unit.unt")) && !fmProcess->isVisible(); },
             30000))
             << "the upload never completed";
-        const BSTM file = readFile(dir_.filePath("unit.unt"));
-        ASSERT_EQ(file.size(), std::size_t(UnitFile::Size));
-        for (int n : {4, 5}) {
-            SCOPED_TRACE(n);
-            const auto rec =
-                file.begin() + UnitFile::RecordsOffset + UnitFile::RecordSize * (n - 1);
-            EXPECT_EQ(rec[0], n);
-            const PresetImage stored = sim_.presetImage(n);
-            EXPECT_TRUE(std::equal(stored.begin(), stored.begin() + 600, rec + 1))
-                << "the record holds its own preset";
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            expectRecordsHoldStoredPresets(dir_.filePath("unit.unt"), sim_, {4, 5}));
     }
     // Asked twice: once lost, once answered. A stray copy taken as the answer would have
     // moved the chain on without it, or stalled it.

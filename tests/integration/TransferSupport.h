@@ -11,8 +11,10 @@
 
 #include <QFile>
 #include <QString>
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
@@ -67,6 +69,14 @@ inline PresetImage editedImage(int seed, const char* name) {
     WriteWord(img.data(), Preset::TestMode, std::uint16_t(seed % 3));
     WriteWord(img.data(), Preset::SineIndex, std::uint16_t(seed));
     return img;
+}
+
+// The simulator as the chain tests find it: U04 "Four" and U05 "Five" stored, and "Live" as
+// its current image.
+inline void storeFourAndFive(SimProcessor& sim) {
+    sim.setPreset(4, editedImage(4, "Four"), true);
+    sim.setPreset(5, editedImage(5, "Five"), true);
+    sim.setCurrentImage(editedImage(11, "Live"));
 }
 
 inline bool sameBytes(const PresetImage& a, const PresetImage& b, int from, int to) {
@@ -155,6 +165,22 @@ inline BSTM readFile(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QByteArray a = f.readAll();
     return BSTM(a.begin(), a.end());
+}
+
+// The whole-unit file at `path` holds, in the record of each of `presets`, the preset the
+// simulator stores in that slot.
+inline void expectRecordsHoldStoredPresets(const QString& path, const SimProcessor& sim,
+                                           std::initializer_list<int> presets) {
+    const BSTM file = readFile(path);
+    ASSERT_EQ(file.size(), std::size_t(UnitFile::Size));
+    for (int n : presets) {
+        SCOPED_TRACE(n);
+        const auto rec = file.begin() + UnitFile::RecordsOffset + UnitFile::RecordSize * (n - 1);
+        EXPECT_EQ(rec[0], n);
+        const PresetImage stored = sim.presetImage(n);
+        EXPECT_TRUE(std::equal(stored.begin(), stored.begin() + 600, rec + 1))
+            << "the record holds its own preset";
+    }
 }
 
 // Hands a request frame straight to the simulator, as if a tool had sent it.

@@ -11,7 +11,6 @@
 #include "dialogs/TfmTest.h"
 #include "platform/EditBox.h"
 #include "platform/TextCodec.h"
-#include "tests/integration/TypeText.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -103,27 +102,27 @@ TEST_F(ChannelDialogsTest, ChannelNameIsCutPaddedStoredAndSent) {
 TEST_F(ChannelDialogsTest, NameBoxTakesOnlyWhatTheProcessorStores) {
     const struct {
         const char* name;
-        QString start;
-        int caret;
-        bool paste; // with Ctrl+V, else typed
-        QString input;
-        QString shown;
-        int shownCaret;
+        NameBoxEntry entry;
         std::string bytes; // sent and stored
     } cases[] = {
-        {"typed: two pairs GBK lacks", "", 0, false, QStringLiteral("A\U0001F600\U00020000é中"),
-         QStringLiteral("Aé中"), 3, std::string("A\xA8\xA6\xD6\xD0\0\0\0", 8)},
-        {"pasted: a pair and a letter GBK lacks", "", 0, true,
-         QStringLiteral("Live\U0001F3B5Mix Ä"), "LiveMix ", 8, "LiveMix "},
-        {"a pair typed in the middle", QStringLiteral("AB中文"), 2, false,
-         QStringLiteral("\U0001F600"), QStringLiteral("AB中文"), 2,
+        {"typed: two pairs GBK lacks",
+         {"", 0, false, QStringLiteral("A\U0001F600\U00020000é中"), QStringLiteral("Aé中"), 3},
+         std::string("A\xA8\xA6\xD6\xD0\0\0\0", 8)},
+        {"pasted: a pair and a letter GBK lacks",
+         {"", 0, true, QStringLiteral("Live\U0001F3B5Mix Ä"), "LiveMix ", 8},
+         "LiveMix "},
+        {"a pair typed in the middle",
+         {QStringLiteral("AB中文"), 2, false, QStringLiteral("\U0001F600"),
+          QStringLiteral("AB中文"), 2},
          std::string("AB\xD6\xD0\xCE\xC4\0\0", 8)},
-        {"a pair typed after seven letters (one place left)", "ABCDEFG", 7, false,
-         QStringLiteral("\U0001F600"), "ABCDEFG", 7, std::string("ABCDEFG\0", 8)},
-        {"a letter typed into the middle of a full box", QStringLiteral("中文中文"), 2, false, "X",
-         QStringLiteral("中文中文"), 2, "\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4"},
-        {"pasted into the middle of a nearly full box", "ABCDEF", 3, true,
-         QStringLiteral("é\U0001F600G"), QStringLiteral("ABCéDEF"), 4,
+        {"a pair typed after seven letters (one place left)",
+         {"ABCDEFG", 7, false, QStringLiteral("\U0001F600"), "ABCDEFG", 7},
+         std::string("ABCDEFG\0", 8)},
+        {"a letter typed into the middle of a full box",
+         {QStringLiteral("中文中文"), 2, false, "X", QStringLiteral("中文中文"), 2},
+         "\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4"},
+        {"pasted into the middle of a nearly full box",
+         {"ABCDEF", 3, true, QStringLiteral("é\U0001F600G"), QStringLiteral("ABCéDEF"), 4},
          std::string("ABC\xA8\xA6"
                      "DEF",
                      8)},
@@ -133,21 +132,15 @@ TEST_F(ChannelDialogsTest, NameBoxTakesOnlyWhatTheProcessorStores) {
         SCOPED_TRACE(c.name);
         sent().clear();
         d.SetChannel(4);
-        d.SetNameText(c.start);
+        d.SetNameText(c.entry.start);
         d.show();
-        d.edName->setCursorPosition(c.caret);
-        if (c.paste)
-            pasteText(d.edName, c.input);
-        else
-            typeText(d.edName, c.input);
-        EXPECT_EQ(d.edName->text(), c.shown);
-        EXPECT_EQ(d.edName->cursorPosition(), c.shownCaret);
+        enterName(d.edName, c.entry);
         QTest::keyClick(d.edName, Qt::Key_Return);
         ASSERT_EQ(sent().size(), 1u);
         BSTM expected{4};
         expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
         EXPECT_EQ(payload(0), expected);
-        EXPECT_EQ(TextCodec::nameFromBytes(modelName(model(), 4)), c.shown)
+        EXPECT_EQ(TextCodec::nameFromBytes(modelName(model(), 4)), c.entry.shown)
             << "the box showed what is stored";
     }
 }

@@ -4,8 +4,12 @@
 #include "platform/Environment.h"
 #include "tests/RecordingEnvironment.h"
 #include "tests/RecordingMain.h"
+#include "tests/integration/TypeText.h"
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QString>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -29,3 +33,26 @@ struct EnvironmentGuard {
     }
     ~EnvironmentGuard() { Environment::set(nullptr); }
 };
+
+// Text typed or pasted into a name box at a caret, and what the box shows after it: the name
+// boxes take only what the processor stores.
+struct NameBoxEntry {
+    QString start; // the box's text before
+    int caret;
+    bool paste; // with Ctrl+V, else typed
+    QString input;
+    QString shown;
+    int shownCaret;
+};
+
+// Puts the caret of a box already holding entry.start, types or pastes entry.input there, and
+// checks what the box shows.
+inline void enterName(QLineEdit* box, const NameBoxEntry& entry) {
+    box->setCursorPosition(entry.caret);
+    if (entry.paste)
+        pasteText(box, entry.input);
+    else
+        typeText(box, entry.input);
+    EXPECT_EQ(box->text(), entry.shown);
+    EXPECT_EQ(box->cursorPosition(), entry.shownCaret);
+}

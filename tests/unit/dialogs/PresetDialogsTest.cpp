@@ -15,7 +15,6 @@
 #include "platform/EditBox.h"
 #include "tests/FakeWindowServices.h"
 #include "tests/TestFrames.h"
-#include "tests/integration/TypeText.h"
 #include "tests/unit/device/RecordingSink.h"
 
 #include <QHeaderView>
@@ -85,6 +84,13 @@ struct MainHost {
 class PresetDialogsTest : public PresetDialogsFixture<FakeHost> {
 protected:
     using Calls = std::vector<std::string>;
+
+    // Opens the name dialog for U01 from the store list, with no store asked for yet.
+    void openStoreNameForU01() {
+        services_.storedPresetNames.clear();
+        store_.show();
+        pick(store_, 1);
+    }
 };
 
 // The dialogs on a recording main window, whose store and recall send, mark and show.
@@ -270,9 +276,7 @@ TEST_F(PresetDialogsTest, NamesAreCutToFourteenBytes) {
     services_.online = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        services_.storedPresetNames.clear();
-        store_.show();
-        pick(store_, 1);
+        openStoreNameForU01();
         name_->edName->selectAll();
         name_->edName->insert(c.typed); // typing, as far as the box takes it
         name_->btnOK->click();
@@ -287,38 +291,29 @@ TEST_F(PresetDialogsTest, NamesAreCutToFourteenBytes) {
 TEST_F(PresetDialogsTest, NameBoxTakesOnlyWhatTheProcessorStores) {
     const struct {
         const char* name;
-        QString start;
-        int caret;
-        bool paste; // with Ctrl+V, else typed
-        QString input;
-        QString shown;
-        int shownCaret;
+        NameBoxEntry entry;
         std::string stored;
     } cases[] = {
-        {"pasted", "", 0, true, QStringLiteral("Live\U0001F3B5Mix Ä"), "LiveMix ", 8,
+        {"pasted",
+         {"", 0, true, QStringLiteral("Live\U0001F3B5Mix Ä"), "LiveMix ", 8},
          "LiveMix       "},
-        {"typed", "", 0, false, QStringLiteral("A\U0001F600\U00020000é中"), QStringLiteral("Aé中"),
-         3, "A\xA8\xA6\xD6\xD0         "},
-        {"a pair typed into the middle of a full box", QStringLiteral("中文中文中文中"), 1, false,
-         QStringLiteral("\U0001F600"), QStringLiteral("中文中文中文中"), 1,
+        {"typed",
+         {"", 0, false, QStringLiteral("A\U0001F600\U00020000é中"), QStringLiteral("Aé中"), 3},
+         "A\xA8\xA6\xD6\xD0         "},
+        {"a pair typed into the middle of a full box",
+         {QStringLiteral("中文中文中文中"), 1, false, QStringLiteral("\U0001F600"),
+          QStringLiteral("中文中文中文中"), 1},
          "\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0"},
-        {"a letter typed into the middle of a full box", "ABCDEFGHIJKLMN", 4, false, "X",
-         "ABCDEFGHIJKLMN", 4, "ABCDEFGHIJKLMN"},
+        {"a letter typed into the middle of a full box",
+         {"ABCDEFGHIJKLMN", 4, false, "X", "ABCDEFGHIJKLMN", 4},
+         "ABCDEFGHIJKLMN"},
     };
     services_.online = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        services_.storedPresetNames.clear();
-        store_.show();
-        pick(store_, 1);
-        name_->edName->setText(c.start);
-        name_->edName->setCursorPosition(c.caret);
-        if (c.paste)
-            pasteText(name_->edName, c.input);
-        else
-            typeText(name_->edName, c.input);
-        EXPECT_EQ(name_->edName->text(), c.shown);
-        EXPECT_EQ(name_->edName->cursorPosition(), c.shownCaret);
+        openStoreNameForU01();
+        name_->edName->setText(c.entry.start);
+        enterName(name_->edName, c.entry);
         QTest::keyClick(name_->edName, Qt::Key_Return);
         ASSERT_EQ(services_.storedPresetNames.size(), 1u);
         EXPECT_EQ(services_.storedPresetNames[0], c.stored);

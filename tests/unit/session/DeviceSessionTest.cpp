@@ -10,6 +10,7 @@
 #include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
 #include "tests/sim/SimHidBackend.h"
+#include "tests/unit/session/UsbHandshake.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -89,10 +90,6 @@ TEST_F(DeviceSessionTest, ClosingTheLinksClearsTheChains) {
 
 namespace {
 
-constexpr std::uint16_t ProcessorVendor = 0x0168;
-constexpr std::uint16_t ProcessorProduct = 0x0821;
-constexpr int QuietTimeoutMs = 600000; // the link never gives up during a test
-
 // A bare session holding a simulated HID device with no processor behind it: the test
 // answers the link's frames itself as input reports.
 class SessionLinkEndTest : public ::testing::Test {
@@ -101,7 +98,7 @@ protected:
         auto owned = std::make_unique<RecordingEnvironment>();
         env = owned.get();
         Environment::set(std::move(owned));
-        device = env->hidDevices.plug(ProcessorVendor, ProcessorProduct);
+        device = env->hidDevices.plug(usb::ProcessorVendor, usb::ProcessorProduct);
         session = std::make_unique<DeviceSession>();
         session->AttachHidController();
         ASSERT_TRUE(session->HasHidDevice());
@@ -111,33 +108,10 @@ protected:
         Environment::set(nullptr);
     }
 
-    void answer(const BSTM& frame) {
-        std::vector<std::uint8_t> report(SimHidDevice::InputReportBytes, 0);
-        std::copy(frame.begin(), frame.end(), report.begin());
-        env->hidDevices.deliver(device, report);
-    }
-    // Waits for the next report written after `count` and answers it.
-    void answerNext(std::size_t count, const BSTM& frame) {
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return device->writtenReports().size() == count + 1; }, 5000));
-        answer(frame);
-    }
+    void answer(const BSTM& frame) { usb::answer(*env, device, frame); }
     // Opens the link and answers the handshake as a processor whose panel is locked: online,
     // identified, and then quiet (the password prompt would come next).
-    void goOnline() {
-        const std::size_t written = device->writtenReports().size();
-        ASSERT_TRUE(session->OpenUsbLink());
-        SessionTestAccess::exchangeSink(*session).SetLinkTimeout(QuietTimeoutMs);
-        answerNext(written, reply(1, Mcs::REPLY_CONNECT));
-        const std::string text = "ZX417 V010";
-        answerNext(written + 1, reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())));
-        answerNext(written + 2, reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return session->IsConnected(); }, 5000));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return session->HeldChanges(false).frames.empty(); }, 5000));
-        SessionTestAccess::exchangeSink(*session).SetLinkTimeout(QuietTimeoutMs);
-        SessionTestAccess::exchangeSink(*session).SetLinkPollPause(1);
-    }
+    void goOnline() { usb::openAndHandshake(*session, *env, device); }
 
     RecordingEnvironment* env = nullptr;
     std::shared_ptr<SimHidDevice> device;

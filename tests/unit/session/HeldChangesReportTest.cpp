@@ -14,6 +14,7 @@
 #include "tests/SessionTestAccess.h"
 #include "tests/TestFrames.h"
 #include "tests/sim/SimHidBackend.h"
+#include "tests/unit/session/UsbHandshake.h"
 
 #include <QTest>
 
@@ -22,10 +23,6 @@
 #include <map>
 
 namespace {
-
-constexpr std::uint16_t ProcessorVendor = 0x0168;
-constexpr std::uint16_t ProcessorProduct = 0x0821;
-constexpr int QuietTimeoutMs = 600000; // the link never gives up during a test
 
 // The report's texts in English, as the language table gives them.
 class EnglishTexts : public Translator {
@@ -64,18 +61,14 @@ public: // the table's rows make their changes through these
         auto owned = std::make_unique<RecordingEnvironment>();
         env = owned.get();
         Environment::set(std::move(owned));
-        device = env->hidDevices.plug(ProcessorVendor, ProcessorProduct);
+        device = env->hidDevices.plug(usb::ProcessorVendor, usb::ProcessorProduct);
     }
     void TearDown() override {
         session.reset();
         Environment::set(nullptr);
     }
 
-    void answer(const BSTM& frame) {
-        std::vector<std::uint8_t> report(SimHidDevice::InputReportBytes, 0);
-        std::copy(frame.begin(), frame.end(), report.begin());
-        env->hidDevices.deliver(device, report);
-    }
+    void answer(const BSTM& frame) { usb::answer(*env, device, frame); }
     bool written(std::size_t count) {
         return QTest::qWaitFor([&] { return device->writtenReports().size() >= count; }, 5000);
     }
@@ -88,18 +81,7 @@ public: // the table's rows make their changes through these
         session = std::make_unique<DeviceSession>();
         session->AttachHidController();
         ASSERT_TRUE(session->HasHidDevice());
-        const std::size_t sent = device->writtenReports().size();
-        ASSERT_TRUE(session->OpenUsbLink());
-        SessionTestAccess::exchangeSink(*session).SetLinkTimeout(QuietTimeoutMs);
-        answerNext(sent, reply(1, Mcs::REPLY_CONNECT));
-        const std::string text = "ZX417 V010";
-        answerNext(sent + 1, reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())));
-        answerNext(sent + 2, reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return session->IsConnected(); }, 5000));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return session->HeldChanges(false).frames.empty(); }, 5000));
-        SessionTestAccess::exchangeSink(*session).SetLinkTimeout(QuietTimeoutMs);
-        SessionTestAccess::exchangeSink(*session).SetLinkPollPause(1);
+        usb::openAndHandshake(*session, *env, device);
         session->SetBulkUpdate(true); // the groups as a read leaves them: nothing is sent
         model().SetLinkMask(2, 0b111);
         model().SetLinkMask(3, 0);
