@@ -206,8 +206,10 @@ TEST_F(DynamicsLiveTest, AGroupsDelayDragKeepsUpWithASlowProcessor) {
     const QPoint grip = bar->thumbRect().center();
     QTest::mousePress(bar, Qt::LeftButton, {}, grip);
     for (int step = 1; step <= 16; ++step) {
+        const int sent = sim_.requestCount(Mcs::DELAY);
         QTest::mouseMove(bar, grip - QPoint(0, 5 * step));
-        QTest::qWait(1000 / 16); // the user's pace: replies come while the drag goes on
+        // A reply comes while the drag goes on: the link writes its next frame between moves.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::DELAY) > sent; }, 5000));
     }
     QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(0, 80));
     ASSERT_EQ(moves.count(), 16);

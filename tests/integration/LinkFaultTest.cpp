@@ -12,7 +12,9 @@
 #include "tests/ShownWhole.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <set>
 #include <utility>
@@ -310,6 +312,7 @@ TEST_F(LinkFaultTest, AFollowersLongDragIsNamedAsItsOwnGainAlone) {
 
     TrackBar* fader = editor().gainFader(3);
     const QPoint grip = fader->thumbRect().center();
+    QSignalSpy polls(editor().session().findChild<QTimer*>("tmInLevelDet"), &QTimer::timeout);
     QTest::mousePress(fader, Qt::LeftButton, {}, grip);
     int moves = 0;
     const auto linkBroken = [] { return fmNetwork->lblScan->text().startsWith("Link Broken"); };
@@ -319,8 +322,11 @@ TEST_F(LinkFaultTest, AFollowersLongDragIsNamedAsItsOwnGainAlone) {
     for (int sweep = 0; !linkBroken() && sweep < 20; ++sweep)
         for (int i = 0; i <= bottom - top && !linkBroken(); ++i) {
             const int y = sweep % 2 == 0 ? bottom - i : top + i;
+            const int polled = polls.count();
             QTest::mouseMove(fader, QPoint(grip.x(), y));
-            QTest::qWait(12);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return polls.count() > polled || linkBroken(); }, 1000))
+                << "the level poll runs between the moves";
             ++moves;
         }
     QTest::mouseRelease(fader, Qt::LeftButton);

@@ -56,6 +56,9 @@ protected:
     LUnitControl model{sink};
     DeviceExchange x{sink, model};
 
+    // The timer with which a waiting chain looks at its link.
+    QTimer& stepWatch() { return *x.findChild<QTimer*>("tmStepWatch"); }
+
     void take(std::uint8_t code, BSTM payload = {}) { x.TakeFrame(reply(1, code, payload)); }
     // The state after a connect: the processor answered and was identified. onlineTimeoutMs:
     // the link's time-out once identified (USB's is 5000).
@@ -854,7 +857,8 @@ TEST_F(DeviceExchangeTest, EveryChainAsksAgainForAStepItsLinkNoLongerHolds) {
             ExchangeSink::LinkWait{.holdsRequest = false, .timeoutMs = 1000, .maxResends = 2};
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !sink.log.empty() && sink.log.back() == "link ends unanswered"; }, 5000));
-        QTest::qWait(300); // three more reply time-outs: nothing more happens
+        // The watch ends with the link: nothing more is asked.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !stepWatch().isActive(); }, 5000));
         ASSERT_EQ(sink.sent.size(), 2u) << "asked again as often as the link re-sends";
         for (const auto& again : sink.sent) {
             EXPECT_EQ(again.code, step.code);
@@ -871,7 +875,9 @@ TEST_F(DeviceExchangeTest, AStepWaitsWhileItsLinkHoldsItAndEachStepHasItsOwnReas
     sink.clear();
     // In flight or waiting behind other frames: the link's own time-outs and re-sends rule.
     sink.link = ExchangeSink::LinkWait{.holdsRequest = true, .timeoutMs = 1000, .maxResends = 2};
-    QTest::qWait(500); // five reply time-outs
+    // Five reply time-outs of the watch looking at the link.
+    QSignalSpy looks(&stepWatch(), &QTimer::timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return looks.count() >= 5 * 1000 / 100; }, 5000));
     EXPECT_TRUE(sink.log.empty());
     sink.link->holdsRequest = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return sink.sent.size() == 1; }, 5000));
@@ -887,6 +893,6 @@ TEST_F(DeviceExchangeTest, AStepWaitsWhileItsLinkHoldsItAndEachStepHasItsOwnReas
     for (int k = 0; k < 13; ++k)
         take(Mcs::MCS_PARAMETER_BLOCK, block(k));
     sink.clear();
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stepWatch().isActive(); }, 5000));
     EXPECT_TRUE(sink.sent.empty());
 }
