@@ -1,11 +1,10 @@
-// Closing the link gently. Offline and Exit used to close the link a fixed 300 ms after
-// queueing MCS_DISCONNECT: a processor answering each frame in 600 ms never received most of
-// the changes typed just before, while the editor went on showing them. The drain lets the
-// link carry everything it holds, then the disconnect, for as long as the processor answers;
-// the link's own time-outs end a silent processor's wait. A drain that ends with the
-// disconnect written while the processor answered is a clean close: the report says nothing
-// of acknowledgements that no longer paired up with their frames (a processor answering some
-// frame twice), since every frame before the disconnect was answered.
+// The drain before the link closes at Offline and Exit: it lets the link carry every frame it
+// holds and then MCS_DISCONNECT, for as long as the processor answers, reports its progress
+// as the frames leave, and says when it has finished (the window then closes the link). A
+// silent processor's wait ends by the link's own time-outs; a link that ends or is closed
+// meanwhile ends the drain. A drain that ends with the disconnect written is a clean close:
+// every frame before it was answered, so the report says nothing of acknowledgements that no
+// longer paired up with their frames (a processor answering some frame twice).
 #include "device/McsCommands.h"
 #include "platform/Environment.h"
 #include "platform/OneShotTimer.h"

@@ -4,6 +4,7 @@
 #include "app/TfmMain.h"
 #include "device/LCmd.h"
 #include "platform/Environment.h"
+#include "tests/RecordedEdits.h"
 #include "tests/RecordingEnvironment.h"
 
 #include <QTimer>
@@ -13,7 +14,8 @@
 #include <memory>
 #include <vector>
 
-// A device session whose exit for frames records them instead of writing them to a link.
+// A device session whose exit for frames records them, with the edit each came in, instead
+// of writing them to a link.
 class RecordingSession : public DeviceSession {
 public:
     struct Sent {
@@ -22,18 +24,25 @@ public:
         BSTM payload;
         int queueFlag;
         int mode;
+        int edit; // the SendEdit call it came in, counted from 1; 0: handed over alone
     };
     std::vector<Sent> sent;
 
     void SendCommand(const LCmd& frame, int queueFlag, int mode) override {
         sent.push_back(
-            {frame.GetUnitId(), frame.GetCommand(), frame.GetPayload(), queueFlag, mode});
+            {frame.GetUnitId(), frame.GetCommand(), frame.GetPayload(), queueFlag, mode, edit_});
     }
-    // The frames of one edit are recorded one by one, as the link queues them.
+    // The frames of one edit are recorded in order, as the link queues them, as that edit.
     void SendEdit(std::span<const LCmd> frames, int mode) override {
+        edit_ = ++editsHanded_;
         for (const LCmd& frame : frames)
             SendCommand(frame, Send::ReplaceWaiting, mode);
+        edit_ = 0;
     }
+
+private:
+    int editsHanded_ = 0;
+    int edit_ = 0; // the edit being recorded
 };
 
 // The main window on a recording session: every frame the window, the model or a chain hands
@@ -45,6 +54,7 @@ public:
         : TfmMain(nullptr, std::make_unique<RecordingSession>()),
           sent(static_cast<RecordingSession&>(session()).sent) {}
     std::vector<Sent>& sent;
+    std::vector<std::vector<Sent>> edits() const { return recordedEdits(sent); }
 
     // The frames of one command code, in the order they were handed over.
     std::vector<Sent> sentWith(int code) const {

@@ -10,7 +10,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import map_check  # noqa: E402
 
 TREE = {
-    "CMakeLists.txt": "add_library(zx_link)\n",
+    "CMakeLists.txt": """add_library(zx_link)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+add_test(NAME Probes.Build COMMAND probe)
+add_library(${name}_headers OBJECT)
+""",
     "tools/test": "#!/bin/sh\n",
     "device/links/Link.h": """#pragma once
 // Link::oldName was renamed; only this comment still says so.
@@ -36,6 +40,36 @@ inline int leaderOf(int channel) { int mask = channel; return mask; }
     "device/links/Link.cpp": """#include "device/links/Link.h"
 void Link::SendFrame(const char*, bool) {}
 static void helper() {} // Link::inComment
+struct Link::Queued { int frames; };
+""",
+    "platform/Queue.h": """#pragma once
+template <typename T> class Queue {
+public:
+    void push(const T& item);
+};
+""",
+    "session/Owner.h": """#pragma once
+#include "device/links/Link.h"
+class Owner {
+public:
+    Link& link() { return link_; }
+private:
+    Link link_;
+};
+""",
+    "session/Exchange.h": """#pragma once
+class Exchange {
+public:
+    enum class Chain { Store, Recall };
+};
+""",
+    # A test's own enum and class with the production's names: they stand for nothing there.
+    "tests/unit/ExchangeTest.cpp": """enum class Chain { Store, Copy };
+namespace fake {
+struct Exchange { enum class Chain { Store, Copy }; };
+const auto copy = Exchange::Chain::Copy;
+}
+class FakeLink { void SendFrame(); };
 """,
 }
 
@@ -71,6 +105,47 @@ ROWS = [
     ("a member ending in _ the class lacks", "`Link::gone_`", True),
     ("a prefix of the language texts' keys", "`SID_`", False),
     ("a prefix nothing begins with", "`GONE_`", True),
+    ("a member ending in _, named bare", "`sink_`", False),
+    ("a bare name ending in _ that nothing holds", "`gone_`", True),
+    # a scope by its whole path, in the production code
+    ("an enum value by its scope's whole path", "`Exchange::Chain::Store`", False),
+    ("an enum value only a test's enum of that path holds", "`Exchange::Chain::Copy`", True),
+    ("a nested scope under a scope that does not hold it", "`Timing::Kind::Read`", True),
+    ("a field of a nested struct defined out of its class", "`Link::Queued::frames`", False),
+    ("a member of a class only a test declares", "`FakeLink::SendFrame`", True),
+    # calls
+    ("a member called with arguments", "`Link::SendFrame(frame, true)`", False),
+    ("a missing member called", "`Link::Gone()`", True),
+    ("a function called", "`helper()`", False),
+    ("a missing function called", "`gone(...)`", True),
+    ("a const member", "`Link::count() const`", False),
+    ("a member not declared const", "`Link::SendFrame() const`", True),
+    # a.b
+    ("a member of what a call returns", "`link().count()`", False),
+    ("a member of another class behind a call", "`link().leaderOf()`", True),
+    ("a call on another object behind a call is no member", "`link().Deliver()`", True),
+    ("a member behind a call that names nothing", "`gone().count()`", True),
+    ("a dotted name the build holds whole", "`Probes.Build`", False),
+    ("a dotted name nothing holds", "`Probes.Gone`", True),
+    ("a file the build writes", "`compile_commands.json`", False),
+    ("a file neither in the tree nor written by the build", "`gone.json`", True),
+    ("a file stem without its folder", "`Link.*`", False),
+    ("a file stem nothing has", "`Gone.*`", True),
+    # templates
+    ("a class template", "`Queue<T>`", False),
+    ("a template of a type of the code", "`Queue<Link>`", False),
+    ("a class that is no template", "`Link<T>`", True),
+    ("a missing template", "`Gone<T>`", True),
+    ("a template of a type nothing declares", "`Queue<Gone>`", True),
+    # patterns and what is no name
+    ("a build name with a placeholder", "`<lib>_headers`", False),
+    ("a placeholder pattern nothing matches", "`<lib>_gone`", True),
+    ("a path with a placeholder", "`device/<folder>/Link.h`", False),
+    ("a path with a placeholder nothing matches", "`device/<folder>/Gone.h`", True),
+    ("a prefix written with an ellipsis", "`Send…`", False),
+    ("an ellipsis after what nothing begins with", "`Gone…`", True),
+    ("an include shown as an example", '`"../app/X.h"`', False),
+    ("a span the check cannot read", "`count(); SendFrame()`", True),
 ]
 
 

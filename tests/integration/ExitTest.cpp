@@ -125,9 +125,9 @@ TEST_F(ExitTest, AnExitQuestionLeftOpenGoesWhenADownloadStarts) {
     EXPECT_TRUE(editor().isVisible());
 }
 
-// Regression: a link that ended while the exit question was open opened the scan dialog over
-// it, which took the Return meant for the question: the editor stayed open. The question keeps
-// the keyboard; its Cancel brings the report of the broken link.
+// A link that ends while the exit question is open leaves the question the keyboard: the
+// scan dialog's report waits behind it, so Return answers the question and quits; Escape
+// (Cancel) keeps the editor and then brings the report of the broken link.
 struct ExitAnswerCase {
     const char* name;
     Qt::Key key;

@@ -402,10 +402,10 @@ TEST_F(LinkFaultTest, SetterFramesReachTheProcessorInOrder) {
     EXPECT_EQ(ReadWord(processor.data(), Preset::OutputMuteMask) & 0x04, 0x04);
 }
 
-// Regression: a link that ended soon after its scan had connected went from "Link Broken" on
-// to "No Device found." by itself: the watchdog of the attempt that connected, or its pending
-// connect judgement, stepped the finished scan on, and the scan dialog was run modally a
-// second time while it was still running.
+// A link that ends soon after its scan connected leaves the scan dialog on "Link Broken":
+// neither the watchdog of the attempt that connected nor its pending connect judgement steps
+// the finished scan on to "No Device found.", and the dialog is not run modally a second time
+// while it still runs.
 struct LinkEndCase {
     const char* name;
     int closeAfterFrames; // the processor closes the line after answering this many frames

@@ -165,8 +165,9 @@ TEST_F(NetLinkTest, ClosedConnectionEndsTheLinkAtOnce) {
     EXPECT_TRUE(env_->messages.empty()) << "socket errors are not shown";
 }
 
-// Regression: the processor closing the connection during the full read (on its 25th request)
-// showed "Link Broken", and then "No Device found." once the Ethernet attempt's watchdog ran out.
+// The processor closing the connection during the full read (on its 25th request) ends the
+// link: the scan dialog shows "Link Broken" and keeps it; the Ethernet attempt's watchdog
+// running out does not step it on to "No Device found.".
 TEST_F(NetLinkTest, ClosedDuringTheFullReadStaysLinkBroken) {
     SimFaults faults;
     faults.closeAfterFrames = 25;

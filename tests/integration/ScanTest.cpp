@@ -81,8 +81,9 @@ TEST_F(ScanTest, DemoModeWithoutAProcessor) {
     EXPECT_TRUE(editor().session().HeldChanges(false).empty()) << "nothing waits for a link";
 }
 
-// A review found the Online/Offline button greyed out for good after the scan dialog was
-// closed with its close box while it scanned. Closing ends the scan as Demo does.
+// Closing the scan dialog with its close box while it scans ends the scan as Demo does: the
+// attempt's link is closed, no attempt goes on behind it, and the Online/Offline button is
+// enabled again for a new scan.
 TEST_F(ScanTest, ClosingTheScanDialogWhileScanningEndsTheScan) {
     SimFaults faults;
     faults.dropAll = true;

@@ -128,9 +128,8 @@ TEST_F(UsbScanTest, SilentUsbDeviceThenSerialPort) {
     EXPECT_EQ(editor().session().OpenLinkKind(), DeviceSession::LinkKind::Com);
 }
 
-// A review found a processor the user may not open (no udev rule) listed, skipped, and the
-// scan saying only "No Device found.". The scan says why; once it may be opened, a new scan
-// finds it.
+// A processor the user may not open (no udev rule) is named with the reason after "No Device
+// found.", not skipped in silence; once it may be opened, a new scan finds it.
 TEST_F(UsbEditorTest, ProcessorThatCannotBeOpenedIsNamedWithTheReason) {
     device_->refuseOpen("Permission denied");
     startEditor();

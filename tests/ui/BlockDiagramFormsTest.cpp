@@ -123,9 +123,9 @@ TEST_F(BlockDiagramFormsTest, AMinimisedEditorComesBackOnItsBlock) {
     }
 }
 
-// Regression: since the EQ windows draw their plot at their first show, the sum curve of
-// Out1, Out2 and Out4 came out purple; it is drawn in the channel's colour, as the load at
-// start drew it when every window was loaded then, and the other windows' sum is purple.
+// Each EQ window opened from the block diagram draws its sum curve in its channel's colour
+// (Out1, Out2 and Out4 have one of their own, the other windows' sum is purple), though a
+// window computes its plot only when it is first shown.
 TEST_F(BlockDiagramFormsTest, EachEqWindowShowsItsSumCurveInItsColour) {
     const struct {
         const char* label;

@@ -61,8 +61,8 @@ bool hasContent(const QImage& image) {
 class RenderFormsTest : public FormsFixture {};
 } // namespace
 
-// The message boxes the dialogs raise, as the user sees them: a review found white text on
-// the light box of the panel-lock prompt (the dialog's white labels reached its boxes).
+// The message boxes the dialogs raise, as the user sees them: the standard dark text on the
+// box's light face, though the dialog that raises it (the panel-lock prompt) has white labels.
 TEST_F(RenderFormsTest, RenderMessageBoxesRaisedFromDialogs) {
     const QString dir = QCoreApplication::applicationDirPath() + "/screens";
     ASSERT_TRUE(QDir().mkpath(dir));

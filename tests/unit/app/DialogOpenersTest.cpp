@@ -45,7 +45,7 @@ TEST_F(DialogOpenersTest, MenuItemsAndButtonsOpenTheirDialogsModally) {
     }
 }
 
-// A review found About an empty menu of the bar: a click only highlighted it.
+// About on the menu bar is an item, not an empty menu: one click opens the About box.
 TEST_F(DialogOpenersTest, ClickingAboutOnTheMenuBarOpensTheAboutBox) {
     m().show();
     QMenuBar* bar = m().menuBar();

@@ -235,9 +235,8 @@ TEST_F(LanguageSwitchTest, ChoosingTheTickedLanguageChangesNothing) {
     EXPECT_FALSE(m().menuItem("ChineseSimplified")->isChecked());
 }
 
-// A review found Qt's own texts English in Chinese mode and the file dialogs opening in the
-// working folder. File > Open shows Qt's dialog in the program's language, in the home
-// folder, with the preset filter.
+// File > Open shows Qt's file dialog with Qt's own texts in the program's language (Chinese
+// too), in the home folder rather than the working folder, with the preset filter.
 TEST_F(LanguageSwitchTest, FileDialogSpeaksTheLanguageAndStartsAtHome) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());

@@ -31,8 +31,8 @@ QStringList createdForms() {
 
 } // namespace
 
-// A review found the user settings under "Unknown Organization". The program names its
-// organisation, and the README names the settings file and the panel lock's key in it.
+// The user settings live under the program's own organisation, not Qt's "Unknown
+// Organization", in the file the README names, with the panel lock's key it names.
 TEST(ApplicationIdentityTest, SettingsLiveWhereTheReadmeSays) {
     const QString oldOrganisation = QCoreApplication::organizationName();
     const QString oldName = QCoreApplication::applicationName();

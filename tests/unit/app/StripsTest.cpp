@@ -180,7 +180,8 @@ TEST_F(StripsTest, FaderMoveSendsTheGainWord) {
 
 // Out1 leads Out1..Out3: an edit on any member shows on every strip of the group and is
 // stored for all of them. The processor applies it to the edited channel's own mask, 0 for a
-// follower: a follower's edit names the follower, then the leader; a leader's only itself.
+// follower: a follower's edit names the follower, then the leader, as one edit; a leader's
+// only itself, handed over alone.
 TEST_F(StripsTest, LinkGroupStripsFollowTheEditedOne) {
     link({{2, 0x07}, {3, 0}, {4, 0}});
     QTest::keyClick(m().gainFader(3), Qt::Key_PageUp); // Out2, a follower
@@ -195,6 +196,7 @@ TEST_F(StripsTest, LinkGroupStripsFollowTheEditedOne) {
     ASSERT_EQ(m().sent.size(), 2u) << "the mirrored faders send nothing";
     EXPECT_EQ(m().sent[0].payload, gainPayload(3, 286));
     EXPECT_EQ(m().sent[1].payload, gainPayload(2, 286));
+    EXPECT_EQ(m().edits().size(), 1u) << "the follower's gain and its leader's go as one edit";
     EXPECT_FALSE(m().session().commands().IsBulkUpdate());
 
     m().sent.clear();
@@ -216,6 +218,9 @@ TEST_F(StripsTest, LinkGroupStripsFollowTheEditedOne) {
     EXPECT_EQ(m().sent[1].payload, (BSTM{2, 1})) << "the leader's mute follows";
     EXPECT_EQ(m().sent[2].command, Mcs::POLARITY);
     EXPECT_EQ(m().sent[2].payload, (BSTM{2, 1})) << "the leader's own edit: one frame";
+    ASSERT_EQ(m().edits().size(), 1u);
+    EXPECT_EQ(m().edits()[0].size(), 2u) << "the two mutes go as one edit";
+    EXPECT_EQ(m().sent[2].edit, 0) << "the leader's polarity is handed over alone";
 
     // A second click releases the whole group again.
     m().sent.clear();
@@ -225,6 +230,7 @@ TEST_F(StripsTest, LinkGroupStripsFollowTheEditedOne) {
     ASSERT_EQ(m().sent.size(), 2u);
     EXPECT_EQ(m().sent[0].payload, (BSTM{3, 0}));
     EXPECT_EQ(m().sent[1].payload, (BSTM{2, 0}));
+    EXPECT_EQ(m().edits().size(), 1u) << "the follower's mute and its leader's go as one edit";
 }
 
 // The preset file's follow-up runs the InA mute button's click action: its state is sent again.

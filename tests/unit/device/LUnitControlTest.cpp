@@ -199,50 +199,55 @@ TEST_F(ModelTest, OwnMaskSettersOnFollowerStoreIntoTheGroup) {
 }
 
 // The processor applies gain, mute and polarity to the edited channel's own mask, 0 for a
-// follower: a follower's edit sends its own frame, then the same value for its leader.
-// A leader and an unlinked channel send their one frame as ever; the delay window sends the
+// follower: a follower's edit sends its own frame, then the same value for its leader, the two
+// handed over as one edit (which a like edit replaces whole while it waits).
+// A leader and an unlinked channel send their one frame alone; the delay window sends the
 // leader's delay itself (the model sends the edited channel's only).
 TEST_F(ModelTest, OwnMaskSettersOnFollowerAlsoSendTheLeadersFrame) {
     struct Case {
         const char* name;
         std::function<void(LUnitControl&)> set;
-        std::vector<std::string> wire;
+        std::vector<std::vector<std::string>> handed; // the frames of each hand-over
     };
     const Case cases[] = {
         {"gain on follower Out2",
          [](LUnitControl& m) { m.SetGain(Out2, 200); },
-         {"10 02 00 01 04 34 03 C8 00 10 03 FB", "10 02 00 01 04 34 02 C8 00 10 03 FA"}},
+         {{"10 02 00 01 04 34 03 C8 00 10 03 FB", "10 02 00 01 04 34 02 C8 00 10 03 FA"}}},
         {"mute on follower Out3",
          [](LUnitControl& m) { m.SetMute(Out3, 1); },
-         {"10 02 00 01 03 35 04 01 10 03 33", "10 02 00 01 03 35 02 01 10 03 35"}},
+         {{"10 02 00 01 03 35 04 01 10 03 33", "10 02 00 01 03 35 02 01 10 03 35"}}},
         {"polarity on follower Out2",
          [](LUnitControl& m) { m.SetPolarity(Out2, 1); },
-         {"10 02 00 01 03 36 03 01 10 03 37", "10 02 00 01 03 36 02 01 10 03 36"}},
+         {{"10 02 00 01 03 36 03 01 10 03 37", "10 02 00 01 03 36 02 01 10 03 36"}}},
         {"delay on follower Out3: its own frame only",
          [](LUnitControl& m) { m.SetDelay(Out3, 96); },
-         {"10 02 00 01 04 38 04 60 00 10 03 58"}},
+         {{"10 02 00 01 04 38 04 60 00 10 03 58"}}},
         {"gain on leader Out1",
          [](LUnitControl& m) { m.SetGain(Out1, 300); },
-         {"10 02 00 01 04 34 02 2C 01 10 03 1F"}},
+         {{"10 02 00 01 04 34 02 2C 01 10 03 1F"}}},
         {"mute on leader Out1",
          [](LUnitControl& m) { m.SetMute(Out1, 1); },
-         {"10 02 00 01 03 35 02 01 10 03 35"}},
+         {{"10 02 00 01 03 35 02 01 10 03 35"}}},
         {"polarity on unlinked Out4",
          [](LUnitControl& m) { m.SetPolarity(Out4, 1); },
-         {"10 02 00 01 03 36 05 01 10 03 31"}},
+         {{"10 02 00 01 03 36 05 01 10 03 31"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sink.sent.clear();
         linkOut1To3();
         c.set(model);
-        std::vector<std::string> wire;
+        // A frame handed over alone is a hand-over of its own; an edit's frames are one.
+        std::vector<std::vector<std::string>> handed;
+        int edit = 0;
         for (const RecordingSink::Sent& f : sink.sent) {
-            wire.push_back(f.wire);
+            if (f.edit == 0 || f.edit != edit) handed.emplace_back();
+            edit = f.edit;
+            handed.back().push_back(f.wire);
             EXPECT_EQ(f.queueFlag, Send::ReplaceWaiting)
                 << "a newer edit may replace a waiting one";
         }
-        EXPECT_EQ(wire, c.wire);
+        EXPECT_EQ(handed, c.handed);
     }
 }
 

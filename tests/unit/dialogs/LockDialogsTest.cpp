@@ -214,7 +214,7 @@ TEST_F(LockDialogsTest, CancelAndTheCloseBoxDropTheConnection) {
     }
 }
 
-// A review found the code boxes showing the style's dots; each hidden character reads "*".
+// The code boxes hide each character as "*", whatever the style would draw for a hidden one.
 TEST_F(LockDialogsTest, CodeBoxesShowEachCharacterAsAStar) {
     TfmLockSetup setup{services_, services_.sink};
     TfmLockPassWord prompt{services_, services_.sink};

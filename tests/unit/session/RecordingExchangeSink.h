@@ -1,6 +1,7 @@
 #pragma once
-// An ExchangeSink that records, in order, every frame handed to it and every link setting and
-// meter request: what the exchange asks of the link, with no link behind it.
+// An ExchangeSink that records, in order, every frame handed to it (with the edit it came in)
+// and every link setting and meter request: what the exchange asks of the link, with no link
+// behind it.
 #include "device/LCmd.h"
 #include "session/DeviceExchange.h"
 
@@ -16,6 +17,7 @@ public:
         BSTM payload;
         int queueFlag;
         FrameChange operation; // the operation it is a step of
+        int edit;              // the SendEdit call it came in, counted from 1; 0: handed alone
     };
     std::vector<Sent> sent;
     // "frame 33", "timeout 10000", "retries 2", "poll pause 0", "meters start", "meters stop",
@@ -27,12 +29,14 @@ public:
     bool IsBulkUpdate() const override { return bulk; }
     std::uint8_t GetDeviceId() const override { return deviceId; }
     void SendCommand(const LCmd& frame, int queueFlag, int) override {
-        sent.push_back({frame.GetCommand(), frame.GetPayload(), queueFlag, operation_});
+        sent.push_back({frame.GetCommand(), frame.GetPayload(), queueFlag, operation_, edit_});
         log.push_back("frame " + std::to_string(frame.GetCommand()));
     }
     void SendEdit(std::span<const LCmd> frames, int mode) override {
+        edit_ = ++editsHanded_;
         for (const LCmd& frame : frames)
             SendCommand(frame, Send::ReplaceWaiting, mode);
+        edit_ = 0;
     }
     // The operation each frame sent meanwhile is a step of (number 0: none), in `operations`.
     void SetOperation(const FrameChange& operation) override { operation_ = operation; }
@@ -56,6 +60,8 @@ public:
         return out;
     }
     FrameChange operation_;
+    int editsHanded_ = 0;
+    int edit_ = 0; // the edit being recorded
     void clear() {
         sent.clear();
         log.clear();

@@ -75,7 +75,7 @@ TEST_F(SerialLinkTest, SilentPeerSeesThreeWritesAndTheOwnerNoReply) {
     EXPECT_EQ(owner.writes.size(), 1u) << "re-sends make no traffic line";
 }
 
-// Regression: the serial re-send must write the last frame sent, never the reply.
+// The serial re-send writes the last frame sent, never the reply that came in meanwhile.
 TEST_F(SerialLinkTest, ResendAfterAReplyWritesTheLastFrameSent) {
     peer.start(true);
     link->SetMaxResends(2);

@@ -160,8 +160,8 @@ std::pair<int, int> inkRun(const std::vector<bool>& ink, int at) {
 }
 } // namespace
 
-// A review found "+20.0dB" clipped to "·20.0dB" in the threshold boxes and the plots' right
-// scale label "20.0" cut by the window's edge.
+// The threshold boxes show their whole text, "+20.0dB" with its sign, at their fixed place and
+// size, and the plots' last scale label ("20.0") is whole, centred on the axis's end.
 TEST_F(DynamicsFixture, ThresholdBoxesAndPlotScalesShowTheirTextsWhole) {
     const struct {
         const char* name;

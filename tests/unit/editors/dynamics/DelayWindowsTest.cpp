@@ -38,6 +38,16 @@ protected:
             channels.push_back(payload.at(0));
         return channels;
     }
+    // The channels of each edit's frames (CommandSink::SendEdit), in the order handed over.
+    std::vector<std::vector<int>> editChannels() const {
+        std::vector<std::vector<int>> edits;
+        for (const auto& edit : services_.sink.edits()) {
+            edits.emplace_back();
+            for (const RecordingSink::Sent& frame : edit)
+                edits.back().push_back(FakeWindowServices::payloadOf(frame).at(0));
+        }
+        return edits;
+    }
     static EditBox* edit(DelayEditorWindow& w, const char* prefix, int row) {
         return w.findChild<EditBox*>(w.rowName(prefix, row));
     }
@@ -180,6 +190,8 @@ TEST_F(DelayWindowsTest, OutputGroupFollowsAtOnceEachMemberSendingOnce) {
     TfmOutDelay out{model(), services_};
     type(edit(out, "edDelayMs", 1), "2.083");
     EXPECT_EQ(delayChannels(), (std::vector<int>{Out2, Out1, Out3}));
+    EXPECT_EQ(editChannels(), (std::vector<std::vector<int>>{{Out2, Out1, Out3}}))
+        << "the group's delays go as one edit";
     for (int row : {0, 1, 2}) {
         SCOPED_TRACE(row);
         expectRow(out, row, 100, {"2.083", "0.716", "2.348"});
@@ -189,6 +201,7 @@ TEST_F(DelayWindowsTest, OutputGroupFollowsAtOnceEachMemberSendingOnce) {
     sent().clear();
     bar(out, 0)->setPosition(500);
     EXPECT_EQ(delayChannels(), (std::vector<int>{Out1, Out2, Out3}));
+    EXPECT_EQ(editChannels(), (std::vector<std::vector<int>>{{Out1, Out2, Out3}}));
     for (int row : {0, 1, 2})
         EXPECT_EQ(bar(out, row)->position(), 500);
 }
@@ -202,6 +215,7 @@ TEST_F(DelayWindowsTest, AllSixLinkedEachSendOnce) {
     TfmOutDelay out{model(), services_};
     bar(out, 5)->setPosition(1234);
     EXPECT_EQ(delayChannels(), (std::vector<int>{7, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(editChannels(), (std::vector<std::vector<int>>{{7, 2, 3, 4, 5, 6}}));
     for (int row = 0; row < 6; ++row)
         EXPECT_EQ(bar(out, row)->position(), 1234);
 }
