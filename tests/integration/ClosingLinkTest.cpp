@@ -1,9 +1,8 @@
 // Offline and Exit with gains typed just before: while the processor answers, slowly or not,
 // every gain and then the disconnect reach it before the link closes; a processor that has
 // stopped answering ends the wait by the link's time-outs, and the gains it did not confirm
-// are told by name before the editor goes offline or quits.
-// From a field report: with replies taking 600 ms, 4 of 6 gains typed just before Exit never
-// arrived, and the editor went on showing them.
+// are told by name before the editor goes offline or quits. With replies taking 600 ms, each of
+// six gains typed just before Exit reaches the processor.
 #include "tests/integration/EditorFixture.h"
 
 #include "dialogs/TfmExit.h"

@@ -149,10 +149,9 @@ bool activateScanDialog() {
 
 } // namespace
 
-// From a field report: the processor stopped while the user typed a gain; the Return pressed
-// as the report appeared started a new scan ("Scaning" had the focus) and the report naming
-// the lost gain was gone for good; Escape closed the dialog with it. Keys typed as the report
-// appears leave it on screen; a button clicked, or reached with Tab and pressed, acts.
+// The processor stops while the user types a gain: Return or Escape typed as the link-end report
+// appears neither starts a scan ("Scaning" has the focus) nor takes the report naming the gain
+// away; a button clicked, or reached with Tab and pressed, acts.
 TEST_F(ScanTest, LinkEndReportOutlastsKeysTypedAsItAppears) {
     enum class Outcome { Scans, ClosesOffline }; // closed, the Online button scans later
     const struct {

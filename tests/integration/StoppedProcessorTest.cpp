@@ -1,8 +1,7 @@
 // A processor that stops answering after a chain has ended is noticed as soon as on a link that
-// ran no chain: each chain's longer reply time-out ends with the chain, finished or failed. From
-// a field report (Ethernet): after Link -> Set or a recall a stopped processor was noticed after
-// 35 s, after a store after 71 s, against 7 s on a fresh link; meanwhile every edit looked
-// applied.
+// ran no chain: each chain's longer reply time-out ends with the chain, finished or failed, so
+// after Link -> Set, a recall or a store the link ends within the online time-out's re-sends,
+// and the edits typed meanwhile are named as unconfirmed.
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/MenuClick.h"
 #include "tests/integration/TransferSupport.h"

@@ -242,8 +242,8 @@ TEST_F(FileTransferTest, UploadAsksBeforeReplacingAFileItWasNotGiven) {
 // Whatever the processor holds, the files the editor writes from it open again: a saved
 // preset file opens and streams, an uploaded unit file downloads and restores every preset.
 TEST_F(FileTransferTest, EveryFileTheEditorWritesOpensAgain) {
-    // Codes beyond the editor's tables, as a processor can hold them: Q 101 in U03 (the
-    // field report), and bytes of every value in the current image and in U09.
+    // Codes beyond the editor's tables, as a processor can hold them: Q 101 in U03, and bytes of
+    // every value in the current image and in U09.
     PresetImage unusual = editedImage(3, "Q101");
     unusual[Preset::BandOffset(2, 0) + 4] = 101;
     unusual[Preset::BandOffset(4, 3) + 5] = 9;                    // band type

@@ -521,8 +521,8 @@ private:
 
 } // namespace
 
-// A save that fails half-way (disk full) used to leave the old file cut short. Now the old
-// file stays as it was, no half-written file is left beside it, and the fault is reported.
+// A save that fails half-way (disk full) leaves the old file as it was, no half-written file is
+// left beside it, and the fault is reported.
 TEST_F(FileTest, FailedSaveLeavesTheOldFileAsItWas) {
     editEverything(model, sink);
     BSTM presetBytes = model.SerializePreset();

@@ -146,8 +146,8 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
          {{written(gain(2)), unsent(mute(3)), unsent(gain(2))}, {}},
          "Not sent: Out2 mute, Out1 gain. Repeat them after reconnecting.",
          "未发送：Out2 静音、Out1 增益。重新连接后请重新操作这些项目。"},
-        // From a field report: a slow processor stopped after EQ resets in several windows and
-        // then gains, and one band was named on both lines.
+        // EQ resets in several windows and then gains, one band changed both before and after
+        // the link stopped answering: it is named once, on the line of its latest change.
         {"each setting on the line of its latest change, in that change's place",
          {{written(peq(4, 3)), written(gain(2)), written(peq(5, 0)), written(gain(2)),
            unsent(peq(4, 3)), unsent(gain(3))},

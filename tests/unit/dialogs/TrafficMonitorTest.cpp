@@ -108,8 +108,8 @@ TEST_F(TrafficMonitorTest, FullListDropsItsOldestLines) {
     EXPECT_EQ(currentRow(), kept.size() - 1);
 }
 
-// A review measured 1.45 ms per line, 5 ms at 100,000 lines: lines made in one turn of the
-// event loop (a connect read) reach the list as one insertion and one selection.
+// Lines made in one turn of the event loop (a connect read) reach the list as one insertion and one
+// selection.
 TEST_F(TrafficMonitorTest, LinesOfOneTurnAreAddedAtOnce) {
     d_.show();
     QAbstractItemModel* model = d_.hbHidData->model();

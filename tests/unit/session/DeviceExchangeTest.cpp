@@ -344,7 +344,7 @@ TEST_F(DeviceExchangeTest, CopyAndRereadRunTheParameterReadOnTheirAcknowledgemen
 // A chain's longer reply time-out ends with the chain, finished or failed: the step that ends
 // it puts the link back on the online time-out its connect set, before anything else goes
 // out, so the closing poll and every later frame wait no longer than on a link that ran no
-// chain. From a field report: after a store, a stopped processor was noticed after 71 s.
+// chain.
 TEST_F(DeviceExchangeTest, EachChainEndsOnTheOnlineTimeout) {
     // The parameter read of a recall, copy or re-read, from its flags to its last block.
     const auto readUpToLastBlock = [&] {

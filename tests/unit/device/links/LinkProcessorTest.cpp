@@ -382,9 +382,8 @@ TEST(LinkGiveUpTest, SilentDeviceGetsTwoResendsThenNoReplyWithTheUnitId) {
 }
 
 // A frame the link gave up on was written all the same: the processor may have applied it.
-// It is reported byte for byte as it was handed over: a give-up once marked itself by
-// clearing the frame's first byte, and the session, which finds a preset file's frames by
-// their bytes, then named the frame in flight beside the file.
+// It is reported byte for byte as it was handed over, so nothing downstream reads a give-up
+// as a different frame.
 TEST(LinkGiveUpTest, AFrameGivenUpStillCountsAsWritten) {
     ScopedFastEnvironment env;
     FakeOwner owner;
