@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 const char* const HeldStatus = "Detect HID";
 const char* const UnpluggedStatus = "OffLine";
@@ -182,7 +184,11 @@ void TfmMain::UploadUnit() {
 
 void TfmMain::ShowUnlockPrompt() {
     session_->exchange().UnlockPromptShown();
-    if (fmLockPassWord) Environment::get().runModal(*fmLockPassWord);
+    if (!fmLockPassWord) return;
+    const bool outer = std::exchange(unlockPromptRuns_, true);
+    Environment::get().runModal(*fmLockPassWord);
+    unlockPromptRuns_ = outer;
+    if (linkBrokenWaiting_) showLinkEndReport();
 }
 
 void TfmMain::showInformation(const QString& key) {
