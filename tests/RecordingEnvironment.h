@@ -46,7 +46,7 @@ public:
     // inside the box's run: the test acts while the box stays open (a link may end under it).
     // A box still open afterwards is answered with its default button, as its user would.
     std::function<void(QDialog&)> whileMessageOpen;
-    bool realFileDialogs = false;  // the program's own file choosers instead of the paths below
+    bool realFileDialogs = false; // the program's own file choosers instead of the paths below
     QString nextOpenFile, nextSaveFile; // what the file choosers return; empty is a cancel
 
     // ---- what happened

@@ -58,7 +58,9 @@ protected:
         }
         sim_.setFaults(faults);
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return fmNetwork->isVisible() && fmNetwork->lblScan->text() == "Link Broken"; },
+            [this] {
+                return fmNetwork->isVisible() && fmNetwork->lblScan->text() == "Link Broken";
+            },
             20000))
             << "the link did not end";
         EXPECT_FALSE(editor().session().HasOpenLink());
