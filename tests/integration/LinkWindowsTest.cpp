@@ -65,7 +65,9 @@ protected:
             << "the link did not end";
         EXPECT_FALSE(editor().session().HasOpenLink());
         EXPECT_FALSE(fmLockPassWord->isVisible()) << "the prompt outlived its link";
-        if (box) EXPECT_FALSE(box->isVisible()) << "the prompt's box outlived its link";
+        if (box) {
+            EXPECT_FALSE(box->isVisible()) << "the prompt's box outlived its link";
+        }
 
         ASSERT_TRUE(waitScanSettled(editor()));
         sim_.setFaults({});
