@@ -12,6 +12,7 @@
 #include "platform/LevelProgressBar.h"
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 #include <utility>
@@ -23,19 +24,21 @@ const char* const UnpluggedStatus = "OffLine";
 
 namespace {
 // Tells the exchange whether the password prompt is on screen, as the prompt shows and hides.
+// The prompt outlives the session (it hides as it is destroyed), so the exchange is watched.
 class PromptWatch : public QObject {
 public:
-    PromptWatch(QObject* prompt, DeviceExchange& exchange) : QObject(prompt), exchange_(exchange) {
+    PromptWatch(QObject* prompt, DeviceExchange& exchange) : QObject(prompt), exchange_(&exchange) {
         prompt->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show) exchange_.SetUnlockPromptOpen(true);
-        if (event->type() == QEvent::Hide) exchange_.SetUnlockPromptOpen(false);
+        if (!exchange_) return false;
+        if (event->type() == QEvent::Show) exchange_->SetUnlockPromptOpen(true);
+        if (event->type() == QEvent::Hide) exchange_->SetUnlockPromptOpen(false);
         return false;
     }
 
 private:
-    DeviceExchange& exchange_;
+    QPointer<DeviceExchange> exchange_;
 };
 
 // A chain's progress window: its status text and how it is shown.
