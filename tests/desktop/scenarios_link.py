@@ -159,6 +159,7 @@ UNLOCK_TITLE = "UnLock Setting"  # the password prompt and every box it shows
 LOCK_PASSWORD = "K9Q2"
 PASS_SUBMIT_CODE = 45
 VERDICT_POLLS_S = 3.1 + 0.5
+DEMO_FROM_BOTTOM = 22  # px from the scan dialog's bottom edge to its buttons' middle
 
 
 def scenario_prompt_link_end(run):
@@ -179,9 +180,11 @@ def scenario_prompt_link_end(run):
         run.desktop.screenshot("prompt-link-end-report")
         if visible_windows(UNLOCK_TITLE):
             raise Failure("the prompt or its box stays with the report of its ended link")
-        # Demo: the editor works offline; nothing of the ended link is left over it.
-        xdotool("windowactivate", "--sync", scan)
-        xdotool("key", "Escape")
+        # Demo (the right one of the three buttons along the bottom): the editor works
+        # offline; nothing of the ended link is left over it.
+        width, height = window_geometry(scan)
+        xdotool("mousemove", "--window", scan, width * 5 // 6, height - DEMO_FROM_BOTTOM,
+                "click", "1")
         wait_for(("the scan dialog to close", lambda: not visible_windows(SCAN_TITLE)), WINDOW_S)
         run.main = wait_for(("the main window", lambda: visible_windows(MAIN_TITLE)), WINDOW_S)[0]
         time.sleep(0.5)
