@@ -146,9 +146,8 @@ public:
     // Lets the exchange know while the password prompt is on screen (once it exists).
     void watchUnlockPrompt();
     // The online link of that generation failed: it closes, with every window that asks about
-    // it, and the scan dialog says so (showLinkEndReport). Nothing
-    // happens when that link is no longer the open one (it ended already, or another link
-    // was opened since).
+    // it, and the scan dialog says so (showLinkEndReport). Nothing happens when that link is
+    // no longer the open one (it ended already, or another link was opened since).
     void OnLinkBroken(std::uint64_t generation);
     void ExitQuestionCancelled();
 
