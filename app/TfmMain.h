@@ -366,8 +366,8 @@ private:
     // connect could not run the password prompt again).
     bool linkBrokenWaiting_ = false;
     bool unlockPromptRuns_ = false; // inside the password prompt's modal run
-    // Closes the windows that ask about the open link (the password prompt and its boxes): their
-    // answers must not reach the link a later connect opens.
+    // Closes the windows that ask about the open link (the password prompt and its boxes, the
+    // lock set-up): their answers must not reach the link a later connect opens.
     void closeLinkWindows();
     // Runs the scan dialog with a broken link's report, or lets it wait (linkBrokenWaiting_).
     void showLinkEndReport();

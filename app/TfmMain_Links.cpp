@@ -6,6 +6,7 @@
 #include "device/links/NetDiscovery.h"
 #include "dialogs/TfmExit.h"
 #include "dialogs/TfmLockPassWord.h"
+#include "dialogs/TfmLockSetup.h"
 #include "dialogs/TfmNetwork.h"
 #include "dialogs/TfmProcess.h"
 #include "platform/BitmapButton.h"
@@ -184,6 +185,7 @@ void TfmMain::ExitQuestionCancelled() {
 
 void TfmMain::closeLinkWindows() {
     if (fmLockPassWord) fmLockPassWord->LinkEnded();
+    if (fmLockSetup) fmLockSetup->LinkEnded();
 }
 
 void TfmMain::tmComScanTimer() {
