@@ -140,13 +140,14 @@ public:
     void DownloadUnitFile();
     void ShowPresetLabels();
     void ShowReadFinished();
+    // Runs the password prompt. A link that ends while it runs closes it, and the link's report
+    // waits until the run has returned (showLinkEndReport).
     void ShowUnlockPrompt();
     // Lets the exchange know while the password prompt is on screen (once it exists).
     void watchUnlockPrompt();
-    // The online link of that generation failed: it closes and the scan dialog says so, at
-    // once or, while the exit question is open, once it is answered with Cancel. Nothing
-    // happens when that link is no longer the open one (it ended already, or another link
-    // was opened since).
+    // The online link of that generation failed: it closes, with every window that asks about
+    // it, and the scan dialog says so (showLinkEndReport). Nothing happens when that link is
+    // no longer the open one (it ended already, or another link was opened since).
     void OnLinkBroken(std::uint64_t generation);
     void ExitQuestionCancelled();
 
@@ -360,7 +361,16 @@ private:
     // The scan dialog's runs.
     bool scanDialogRunning_ = false; // inside the scan dialog's modal run
     bool scanDialogAgain_ = false;   // it was asked for while its run was ending
-    bool linkBrokenWaiting_ = false; // a broken link's report waits for the exit question
+    // A broken link's report waits for the exit question, or for the run of a window of that
+    // link to return (the scan dialog run inside it would keep it on the stack, and a new
+    // connect could not run the password prompt again).
+    bool linkBrokenWaiting_ = false;
+    bool unlockPromptRuns_ = false; // inside the password prompt's modal run
+    // Closes the windows that ask about the open link (the password prompt and its boxes, the
+    // lock set-up): their answers must not reach the link a later connect opens.
+    void closeLinkWindows();
+    // Runs the scan dialog with a broken link's report, or lets it wait (linkBrokenWaiting_).
+    void showLinkEndReport();
     // The links the running tmLinkBroken and tmDisconnect were started for: a timer left from
     // a link that ended since does nothing.
     std::uint64_t linkBrokenGeneration_ = 0;

@@ -5,6 +5,8 @@
 #include "device/McsCommands.h"
 #include "device/links/NetDiscovery.h"
 #include "dialogs/TfmExit.h"
+#include "dialogs/TfmLockPassWord.h"
+#include "dialogs/TfmLockSetup.h"
 #include "dialogs/TfmNetwork.h"
 #include "dialogs/TfmProcess.h"
 #include "platform/BitmapButton.h"
@@ -33,6 +35,7 @@ bool TfmMain::OpenNetLink() {
 
 void TfmMain::CloseLink() {
     session_->CloseLinks();
+    closeLinkWindows();
     if (!fmNetwork || !fmNetwork->WasConnected()) return;
     // The scan that connected this link is over: what it left running (the attempt's
     // watchdog, the judgement of its success) must not step it on to its next port.
@@ -162,19 +165,27 @@ void TfmMain::OnLinkBroken(std::uint64_t generation) {
     if (!fmNetwork) return;
     fmNetwork->SetScanPosition(0);
     fmNetwork->LinkBroken(std::move(lost));
-    // The exit question keeps the keyboard: its Return still quits. The report waits for
-    // its Cancel.
-    if (fmExit && fmExit->isVisible()) {
+    showLinkEndReport();
+}
+
+void TfmMain::showLinkEndReport() {
+    // The exit question keeps the keyboard: its Return still quits. The report waits for its
+    // Cancel. The password prompt, closed with its link, returns from its run first.
+    if ((fmExit && fmExit->isVisible()) || unlockPromptRuns_) {
         linkBrokenWaiting_ = true;
         return;
     }
+    linkBrokenWaiting_ = false;
     runScanDialog();
 }
 
 void TfmMain::ExitQuestionCancelled() {
-    if (!linkBrokenWaiting_) return;
-    linkBrokenWaiting_ = false;
-    runScanDialog();
+    if (linkBrokenWaiting_) showLinkEndReport();
+}
+
+void TfmMain::closeLinkWindows() {
+    if (fmLockPassWord) fmLockPassWord->LinkEnded();
+    if (fmLockSetup) fmLockSetup->LinkEnded();
 }
 
 void TfmMain::tmComScanTimer() {

@@ -12,7 +12,10 @@
 #include "platform/LevelProgressBar.h"
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 const char* const HeldStatus = "Detect HID";
@@ -21,19 +24,21 @@ const char* const UnpluggedStatus = "OffLine";
 
 namespace {
 // Tells the exchange whether the password prompt is on screen, as the prompt shows and hides.
+// The prompt outlives the session (it hides as it is destroyed), so the exchange is watched.
 class PromptWatch : public QObject {
 public:
-    PromptWatch(QObject* prompt, DeviceExchange& exchange) : QObject(prompt), exchange_(exchange) {
+    PromptWatch(QObject* prompt, DeviceExchange& exchange) : QObject(prompt), exchange_(&exchange) {
         prompt->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show) exchange_.SetUnlockPromptOpen(true);
-        if (event->type() == QEvent::Hide) exchange_.SetUnlockPromptOpen(false);
+        if (!exchange_) return false;
+        if (event->type() == QEvent::Show) exchange_->SetUnlockPromptOpen(true);
+        if (event->type() == QEvent::Hide) exchange_->SetUnlockPromptOpen(false);
         return false;
     }
 
 private:
-    DeviceExchange& exchange_;
+    QPointer<DeviceExchange> exchange_;
 };
 
 // A chain's progress window: its status text and how it is shown.
@@ -182,7 +187,11 @@ void TfmMain::UploadUnit() {
 
 void TfmMain::ShowUnlockPrompt() {
     session_->exchange().UnlockPromptShown();
-    if (fmLockPassWord) Environment::get().runModal(*fmLockPassWord);
+    if (!fmLockPassWord) return;
+    const bool outer = std::exchange(unlockPromptRuns_, true);
+    Environment::get().runModal(*fmLockPassWord);
+    unlockPromptRuns_ = outer;
+    if (linkBrokenWaiting_) showLinkEndReport();
 }
 
 void TfmMain::showInformation(const QString& key) {

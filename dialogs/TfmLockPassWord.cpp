@@ -39,6 +39,7 @@ void TfmLockPassWord::SetReplyState(std::uint8_t state) {
 
 void TfmLockPassWord::FormShow() {
     DialogShell::FormShow();
+    ++asking_;
     closing_ = false;
     offerCode(HiddenCode);
 }
@@ -68,8 +69,7 @@ void TfmLockPassWord::tmCheckTimer() {
         askAgain(PasswordError);
         break;
     case PanelLock::PollStep::TimeOut:
-        Environment::get().showMessage(this, windowTitle(), CheckTimeOut);
-        bnCancelClick();
+        if (tell(CheckTimeOut)) bnCancelClick();
         break;
     case PanelLock::PollStep::Again:
         EnableTimer(tmCheck);
@@ -105,7 +105,23 @@ void TfmLockPassWord::reject() {
         DialogShell::reject();
 }
 
-void TfmLockPassWord::askAgain(const QString& message) {
+void TfmLockPassWord::LinkEnded() {
+    ++asking_;
+    closing_ = true;
+    tmCheck->stop();
+    tmCmd->stop();
+    // The boxes the prompt shows are its children (the environment's message boxes).
+    for (QDialog* box : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        if (box->isVisible()) box->reject();
+    if (isVisible()) DialogShell::reject();
+}
+
+bool TfmLockPassWord::tell(const QString& message) {
+    const int asking = asking_;
     Environment::get().showMessage(this, windowTitle(), message);
-    offerCode(HiddenCode);
+    return asking == asking_;
+}
+
+void TfmLockPassWord::askAgain(const QString& message) {
+    if (tell(message)) offerCode(HiddenCode);
 }

@@ -35,10 +35,17 @@ public:
     void bnCancelClick();
     // Escape and the close box cancel as the Cancel button does.
     void reject() override;
+    // The link it asks about has ended: the prompt closes with any box it shows, sending
+    // nothing, and what such a box's answer would have done next is dropped, so it never acts
+    // on a link opened later.
+    void LinkEnded();
 
 private:
+    // Shows a box over the prompt; false when the prompt's link ended while it was open.
+    bool tell(const QString& message);
     void askAgain(const QString& message);
     bool closing_ = false;
+    int asking_ = 0; // counts the prompt's showings and link ends: what a box's answer belongs to
 
     DialogServices& services_;
     CommandSink& sink_;

@@ -67,3 +67,8 @@ void TfmLockSetup::tmCloseTimer() {
     services_.StartDisconnect();
     accept();
 }
+
+void TfmLockSetup::LinkEnded() {
+    tmClose->stop();
+    if (isVisible()) reject();
+}

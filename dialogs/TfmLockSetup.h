@@ -22,6 +22,9 @@ public:
     void RzBmpButton1Click() override;
     void btnExitClick();
     void tmCloseTimer();
+    // The link whose processor it locks has ended: it closes as cancelled, and a lock already
+    // sent starts no disconnect of a link opened later.
+    void LinkEnded();
 
 private:
     DialogServices& services_;

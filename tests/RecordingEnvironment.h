@@ -10,9 +10,13 @@
 #include "platform/Environment.h"
 #include "tests/sim/SimHidBackend.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -38,7 +42,11 @@ public:
     bool realMessageBoxes = false; // message boxes are also shown, modal, as the program does;
                                    // a question then takes the answer given on screen
     bool answerYes = false;        // the answer to every yes/no question
-    bool realFileDialogs = false;  // the program's own file choosers instead of the paths below
+    // When set, a message box is shown, modal, as the program does, and this runs on it from
+    // inside the box's run: the test acts while the box stays open (a link may end under it).
+    // A box still open afterwards is answered with its default button, as its user would.
+    std::function<void(QDialog&)> whileMessageOpen;
+    bool realFileDialogs = false; // the program's own file choosers instead of the paths below
     QString nextOpenFile, nextSaveFile; // what the file choosers return; empty is a cancel
 
     // ---- what happened
@@ -89,7 +97,12 @@ public:
     }
     void showMessage(QWidget* parent, const QString& title, const QString& text) override {
         messages.push_back(text);
-        if (realMessageBoxes) Environment::showMessage(parent, title, text);
+        if (whileMessageOpen) {
+            QTimer::singleShot(0, [this] { actOnOpenBox(); });
+            Environment::showMessage(parent, title, text);
+        } else if (realMessageBoxes) {
+            Environment::showMessage(parent, title, text);
+        }
     }
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override {
         questionTitles.push_back(title);
@@ -101,5 +114,20 @@ public:
     }
     QString chooseSaveFile(QWidget* parent, const QString& title, const QString& filter) override {
         return realFileDialogs ? Environment::chooseSaveFile(parent, title, filter) : nextSaveFile;
+    }
+
+private:
+    // Runs whileMessageOpen on the box now running, then answers it if it is still open.
+    void actOnOpenBox() {
+        const QPointer<QDialog> box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box) return;
+        whileMessageOpen(*box);
+        if (!box || !box->isVisible()) return;
+        for (QPushButton* button : box->findChildren<QPushButton*>())
+            if (button->isDefault()) {
+                button->click();
+                return;
+            }
+        box->accept();
     }
 };

@@ -28,6 +28,10 @@ meet them:
   report-keys the simulator stops answering; -3 typed into Out1's gain box, then Return and
               Escape pressed on as the report appears: it stays, names Out1's gain and no
               scan starts; Tab to "Scaning" and Return start one (a stray Return had);
+  prompt-link-end a locked simulator stops once the password was typed: when the link
+              ends, the prompt and its boxes ("Check Time Out!") close; the report and then
+              the offline window (Escape: Demo) stand alone; the processor back, Online
+              connects and the prompt asks again on the new link, which no stale answer ends;
   exit-slow   a simulator that answers every frame 600 ms late: gains typed into six strips
               just before Exit (close box, Return in the question) all reach it, and then
               the disconnect, before the editor quits (Exit had closed the link 300 ms
@@ -70,6 +74,7 @@ from scenarios_windows import (
 )
 from scenarios_link import (
     scenario_link_closed,
+    scenario_prompt_link_end,
     scenario_read_closed,
     scenario_report_keys,
 )
@@ -93,6 +98,7 @@ SCENARIOS = [
     ("link-closed", scenario_link_closed),
     ("read-closed", scenario_read_closed),
     ("report-keys", scenario_report_keys),
+    ("prompt-link-end", scenario_prompt_link_end),
     ("offline-slow", scenario_offline_slow),
     ("download-close", scenario_download_close),
     ("exit-slow", scenario_exit_slow),

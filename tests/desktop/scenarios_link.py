@@ -5,9 +5,12 @@ import time
 
 from harness import (
     click_client,
+    DISCONNECT_CODE,
     Failure,
     GAIN_BOX_OFFSET,
     LEVELS_CODE,
+    MAIN_TITLE,
+    OFFLINE_BUTTON,
     OUT_STRIP_LEFTS,
     SCAN_TITLE,
     START_S,
@@ -147,3 +150,66 @@ def scenario_report_keys(run):
     _, _, rest = text.partition("\n")
     return (f"the report stayed through {len(STRAY_KEYS) * 2} keys and a held Return and "
             f"named {rest.strip()!r}; Tab and Return scanned and found the simulator")
+
+
+# prompt-link-end: the password prompt of a locked processor that stops answering once its
+# code was typed. The prompt polls 3.1 s for its verdict ("Check Time Out!" after that); the
+# link gives its frame up after its re-sends.
+UNLOCK_TITLE = "UnLock Setting"  # the password prompt and every box it shows
+LOCK_PASSWORD = "K9Q2"
+PASS_SUBMIT_CODE = 45
+VERDICT_POLLS_S = 3.1 + 0.5
+DEMO_FROM_BOTTOM = 22  # px from the scan dialog's bottom edge to its buttons' middle
+
+
+def scenario_prompt_link_end(run):
+    run.restart(("--lock", LOCK_PASSWORD), online=False)
+    sim = run.sim
+    prompt = wait_for(("the password prompt", lambda: visible_windows(UNLOCK_TITLE)), START_S)[0]
+    xdotool("windowactivate", "--sync", prompt)
+    sim.proc.send_signal(signal.SIGSTOP)
+    try:
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", "50", LOCK_PASSWORD)
+        xdotool("key", "Return")
+        scan = wait_for(("the scan dialog (Link Broken)", lambda: visible_windows(SCAN_TITLE)),
+                        REPORT_LINK_END_S)[0]
+        # Past the prompt's polls: a "Check Time Out!" left polling would be open by now.
+        time.sleep(VERDICT_POLLS_S)
+        wait_for(("the report to settle", lambda: settled_picture(scan)), WINDOW_S)
+        run.desktop.screenshot("prompt-link-end-report")
+        if visible_windows(UNLOCK_TITLE):
+            raise Failure("the prompt or its box stays with the report of its ended link")
+        # Demo (the right one of the three buttons along the bottom): the editor works
+        # offline; nothing of the ended link is left over it.
+        width, height = window_geometry(scan)
+        xdotool("mousemove", "--window", scan, width * 5 // 6, height - DEMO_FROM_BOTTOM,
+                "click", "1")
+        wait_for(("the scan dialog to close", lambda: not visible_windows(SCAN_TITLE)), WINDOW_S)
+        run.main = wait_for(("the main window", lambda: visible_windows(MAIN_TITLE)), WINDOW_S)[0]
+        time.sleep(0.5)
+        run.desktop.screenshot("prompt-link-end-offline")
+        if visible_windows(UNLOCK_TITLE):
+            raise Failure("the prompt or its box stays over the offline window")
+    finally:
+        sim.proc.send_signal(signal.SIGCONT)
+    # The processor is back, still locked: Online scans, connects, and the prompt asks again on
+    # the new link; nothing of the ended one disconnects it.
+    time.sleep(0.5)
+    sim.drain()
+    click_client(run, run.main, OFFLINE_BUTTON)
+    sim.next_frame(CONNECT_CODE, START_S)
+    prompt = wait_for(("the prompt of the new link", lambda: visible_windows(UNLOCK_TITLE)),
+                      START_S)[0]
+    xdotool("windowactivate", "--sync", prompt)
+    xdotool("key", "ctrl+a")
+    xdotool("type", "--delay", "50", LOCK_PASSWORD)
+    xdotool("key", "Return")
+    if sim.next_frame_of((PASS_SUBMIT_CODE, DISCONNECT_CODE), WINDOW_S) == DISCONNECT_CODE:
+        raise Failure("the new link was told to disconnect")
+    if sim.next_frame_of((LEVELS_CODE, DISCONNECT_CODE), START_S) == DISCONNECT_CODE:
+        raise Failure("the new link was told to disconnect")
+    wait_for(("the scan dialog to close", lambda: not visible_windows(SCAN_TITLE)), WINDOW_S)
+    run.desktop.screenshot("prompt-link-end-online")
+    return ("the prompt and its boxes closed with their link; the report and the offline "
+            "window stood alone; the new link asked for the password again and went online")
