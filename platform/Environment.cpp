@@ -7,6 +7,7 @@
 #include "platform/SerialPortScan.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -21,7 +22,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -166,10 +169,8 @@ int runMessageBox(QMessageBox& box) {
     standardTextColour(box);
     // Its text can be selected and copied, as plain text, whatever the style lets a message
     // box's text do, as the text of a box too long for a message box can.
-    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        new PlainTextCopy(*label);
-    }
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
+        PlainTextCopy::makeSelectable(*label);
     // The box sizes itself to its text; a short text under a longer title ("Password
     // Error!!" under "UnLock Setting") left the title cut. A strut across the box keeps room
     // for the title beside the title bar's icon and buttons.
@@ -268,11 +269,57 @@ bool Environment::askYesNo(QWidget* parent, const QString& title, const QString&
     return runMessageBox(box) == QMessageBox::Yes;
 }
 
+namespace {
+// Qt's file dialog keeps its state (the folders visited, its view, its column widths) with
+// QSettings as "QtProject" in the user's configuration: it reads it as it opens and writes it
+// as it closes, and offers no way to turn that off. The editor writes no settings: while a file
+// dialog runs, a QSettings made in the default format reads and writes a folder of the run's
+// own instead, removed as the program ends, so the dialog keeps its state from one opening to
+// the next within the run and the user's configuration is never touched.
+bool readState(QIODevice& device, QSettings::SettingsMap& map) {
+    QDataStream in(&device);
+    in >> map;
+    return in.status() == QDataStream::Ok;
+}
+
+bool writeState(QIODevice& device, const QSettings::SettingsMap& map) {
+    QDataStream out(&device);
+    out << map;
+    return out.status() == QDataStream::Ok;
+}
+
+class RunOwnDialogState {
+public:
+    RunOwnDialogState() : previous_(QSettings::defaultFormat()) {
+        QSettings::setDefaultFormat(format());
+    }
+    ~RunOwnDialogState() { QSettings::setDefaultFormat(previous_); }
+    RunOwnDialogState(const RunOwnDialogState&) = delete;
+    RunOwnDialogState& operator=(const RunOwnDialogState&) = delete;
+
+private:
+    static QSettings::Format format() {
+        static const QTemporaryDir folder;
+        static const QSettings::Format own = [] {
+            const QSettings::Format f = QSettings::registerFormat("state", readState, writeState);
+            for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
+                QSettings::setPath(f, scope, folder.path());
+            return f;
+        }();
+        return own;
+    }
+
+    QSettings::Format previous_;
+};
+} // namespace
+
 QString Environment::chooseOpenFile(QWidget* parent, const QString& title, const QString& filter) {
+    const RunOwnDialogState state;
     return rememberFolder(QFileDialog::getOpenFileName(parent, title, startFolder(), filter));
 }
 
 QString Environment::chooseSaveFile(QWidget* parent, const QString& title, const QString& filter) {
+    const RunOwnDialogState state;
     return rememberFolder(QFileDialog::getSaveFileName(parent, title, startFolder(), filter));
 }
 

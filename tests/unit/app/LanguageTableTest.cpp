@@ -103,7 +103,7 @@ const GoldenText Golden[] = {
     {"SID_BYPASS_EQ", "EQ Bypass", "EQ 旁路"},
     {"SID_UNIT_MS", "ms", "毫秒"},
     {"SID_UNIT_M", "m", "米"},
-    {"SID_UNIT_FT", "ft", "英寸"},
+    {"SID_UNIT_FT", "ft", "英尺"},
     {"SID_OUT_DELAY", "Output Delay", "输出延迟"},
     {"SID_IN_PEQ", "Parametric EQ & Highpass/Lowpass Filter", "均衡器 & 高低切"},
     {"SID_OUT_PEQ", "Parametric EQ & Crossover", "均衡器 & 分频器"},
