@@ -28,6 +28,10 @@ meet them:
   report-keys the simulator stops answering; -3 typed into Out1's gain box, then Return and
               Escape pressed on as the report appears: it stays, names Out1's gain and no
               scan starts; Tab to "Scaning" and Return start one (a stray Return had);
+  report-escape the simulator ends: Escape typed as the report appears, and held down past
+              the moment the report takes to read, leaves it, as does Return on its text;
+              Escape pressed once it has been read closes it as Demo does (it had done
+              nothing however long the report was shown);
   exit-slow   a simulator that answers every frame 600 ms late: gains typed into six strips
               just before Exit (close box, Return in the question) all reach it, and then
               the disconnect, before the editor quits (Exit had closed the link 300 ms
@@ -62,6 +66,7 @@ from scenarios_keys import (
     scenario_exit_on_ok,
     scenario_help_escape,
     scenario_preset_tab,
+    scenario_report_escape,
     scenario_typed_once,
 )
 from scenarios_windows import (
@@ -93,6 +98,7 @@ SCENARIOS = [
     ("link-closed", scenario_link_closed),
     ("read-closed", scenario_read_closed),
     ("report-keys", scenario_report_keys),
+    ("report-escape", scenario_report_escape),
     ("offline-slow", scenario_offline_slow),
     ("download-close", scenario_download_close),
     ("exit-slow", scenario_exit_slow),
