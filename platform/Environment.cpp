@@ -7,7 +7,6 @@
 #include "platform/SerialPortScan.h"
 
 #include <QApplication>
-#include <QDataStream>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -273,43 +272,32 @@ namespace {
 // Qt's file dialog keeps its state (the folders visited, its view, its column widths) with
 // QSettings as "QtProject" in the user's configuration: it reads it as it opens and writes it
 // as it closes, and offers no way to turn that off. The editor writes no settings: while a file
-// dialog runs, a QSettings made in the default format reads and writes a folder of the run's
-// own instead, removed as the program ends, so the dialog keeps its state from one opening to
-// the next within the run and the user's configuration is never touched.
-bool readState(QIODevice& device, QSettings::SettingsMap& map) {
-    QDataStream in(&device);
-    in >> map;
-    return in.status() == QDataStream::Ok;
-}
-
-bool writeState(QIODevice& device, const QSettings::SettingsMap& map) {
-    QDataStream out(&device);
-    out << map;
-    return out.status() == QDataStream::Ok;
-}
-
+// dialog runs, the user's configuration folder for QSettings is a folder of the run's own,
+// removed as the program ends, so the dialog keeps its state from one opening to the next
+// within the run and the user's configuration is never touched.
 class RunOwnDialogState {
 public:
-    RunOwnDialogState() : previous_(QSettings::defaultFormat()) {
-        QSettings::setDefaultFormat(format());
+    RunOwnDialogState() : userFolder_(userFolder()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, runFolder());
     }
-    ~RunOwnDialogState() { QSettings::setDefaultFormat(previous_); }
+    ~RunOwnDialogState() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userFolder_);
+    }
     RunOwnDialogState(const RunOwnDialogState&) = delete;
     RunOwnDialogState& operator=(const RunOwnDialogState&) = delete;
 
 private:
-    static QSettings::Format format() {
+    // Where QSettings keeps the user's settings now (it has no call that says so).
+    static QString userFolder() {
+        const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, "QtProject");
+        return QFileInfo(probe.fileName()).absolutePath();
+    }
+    static QString runFolder() {
         static const QTemporaryDir folder;
-        static const QSettings::Format own = [] {
-            const QSettings::Format f = QSettings::registerFormat("state", readState, writeState);
-            for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
-                QSettings::setPath(f, scope, folder.path());
-            return f;
-        }();
-        return own;
+        return folder.path();
     }
 
-    QSettings::Format previous_;
+    const QString userFolder_;
 };
 } // namespace
 

@@ -34,8 +34,8 @@ bool clickInto(EditBox* box) {
 }
 
 // The dialog with the hint under its box, as the screen shows the two windows.
-void shoot(const EditBox& box, const InputHint& hint, const QString& name) {
-    const QWidget& dialog = *box.window();
+void shoot(EditBox& box, InputHint& hint, const QString& name) {
+    QWidget& dialog = *box.window();
     const QRect dialogArea = dialog.geometry();
     const QRect hintArea = hint.isVisible() ? hint.geometry() : QRect();
     const QRect all = dialogArea.united(hintArea);
@@ -178,8 +178,8 @@ TEST_F(NameBoxTest, NameBoxesLeaveOutWhatTheProcessorCannotStoreAndSaySo) {
         }
         const BSTM sent = lastPayload(sim_, code);
         EXPECT_EQ(sent, expected) << "the frame carries the name the box showed";
-        for (std::uint8_t b : sent)
-            EXPECT_TRUE(b >= 0x20 || b == 0) << "a control byte " << int(b) << " in the name";
+        for (std::size_t i = preset ? 0 : 1; i < sent.size(); ++i) // past a channel's number
+            EXPECT_TRUE(sent[i] >= 0x20 || sent[i] == 0) << "a control byte in the name";
         if (preset) {
             ASSERT_TRUE(
                 QTest::qWaitFor([&] { return sim_.isPresetUsed(c.index) && chainEnded(); }, 10000));

@@ -240,7 +240,11 @@ TEST_F(ScanTest, LinkEndReportOutlastsKeysTypedAsItAppears) {
 // user moved to: on the report's text it presses nothing. In each language.
 TEST_F(ScanTest, EscapeClosesTheLinkEndReportOnceItHasBeenRead) {
     startEditor();
-    for (const char* language : {"English", "ChineseSimplified"}) {
+    const struct {
+        const char* language;
+        const char* gain; // a change in each
+    } cases[] = {{"English", "-6"}, {"ChineseSimplified", "-7"}};
+    for (const auto& [language, typed] : cases) {
         SCOPED_TRACE(language);
         ASSERT_TRUE(waitConnectedAndRead());
         ASSERT_TRUE(waitScanSettled(editor()));
@@ -252,7 +256,7 @@ TEST_F(ScanTest, EscapeClosesTheLinkEndReportOnceItHasBeenRead) {
         EditBox* gain = editor().gainEdit(2);
         QTest::mouseClick(gain, Qt::LeftButton);
         gain->clear();
-        QTest::keyClicks(gain, "-6");
+        QTest::keyClicks(gain, typed);
         QTest::keyClick(gain, Qt::Key_Return);
 
         ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->isVisible(); }, 20000));

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -436,21 +437,26 @@ TEST_F(FileSaveTest, FileDialogsWriteNoSettings) {
             if (!dialog) return;
             watcher.stop();
             seen = {dialog->directory().absolutePath(), dialog->history()};
+            const QPointer<QFileDialog> open(dialog);
             act(*dialog);
+            if (open && open->isVisible()) open->reject(); // a failed act ends the test's wait
         });
         watcher.start();
         m().menuItem(item)->trigger();
         return seen;
     };
+    env_->modal = RecordingEnvironment::Modal::Show;
     env_->messages.clear();
     run("Open", [&](QFileDialog& dialog) {
+        // The name as pasted: typed, the completer's list would take the Return.
         auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
-        name->setFocus();
-        QTest::keyClicks(name, chosen);
+        name->setText(chosen);
         QTest::keyClick(name, Qt::Key_Return);
     });
     ASSERT_EQ(env_->messages.size(), 1u) << "the chosen file was opened (and refused)";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fmInformation") w->hide();
     const Seen again = run("Open", [](QFileDialog& dialog) { dialog.reject(); });
     run("Save", [](QFileDialog& dialog) { dialog.reject(); });
 
@@ -463,4 +469,7 @@ TEST_F(FileSaveTest, FileDialogsWriteNoSettings) {
     while (files.hasNext())
         written << QDir(home.path()).relativeFilePath(files.next());
     EXPECT_EQ(written, QStringList{"presets/live.prs"});
+    const QSettings read(QSettings::NativeFormat, QSettings::UserScope, "ZX417");
+    EXPECT_EQ(QFileInfo(read.fileName()).absolutePath(), config)
+        << "the editor's own setting is read from the user's configuration again";
 }

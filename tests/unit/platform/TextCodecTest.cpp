@@ -261,7 +261,7 @@ TEST(TextCodecTest, DropControlsLeavesOutEveryControlCharacter) {
         QString kept;
         qsizetype keptCursor;
     } cases[] = {
-        {"a copied cell's line break", QStringLiteral("L=R 主=副\nXY"), 11,
+        {"a copied cell's line break", QStringLiteral("L=R 主=副\nXY"), 10,
          QStringLiteral("L=R 主=副XY"), 9},
         {"tab and CR LF around the caret", QStringLiteral("A\tB\r\nC"), 2, QStringLiteral("ABC"),
          1},
