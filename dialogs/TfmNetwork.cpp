@@ -111,14 +111,27 @@ void TfmNetwork::keyPressEvent(QKeyEvent* event) {
     }
     // Enter presses the button the user moved to, once per press; a key held down from
     // before is not aimed at it, nor one pressed before the report was read.
+    const bool held = isRepeat(*event);
     if (enter) {
         auto* button = qobject_cast<QPushButton*>(focusWidget());
-        if (button && !event->isAutoRepeat()) button->click();
-    } else if (reportRead_ && !event->isAutoRepeat()) {
+        if (button && !held) button->click();
+    } else if (reportRead_ && !held) {
         QDialog::keyPressEvent(event); // Escape: the dialog's cancel
         return;
     }
     event->accept();
+}
+
+void TfmNetwork::keyReleaseEvent(QKeyEvent* event) {
+    lastRelease_ = {event->key(), event->timestamp()};
+    QDialog::keyReleaseEvent(event);
+}
+
+bool TfmNetwork::isRepeat(const QKeyEvent& press) const {
+    // A key held down repeats as a release and a press at the same moment; the platform does
+    // not always mark such a press as a repeat, so the release before it tells.
+    return press.isAutoRepeat() || (press.timestamp() != 0 && lastRelease_.key == press.key() &&
+                                    lastRelease_.timestamp == press.timestamp());
 }
 
 void TfmNetwork::startReading() {

@@ -91,6 +91,7 @@ protected:
     // on screen for ReportReadMs, and only pressed then: typed as the report appears, or held
     // down from before (its repeats), it was meant for the window behind it.
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     int stepCount() const;
@@ -107,11 +108,17 @@ private:
     void holdReport(bool held);
     // The held report is on screen from now: Escape waits ReportReadMs again.
     void startReading();
+    // Whether a key press is a repeat of a key held down.
+    bool isRepeat(const QKeyEvent& press) const;
 
     std::vector<SerialPortInfo> ports_;
     LostChanges lost_;        // what the link that broke still held
     bool reportHeld_ = false; // a connected link's end is reported; cleared when a scan starts
     bool reportRead_ = false; // the held report has been on screen for ReportReadMs
+    struct KeyRelease {
+        int key = 0;
+        quint64 timestamp = 0; // the platform's time of the event
+    } lastRelease_;            // the last key released in the dialog
 
     ScanOwner& owner_;
     const Translator& texts_;

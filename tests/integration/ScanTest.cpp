@@ -131,6 +131,19 @@ void typeKey(Qt::Key key, bool autoRepeat = false) {
     QApplication::sendEvent(target, &release);
 }
 
+// A key held down as the X server repeats it: a release and a press at the same moment, the
+// press not marked as a repeat (the platform marks it only when it sees the two together).
+void repeatUnmarked(Qt::Key key, quint64 time) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no window has the keyboard";
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    release.setTimestamp(time);
+    press.setTimestamp(time);
+    QApplication::sendEvent(target, &release);
+    QApplication::sendEvent(target, &press);
+}
+
 // The keys of a user who typed on as the report appeared: the Return meant for the gain box,
 // Enter, Escape, Space and a Return held down.
 void typeStrayKeys() {
@@ -273,6 +286,9 @@ TEST_F(ScanTest, EscapeClosesTheLinkEndReportOnceItHasBeenRead) {
         ASSERT_TRUE(QTest::qWaitFor([] { return !fmNetwork->tmReportRead->isActive(); }, 5000));
         typeKey(Qt::Key_Escape, true);
         EXPECT_TRUE(fmNetwork->isVisible()) << "a held Escape closed the report";
+        for (quint64 time : {5000, 5040, 5080})
+            repeatUnmarked(Qt::Key_Escape, time);
+        EXPECT_TRUE(fmNetwork->isVisible()) << "a held Escape's unmarked repeat closed it";
         typeKey(Qt::Key_Return);
         EXPECT_TRUE(fmNetwork->isVisible()) << "Return on the report's text pressed a button";
         EXPECT_EQ(fmNetwork->lblScan->text(), report);
