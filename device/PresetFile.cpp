@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,8 +112,15 @@ FileResult ParsePresetFile(std::span<const std::uint8_t> file, PresetFileBody& b
 
 FileResult ReadPresetFile(const std::string& path, PresetFileBody& body) {
     BSTM bytes;
-    // One byte more than the format so that a longer file shows up as the wrong size.
-    if (FileResult r = ReadFileBytes(path, PresetFile::Size + 1, bytes); !r.ok()) return r;
+    std::size_t wholeSize = 0;
+    // One byte more than the format so that a longer file shows up as the wrong size; its
+    // message gives the size of the whole file, not what was read of it.
+    if (FileResult r = ReadFileBytes(path, PresetFile::Size + 1, bytes, &wholeSize); !r.ok())
+        return r;
+    if (bytes.size() > std::size_t(PresetFile::Size))
+        return wrongSize(PresetFile::Size, wholeSize,
+                         "a preset file is " + std::to_string(PresetFile::Size) +
+                             " bytes, this one is " + std::to_string(wholeSize));
     return ParsePresetFile(bytes, body);
 }
 
@@ -158,7 +166,8 @@ std::string UnitFileName(const std::string& chosen) {
     return chosen.substr(0, dot) + ".unt";
 }
 
-FileResult ReadFileBytes(const std::string& path, std::size_t limit, BSTM& out) {
+FileResult ReadFileBytes(const std::string& path, std::size_t limit, BSTM& out,
+                         std::size_t* wholeSize) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         const FileReason reason = ReadReasonOf(errno);
@@ -168,6 +177,8 @@ FileResult ReadFileBytes(const std::string& path, std::size_t limit, BSTM& out) 
     const std::size_t got = std::fread(bytes.data(), 1, limit, f);
     const bool failed = std::ferror(f) != 0;
     const int readError = errno;
+    struct stat info {};
+    const bool sized = ::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode);
     std::fclose(f);
     errno = readError;
     if (failed)
@@ -175,6 +186,7 @@ FileResult ReadFileBytes(const std::string& path, std::size_t limit, BSTM& out) 
                     ReadReasonOf(readError));
     bytes.resize(got);
     out = std::move(bytes);
+    if (wholeSize) *wholeSize = sized ? std::max(std::size_t(info.st_size), got) : got;
     return {};
 }
 

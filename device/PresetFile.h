@@ -107,8 +107,10 @@ std::string PresetFileName(const std::string& chosen);
 // everything from its first '.', then ".unt" is appended.
 std::string UnitFileName(const std::string& chosen);
 
-// Reads at most limit bytes of the file at path into out.
-FileResult ReadFileBytes(const std::string& path, std::size_t limit, BSTM& out);
+// Reads at most limit bytes of the file at path into out. wholeSize, when given, gets the
+// size of the whole file (for a file that is not a regular file, what was read).
+FileResult ReadFileBytes(const std::string& path, std::size_t limit, BSTM& out,
+                         std::size_t* wholeSize = nullptr);
 // Writes bytes to the file at path, whole or not at all: they go to a new file beside it,
 // which then replaces it. A failed create, write or replace is reported, and an existing
 // file at path is left as it was.

@@ -2,9 +2,9 @@
 #include "device/ChannelLayout.h"
 
 #include "dialogs/ChannelNames.h"
+#include "dialogs/NameBox.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
-#include "platform/NameBytesValidator.h"
 #include "platform/TextCodec.h"
 
 #include <QGroupBox>
@@ -41,7 +41,7 @@ TfmChNameList::TfmChNameList(DialogServices& services, QWidget* parent)
         auto* edit = new EditBox(box);
         edit->setObjectName(editName(ch));
         edit->setGeometry(60, 24 + row * RowHeight, 116, 24);
-        edit->setValidator(new NameBytesValidator(TextCodec::ChannelNameSize, edit));
+        NameBox::limit(*edit, TextCodec::ChannelNameSize, services_);
         edit->setAlignment(Qt::AlignCenter);
         edit->setTag(ch);
         edits_[std::size_t(ch)] = edit;

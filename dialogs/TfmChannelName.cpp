@@ -2,9 +2,9 @@
 
 #include "device/ChannelLayout.h"
 #include "dialogs/ChannelNames.h"
+#include "dialogs/NameBox.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
-#include "platform/NameBytesValidator.h"
 #include "platform/TextCodec.h"
 
 #include <QEvent>
@@ -32,7 +32,7 @@ TfmChannelName::TfmChannelName(DialogServices& services, QWidget* parent)
     edName = new EditBox(this);
     edName->setObjectName("edName");
     edName->setGeometry(96, 56, 150, 24);
-    edName->setValidator(new NameBytesValidator(TextCodec::ChannelNameSize, edName));
+    NameBox::limit(*edName, TextCodec::ChannelNameSize, services_);
     connect(edName, &EditBox::keyDown, this,
             [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
     btnOK = addButton("btnOK", QRect(40, FormHeight - 46, 90, 30), &TfmChannelName::btnOKClick);

@@ -5,6 +5,7 @@
 #include "dialogs/DialogArt.h"
 #include "dialogs/DialogKeys.h"
 #include "platform/BitmapButton.h"
+#include "platform/PlainTextCopy.h"
 #include "platform/WidgetColours.h"
 #include "platform/WindowPlacement.h"
 
@@ -31,6 +32,7 @@ TfmExit::TfmExit(DialogServices& services, CommandSink& sink, QWidget* parent)
     lbExit->setGeometry(70, 16, 185, 92);
     lbExit->setAlignment(Qt::AlignCenter);
     lbExit->setWordWrap(true);
+    PlainTextCopy::makeSelectable(*lbExit);
     WidgetColours::setText(*lbExit, Qt::white);
     QFont f("Times New Roman");
     f.setBold(true);

@@ -4,6 +4,7 @@
 #include "dialogs/DialogKeys.h"
 #include "platform/BitmapButton.h"
 #include "platform/Environment.h"
+#include "platform/PlainTextCopy.h"
 #include "platform/WidgetColours.h"
 #include "platform/WindowPlacement.h"
 
@@ -30,6 +31,7 @@ TfmInformation::TfmInformation(DialogServices& services, QWidget* parent)
     lbMessage->setGeometry(70, 16, 185, 92);
     lbMessage->setAlignment(Qt::AlignCenter);
     lbMessage->setWordWrap(true);
+    PlainTextCopy::makeSelectable(*lbMessage);
     WidgetColours::setText(*lbMessage, Qt::white);
     QFont f("Times New Roman");
     f.setBold(true);

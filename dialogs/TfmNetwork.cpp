@@ -67,6 +67,7 @@ TfmNetwork::TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* paren
     tmWatchDog = MakeOneShotTimer(this, "tmWatchDog", ComWatchDogMs);
     tmConnect = MakeOneShotTimer(this, "tmConnect", RunDelayMs);
     tmLinkBroken = MakeOneShotTimer(this, "tmLinkBroken", RunDelayMs);
+    tmReportRead = MakeOneShotTimer(this, "tmReportRead", ReportReadMs);
     // A USB or Ethernet link that cannot be opened ends the attempt at once; a serial port
     // that cannot be opened says "Link Broken" and the watchdog moves the scan on.
     connect(tmRunUsbConnect, &QTimer::timeout, this, [this] {
@@ -81,6 +82,7 @@ TfmNetwork::TfmNetwork(ScanOwner& owner, const Translator& texts, QWidget* paren
     connect(tmWatchDog, &QTimer::timeout, this, &TfmNetwork::tmWatchDogTimer);
     connect(tmConnect, &QTimer::timeout, this, &TfmNetwork::tmConnectTimer);
     connect(tmLinkBroken, &QTimer::timeout, this, &TfmNetwork::tmLinkBrokenTimer);
+    connect(tmReportRead, &QTimer::timeout, this, [this] { reportRead_ = reportHeld_; });
     ApplyLanguage();
 }
 
@@ -96,6 +98,8 @@ void TfmNetwork::showEvent(QShowEvent* event) {
     // The report starts with the focus: a button focused from an earlier showing would take
     // the keys typed as it appears.
     if (reportHeld_) lblScan->setFocus(Qt::OtherFocusReason);
+    // A report shown again is read again before Escape closes it.
+    if (reportHeld_ && !tmLinkBroken->isActive()) startReading();
     QDialog::showEvent(event);
 }
 
@@ -106,14 +110,39 @@ void TfmNetwork::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // Enter presses the button the user moved to, once per press; a key held down from
-    // before is not aimed at it.
-    auto* button = qobject_cast<QPushButton*>(focusWidget());
-    if (enter && button && !event->isAutoRepeat()) button->click();
+    // before is not aimed at it, nor one pressed before the report was read.
+    const bool held = isRepeat(*event);
+    if (enter) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button && !held) button->click();
+    } else if (reportRead_ && !held) {
+        QDialog::keyPressEvent(event); // Escape: the dialog's cancel
+        return;
+    }
     event->accept();
+}
+
+void TfmNetwork::keyReleaseEvent(QKeyEvent* event) {
+    lastRelease_ = {event->key(), event->timestamp()};
+    QDialog::keyReleaseEvent(event);
+}
+
+bool TfmNetwork::isRepeat(const QKeyEvent& press) const {
+    // A key held down repeats as a release and a press at the same moment; the platform does
+    // not always mark such a press as a repeat, so the release before it tells.
+    return press.isAutoRepeat() || (press.timestamp() != 0 && lastRelease_.key == press.key() &&
+                                    lastRelease_.timestamp == press.timestamp());
+}
+
+void TfmNetwork::startReading() {
+    reportRead_ = false;
+    tmReportRead->start();
 }
 
 void TfmNetwork::holdReport(bool held) {
     reportHeld_ = held;
+    reportRead_ = false;
+    tmReportRead->stop();
     // No button is the default while the report is held, so none looks as if Enter pressed
     // it; afterwards "Scaning" is again, as when the dialog was first shown.
     for (QPushButton* b : {btnOK, btnId, btnExit}) {
@@ -283,6 +312,7 @@ void TfmNetwork::tmLinkBrokenTimer() {
     lblScan->setText(text);
     lblDeviceID->clear();
     fitHeight();
+    if (reportHeld_) startReading();
 }
 
 void TfmNetwork::fitHeight() {

@@ -30,6 +30,9 @@ public:
     static constexpr int NetWatchDogMs = 2000;
     static constexpr int ComWatchDogMs = 10000;
     static constexpr int RunDelayMs = 100;
+    // How long a report is on screen before Escape, pressed then, closes it as the dialog's
+    // cancel (ms): a key typed as it appears was meant for the window behind it.
+    static constexpr int ReportReadMs = 1000;
 
     std::uint8_t LastResult = 0; // 1 connected, 0 failed
     int Step = 0;                // current step 1..N
@@ -67,6 +70,7 @@ public:
     QTimer* tmWatchDog = nullptr;
     QTimer* tmConnect = nullptr;
     QTimer* tmLinkBroken = nullptr;
+    QTimer* tmReportRead = nullptr; // runs from when a held report shows until it has been read
 
     // The serial port path of a listed name, empty when unknown.
     QString PortPath(const QString& name) const;
@@ -83,9 +87,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     // While a report is held, Return and Enter press only the button the user moved to (with
-    // Tab), never a default button, and Escape closes nothing: typed as the report appears,
-    // they were meant for the window behind it.
+    // Tab), never a default button. Escape is the dialog's cancel only once the report has been
+    // on screen for ReportReadMs, and only pressed then: typed as the report appears, or held
+    // down from before (its repeats), it was meant for the window behind it.
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     int stepCount() const;
@@ -100,10 +106,19 @@ private:
     void fitHeight();
     // Holds the report on screen (the focus on its text, no default button) or lets it go.
     void holdReport(bool held);
+    // The held report is on screen from now: Escape waits ReportReadMs again.
+    void startReading();
+    // Whether a key press is a repeat of a key held down.
+    bool isRepeat(const QKeyEvent& press) const;
 
     std::vector<SerialPortInfo> ports_;
     LostChanges lost_;        // what the link that broke still held
     bool reportHeld_ = false; // a connected link's end is reported; cleared when a scan starts
+    bool reportRead_ = false; // the held report has been on screen for ReportReadMs
+    struct KeyRelease {
+        int key = 0;
+        quint64 timestamp = 0; // the platform's time of the event
+    } lastRelease_;            // the last key released in the dialog
 
     ScanOwner& owner_;
     const Translator& texts_;

@@ -1,11 +1,11 @@
 #include "dialogs/TfmStoreName.h"
 
 #include "dialogs/DialogKeys.h"
+#include "dialogs/NameBox.h"
 #include "dialogs/TfmRecallPreset.h"
 #include "dialogs/TfmStorePreset.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
-#include "platform/NameBytesValidator.h"
 #include "platform/TextCodec.h"
 
 #include <QEvent>
@@ -36,7 +36,7 @@ TfmStoreName::TfmStoreName(DialogServices& services, QWidget* parent)
     edName = new EditBox(this);
     edName->setObjectName("edName");
     edName->setGeometry(16, 42, FormWidth - 32, 24);
-    edName->setValidator(new NameBytesValidator(TextCodec::PresetNameSize, edName));
+    NameBox::limit(*edName, TextCodec::PresetNameSize, services_);
     connect(edName, &EditBox::keyDown, this,
             [this](int key, Qt::KeyboardModifiers) { edNameKeyDown(key); });
 

@@ -21,7 +21,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -166,10 +168,8 @@ int runMessageBox(QMessageBox& box) {
     standardTextColour(box);
     // Its text can be selected and copied, as plain text, whatever the style lets a message
     // box's text do, as the text of a box too long for a message box can.
-    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label")) {
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        new PlainTextCopy(*label);
-    }
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
+        PlainTextCopy::makeSelectable(*label);
     // The box sizes itself to its text; a short text under a longer title ("Password
     // Error!!" under "UnLock Setting") left the title cut. A strut across the box keeps room
     // for the title beside the title bar's icon and buttons.
@@ -268,11 +268,46 @@ bool Environment::askYesNo(QWidget* parent, const QString& title, const QString&
     return runMessageBox(box) == QMessageBox::Yes;
 }
 
+namespace {
+// Qt's file dialog keeps its state (the folders visited, its view, its column widths) with
+// QSettings as "QtProject" in the user's configuration: it reads it as it opens and writes it
+// as it closes, and offers no way to turn that off. The editor writes no settings: while a file
+// dialog runs, the user's configuration folder for QSettings is a folder of the run's own,
+// removed as the program ends, so the dialog keeps its state from one opening to the next
+// within the run and the user's configuration is never touched.
+class RunOwnDialogState {
+public:
+    RunOwnDialogState() : userFolder_(userFolder()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, runFolder());
+    }
+    ~RunOwnDialogState() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userFolder_);
+    }
+    RunOwnDialogState(const RunOwnDialogState&) = delete;
+    RunOwnDialogState& operator=(const RunOwnDialogState&) = delete;
+
+private:
+    // Where QSettings keeps the user's settings now (it has no call that says so).
+    static QString userFolder() {
+        const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, "QtProject");
+        return QFileInfo(probe.fileName()).absolutePath();
+    }
+    static QString runFolder() {
+        static const QTemporaryDir folder;
+        return folder.path();
+    }
+
+    const QString userFolder_;
+};
+} // namespace
+
 QString Environment::chooseOpenFile(QWidget* parent, const QString& title, const QString& filter) {
+    const RunOwnDialogState state;
     return rememberFolder(QFileDialog::getOpenFileName(parent, title, startFolder(), filter));
 }
 
 QString Environment::chooseSaveFile(QWidget* parent, const QString& title, const QString& filter) {
+    const RunOwnDialogState state;
     return rememberFolder(QFileDialog::getSaveFileName(parent, title, startFolder(), filter));
 }
 

@@ -9,6 +9,11 @@ PlainTextCopy::PlainTextCopy(QLabel& label) : QObject(&label), label_(label) {
             &PlainTextCopy::clipboardChanged);
 }
 
+void PlainTextCopy::makeSelectable(QLabel& label) {
+    label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    new PlainTextCopy(label);
+}
+
 void PlainTextCopy::clipboardChanged(QClipboard::Mode mode) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard->mimeData(mode);

@@ -13,6 +13,10 @@ class PlainTextCopy : public QObject {
 public:
     explicit PlainTextCopy(QLabel& label);
 
+    // Makes a message's label selectable with the mouse and its copy plain text: the one way
+    // every message the editor shows in a label is made so, whatever the style lets a label do.
+    static void makeSelectable(QLabel& label);
+
 private:
     void clipboardChanged(QClipboard::Mode mode);
 

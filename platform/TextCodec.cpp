@@ -156,6 +156,21 @@ FittedText dropUnencodable(const QString& text, qsizetype cursor) {
     return out;
 }
 
+FittedText dropControls(const QString& text, qsizetype cursor) {
+    cursor = std::clamp<qsizetype>(cursor, 0, text.size());
+    FittedText out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        const bool control = ch.category() == QChar::Other_Control ||
+                             ch.category() == QChar::Separator_Line ||
+                             ch.category() == QChar::Separator_Paragraph;
+        if (control) continue; // a control character is one unit: never half of a pair
+        out.text += ch;
+        if (i < cursor) ++out.cursor;
+    }
+    return out;
+}
+
 FittedText fitToBytes(const QString& text, qsizetype cursor, std::size_t maxBytes) {
     cursor = std::clamp<qsizetype>(cursor, 0, text.size());
     std::size_t total = WideToAnsi(text).size();

@@ -40,6 +40,11 @@ struct FittedText {
 // Text that GBK encodes whole comes back as it is.
 FittedText dropUnencodable(const QString& text, qsizetype cursor);
 
+// text without control characters: line breaks, tabs and the other C0 and C1 codes, DEL, and
+// the line and paragraph separators. A name holds none of them: the processor would store a line
+// break that splits the name wherever it is shown. cursor moves as for dropUnencodable.
+FittedText dropControls(const QString& text, qsizetype cursor);
+
 // text with whole characters removed until its GBK form is at most maxBytes long: first those
 // just before cursor (what was last typed or pasted there), then from the end. cursor (0 to
 // text's length) moves with what is removed before it. Text that fits comes back as it is.

@@ -4,6 +4,7 @@
 #include "dialogs/DialogArt.h"
 #include "editors/eq/EqEditorWindow.h"
 #include "platform/BitmapButton.h"
+#include "platform/PlainTextCopy.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -30,6 +31,7 @@ TfmPeqRst::TfmPeqRst(EditorServices& services, QWidget* parent)
     lbReset->setGeometry(70, 16, 195, 92);
     lbReset->setAlignment(Qt::AlignCenter);
     lbReset->setWordWrap(true);
+    PlainTextCopy::makeSelectable(*lbReset);
     QFont f("Times New Roman");
     f.setBold(true);
     f.setPixelSize(15);

@@ -32,6 +32,10 @@ meet them:
               ends, the prompt and its boxes ("Check Time Out!") close; the report and then
               the offline window (Escape: Demo) stand alone; the processor back, Online
               connects and the prompt asks again on the new link, which no stale answer ends;
+  report-escape the simulator ends: Escape typed as the report appears, and held down past
+              the moment the report takes to read, leaves it, as does Return on its text;
+              Escape pressed once it has been read closes it as Demo does (it had done
+              nothing however long the report was shown);
   exit-slow   a simulator that answers every frame 600 ms late: gains typed into six strips
               just before Exit (close box, Return in the question) all reach it, and then
               the disconnect, before the editor quits (Exit had closed the link 300 ms
@@ -66,6 +70,7 @@ from scenarios_keys import (
     scenario_exit_on_ok,
     scenario_help_escape,
     scenario_preset_tab,
+    scenario_report_escape,
     scenario_typed_once,
 )
 from scenarios_windows import (
@@ -99,6 +104,7 @@ SCENARIOS = [
     ("read-closed", scenario_read_closed),
     ("report-keys", scenario_report_keys),
     ("prompt-link-end", scenario_prompt_link_end),
+    ("report-escape", scenario_report_escape),
     ("offline-slow", scenario_offline_slow),
     ("download-close", scenario_download_close),
     ("exit-slow", scenario_exit_slow),

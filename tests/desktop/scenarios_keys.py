@@ -23,6 +23,7 @@ from harness import (
     OUT1,
     OUT1_PEQ_CENTRE,
     PEQ_CODE,
+    SCAN_TITLE,
     STORE_CENTRE,
     STORE_NAME_TITLE,
     STORE_TITLE,
@@ -182,3 +183,43 @@ def scenario_help_escape(run):
     wait_for(("Escape to close the help window", lambda: not windows_titled(HELP_TITLE)),
              WINDOW_S)
     return "Escape closed the RS-232 help window"
+
+
+# report-escape: the simulator ends, so the link closes at once and its end is reported. How
+# long the report is on screen before Escape closes it (dialogs/TfmNetwork.h, ReportReadMs).
+REPORT_READ_S = 1.0
+LINK_CLOSED_S = 3.5
+
+
+def scenario_report_escape(run):
+    run.restart()
+    xdotool("windowactivate", "--sync", run.main)
+    run.sim.stop()
+    scan = wait_for(("the scan dialog", lambda: visible_windows(SCAN_TITLE)), LINK_CLOSED_S)[0]
+    wait_for(("the scan dialog to be active", lambda: xdotool("getactivewindow") == scan),
+             WINDOW_S)
+
+    def still_shown(what):
+        if scan not in visible_windows(SCAN_TITLE):
+            raise Failure(f"{what} closed the report")
+
+    # Typed as the report appears, then held down until well after it has been read: the
+    # held key only repeats.
+    xdotool("key", "Escape")
+    xdotool("keydown", "Escape")
+    time.sleep(REPORT_READ_S + 0.8)
+    xdotool("keyup", "Escape")
+    time.sleep(0.3)
+    still_shown("an Escape typed or held as it appeared")
+    xdotool("key", "Return")  # on the report's text: no button is pressed
+    time.sleep(0.3)
+    still_shown("Return on the report's text")
+    run.desktop.screenshot("report-escape-read")
+    xdotool("key", "Escape")
+    wait_for(("Escape, pressed once the report was read, to close it",
+              lambda: not visible_windows(SCAN_TITLE)), WINDOW_S)
+    time.sleep(0.5)
+    if visible_windows(SCAN_TITLE):
+        raise Failure("a scan started after Escape: it should have gone to Demo")
+    run.desktop.screenshot("report-escape-demo")
+    return "Escape typed, held and Return left the report; Escape once read went to Demo"

@@ -90,6 +90,8 @@ def scenario_read_closed(run):
 # user typing on as the report appears; the scan's first request.
 REPORT_LINK_END_S = 15.0
 STRAY_KEYS = ("Return", "Escape", "KP_Enter", "space", "Return")
+# Once the report has been read Escape closes it (report-escape); these still press nothing.
+READ_KEYS = ("Return", "KP_Enter", "space", "Return")
 HELD_KEY_S = 0.8  # a Return held this long repeats
 CONNECT_CODE = 16
 
@@ -126,7 +128,7 @@ def scenario_report_keys(run):
         xdotool("keyup", "Return")
         report = wait_for(("the report to settle",
                            lambda: still_shown() and settled_picture(scan)), WINDOW_S)
-        xdotool("key", "--delay", "20", *STRAY_KEYS)
+        xdotool("key", "--delay", "20", *READ_KEYS)
         time.sleep(NET_WATCHDOG_S + 0.5)  # a scan started by a key would have moved on by now
         if still_shown() and dialog_picture(scan) != report:
             raise Failure("the report changed after the keys typed as it appeared")
@@ -148,7 +150,8 @@ def scenario_report_keys(run):
     sim.next_frame(LEVELS_CODE, START_S)
     wait_for(("the scan dialog to close", lambda: not visible_windows(SCAN_TITLE)), WINDOW_S)
     _, _, rest = text.partition("\n")
-    return (f"the report stayed through {len(STRAY_KEYS) * 2} keys and a held Return and "
+    return (f"the report stayed through {len(STRAY_KEYS) + len(READ_KEYS)} keys and a held "
+            f"Return and "
             f"named {rest.strip()!r}; Tab and Return scanned and found the simulator")
 
 

@@ -1,4 +1,5 @@
 #include "tests/integration/EditorFixture.h"
+#include "tests/integration/MenuClick.h"
 
 #include "device/McsCodes.h"
 #include "platform/BitmapButton.h"
@@ -130,6 +131,19 @@ void typeKey(Qt::Key key, bool autoRepeat = false) {
     QApplication::sendEvent(target, &release);
 }
 
+// A key held down as the X server repeats it: a release and a press at the same moment, the
+// press not marked as a repeat (the platform marks it only when it sees the two together).
+void repeatUnmarked(Qt::Key key, quint64 time) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no window has the keyboard";
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    release.setTimestamp(time);
+    press.setTimestamp(time);
+    QApplication::sendEvent(target, &release);
+    QApplication::sendEvent(target, &press);
+}
+
 // The keys of a user who typed on as the report appeared: the Return meant for the gain box,
 // Enter, Escape, Space and a Return held down.
 void typeStrayKeys() {
@@ -227,6 +241,65 @@ TEST_F(ScanTest, LinkEndReportOutlastsKeysTypedAsItAppears) {
         ASSERT_TRUE(editor().button("rzbMenuLink")->isEnabled());
 
         // Online again for the next case.
+        sim_.setFaults({});
+        QTest::mouseClick(editor().button("rzbMenuLink"), Qt::LeftButton);
+    }
+}
+
+// Escape is the dialog's cancel once the report has been read: typed as the report appears, or
+// held down from before and repeating after, it leaves the report; pressed once the report has
+// been on screen a moment, it closes the dialog as Demo does. Return stays with the button the
+// user moved to: on the report's text it presses nothing. In each language.
+TEST_F(ScanTest, EscapeClosesTheLinkEndReportOnceItHasBeenRead) {
+    startEditor();
+    const struct {
+        const char* language;
+        const char* gain; // a change in each
+    } cases[] = {{"English", "-6"}, {"ChineseSimplified", "-7"}};
+    for (const auto& [language, typed] : cases) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(waitConnectedAndRead());
+        ASSERT_TRUE(waitScanSettled(editor()));
+        ASSERT_TRUE(waitLinkIdle());
+        clickMenuItem(editor(), "LanguageSel", language);
+        SimFaults stopped;
+        stopped.dropAll = true;
+        sim_.setFaults(stopped);
+        EditBox* gain = editor().gainEdit(2);
+        QTest::mouseClick(gain, Qt::LeftButton);
+        gain->clear();
+        QTest::keyClicks(gain, typed);
+        QTest::keyClick(gain, Qt::Key_Return);
+
+        ASSERT_TRUE(QTest::qWaitFor([] { return fmNetwork->isVisible(); }, 20000));
+        sim_.clearLog();
+        ASSERT_TRUE(activateScanDialog());
+        ASSERT_TRUE(QTest::qWaitFor([] { return !fmNetwork->tmLinkBroken->isActive(); }, 5000));
+        const QString report = fmNetwork->lblScan->text();
+        ASSERT_TRUE(report.contains('\n')) << "the report names the gain: " << report.toStdString();
+        ASSERT_TRUE(fmNetwork->tmReportRead->isActive()) << "the report has just appeared";
+        typeKey(Qt::Key_Escape);
+        EXPECT_TRUE(fmNetwork->isVisible()) << "Escape typed as the report appeared closed it";
+
+        // Read: an Escape held from before only repeats, and Return on the text presses nothing.
+        ASSERT_TRUE(QTest::qWaitFor([] { return !fmNetwork->tmReportRead->isActive(); }, 5000));
+        typeKey(Qt::Key_Escape, true);
+        EXPECT_TRUE(fmNetwork->isVisible()) << "a held Escape closed the report";
+        for (quint64 time : {5000, 5040, 5080})
+            repeatUnmarked(Qt::Key_Escape, time);
+        EXPECT_TRUE(fmNetwork->isVisible()) << "a held Escape's unmarked repeat closed it";
+        typeKey(Qt::Key_Return);
+        EXPECT_TRUE(fmNetwork->isVisible()) << "Return on the report's text pressed a button";
+        EXPECT_EQ(fmNetwork->lblScan->text(), report);
+        EXPECT_EQ(QApplication::focusWidget(), fmNetwork->lblScan);
+
+        typeKey(Qt::Key_Escape);
+        EXPECT_FALSE(fmNetwork->isVisible()) << "Escape pressed once the report was read";
+        EXPECT_EQ(sim_.requestCount(Mcs::MCS_CONNECT), 0) << "no scan: Demo";
+        EXPECT_FALSE(editor().session().HasOpenLink());
+        ASSERT_TRUE(editor().button("rzbMenuLink")->isEnabled());
+
+        // Online again for the next language.
         sim_.setFaults({});
         QTest::mouseClick(editor().button("rzbMenuLink"), Qt::LeftButton);
     }

@@ -45,6 +45,8 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
         {"preset 615 bytes", shorter, false,
          "Open File Error !!\nA preset file is 616 bytes; this one is 615."},
         {"preset tag case", lowerTag, false, "Open File Error !!\nIt is not a ZX417 preset file."},
+        {"a unit file as a preset file", goodUnit, false,
+         "Open File Error !!\nA preset file is 616 bytes; this one is 18395."},
         {"preset missing",
          {},
          false,
@@ -57,6 +59,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
          true,
          "Download File Error !!\nIt cannot be opened: the file does not exist."},
     };
+    ASSERT_EQ(goodUnit.size(), 18395u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir_.filePath(c.unit ? "t.unt" : "t.prs");

@@ -11,13 +11,18 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -229,34 +234,52 @@ TEST_F(FileSaveTest, FailedSaveSaysWhichFileWhyAndThatTheOldOneIsKept) {
 }
 
 // A refused preset file keeps "Open File Error !!" and says why on a second line, in the
-// program's language, with the reader's numbers; the box is shot for a look.
+// program's language, with the file's true size: a unit file of 18,395 bytes opened as a preset
+// file was said to be 617 bytes (the reader stops one byte past 616). The box's text is
+// selected with the mouse and copied as plain text, as in every message box; the box is shot
+// for a look.
 TEST_F(FileSaveTest, RefusedPresetFileSaysWhy) {
-    const QString path = dir_.filePath("short.prs");
-    ASSERT_TRUE(writeBytes(path, QByteArray(300, 'x')));
     const struct {
         const char* language;
+        int size; // bytes of the file opened
         const char* expected;
     } cases[] = {
-        {"English", "Open File Error !!\nA preset file is 616 bytes; this one is 300."},
-        {"ChineseSimplified", "开启档案错误 !!\n预设文件应为 616 字节，此文件为 300 字节。"},
+        {"English", 300, "Open File Error !!\nA preset file is 616 bytes; this one is 300."},
+        {"ChineseSimplified", 300, "开启档案错误 !!\n预设文件应为 616 字节，此文件为 300 字节。"},
+        {"English", 18395, "Open File Error !!\nA preset file is 616 bytes; this one is 18395."},
+        {"ChineseSimplified", 18395,
+         "开启档案错误 !!\n预设文件应为 616 字节，此文件为 18395 字节。"},
     };
     env_->modal = RecordingEnvironment::Modal::Show;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.size));
+        const QString path = dir_.filePath(QString("refused-%1.prs").arg(c.size));
+        ASSERT_TRUE(writeBytes(path, QByteArray(c.size, 'x')));
         choose(c.language);
         env_->messages.clear();
         env_->nextOpenFile = path;
         m().menuItem("Open")->trigger();
         ASSERT_EQ(env_->messages.size(), 1u);
         EXPECT_EQ(env_->messages[0].toStdString(), std::string(c.expected));
-        QWidget* box = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                         : QApplication::activeWindow();
+        QWidget* box = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "fmInformation" && w->isVisible()) box = w;
         ASSERT_NE(box, nullptr);
         const QString screens = QCoreApplication::applicationDirPath() + "/screens";
         QDir().mkpath(screens);
-        box->grab().save(screens + QString("/open-refused-%1.png").arg(c.language));
+        box->grab().save(screens + QString("/open-refused-%1-%2.png").arg(c.language).arg(c.size));
+
+        // The user clicks in the text, selects it all and copies it.
+        auto* text = box->findChild<QLabel*>("lbMessage");
+        ASSERT_NE(text, nullptr);
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->text().toStdString(), std::string(c.expected));
+        EXPECT_EQ(copied->formats().join(", ").toStdString(), "text/plain");
         box->hide();
     }
 }
@@ -370,4 +393,83 @@ TEST_F(FileSaveTest, TextCopiedFromTheSaveBoxesIsThePlainText) {
             }
         }
     }
+}
+
+// Qt's file dialog keeps the folders it visited and its view with QSettings, as "QtProject" in
+// the user's configuration, and the editor writes no settings. With the user's configuration in
+// a folder of its own, a file is chosen with File > Open through the dialog (its name typed and
+// Return pressed), the dialog opened again and File > Save's dialog cancelled: nothing is
+// written there. Within the run the dialog starts where the last file was chosen and keeps
+// that folder in its history.
+TEST_F(FileSaveTest, FileDialogsWriteNoSettings) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString config = home.filePath(".config");
+    const QString folder = home.filePath("presets");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString chosen = folder + "/live.prs";
+    ASSERT_TRUE(writeBytes(chosen, QByteArray(300, 'x')));
+    const struct Restore {
+        QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
+        ~Restore() {
+            qputenv("HOME", home);
+            qputenv("XDG_CONFIG_HOME", xdg);
+        }
+    } restore;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, config);
+    env_->realFileDialogs = true;
+
+    struct Seen {
+        QString folder;
+        QStringList history;
+    };
+    // Runs the dialog of a menu item; act answers it from its own loop.
+    const auto run = [this](const char* item, const std::function<void(QFileDialog&)>& act) {
+        Seen seen;
+        QTimer watcher;
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            watcher.stop();
+            seen = {dialog->directory().absolutePath(), dialog->history()};
+            const QPointer<QFileDialog> open(dialog);
+            act(*dialog);
+            if (open && open->isVisible()) open->reject(); // a failed act ends the test's wait
+        });
+        watcher.start();
+        m().menuItem(item)->trigger();
+        return seen;
+    };
+    env_->modal = RecordingEnvironment::Modal::Show;
+    env_->messages.clear();
+    run("Open", [&](QFileDialog& dialog) {
+        // The name as pasted: typed, the completer's list would take the Return.
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(chosen);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    ASSERT_EQ(env_->messages.size(), 1u) << "the chosen file was opened (and refused)";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fmInformation") w->hide();
+    const Seen again = run("Open", [](QFileDialog& dialog) { dialog.reject(); });
+    run("Save", [](QFileDialog& dialog) { dialog.reject(); });
+
+    EXPECT_EQ(again.folder, QDir(folder).absolutePath()) << "where the last file was chosen";
+    EXPECT_TRUE(again.history.contains(QDir(folder).absolutePath()))
+        << again.history.join(", ").toStdString();
+    QStringList written;
+    QDirIterator files(home.path(), QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        written << QDir(home.path()).relativeFilePath(files.next());
+    EXPECT_EQ(written, QStringList{"presets/live.prs"});
+    const QSettings read(QSettings::NativeFormat, QSettings::UserScope, "ZX417");
+    EXPECT_EQ(QFileInfo(read.fileName()).absolutePath(), config)
+        << "the editor's own setting is read from the user's configuration again";
 }

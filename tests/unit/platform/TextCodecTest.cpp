@@ -250,6 +250,35 @@ TEST(TextCodecTest, DropUnencodableTakesOutWholeCharactersGbkLacks) {
     }
 }
 
+// A name holds no control character: a line break, a tab, a carriage return, the other C0 and
+// C1 codes, DEL and the line and paragraph separators go, the caret moving with what goes
+// before it; everything else stays, a pair of halves whole.
+TEST(TextCodecTest, DropControlsLeavesOutEveryControlCharacter) {
+    const struct {
+        const char* name;
+        QString text;
+        qsizetype cursor;
+        QString kept;
+        qsizetype keptCursor;
+    } cases[] = {
+        {"a copied cell's line break", QStringLiteral("L=R 主=副\nXY"), 10,
+         QStringLiteral("L=R 主=副XY"), 9},
+        {"tab and CR LF around the caret", QStringLiteral("A\tB\r\nC"), 2, QStringLiteral("ABC"),
+         1},
+        {"NUL, DEL, C1 and the separators",
+         QString(QChar(0)) + "A" + QChar(0x7F) + QChar(0x85) + "B" + QChar(0x2028) + QChar(0x2029),
+         7, QStringLiteral("AB"), 2},
+        {"no control: kept as it is", QStringLiteral("Kick \U0001F600 中"), 4,
+         QStringLiteral("Kick \U0001F600 中"), 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FittedText kept = dropControls(c.text, c.cursor);
+        EXPECT_EQ(kept.text, c.kept);
+        EXPECT_EQ(kept.cursor, c.keptCursor);
+    }
+}
+
 // The codec must not follow the process locale (file names, names for the processor).
 TEST(TextCodecTest, SameBytesUnderACommaLocale) {
     CommaLocale locale;

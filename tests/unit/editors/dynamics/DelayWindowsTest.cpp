@@ -353,16 +353,27 @@ TEST_F(DelayWindowsTest, DraggingTheDelayPictureSetsTheSlider) {
     EXPECT_EQ(delayChannels(), (std::vector<int>{2, 2, 2, 2}));
 }
 
+// The units as each language names them: a typed 1 in the feet box is 0.3048 m, so the
+// Chinese unit is 英尺 (foot), never 英寸 (inch).
 TEST_F(DelayWindowsTest, UnitLabelsFollowTheLanguage) {
     TfmOutDelay out{model(), services_};
-    services_.language = LanguageName::ChineseGB;
-    out.ApplyLanguage();
-    const auto& table = LanguageTable::builtIn(LanguageName::ChineseGB);
-    for (int r = 0; r < 6; ++r) {
-        SCOPED_TRACE(r);
-        EXPECT_EQ(label(out, "lbDelayMs", r), table.translate("SID_UNIT_MS"));
-        EXPECT_EQ(label(out, "lbDelayM", r), table.translate("SID_UNIT_M"));
-        EXPECT_EQ(label(out, "lbDelayFt", r), table.translate("SID_UNIT_FT"));
+    const struct {
+        const char* language;
+        const char *ms, *m, *ft, *title;
+    } languages[] = {
+        {LanguageName::ChineseGB, "毫秒", "米", "英尺", "输出延迟"},
+        {LanguageName::English, "ms", "m", "ft", "Output Delay"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.title);
+        services_.language = l.language;
+        out.ApplyLanguage();
+        for (int r = 0; r < 6; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(label(out, "lbDelayMs", r), QString::fromUtf8(l.ms));
+            EXPECT_EQ(label(out, "lbDelayM", r), QString::fromUtf8(l.m));
+            EXPECT_EQ(label(out, "lbDelayFt", r), QString::fromUtf8(l.ft));
+        }
+        EXPECT_EQ(out.windowTitle(), QString::fromUtf8(l.title));
     }
-    EXPECT_EQ(out.windowTitle(), table.translate("SID_OUT_DELAY"));
 }
