@@ -6,19 +6,19 @@ meet them:
   eq-keys     a click on Out1's PEQ block opens its EQ window, and the arrow keys pressed
               at once step the band; the simulator must receive those PEQ frames;
   typed-once  a frequency typed into Out1's high-pass box, then its low-pass box, taken with
-              Return and left with Tab reaches the simulator once (leaving the box had sent
-              it again);
+              Return and left with Tab reaches the simulator once: leaving the box sends
+              nothing more;
   enter-about the About box (the menu bar's last item) closes on Enter;
-  preset-tab  in the Store Preset list, Tab leaves the list for Cancel and Enter presses it
-              (the list's Tab had walked its cells, so Enter picked a preset);
+  preset-tab  in the Store Preset list, Tab leaves the list for Cancel and Enter presses it,
+              picking no preset;
   exit-on-ok  the exit question starts each showing on OK: Tab and Enter press Cancel the
-              second time too (the focus had stayed on Cancel, where Tab then led to OK);
+              second time too;
   own-questions a window's own question (EQ Reset in Out5's and InA's EQ windows, the
               preset name over the Store Preset list, a channel's name from the diagram):
-              after Cancel or OK the window that asked is active and on top (the EQ reset
-              question had brought the main window up over its EQ window);
+              after Cancel or OK the window that asked is active and on top, not the main
+              window;
   editor-back an editor window minimised (Out1's EQ, Out2's compressor) comes back from its
-              block on the diagram: mapped, not hidden, active (it had stayed minimised);
+              block on the diagram: mapped, not hidden, active;
   help-escape the RS-232 help window, opened from the Help menu, closes on Escape;
   link-closed the simulator stops: the scan dialog comes back at once, not after the
               link's re-sends, and says "Link Broken" (its picture is kept to compare);
@@ -27,22 +27,20 @@ meet them:
               watchdog has run out (it must not step on to "No Device found.");
   report-keys the simulator stops answering; -3 typed into Out1's gain box, then Return and
               Escape pressed on as the report appears: it stays, names Out1's gain and no
-              scan starts; Tab to "Scaning" and Return start one (a stray Return had);
+              scan starts; Tab to "Scaning" and Return start one;
   prompt-link-end a locked simulator stops once the password was typed: when the link
               ends, the prompt and its boxes ("Check Time Out!") close; the report and then
               the offline window (Escape: Demo) stand alone; the processor back, Online
               connects and the prompt asks again on the new link, which no stale answer ends;
   report-escape the simulator ends: Escape typed as the report appears, and held down past
               the moment the report takes to read, leaves it, as does Return on its text;
-              Escape pressed once it has been read closes it as Demo does (it had done
-              nothing however long the report was shown);
+              Escape pressed once it has been read closes it as Demo does;
   exit-slow   a simulator that answers every frame 600 ms late: gains typed into six strips
               just before Exit (close box, Return in the question) all reach it, and then
-              the disconnect, before the editor quits (Exit had closed the link 300 ms
-              after the question, dropping most of them);
+              the disconnect, before the editor quits;
   download-close a unit download from a simulator that answers 400 ms late: the main
               window's close button and Alt+F4 while the progress window shows open no
-              question (it had opened under the progress window, out of reach), and every
+              question under the progress window, and every
               block of the download reaches the simulator;
   exit-return the simulator stops 50-300 ms before Return is pressed in the exit question
               ("Are you sure to quit ?"): the editor quits all the same.
