@@ -27,8 +27,9 @@ enum class Window {
 
 // How the link ends.
 enum class LinkEnd {
-    Silence, // the processor stops answering: the link gives its poll up
-    HangUp,  // the serial line closes under the link, at the next frame it writes
+    Silence,      // the processor stops answering: the link gives its poll up
+    HangUp,       // the serial line closes under the link, at the next frame it writes
+    DeviceLeaves, // the processor's USB device is unplugged (the only link the scan finds)
 };
 
 struct LinkWindowCase {
@@ -42,6 +43,16 @@ struct LinkWindowCase {
 
 class LinkWindowsTest : public EditorFixture, public ::testing::WithParamInterface<LinkWindowCase> {
 protected:
+    static constexpr std::uint16_t ProcessorVendor = 0x0168;
+    static constexpr std::uint16_t ProcessorProduct = 0x0821;
+
+    void SetUp() override {
+        EditorFixture::SetUp();
+        if (GetParam().end != LinkEnd::DeviceLeaves) return;
+        env_->ports.clear();
+        device_ = env_->hidDevices.plug(ProcessorVendor, ProcessorProduct, &sim_);
+    }
+
     // Types into the prompt's code box and presses Return, as the user does.
     void typeCode(const char* code) {
         QTest::keyClick(fmLockPassWord->edName, Qt::Key_A, Qt::ControlModifier);
@@ -55,11 +66,17 @@ protected:
     void endLinkAndConnectAgain(QWidget& asking, QDialog* box) {
         ASSERT_TRUE(asking.isVisible());
         SimFaults faults;
-        if (GetParam().end == LinkEnd::Silence) {
+        switch (GetParam().end) {
+        case LinkEnd::Silence:
             faults.dropAll = true;
-        } else {
+            break;
+        case LinkEnd::HangUp:
             faults.closeAfterFrames = 1;
             faults.closeUnanswered = true;
+            break;
+        case LinkEnd::DeviceLeaves:
+            env_->hidDevices.unplug(device_);
+            break;
         }
         sim_.setFaults(faults);
         ASSERT_TRUE(QTest::qWaitFor(
@@ -77,6 +94,8 @@ protected:
         ASSERT_TRUE(waitScanSettled(editor()));
         sim_.setFaults({});
         sim_.setLock(false, "");
+        if (GetParam().end == LinkEnd::DeviceLeaves)
+            device_ = env_->hidDevices.plug(ProcessorVendor, ProcessorProduct, &sim_);
         if (pty_.isHungUp()) {
             ASSERT_TRUE(line2_.start());
             env_->ports = {{"ttySIM2", QString::fromStdString(line2_.slavePath())}};
@@ -139,7 +158,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return fmLockPassWord->isVisible(); }, 20000));
     }
 
-    SimPtyServer line2_{sim_}; // the line the processor comes back on after a hang-up
+    SimPtyServer line2_{sim_};             // the line the processor comes back on after a hang-up
+    std::shared_ptr<SimHidDevice> device_; // the processor's USB device, in the DeviceLeaves rows
 };
 
 TEST_P(LinkWindowsTest, ClosesWithItsLinkAndLeavesTheNextLinkAlone) {
@@ -173,13 +193,17 @@ TEST_P(LinkWindowsTest, ClosesWithItsLinkAndLeavesTheNextLinkAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     LinkWindows, LinkWindowsTest,
-    ::testing::Values(LinkWindowCase{"PromptSilence", Window::Prompt, LinkEnd::Silence},
-                      LinkWindowCase{"PromptHangUp", Window::Prompt, LinkEnd::HangUp},
-                      LinkWindowCase{"PasswordErrorSilence", Window::PasswordError,
-                                     LinkEnd::Silence},
-                      LinkWindowCase{"PasswordErrorHangUp", Window::PasswordError, LinkEnd::HangUp},
-                      LinkWindowCase{"CheckTimeOutSilence", Window::CheckTimeOut, LinkEnd::Silence},
-                      LinkWindowCase{"CheckTimeOutHangUp", Window::CheckTimeOut, LinkEnd::HangUp},
-                      LinkWindowCase{"LockSetupSilence", Window::LockSetup, LinkEnd::Silence},
-                      LinkWindowCase{"LockSetupHangUp", Window::LockSetup, LinkEnd::HangUp}),
+    ::testing::Values(
+        LinkWindowCase{"PromptSilence", Window::Prompt, LinkEnd::Silence},
+        LinkWindowCase{"PromptHangUp", Window::Prompt, LinkEnd::HangUp},
+        LinkWindowCase{"PromptDeviceLeaves", Window::Prompt, LinkEnd::DeviceLeaves},
+        LinkWindowCase{"PasswordErrorSilence", Window::PasswordError, LinkEnd::Silence},
+        LinkWindowCase{"PasswordErrorHangUp", Window::PasswordError, LinkEnd::HangUp},
+        LinkWindowCase{"PasswordErrorDeviceLeaves", Window::PasswordError, LinkEnd::DeviceLeaves},
+        LinkWindowCase{"CheckTimeOutSilence", Window::CheckTimeOut, LinkEnd::Silence},
+        LinkWindowCase{"CheckTimeOutHangUp", Window::CheckTimeOut, LinkEnd::HangUp},
+        LinkWindowCase{"CheckTimeOutDeviceLeaves", Window::CheckTimeOut, LinkEnd::DeviceLeaves},
+        LinkWindowCase{"LockSetupSilence", Window::LockSetup, LinkEnd::Silence},
+        LinkWindowCase{"LockSetupHangUp", Window::LockSetup, LinkEnd::HangUp},
+        LinkWindowCase{"LockSetupDeviceLeaves", Window::LockSetup, LinkEnd::DeviceLeaves}),
     [](const auto& info) { return std::string(info.param.name); });
