@@ -109,8 +109,8 @@ void TfmNetwork::keyPressEvent(QKeyEvent* event) {
         QDialog::keyPressEvent(event);
         return;
     }
-    // Enter presses the button the user moved to, once per press; a key held down from
-    // before is not aimed at it, nor one pressed before the report was read.
+    // Enter presses the button the user moved to, once per press, and Escape is the dialog's
+    // cancel once the report has been read: a key held down from before is aimed at neither.
     const bool held = isRepeat(*event);
     if (enter) {
         auto* button = qobject_cast<QPushButton*>(focusWidget());

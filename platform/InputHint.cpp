@@ -10,7 +10,8 @@
 #include <algorithm>
 
 namespace {
-constexpr int HintGap = 2; // px between the box and its hint
+constexpr int HintGap = 2;    // px between the box and its hint
+constexpr int HintMargin = 3; // px around the text inside the frame
 } // namespace
 
 InputHint::InputHint(QLineEdit& box)
@@ -20,13 +21,13 @@ InputHint::InputHint(QLineEdit& box)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    // A tool tip's colours, whatever a dialog's sheet does to its labels: the box's own
-    // sheet wins over one it inherits.
-    const QPalette tip = QToolTip::palette();
-    setStyleSheet(
-        QString("InputHint { color: %1; background: %2; border: 1px solid %1; "
-                "padding: 2px 4px; }")
-            .arg(tip.color(QPalette::ToolTipText).name(), tip.color(QPalette::ToolTipBase).name()));
+    // A tool tip's colours and frame. A window takes no palette from the dialog it is over.
+    setPalette(QToolTip::palette());
+    setForegroundRole(QPalette::ToolTipText);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setAutoFillBackground(true);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setMargin(HintMargin);
     setTextFormat(Qt::PlainText);
     hideTimer_->setSingleShot(true);
     hideTimer_->setInterval(ShownMs);

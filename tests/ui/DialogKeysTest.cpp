@@ -12,7 +12,10 @@
 #include "platform/EditBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QLabel>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -336,4 +339,47 @@ TEST_F(DialogKeysTest, ChannelCopyTabFollowsTheLayout) {
         backward.insert(backward.begin(), focusName());
     }
     EXPECT_EQ(backward, layout) << "Shift+Tab runs the same order back";
+}
+
+// The question boxes' text is selected and copied as every message's is: clicked, Ctrl+A,
+// Ctrl+C give the plain text the box shows, in each language; Escape still cancels the box.
+TEST_F(DialogKeysTest, QuestionBoxTextCopiesAsPlainText) {
+    env_->modal = RecordingEnvironment::Modal::Show;
+    m().show();
+    auto* eq = m().findChild<QWidget*>("fmPeqOut1");
+    ASSERT_NE(eq, nullptr);
+    eq->show();
+    auto* reset = eq->findChild<BitmapButton*>("vrbEqReset");
+    ASSERT_NE(reset, nullptr);
+    const struct {
+        const char* box;
+        const char* label;
+    } boxes[] = {{"fmExit", "lbExit"}, {"fmPeqRst", "lbReset"}};
+    for (const char* language : {"English", "ChineseSimplified"}) {
+        choose(language);
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(std::string(language) + " " + b.box);
+            if (std::string(b.box) == "fmExit")
+                m().close(); // the close box asks
+            else
+                QTest::mouseClick(reset, Qt::LeftButton);
+            auto* box = m().findChild<QDialog*>(b.box);
+            ASSERT_TRUE(box && box->isVisible());
+            activated(*box);
+            auto* text = box->findChild<QLabel*>(b.label);
+            ASSERT_NE(text, nullptr);
+            ASSERT_FALSE(text->text().isEmpty());
+            QGuiApplication::clipboard()->clear();
+            QTest::mouseClick(text, Qt::LeftButton, {}, text->rect().center());
+            QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+            const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+            ASSERT_NE(copied, nullptr);
+            EXPECT_EQ(copied->text(), text->text());
+            EXPECT_EQ(copied->formats(), QStringList{"text/plain"});
+            type(*box, Qt::Key_Escape);
+            EXPECT_FALSE(box->isVisible()) << "Escape cancels";
+        }
+    }
+    EXPECT_TRUE(m().isVisible());
 }
