@@ -41,7 +41,7 @@ meet them:
               gain typed into Out6's box meanwhile never reaches the simulator (the window
               had closed, and the read then took the edit back);
   link-title-close Out5 chosen under Out1 in the link dialog, the dialog closed by its close
-              box and opened again: Return (Set) sends no link mask and no copy (the dialog
+              box and opened again: Set sends no link mask and no copy (the dialog
               had kept the choice and sent it);
   exit-return the simulator stops 50-300 ms before Return is pressed in the exit question
               ("Are you sure to quit ?"): the editor quits all the same.

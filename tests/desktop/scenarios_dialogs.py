@@ -32,6 +32,8 @@ COPY_OUT_BUTTON = (16 + 296 + 28, 110 + 28 + 13)
 # The link dialog's Out5 row, Out1 column: the Out grid at (190, 12), the row at 30 + 4 * 28,
 # the first column's button 57x23 (editors/dynamics/TfmLinkSel.cpp).
 LINK_OUT5_UNDER_OUT1 = (190 + 28, 12 + 30 + 4 * 28 + 11)
+# Its Set button: (657 / 2 - 180, 297 - 46), 160x36.
+LINK_SET = (148 + 80, 251 + 18)
 LINK_MASK_CODE = 59
 COPY_CODE = 42
 OUT6 = 7
@@ -110,7 +112,7 @@ def scenario_link_title_close(run):
              WINDOW_S)
     time.sleep(0.2)  # its first paint
     run.desktop.screenshot("link-title-close-reopened")
-    xdotool("key", "Return")  # Set
+    click_client(run, link, LINK_SET)
     wait_for(("the link dialog to close on Set", lambda: not dialog_window(LINK_TITLE)),
              WINDOW_S)
     time.sleep(SETTLE_S)
