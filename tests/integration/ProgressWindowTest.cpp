@@ -34,6 +34,7 @@ protected:
     void online() {
         storeFourAndFive(sim_);
         startEditor();
+        if (editorStarted) editorStarted();
         ASSERT_TRUE(waitConnectedAndRead());
         quiet();
         slow();
@@ -50,6 +51,7 @@ public: // named by the table below
         storeFourAndFive(sim_);
         slow();
         startEditor();
+        if (editorStarted) editorStarted();
     }
     void recall() {
         online();
@@ -94,6 +96,8 @@ public: // named by the table below
         editor().OpenClick();
     }
 
+    std::function<void()> editorStarted; // run as soon as the editor is built
+
     BitmapButton* out6Mute() { return editor().findChild<BitmapButton*>("rzbMuteOut6"); }
 
     // Out6's mute frames with this flag the simulator got.
@@ -126,8 +130,16 @@ const Chain Chains[] = {
     {"PresetFile", &ProgressWindowTest::presetFile},
 };
 
+// The chains whose progress window shows a moment after the read started.
+const Chain ReadsShownLater[] = {
+    {"ConnectRead", &ProgressWindowTest::connectRead},
+    {"CopyReread", &ProgressWindowTest::copy},
+    {"LinkSetReread", &ProgressWindowTest::linkSet},
+};
+
 class ProgressWindowChain : public ProgressWindowTest,
                             public ::testing::WithParamInterface<Chain> {};
+class ReadShownLater : public ProgressWindowTest, public ::testing::WithParamInterface<Chain> {};
 
 } // namespace
 
@@ -152,4 +164,32 @@ TEST_P(ProgressWindowChain, OutlivesTheWindowManagersCloseAndTakesNoEditUntilIts
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChain, ProgressWindowChain, ::testing::ValuesIn(Chains),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A click at the read's start, before its progress window shows.
+TEST_P(ReadShownLater, TakesNoClickBeforeItsProgressWindowShows) {
+    bool clicked = false;
+    bool windowShown = false;
+    bool muted = false;
+    editorStarted = [&] {
+        QObject::connect(&editor().session().exchange(), &DeviceExchange::progressStarted,
+                         &editor(), [&](DeviceExchange::Chain chain, int) {
+                             if (chain != DeviceExchange::Chain::ParameterRead || clicked) return;
+                             // The read under test is the one against the slow simulator.
+                             if (sim_.faults().delayMs != ReplyDelayMs) return;
+                             clicked = true;
+                             windowShown = fmProcess->isVisible();
+                             muted = editor().model().IsMuted(Out6);
+                             clickThroughWindow(*out6Mute());
+                         });
+    };
+    (this->*GetParam().start)();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked && chainEnded(); }, 20000));
+    EXPECT_FALSE(windowShown) << "the click came before the window";
+    EXPECT_EQ(out6MuteFrames(!muted), 0) << "the click's mute reached the processor";
+    EXPECT_EQ(editor().model().IsMuted(Out6), processorMutesOut6());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRead, ReadShownLater, ::testing::ValuesIn(ReadsShownLater),
                          [](const auto& info) { return std::string(info.param.name); });
