@@ -38,11 +38,9 @@ meet them:
               block of the download reaches the simulator;
   progress-close a copy's re-read from a simulator that answers 100 ms late: the progress
               window's close box and Alt+F4 leave it on screen until the read ends, and a
-              gain typed into Out6's box meanwhile never reaches the simulator (the window
-              had closed, and the read then took the edit back);
+              gain typed into Out6's box meanwhile never reaches the simulator;
   link-title-close Out5 chosen under Out1 in the link dialog, the dialog closed by its close
-              box and opened again: Set sends no link mask and no copy (the dialog
-              had kept the choice and sent it);
+              box and opened again: Set sends no link mask and no copy;
   exit-return the simulator stops 50-300 ms before Return is pressed in the exit question
               ("Are you sure to quit ?"): the editor quits all the same.
 Runs only inside a private network namespace with loopback alone (tools/test starts it

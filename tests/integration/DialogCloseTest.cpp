@@ -1,7 +1,7 @@
 // Every dialog with an edit of its own, closed by the window manager (its title bar's close
 // box, Alt+F4) after a choice the user left without Set, then opened again: the opening shows
-// what is in effect, and its Set or OK sends nothing of the abandoned choice. The link
-// selection dialog had kept Out5 under Out1 and sent its masks and a copy on the next Set.
+// what is in effect, and its Set or OK sends nothing of the abandoned choice (Out5 chosen
+// under Out1 and left: the next Set sends no mask and no copy).
 #include "tests/WindowManagerClose.h"
 #include "tests/integration/EditorFixture.h"
 #include "tests/integration/TransferSupport.h"

@@ -1,7 +1,7 @@
 // The progress window of every chain that shows one, against a simulator that answers late:
 // the window manager's close (the close box, Alt+F4) leaves it on screen, a click on the main
-// window reaches nothing while it runs, and it closes when its chain ends. A progress window
-// closed by its title bar had let an edit into a read, which the read's end then took back.
+// window reaches nothing while it runs, and it closes when its chain ends: no edit gets into a
+// read that the read's end would take back.
 #include "tests/WindowManagerClose.h"
 #include "tests/integration/FileTransferFixture.h"
 #include "tests/integration/WindowClick.h"
