@@ -357,6 +357,9 @@ private:
     QTimer* prepareEditors_ = nullptr;
     std::vector<std::function<void()>> preparation_; // its steps still to run
     bool progressOpen_ = false; // a chain's progress window may be shown [chain]
+    // Holds the user's input from a chain's start until its progress window shows a moment
+    // later; null while none is held.
+    std::unique_ptr<QObject> inputHold_;
 
     // The scan dialog's runs.
     bool scanDialogRunning_ = false; // inside the scan dialog's modal run

@@ -10,6 +10,7 @@
 #include "dialogs/TfmProcess.h"
 #include "platform/Environment.h"
 #include "platform/LevelProgressBar.h"
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -39,6 +40,39 @@ public:
 
 private:
     QPointer<DeviceExchange> exchange_;
+};
+
+// Keeps the user's clicks and keys from every window but the progress window while it is
+// installed on the application: from the start of a chain whose progress window shows a
+// moment later until it shows (its modality holds them from then on) or the chain ends. A
+// read's blocks may be loading before the window shows, and an edit that reached the model
+// then would be overwritten at the read's end.
+class InputHold : public QObject {
+public:
+    explicit InputHold(const QWidget& progress) : progress_(progress) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Shortcut: // a menu's or a window's shortcut, whoever would take it
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride: {
+            const auto* w = qobject_cast<const QWidget*>(watched);
+            return w && w->window() != &progress_;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    const QWidget& progress_;
 };
 
 // A chain's progress window: its status text and how it is shown.
@@ -217,6 +251,8 @@ void TfmMain::progressStart(DeviceExchange::Chain chain, int maximum) {
         progressShowModal();
         break;
     case ProgressShow::ModalLater:
+        if (fmProcess && !fmProcess->isVisible() && !inputHold_)
+            inputHold_ = std::make_unique<InputHold>(*fmProcess);
         EnableTimer(tmProcessShow);
         break;
     case ProgressShow::Modeless:
@@ -246,6 +282,8 @@ void TfmMain::progressAdvance() {
 void TfmMain::progressShowModal() {
     // The window is never opened after its chain has ended.
     if (!fmProcess || !progressOpen_ || fmProcess->isVisible()) return;
+    // From here the window's modality keeps the input from the other windows.
+    inputHold_.reset();
     Environment::get().runModal(*fmProcess);
 }
 
@@ -257,6 +295,7 @@ void TfmMain::progressShowModeless() {
 
 void TfmMain::progressClose() {
     progressOpen_ = false;
+    inputHold_.reset();
     if (tmProcessShow) tmProcessShow->stop();
     if (fmProcess && fmProcess->isVisible()) fmProcess->done(0);
 }

@@ -113,8 +113,12 @@ void PresetListDialog::showRow(int row) {
 }
 
 void PresetListDialog::bnCancelClick() {
+    reject();
+}
+
+void PresetListDialog::reject() {
     vledPresetName->setFocus();
-    done(0);
+    QDialog::reject();
 }
 
 void PresetListDialog::FormShow() {

@@ -40,6 +40,9 @@ public:
     // A row of the grid was picked (row 1 is the list's first row, either column).
     virtual void vledPresetNameSelectCell(int col, int row) = 0;
     void bnCancelClick();
+    // Cancel and the title bar's close: the focus back on the list for the next opening,
+    // then closes.
+    void reject() override;
     void FormShow();
 
 protected:

@@ -10,8 +10,10 @@
 TfmCopy* fmCopy = nullptr;
 
 namespace {
-constexpr int FormWidth = 420;  // px, client area
-constexpr int FormHeight = 260; // px
+constexpr int FormWidth = 420;      // px, client area
+constexpr int FormHeight = 260;     // px
+constexpr int FirstSource = 0;      // InA, Out1
+constexpr int FirstDestination = 1; // InB, Out2
 constexpr ControlCaption Captions[] = {
     {"bnInChCopy", "SID_COPY"}, {"bnOutChCopy", "SID_COPY"}, {"bnExit", "SID_EXIT"}};
 
@@ -55,18 +57,26 @@ TfmCopy::TfmCopy(EditorServices& services, QWidget* parent)
     for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
         (ChannelLayout::isInput(ch) ? inputs : outputs) << ChannelLayout::channelName(ch);
     // Built in reading order, which is the order Tab takes: each group's lists, then its Copy.
-    cbInSource = channelList(gbIn, "cbInSource", inputs, 0, 20);
-    cbInDestination = channelList(gbIn, "cbInDestination", inputs, 1, 172);
+    cbInSource = channelList(gbIn, "cbInSource", inputs, FirstSource, 20);
+    cbInDestination = channelList(gbIn, "cbInDestination", inputs, FirstDestination, 172);
     bnInChCopy = copyButton(gbIn, "bnInChCopy");
     connect(bnInChCopy, &BitmapButton::clicked, this, [this] { bnInChCopyClick(0); });
 
-    cbOutSource = channelList(gbOut, "cbOutSource", outputs, 0, 20);
-    cbOutDestination = channelList(gbOut, "cbOutDestination", outputs, 1, 172);
+    cbOutSource = channelList(gbOut, "cbOutSource", outputs, FirstSource, 20);
+    cbOutDestination = channelList(gbOut, "cbOutDestination", outputs, FirstDestination, 172);
     bnOutChCopy = copyButton(gbOut, "bnOutChCopy");
     connect(bnOutChCopy, &BitmapButton::clicked, this, [this] { bnInChCopyClick(1); });
 
     bnExit = addButton("bnExit", QRect((FormWidth - 100) / 2, FormHeight - 46, 100, 30),
                        &TfmCopy::bnExitClick);
+}
+
+void TfmCopy::FormShow() {
+    DialogShell::FormShow();
+    for (QComboBox* source : {cbInSource, cbOutSource})
+        source->setCurrentIndex(FirstSource);
+    for (QComboBox* destination : {cbInDestination, cbOutDestination})
+        destination->setCurrentIndex(FirstDestination);
 }
 
 void TfmCopy::bnInChCopyClick(int tag) {

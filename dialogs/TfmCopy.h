@@ -7,6 +7,8 @@ class QGroupBox;
 
 // Copies every setting of one channel to another channel of the same side. Opened modally
 // from the Copy button; stays open after a copy, so several copies can be made in a row.
+// Every opening starts from the first choice (InA => InB, Out1 => Out2): channels chosen
+// and left without Copy are not offered again.
 class TfmCopy : public DialogShell {
     Q_OBJECT
 public:
@@ -22,6 +24,8 @@ public:
     BitmapButton* bnOutChCopy; // Tag 1
     BitmapButton* bnExit;
 
+    // Captions; the lists back on their first choice.
+    void FormShow() override;
     // Both copy buttons: Tag 0 copies between the inputs, Tag 1 between the outputs.
     void bnInChCopyClick(int tag);
     void bnExitClick();

@@ -133,6 +133,7 @@ void TfmNetworkSetup::SetBoxEditable(QLineEdit* box, bool editable) {
 void TfmNetworkSetup::FormShow() {
     DialogShell::FormShow();
     ShowCurrentIp();
+    edId->setText(QString::number(services_.GetDeviceId()));
 }
 
 void TfmNetworkSetup::ShowCurrentIp() {
@@ -168,8 +169,12 @@ void TfmNetworkSetup::bnSetClick() {
 }
 
 void TfmNetworkSetup::bnExitClick() {
-    edId->setText(QString::number(services_.GetDeviceId()));
     reject();
+}
+
+void TfmNetworkSetup::reject() {
+    edId->setText(QString::number(services_.GetDeviceId()));
+    DialogShell::reject();
 }
 
 void TfmNetworkSetup::rbManualSettingClick() {

@@ -36,6 +36,7 @@ public:
     // Enables a box with the window colour, or disables it in silver.
     static void SetBoxEditable(QLineEdit* box, bool editable);
 
+    // Captions; the boxes show the device address and ID in effect.
     void FormShow() override;
     // The four octets of the main window's device address into the boxes.
     void ShowCurrentIp();
@@ -45,6 +46,8 @@ public:
     // box) and, with the manual setting, the typed address; then closes.
     void bnSetClick();
     void bnExitClick();
+    // Exit and the title bar's close: the current ID back in its box, then closes.
+    void reject() override;
     void rbManualSettingClick();
     void rbAutoSettingClick();
 

@@ -3,6 +3,7 @@
 #include "platform/LevelProgressBar.h"
 #include "platform/WindowPlacement.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -19,6 +20,9 @@ TfmProcess::TfmProcess(DialogServices& services, QWidget* parent)
                           Qt::WindowStaysOnTopHint),
       services_(services) {
     setObjectName("fmProcess");
+    // Shown without a loop of its own too (a download, the drain at Offline and Exit), it
+    // still keeps every other window from the user until its chain ends.
+    setWindowModality(Qt::ApplicationModal);
     setFixedSize(FormWidth, FormHeight);
 
     ProgressBar = new LevelProgressBar(this);
@@ -51,4 +55,14 @@ void TfmProcess::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TfmProcess::closeEvent(QCloseEvent* event) {
+    // The window manager's close comes as a spontaneous event; the program's own close does
+    // not, and goes through.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }

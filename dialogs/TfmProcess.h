@@ -7,7 +7,10 @@ class QLabel;
 
 // The progress window of long exchanges with the processor. The main window sets the status
 // text, the bar's maximum and position, shows the window and closes or hides it; the window
-// only captions itself. It has no close box and ignores Esc: only its chain ends it.
+// only captions itself. It asks for no close box; Esc and the window manager's close (the
+// close box a window manager may draw all the same, Alt+F4) do nothing: only its chain ends
+// it. It is modal however it is shown, so no edit reaches the model while the chain runs, a
+// read loading it above all.
 class TfmProcess : public QDialog {
     Q_OBJECT
 public:
@@ -21,6 +24,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     DialogServices& services_;

@@ -57,6 +57,17 @@ void TfmTest::ShowTestMode(int mode, int sineIndex) {
         cbSineFreq->setCurrentIndex(sineIndex);
 }
 
+void TfmTest::FormShow() {
+    DialogShell::FormShow();
+    // The sine's frequency shows under any mode: a click on the sine sends what the list shows.
+    const int index = model_.GetSineIndex();
+    if (index >= 0 && index < TestSignal::SineFrequencies) {
+        const QSignalBlocker block(cbSineFreq);
+        cbSineFreq->setCurrentIndex(index);
+    }
+    ShowTestMode(model_.GetTestMode(), index);
+}
+
 void TfmTest::rbAnalogInClick(int tag) {
     if (sink_.IsBulkUpdate()) return;
     if (tag < 0 || tag >= TestSignal::Modes) return;

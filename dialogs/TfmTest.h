@@ -26,6 +26,9 @@ public:
     // for the sine its frequency. A mode or index without a control changes nothing.
     void ShowTestMode(int mode, int sineIndex);
 
+    // Captions; the mode and the sine frequency in effect, from the model, sending nothing.
+    void FormShow() override;
+
     // All four radio buttons: sends the mode with the selected sine index, stores both and
     // updates the main window's indicator. Nothing while the views are filled from the model.
     void rbAnalogInClick(int tag);

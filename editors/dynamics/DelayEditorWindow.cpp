@@ -223,6 +223,11 @@ void DelayEditorWindow::LoadFromModel(LUnitControl* model) {
     Updating = saved;
 }
 
+void DelayEditorWindow::FormShow() {
+    EditorWindow::FormShow();
+    LoadFromModel(&model_);
+}
+
 void DelayEditorWindow::edDelayCommit(EditBox* edit, Unit unit) {
     const int r = edit->tag();
     TrackBar* bar = slider(r);

@@ -48,6 +48,9 @@ public:
     // runs, so loading writes nothing back (a word beyond the slider's range stays stored as
     // read) and sends nothing.
     void LoadFromModel(LUnitControl* model) override;
+    // Captions, and the delays from the model: a value typed and left without Return when
+    // the window closed is not shown, nor taken when the box is left later.
+    void FormShow() override;
     // Brings the other rows of row r's link group to position p, picture at left.
     void MirrorDelay(int row, int p, int left);
 

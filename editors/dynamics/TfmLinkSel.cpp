@@ -113,7 +113,21 @@ BitmapButton* TfmLinkSel::linkButton(int member, int leader) const {
 
 void TfmLinkSel::FormShow() {
     DialogShell::FormShow();
+    showModelMasks();
     Modified = 0;
+}
+
+void TfmLinkSel::showModelMasks() {
+    for (const Side& s : Sides) {
+        for (int member = s.firstChannel; member < s.firstChannel + s.count; ++member) {
+            BitmapButton* own = linkButton(member, member);
+            if (!own) return;
+            own->setDown(true);
+            if (member != s.firstChannel) rowClick(member, own);
+        }
+    }
+    for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
+        ShowLinkMask(ch, model_.GetLinkMask(ch));
 }
 
 void TfmLinkSel::rowClick(int member, BitmapButton* sender) {
@@ -182,8 +196,10 @@ void TfmLinkSel::bnSetClick() {
 }
 
 void TfmLinkSel::bnExitClick() {
-    if (Modified == 1)
-        for (int ch = 0; ch < ChannelLayout::Channels; ++ch)
-            ShowLinkMask(ch, model_.GetLinkMask(ch));
     reject();
+}
+
+void TfmLinkSel::reject() {
+    if (Modified == 1) showModelMasks();
+    DialogShell::reject();
 }

@@ -124,6 +124,11 @@ void TfmMatrix::LoadFromModel(LUnitControl* model) {
     }
 }
 
+void TfmMatrix::FormShow() {
+    EditorWindow::FormShow();
+    LoadFromModel(&model_);
+}
+
 void TfmMatrix::rzbAMatrixOutClick(int channel, BitmapButton* sender) {
     if (!sender || !isOutput(channel)) return;
     unsigned mask = model_.GetMatrix(channel);

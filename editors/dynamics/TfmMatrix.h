@@ -14,6 +14,8 @@ public:
 
     // Sets the twelve toggles from the outputs' matrix words; stores and sends nothing.
     void LoadFromModel(LUnitControl* model) override;
+    // Captions, and the toggles from the model.
+    void FormShow() override;
 
     // The level bar pbLevelOut<n> of output channel 2..7, from its level in dB; other
     // channels are ignored.

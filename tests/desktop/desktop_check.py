@@ -42,6 +42,11 @@ meet them:
               window's close button and Alt+F4 while the progress window shows open no
               question under the progress window, and every
               block of the download reaches the simulator;
+  progress-close a copy's re-read from a simulator that answers 100 ms late: the progress
+              window's close box and Alt+F4 leave it on screen until the read ends, and a
+              gain typed into Out6's box meanwhile never reaches the simulator;
+  link-title-close Out5 chosen under Out1 in the link dialog, the dialog closed by its close
+              box and opened again: Set sends no link mask and no copy;
   exit-return the simulator stops 50-300 ms before Return is pressed in the exit question
               ("Are you sure to quit ?"): the editor quits all the same.
 Runs only inside a private network namespace with loopback alone (tools/test starts it
@@ -81,6 +86,10 @@ from scenarios_link import (
     scenario_read_closed,
     scenario_report_keys,
 )
+from scenarios_dialogs import (
+    scenario_link_title_close,
+    scenario_progress_close,
+)
 from scenarios_closing import (
     scenario_download_close,
     scenario_exit_return,
@@ -106,6 +115,8 @@ SCENARIOS = [
     ("offline-slow", scenario_offline_slow),
     ("download-close", scenario_download_close),
     ("exit-slow", scenario_exit_slow),
+    ("progress-close", scenario_progress_close),
+    ("link-title-close", scenario_link_title_close),
     ("exit-return", scenario_exit_return),  # last: the editor quits
 ]
 

@@ -118,7 +118,7 @@ TEST_F(LinkSelServicesTest, SetOfflineCopiesInsideTheModelAndReloads) {
     EXPECT_FALSE(dialog_.isVisible());
 }
 
-TEST_F(LinkSelServicesTest, ExitShowsTheModelAgainOnlyAfterAChange) {
+TEST_F(LinkSelServicesTest, ExitAndEveryShowingShowTheModelsGroups) {
     storeMasks({1, 2, 7, 0, 0, 8, 16, 32});
     main().RefreshAll(main().model());
     showDialog();
@@ -131,9 +131,10 @@ TEST_F(LinkSelServicesTest, ExitShowsTheModelAgainOnlyAfterAChange) {
     EXPECT_FALSE(dialog_.isVisible());
 
     dialog_.ShowLinkMask(5, 8 | 16); // Out4 leads Out5, not in the model
-    showDialog();                    // showing clears Modified
+    showDialog();                    // showing shows the model and clears Modified
+    EXPECT_EQ(rows(), (std::array<int, 8>{0, 1, 2, 2, 2, 5, 6, 7})) << "the model's groups";
     press(dialog_.bnExit);
-    EXPECT_EQ(rows(), (std::array<int, 8>{0, 1, 2, 2, 2, 5, 5, 7})) << "no click: the grid is kept";
+    EXPECT_EQ(rows(), (std::array<int, 8>{0, 1, 2, 2, 2, 5, 6, 7}));
 }
 
 TEST_F(LinkSelServicesTest, TheMainWindowsRefreshShowsTheModelsGroups) {

@@ -187,7 +187,7 @@ TEST_F(NetworkSetupTest, AutomaticSettingLocksTheBoxesAndAppliesOnlyTheId) {
 }
 
 // The boxes follow the device address while the dialog is open (discovery, address list);
-// the ID box keeps what it holds until a button refreshes it.
+// the ID box keeps what it holds until a button or the next opening refreshes it.
 TEST_F(NetworkSetupMainTest, OpenDialogFollowsTheDeviceAddress) {
     d_.edId->setText("44");
     main().IdUDPServerUDPRead("announce", "172.16.5.9"); // a processor answers discovery
@@ -201,7 +201,7 @@ TEST_F(NetworkSetupMainTest, OpenDialogFollowsTheDeviceAddress) {
     d_.edIp1->setText("1");
     d_.show();
     EXPECT_EQ(d_.edIp1->text(), "172") << "each showing refills the address boxes";
-    EXPECT_EQ(d_.edId->text(), "44");
+    EXPECT_EQ(d_.edId->text(), QString::number(main().GetDeviceId())) << "and the ID box";
 }
 
 } // namespace
