@@ -29,6 +29,7 @@ protected:
         link = std::make_unique<LUsbProc>(owner);
         ASSERT_TRUE(link->Open(device));
         link->SetTimeout(LongTimeoutMs);
+        link->SetResendTimeout(LongTimeoutMs); // nor a re-send
         link->SetPollPause(1);
     }
     void TearDown() override { link.reset(); }
@@ -128,6 +129,7 @@ protected:
 // bytes before a frame are skipped, and a frame split over two reads is assembled in order.
 TEST_F(NetStreamLinkTest, ReadsAreAssembledInOrderAcrossTheirBounds) {
     link.SetTimeout(LongTimeoutMs);
+    link.SetResendTimeout(LongTimeoutMs); // nor a re-send
     const BSTM poll = request(1, Mcs::MCS_POLL);
     link.SendFrame(poll, true);
     link.SendFrame(poll, true);
@@ -210,6 +212,7 @@ TEST_F(LinkProcessorTest, SecondReplyToAReSentFrameNeverMovesTheQueueOn) {
     link->SendFrame(a, true);
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
     link->SetTimeout(LongTimeoutMs);
+    link->SetResendTimeout(LongTimeoutMs); // nor a re-send
     link->SendFrame(b, true);
     link->SendFrame(c, true);
 
@@ -244,6 +247,7 @@ TEST_F(LinkProcessorTest, AnOwedReplyThatNeverComesHoldsNothingBack) {
     link->SendFrame(a, true);
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
     link->SetTimeout(LongTimeoutMs);
+    link->SetResendTimeout(LongTimeoutMs); // nor a re-send
     link->SendFrame(b, true);
     answer(ack());
     ASSERT_TRUE(waitFor([&] { return device->writeCount() >= 3; }));
@@ -295,6 +299,7 @@ TEST_F(NetStreamLinkTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {
 
     // The first send switches to framing; the 36 raw bytes left over are dropped.
     link.SetTimeout(LongTimeoutMs);
+    link.SetResendTimeout(LongTimeoutMs); // nor a re-send
     link.SendFrame(request(1, Mcs::MCS_CONNECT), true);
     EXPECT_EQ(pipe.peerRead(9), request(1, Mcs::MCS_CONNECT));
     ASSERT_TRUE(waitFor([&] { return owner.writes.size() == 1; }));
@@ -519,6 +524,7 @@ TEST_F(LinkProcessorTest, AFrameKeepsItsTimeOutAndALongOneIsResentAndWaitedOnce)
     link->SendFrame(a, true);
     ASSERT_TRUE(waitFor([&] { return device->writeCount() >= 1; }));
     link->SetTimeout(LongTimeoutMs);
+    link->SetResendTimeout(LongTimeoutMs); // nor a re-send
     link->SendFrame(b, true);
     ASSERT_TRUE(waitFor([&] { return owner.notices.size() == 1; }))
         << "a keeps its 5 ms: re-sent twice, then the silent waits and the give-up";
