@@ -28,5 +28,8 @@ struct FrameChange {
 struct TaggedFrame {
     BSTM bytes;
     FrameChange change;
+    // The link's reply time-out (ms, before scaling) when the frame was handed to it: the one
+    // it is written with. 0 until the link took it.
+    int timeoutMs = 0;
     bool operator==(const TaggedFrame&) const = default;
 };

@@ -30,6 +30,7 @@ bool DeviceSession::openLink(std::unique_ptr<Link>& slot, OpenFn&& open, int tim
     }
     SetLinkTimeout(timeoutMs);
     SetLinkRetries(retries);
+    slot->SetResendTimeout(onlineTimeoutMs);
     exchange_.LinkOpened(onlineTimeoutMs);
     SendCommand(CM_MCS_CMD(GetDeviceId(), Mcs::MCS_CONNECT), Send::AlwaysQueue, Send::WireFrame);
     return true;

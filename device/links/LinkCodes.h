@@ -21,8 +21,10 @@ constexpr int StopWaitMs = 5000;          // Close waits this long before LINK_S
 constexpr int PacketSilentWaits = 4;      // USB/Ethernet: silent time-outs after the last re-send
 constexpr int SerialWriteTimeoutMs = 200; // longest wait for room in the port's output buffer
 // A longer reply time-out is the processor's time to work on a frame (the preset-file stream's
-// 50 s): a frame that waited it once is given up, not written again.
+// 50 s): such a frame is written again after the online time-out (ResendRule: a long wait) and
+// given up once its own time-out has run out since its first write.
 constexpr int LongestResentTimeoutMs = 10000;
+constexpr int DefaultResendTimeoutMs = 1000; // that online time-out until the owner sets one
 } // namespace LinkTiming
 
 namespace LinkLimits {

@@ -59,6 +59,7 @@ LinkProcessor::LinkProcessor(LinkOwner& owner, LinkMedium medium)
       resend_(medium == LinkMedium::Serial ? 0 : LinkTiming::PacketSilentWaits),
       rxMode_(assembler_.mode()), timeoutMs_(LinkTiming::DefaultTimeoutMs),
       scaledTimeoutMs_(scaled(LinkTiming::DefaultTimeoutMs)),
+      scaledResendMs_(scaled(LinkTiming::DefaultResendTimeoutMs)),
       maxResends_(LinkTiming::DefaultMaxResends), unitId_(owner.GetDeviceId()) {
     mailbox_ = std::make_unique<CoalescingQueue<Record>>([this](Record r) { handleRecord(r); });
 }
@@ -136,11 +137,15 @@ void LinkProcessor::Close() {
 
 void LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue, const FrameChange& change) {
     const TaggedFrame tagged{frame, change};
-    handOver(std::span(&tagged, 1), [&] { return queue_.hand(tagged, alwaysQueue); });
+    handOver(std::span(&tagged, 1), [&](std::vector<TaggedFrame>& stamped) {
+        return queue_.hand(std::move(stamped.front()), alwaysQueue);
+    });
 }
 
 void LinkProcessor::SendEdit(const std::vector<TaggedFrame>& frames) {
-    handOver(frames, [&] { return queue_.handEdit(frames); });
+    handOver(frames, [&](std::vector<TaggedFrame>& stamped) {
+        return queue_.handEdit(std::move(stamped));
+    });
 }
 
 template <typename Hand>
@@ -160,10 +165,16 @@ void LinkProcessor::handOver(std::span<const TaggedFrame> frames, Hand&& handLoc
             return;
         }
         if (medium_ != LinkMedium::Serial) rxMode_ = FrameAssembler::Mode::Packet;
-        if (handLocked()) {
+        // Each frame keeps the reply time-out in force now: a chain sets its own before it
+        // hands its frames over, and they wait with it however late they are written.
+        std::vector<TaggedFrame> stamped(frames.begin(), frames.end());
+        for (TaggedFrame& frame : stamped)
+            frame.timeoutMs = timeoutMs_;
+        const TaggedFrame first = stamped.front();
+        if (handLocked(stamped)) {
             writeNow = true;
             sentAtMs_ = nowMs();
-            loadSendBufferLocked(frames.front());
+            loadSendBufferLocked(first);
         }
     }
     if (idleTimer_) idleTimer_->start();
@@ -175,6 +186,12 @@ void LinkProcessor::SetTimeout(int ms) {
     std::lock_guard lock(mutex_);
     timeoutMs_ = ms;
     scaledTimeoutMs_ = s;
+}
+
+void LinkProcessor::SetResendTimeout(int ms) {
+    const int s = scaled(ms);
+    std::lock_guard lock(mutex_);
+    scaledResendMs_ = s;
 }
 
 void LinkProcessor::SetMaxResends(int count) {
@@ -336,7 +353,8 @@ bool LinkProcessor::handleBytes(const BSTM& bytes) {
 
 // Posts the frame to the owner, waits until it has been handled, then writes the next
 // queued frame (or goes idle) when the reply answered the frame in flight. A reply owed by
-// a re-sent frame reaches nobody; a stray one reaches the owner but moves nothing on.
+// a re-sent frame, and the answer to the link's own question, reach nobody; a stray one
+// reaches the owner but moves nothing on.
 bool LinkProcessor::deliver(BSTM frame) {
     using Take = ReplyAccounting::Take;
     Take take;
@@ -347,6 +365,12 @@ bool LinkProcessor::deliver(BSTM frame) {
         take = replies_.reply(inFlightLocked(), frame, nowMs());
         if (medium_ == LinkMedium::Serial) pushRecordLocked({Record::Kind::Read, frame, 0, 0, 0});
         if (take == Take::Absorbed) return true;
+        if (take == Take::Answer && askInFlight_) {
+            // The answer to the link's own question: every owed reply has come before it.
+            askInFlight_ = false;
+            moveOnLocked();
+            return true;
+        }
         pushRecordLocked({Record::Kind::Frame, std::move(frame), ms, 0, 0});
         deliveryDone_ = false;
     }
@@ -355,13 +379,29 @@ bool LinkProcessor::deliver(BSTM frame) {
     changed_.wait(lock, [this] { return deliveryDone_ || stop_; });
     if (stop_) return false;
     if (take != Take::Answer) return true;
-    // The owed replies hold the next frame back for the time-out it will be written with.
-    replies_.answered(nowMs(), scaledTimeoutMs_);
+    moveOnLocked();
+    return true;
+}
+
+void LinkProcessor::moveOnLocked() {
+    // A re-sent frame's owed replies are owed for the time-out it was written with; owed
+    // acknowledgements cannot be told from the next frame's, so the link asks first.
+    if (replies_.answered(nowMs(), frameTimeoutMs_, sendBuffer_.bytes)) {
+        askFirstLocked();
+        return;
+    }
     if (auto next = queue_.next()) {
         sentAtMs_ = nowMs();
         loadSendBufferLocked(*next);
     }
-    return true;
+}
+
+void LinkProcessor::askFirstLocked() {
+    TaggedFrame ask{LCmd::BuildFrame(LCmd(unitId_, Mcs::MCS_GET_LEVELS), 1), {}};
+    ask.timeoutMs = sendBuffer_.timeoutMs; // it waits as the frame it follows did
+    sentAtMs_ = nowMs();
+    loadSendBufferLocked(ask);
+    askInFlight_ = true;
 }
 
 const TaggedFrame* LinkProcessor::inFlightLocked() const {
@@ -369,7 +409,11 @@ const TaggedFrame* LinkProcessor::inFlightLocked() const {
 }
 
 int LinkProcessor::waitTimeoutMsLocked() const {
-    return inFlightLocked() ? frameTimeoutMs_ : scaledTimeoutMs_;
+    if (!inFlightLocked()) return scaledTimeoutMs_;
+    if (!frameLongWait_) return frameTimeoutMs_;
+    // A long wait: written again after the online time-out, given up when its own ran out.
+    const std::int64_t left = frameDeadlineMs_ - nowMs();
+    return left > 0 ? int(std::min<std::int64_t>(left, frameResendMs_)) : frameResendMs_;
 }
 
 // False when the transport failed and the worker is to end.
@@ -380,8 +424,12 @@ bool LinkProcessor::writeRequested() {
         if (!sendRequested_ || replies_.holding(nowMs())) return true;
         sendRequested_ = false;
         bytes = sendBuffer_.bytes;
-        frameTimeoutMs_ = scaledTimeoutMs_;
-        frameWaitsOnce_ = timeoutMs_ > LinkTiming::LongestResentTimeoutMs;
+        const int timeoutMs = sendBuffer_.timeoutMs > 0 ? sendBuffer_.timeoutMs : timeoutMs_;
+        frameTimeoutMs_ = scaled(timeoutMs);
+        frameLongWait_ = timeoutMs > LinkTiming::LongestResentTimeoutMs;
+        frameResendMs_ =
+            frameLongWait_ ? std::min(scaledResendMs_, frameTimeoutMs_) : frameTimeoutMs_;
+        frameDeadlineMs_ = nowMs() + frameTimeoutMs_;
         replies_.frameTaken();
         // Taken for the transport: from here the report may not call it unsent.
         if (!bytes.empty()) replies_.writeStarted();
@@ -399,9 +447,11 @@ bool LinkProcessor::applyTimeoutRule() {
         std::lock_guard lock(mutex_);
         const bool inFlight = queue_.busy();
         replies_.timedOut(inFlight, nowMs());
-        // A long time-out is the processor's time to work on a frame it received: a frame
-        // that waited it once is not worth waiting for again.
-        switch (resend_.timeout(maxResends_, inFlight && frameWaitsOnce_)) {
+        using LongWait = ResendRule::LongWait;
+        LongWait longWait = LongWait::None;
+        if (inFlight && frameLongWait_)
+            longWait = nowMs() >= frameDeadlineMs_ ? LongWait::Over : LongWait::Running;
+        switch (resend_.timeout(maxResends_, longWait)) {
         case ResendRule::Action::Resend:
             if (!givenUp_) bytes = sendBuffer_.bytes;
             break;
@@ -434,7 +484,7 @@ bool LinkProcessor::writeFrame(const BSTM& bytes) {
         // Without a frame in flight the time-out rule re-sent the last frame: its reply is
         // owed.
         replies_.writeEnded(queue_.busy(), result == LinkTransport::WriteResult::Written, nowMs(),
-                            scaledTimeoutMs_);
+                            frameTimeoutMs_, bytes);
         if (result != LinkTransport::WriteResult::Skipped && medium_ != LinkMedium::Serial)
             pushRecordLocked({Record::Kind::Written, bytes, 0, 0, 0});
     }
@@ -473,6 +523,7 @@ void LinkProcessor::loadSendBufferLocked(const TaggedFrame& frame) {
     sendBuffer_ = frame;
     sendRequested_ = true;
     givenUp_ = false;
+    askInFlight_ = false;
     if (medium_ == LinkMedium::Serial)
         pushRecordLocked({Record::Kind::Written, frame.bytes, 0, 0, 0});
 }

@@ -59,7 +59,13 @@ public:
     // like edit replaces them while they all wait). Dropped whole when one frame would be.
     void SendEdit(const std::vector<TaggedFrame>& frames);
 
-    void SetTimeout(int ms);              // the worker's reply time-out, read before every wait
+    // The reply time-out of the frames handed over from now on (each keeps the one in force
+    // when it was handed over), and of the waits with nothing in flight.
+    void SetTimeout(int ms);
+    // The online time-out: a frame handed over with a reply time-out longer than
+    // LinkTiming::LongestResentTimeoutMs is written again when its reply has not come within
+    // this, and waited for up to its own time-out (ResendRule's long wait).
+    void SetResendTimeout(int ms);
     void SetMaxResends(int count);        // re-sends before a frame is given up
     void SetPollPause(std::uint8_t flag); // 1 suppresses the idle poll
     void SetUnitId(std::uint8_t id);      // unit id of the idle poll frame
@@ -136,6 +142,11 @@ private:
     // SendFrame and SendEdit: the frames written at once or queued by handLocked.
     template <typename Hand> void handOver(std::span<const TaggedFrame> frames, Hand&& handLocked);
     void loadSendBufferLocked(const TaggedFrame& frame);
+    // Puts the link's own question (a level request, whose answer names itself) in flight
+    // before the next frame: owed acknowledgements come before its answer (ReplyAccounting).
+    void askFirstLocked();
+    // After the answer to the frame in flight: the link's question, or the next frame waiting.
+    void moveOnLocked();
     void pushRecordLocked(Record record);
     void postNotice(int code, int argument);
     void handleRecord(const Record& r);
@@ -177,12 +188,16 @@ private:
     bool stop_ = false;
     bool finished_ = false;
     ReplyAccounting replies_;             // which replies answer which frames
-    int frameTimeoutMs_ = 0;              // the scaled time-out the frame in flight was taken with
-    bool frameWaitsOnce_ = false;         // that time-out is a long one: waited once, then given up
+    int frameTimeoutMs_ = 0;              // the scaled time-out the frame in flight is written with
+    bool frameLongWait_ = false;          // that time-out is a long one (ResendRule)
+    int frameResendMs_ = 0;               // the scaled wait before the frame is written again
+    std::int64_t frameDeadlineMs_ = 0;    // a long wait: when the frame's own time-out runs out
+    bool askInFlight_ = false;            // the frame in flight is the link's own question
     bool endedOnItsOwn_ = false;          // the worker ended on a failure, not on Close
     std::vector<TaggedFrame> lateFrames_; // handed over after the worker ended on its own
     int timeoutMs_;                       // as set, before scaling
     int scaledTimeoutMs_;                 // as the worker waits
+    int scaledResendMs_;                  // the online time-out, scaled
     int maxResends_;
     std::uint8_t pollPause_ = 0;
     std::uint8_t unitId_;

@@ -1,7 +1,7 @@
 #include "device/links/ResendRule.h"
 
-ResendRule::Action ResendRule::timeout(int maxResends, bool longWait) {
-    if (longWait) {
+ResendRule::Action ResendRule::timeout(int maxResends, LongWait longWait) {
+    if (longWait == LongWait::Over) {
         resendCount_ = 0;
         silentWaits_ = 0;
         return Action::GiveUp;
@@ -11,6 +11,7 @@ ResendRule::Action ResendRule::timeout(int maxResends, bool longWait) {
         silentWaits_ = 0;
         return Action::Resend;
     }
+    if (longWait == LongWait::Running) return Action::Wait;
     if (silentWaits_ < silentLimit_) {
         ++silentWaits_;
         return Action::Wait;

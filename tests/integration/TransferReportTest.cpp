@@ -219,8 +219,9 @@ int streamFrameNumber(const Request& frame, int occurrence) {
 
 } // namespace
 
-// The processor stops part-way through the stream: the frame in flight had the stream's
-// time-out to be answered, once; it is not written again, and the link ends. The report names
+// The processor stops part-way through the stream: the frame in flight is written again after
+// the online time-out, within the re-send limit, and given up once the stream's time-out has run
+// out since its first write; the link ends. The report names
 // the file alone, as the user opened it, as what may have been applied: some of it was
 // written. The frame given up is not named beside it ("preset file lw.prs, Out3 low-pass"),
 // and a frame the processor closed the line on counts as written.
@@ -251,12 +252,15 @@ TEST_P(PresetFileStopTest, ProcessorStoppingPartWayThroughAPresetFileEndsWithinO
               "Not confirmed (it may have been applied): preset file p2.prs. Check it after "
               "reconnecting.");
 
-    // Every frame the processor read, in order: the row's frame last, once (the stream's two
-    // preset name frames carry the same bytes, so counting bytes cannot tell).
+    // Every frame the processor read, in order: the row's frame last, written once and then
+    // as often as the link re-sends while the line stays open (the stream's two preset name
+    // frames carry the same bytes, so counting bytes cannot tell).
     const std::vector<Request> sent = requests(sim_);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(target(sent.back()), c.frame) << "the processor stopped at the row's frame";
-    EXPECT_EQ(int(sent.size()), number) << "the unanswered frame was written once";
+    const int resends = c.stop == Stop::Silent ? 2 : 0; // the re-send limit the connect sets
+    EXPECT_EQ(int(sent.size()), number + resends)
+        << "the unanswered frame was written once, then re-sent within the limit";
 }
 
 INSTANTIATE_TEST_SUITE_P(

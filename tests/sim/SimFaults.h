@@ -34,6 +34,15 @@ struct SimForeignAnswer {
     std::uint8_t unitId = 2;
 };
 
+// The answer to the occurrence-th request with code toRequest (counted from setFaults; 0: any
+// code) held delayMs longer than the others, as from a processor busy with that frame. Replies
+// keep their order, so what it is asked meanwhile is answered right after it.
+struct SimLateReply {
+    std::uint8_t toRequest = 0;
+    int occurrence = 1;
+    int delayMs = 0;
+};
+
 // Faults the simulated processor can be told to show, set at run time through
 // SimProcessor::setFaults. A default-constructed value is a healthy processor.
 struct SimFaults {
@@ -54,6 +63,7 @@ struct SimFaults {
     std::optional<SimStrayReply> stray;            // one reply nobody asked for
     std::optional<SimStrayCopy> strayCopy;         // one reply sent twice, the next one lost
     std::optional<SimForeignAnswer> foreignAnswer; // an answer naming another unit
+    std::optional<SimLateReply> late;              // one answer held back
     BSTM garbage;                                  // bytes written in front of every reply
     std::optional<std::uint8_t> replyUnitId; // unit id put into replies instead of the own one
     std::optional<std::string> identifyText; // text of reply 19 instead of "ZX417 V010"
@@ -73,4 +83,7 @@ struct SimFaults {
     // Each reply is written once more with this chance (0..100), duplicateDelayMs plus a
     // seeded 0..delayJitterMs after the first, as a processor answers a frame the link re-sent.
     int duplicatePercent = 0;
+    // Each reply is lost with this chance (0..100), as on a long serial cable or a busy
+    // network.
+    int dropPercent = 0;
 };

@@ -22,7 +22,8 @@ namespace {
 const char* const Usage =
     "usage: zx417-sim [--pty] [--tcp ADDRESS [--udp]] [--port N] [--unit N] [--lock PASSWORD]\n"
     "                 [--frames]\n"
-    "                 [--drop-all] [--drop-nth N] [--drop-code CODE] [--delay MS] [--duplicate]\n"
+    "                 [--drop-all] [--drop-nth N] [--drop-code CODE] [--drop-percent P]\n"
+    "                 [--seed N] [--delay MS] [--duplicate]\n"
     "                 [--garbage] [--wrong-unit N] [--identify TEXT] [--close-after N]\n"
     "  --pty            serve a pseudo-terminal and print its slave path\n"
     "  --tcp ADDRESS    serve TCP on ADDRESS (127.x.x.x only), port 9761 unless --port\n"
@@ -32,7 +33,8 @@ const char* const Usage =
     "  --lock PASSWORD  start with the panel locked by this 4-character password\n"
     "  --frames         print each request frame received: frame UNIT CODE PAYLOAD (hex),\n"
     "                   within 20 ms of its arrival\n"
-    "  faults: drop all replies, the Nth reply or every reply with code CODE; delay replies;\n"
+    "  faults: drop all replies, the Nth reply or every reply with code CODE; lose P % of the\n"
+    "  replies (chosen by the seed N, the same for the same requests); delay replies;\n"
     "  write each reply twice; put junk bytes before replies; answer as unit N; answer the\n"
     "  identify request with TEXT; close a connection after N frames.\n";
 
@@ -93,6 +95,11 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (a == "--drop-code") {
             if (!intArg(0, 255, v)) return false;
             o.faults.dropReplyCodes.insert(std::uint8_t(v));
+        } else if (a == "--drop-percent") {
+            if (!intArg(0, 100, o.faults.dropPercent)) return false;
+        } else if (a == "--seed") {
+            if (!intArg(0, 1 << 30, v)) return false;
+            o.faults.seed = std::uint32_t(v);
         } else if (a == "--delay") {
             if (!intArg(0, 60000, o.faults.delayMs)) return false;
         } else if (a == "--duplicate") {

@@ -63,6 +63,7 @@ std::vector<SimOutput> SimProcessor::handleFrame(std::span<const std::uint8_t> f
     if (!framed) return {};
 
     SimLogEntry entry;
+    entry.at = std::chrono::steady_clock::now();
     entry.unitId = frame[3];
     entry.code = frame[Mcs::CodeOffset];
     entry.payload.assign(frame.begin() + Mcs::PayloadOffset, frame.end() - 3);
@@ -85,6 +86,7 @@ std::vector<SimOutput> SimProcessor::handleFrame(std::span<const std::uint8_t> f
         entry.rejected = !handled;
         if (!handled) ++counters_.framesRejected;
         if (answers) out = applyFaults(entry.code, reply);
+        entry.answerLost = answers && out.empty();
     }
     log_.push_back(std::move(entry));
     if (log_.size() > MaxLogEntries) log_.pop_front();
@@ -98,8 +100,12 @@ std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const
     const bool foreign = faults_.foreignAnswer && faults_.foreignAnswer->toRequest == requestCode &&
                          (++foreignTriggersSeen_ == faults_.foreignAnswer->occurrence ||
                           faults_.foreignAnswer->occurrence == 0);
+    const bool held = faults_.late &&
+                      (faults_.late->toRequest == 0 || faults_.late->toRequest == requestCode) &&
+                      ++lateTriggersSeen_ == faults_.late->occurrence;
     const bool lost = std::exchange(loseNextReply_, false);
-    const bool drop = lost || faults_.dropAll || repliesSinceFaults_ == faults_.dropNth ||
+    const bool drop = lost || chance(faults_.dropPercent) || faults_.dropAll ||
+                      repliesSinceFaults_ == faults_.dropNth ||
                       (faults_.dropFrom > 0 && repliesSinceFaults_ >= faults_.dropFrom) ||
                       faults_.dropReplyCodes.count(reply.code) != 0 ||
                       faults_.dropRequestCodes.count(requestCode) != 0;
@@ -115,6 +121,7 @@ std::vector<SimOutput> SimProcessor::applyFaults(std::uint8_t requestCode, const
     const BSTM frame = buildReply(unit, reply.code, reply.payload);
     one.bytes.insert(one.bytes.end(), frame.begin(), frame.end());
     one.delayMs = std::max(0, faults_.delayMs) + jitterMs();
+    if (held) one.delayMs += std::max(0, faults_.late->delayMs);
     std::vector<SimOutput> out{one};
     if (faults_.duplicate || faults_.duplicateRequestCodes.count(requestCode) != 0)
         out.push_back(one);
@@ -389,6 +396,7 @@ void SimProcessor::setFaults(const SimFaults& faults) {
     copyTriggersSeen_ = 0;
     loseNextReply_ = false;
     foreignTriggersSeen_ = 0;
+    lateTriggersSeen_ = 0;
 }
 
 SimFaults SimProcessor::faults() const {

@@ -6,6 +6,7 @@
 #include "tests/sim/SimImageEdits.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -20,8 +21,10 @@ struct SimLogEntry {
     std::uint8_t code = 0;
     BSTM payload;
     bool checksumOk = true;
-    bool forUs = true;     // unit id matched; other frames get no answer
-    bool rejected = false; // unknown code, short payload or index out of range: no answer
+    bool forUs = true;       // unit id matched; other frames get no answer
+    bool rejected = false;   // unknown code, short payload or index out of range: no answer
+    bool answerLost = false; // answered, and the faults lost the answer
+    std::chrono::steady_clock::time_point at{}; // when it arrived
 };
 
 // Bytes the processor writes in answer to one request: a reply frame, with any garbage
@@ -155,6 +158,7 @@ private:
     int strayTriggersSeen_ = 0;   // requests of the stray's trigger code since setFaults
     int copyTriggersSeen_ = 0;    // requests of the stray copy's trigger code since setFaults
     bool loseNextReply_ = false;  // the stray copy went out: the next reply is lost
+    int lateTriggersSeen_ = 0;    // requests of the late answer's code since setFaults
     int foreignTriggersSeen_ = 0; // requests of the foreign answer's code since setFaults
     PresetImage current_;
     std::array<Slot, PresetSlots> slots_{};

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -239,6 +240,48 @@ TEST(SimFaultsTest, SeededJitterAndDuplicatesRepeatForTheirSeed) {
     plain.seed = 99;
     p.setFaults(plain);
     EXPECT_EQ(replyDelays(p, 3), "10 10 10");
+}
+
+// Seeded loss: the same seed loses the same replies again, another seed others, and about the
+// share asked for is lost.
+TEST(SimFaultsTest, SeededLossRepeatsForItsSeed) {
+    constexpr int Polls = 400;
+    const auto lostPattern = [](SimProcessor& p) {
+        std::string s;
+        for (int i = 0; i < Polls; ++i)
+            s += p.handleFrame(frameOf(cmd(Mcs::MCS_POLL))).empty() ? '-' : '1';
+        return s;
+    };
+    SimFaults f;
+    f.dropPercent = 5;
+    f.seed = 11;
+    SimProcessor p;
+    p.setFaults(f);
+    const std::string first = lostPattern(p);
+    p.setFaults(f);
+    EXPECT_EQ(lostPattern(p), first) << "the same seed loses the same replies";
+    f.seed = 12;
+    p.setFaults(f);
+    EXPECT_NE(lostPattern(p), first) << "another seed loses others";
+    const auto lost = std::count(first.begin(), first.end(), '-');
+    EXPECT_GT(lost, 8) << "about 5 % of " << Polls;
+    EXPECT_LT(lost, 40);
+}
+
+// A late answer: the answer to the second poll alone is held back (the connection keeps the
+// replies in order, so what is asked meanwhile comes right after it).
+TEST(SimFaultsTest, LateAnswerHoldsTheOneAskedFor) {
+    SimFaults f;
+    f.late = SimLateReply{Mcs::MCS_POLL, 2, 3000};
+    SimProcessor p;
+    p.setFaults(f);
+    std::string delays;
+    for (std::uint8_t code : {Mcs::MCS_POLL, Mcs::MCS_SYNC, Mcs::MCS_POLL, Mcs::MCS_POLL}) {
+        const std::vector<SimOutput> out = p.handleFrame(frameOf(cmd(code)));
+        ASSERT_EQ(out.size(), 1u);
+        delays += (delays.empty() ? "" : " ") + std::to_string(out[0].delayMs);
+    }
+    EXPECT_EQ(delays, "0 0 3000 0");
 }
 
 // closeAfterFrames counts from setFaults on a connection that was open already; with

@@ -23,6 +23,7 @@ protected:
     void open(std::shared_ptr<HidDeviceHandle> d) {
         ASSERT_TRUE(link.Open(std::move(d)));
         link.SetTimeout(LongTimeoutMs);
+        link.SetResendTimeout(LongTimeoutMs); // nor a re-send
         link.SetPollPause(1);
     }
 

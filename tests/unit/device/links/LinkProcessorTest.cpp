@@ -29,6 +29,7 @@ protected:
         link = std::make_unique<LUsbProc>(owner);
         ASSERT_TRUE(link->Open(device));
         link->SetTimeout(LongTimeoutMs);
+        link->SetResendTimeout(LongTimeoutMs); // nor a re-send
         link->SetPollPause(1);
     }
     void TearDown() override { link.reset(); }
@@ -128,6 +129,7 @@ protected:
 // bytes before a frame are skipped, and a frame split over two reads is assembled in order.
 TEST_F(NetStreamLinkTest, ReadsAreAssembledInOrderAcrossTheirBounds) {
     link.SetTimeout(LongTimeoutMs);
+    link.SetResendTimeout(LongTimeoutMs); // nor a re-send
     const BSTM poll = request(1, Mcs::MCS_POLL);
     link.SendFrame(poll, true);
     link.SendFrame(poll, true);
@@ -195,54 +197,64 @@ TEST_F(LinkProcessorTest, UnansweredFramesTellWhetherEachReachedTheTransport) {
 }
 
 // A frame re-sent after a time-out may be answered once per write. Its first reply answers
-// it; the second is its own too: it reaches nobody and never moves the queue on, and the
-// next frame waits for it (or for one reply time-out), so no frame is counted as answered
-// by another frame's reply.
+// it; the others are its own too: they reach nobody and never move the queue on. A plain
+// acknowledgement cannot say which frame it answers, so before the next frame the link asks
+// for the levels, whose answer names its request: the acknowledgements that come before that
+// answer are the re-sent frame's, and no frame is counted as answered by another's reply.
 TEST_F(LinkProcessorTest, SecondReplyToAReSentFrameNeverMovesTheQueueOn) {
     using Frames = std::vector<UnansweredFrame>;
-    const BSTM a = gain(1, 10), b = gain(2, 11), c = gain(3, 12);
+    const BSTM a = gain(1, 10), b = gain(2, 11), c = gain(3, 12),
+               levels = request(1, Mcs::MCS_GET_LEVELS);
     link->SetMaxResends(1);
-    // 20 ms scaled: a is re-sent once, and keeps that time-out; its silent waits leave the test
-    // 80 ms to answer before a is given up. The owed reply's wait is the next frame's time-out.
-    link->SetTimeout(400);
+    // 100 ms scaled: a is re-sent once, and keeps that time-out, as the link's question after
+    // it does; their silent waits leave the test 400 ms to answer before one is given up.
+    link->SetTimeout(2000);
     link->SendFrame(a, true);
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
     link->SetTimeout(LongTimeoutMs);
+    link->SetResendTimeout(LongTimeoutMs); // nor a re-send
     link->SendFrame(b, true);
     link->SendFrame(c, true);
 
     answer(ack());
-    ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 1; }));
-    // a answered: b moves into the send buffer and waits there for a's second reply.
-    ASSERT_TRUE(waitFor([&] {
-        return link->UnansweredFrames(Doubt::Slipped) == Frames{{b, false}, {c, false}};
-    })) << "b waits for a's second reply";
-    EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, a}));
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
+    EXPECT_EQ(device->writes()[2], levels) << "the link asks before it writes b";
+    EXPECT_EQ(owner.frames.size(), 1u);
+    EXPECT_EQ(link->UnansweredFrames(Doubt::Slipped),
+              (Frames{{levels, true}, {b, false}, {c, false}}))
+        << "b waits behind the question";
 
     answer(ack()); // a's second reply
-    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }));
-    EXPECT_EQ(owner.frames.size(), 1u) << "the owed reply reaches nobody";
+    answer(reply(1, Mcs::REPLY_LEVELS, BSTM(9, 0)));
+    ASSERT_TRUE(waitFor([&] { return device->writes().back() == b; }));
+    EXPECT_EQ(owner.frames.size(), 1u) << "the owed reply and the question's answer reach nobody";
     EXPECT_EQ(link->UnansweredFrames(Doubt::Slipped), (Frames{{b, true}, {c, false}}))
         << "b is in flight, not answered";
     answer(ack());
-    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 4; }));
-    EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, a, b, c}));
+    ASSERT_TRUE(waitFor([&] { return device->writes().back() == c; }));
     EXPECT_EQ(owner.frames.size(), 2u);
+    std::vector<BSTM> written = device->writes();
+    written.erase(std::unique(written.begin(), written.end()), written.end());
+    EXPECT_EQ(written, (std::vector<BSTM>{a, levels, b, c}));
 }
 
-// A re-sent frame whose second reply never comes holds the next frame back for one reply
-// time-out only.
-TEST_F(LinkProcessorTest, AnOwedReplyThatNeverComesHoldsTheNextFrameOneTimeout) {
+// A re-sent frame whose second reply never comes holds nothing back: the question's answer
+// comes, and the next frame follows it at once.
+TEST_F(LinkProcessorTest, AnOwedReplyThatNeverComesHoldsNothingBack) {
     const BSTM a = gain(1, 10), b = gain(2, 11);
     link->SetMaxResends(1);
-    link->SetTimeout(100); // 5 ms scaled
+    link->SetTimeout(2000); // 100 ms scaled
     link->SendFrame(a, true);
     ASSERT_TRUE(waitFor([&] { return device->writeCount() == 2; }));
+    link->SetTimeout(LongTimeoutMs);
+    link->SetResendTimeout(LongTimeoutMs); // nor a re-send
     link->SendFrame(b, true);
     answer(ack());
     ASSERT_TRUE(waitFor([&] { return device->writeCount() >= 3; }));
-    EXPECT_EQ(device->writes()[2], b);
+    answer(reply(1, Mcs::REPLY_LEVELS, BSTM(9, 0)));
+    ASSERT_TRUE(waitFor([&] { return device->writes().back() == b; }));
     EXPECT_EQ(owner.frames.size(), 1u);
+    EXPECT_TRUE(owner.notices.empty()) << "nothing was given up";
 }
 
 // Where the link cannot tell a reply from another's, the changes it counted as answered are
@@ -287,6 +299,7 @@ TEST_F(NetStreamLinkTest, BeforeTheFirstSendBytesArriveIn64ByteChunks) {
 
     // The first send switches to framing; the 36 raw bytes left over are dropped.
     link.SetTimeout(LongTimeoutMs);
+    link.SetResendTimeout(LongTimeoutMs); // nor a re-send
     link.SendFrame(request(1, Mcs::MCS_CONNECT), true);
     EXPECT_EQ(pipe.peerRead(9), request(1, Mcs::MCS_CONNECT));
     ASSERT_TRUE(waitFor([&] { return owner.writes.size() == 1; }));
@@ -498,17 +511,19 @@ TEST_F(LinkProcessorTest, DeletingTheLinkInsideANestedLoopOfTheHandlerIsSafe) {
     EXPECT_EQ(device->writeCount(), 1u);
 }
 
-// A time-out set while a frame is in flight is for the frames written after it: a preset
+// A time-out set while a frame is in flight is for the frames handed over after it: a preset
 // file opened while the level request in flight went unanswered set the stream's 50 s, and
-// the dead processor's link then took minutes, not seconds, to end. And a frame written with
-// such a long time-out (the processor's time to work on it) is given up when it ran out once.
-TEST_F(LinkProcessorTest, AFrameKeepsItsTimeOutAndALongOneIsWaitedOnce) {
+// the dead processor's link then took minutes, not seconds, to end. A frame handed over with
+// such a long time-out (the processor's time to work on it) is re-sent after the online
+// time-out within the limit, and given up once its own time-out ran out.
+TEST_F(LinkProcessorTest, AFrameKeepsItsTimeOutAndALongOneIsResentAndWaitedOnce) {
     link->SetMaxResends(2);
     link->SetTimeout(100); // 5 ms scaled
     const BSTM a = gain(1, 10), b = gain(2, 11);
     link->SendFrame(a, true);
     ASSERT_TRUE(waitFor([&] { return device->writeCount() >= 1; }));
     link->SetTimeout(LongTimeoutMs);
+    link->SetResendTimeout(LongTimeoutMs); // nor a re-send
     link->SendFrame(b, true);
     ASSERT_TRUE(waitFor([&] { return owner.notices.size() == 1; }))
         << "a keeps its 5 ms: re-sent twice, then the silent waits and the give-up";
@@ -521,8 +536,28 @@ TEST_F(LinkProcessorTest, AFrameKeepsItsTimeOutAndALongOneIsWaitedOnce) {
     ASSERT_TRUE(longLink->Open(longDevice));
     longLink->SetPollPause(1);
     longLink->SetMaxResends(2);
-    longLink->SetTimeout(LinkTiming::LongestResentTimeoutMs + 1); // scaled 20 times shorter
+    // Scaled 20 times shorter: re-sent after 50 ms, given up after 500 ms.
+    longLink->SetResendTimeout(1000);
+    longLink->SetTimeout(LinkTiming::LongestResentTimeoutMs + 1);
     longLink->SendFrame(a, true);
     ASSERT_TRUE(waitFor([&] { return longOwner.notices.size() == 1; }));
-    EXPECT_EQ(longDevice->writes(), std::vector<BSTM>{a}) << "written once, given up at once";
+    EXPECT_EQ(longDevice->writes(), (std::vector<BSTM>{a, a, a}))
+        << "re-sent twice, then waited for in silence and given up";
+}
+
+// A chain sets its time-out and hands its frames over, and may set another before they are
+// written (the preset-file stream does): each frame waits with the time-out in force when it
+// was handed over.
+TEST_F(LinkProcessorTest, AFrameWaitsWithTheTimeOutInForceWhenItWasHandedOver) {
+    const BSTM a = gain(1, 10), b = gain(2, 11);
+    link->SetMaxResends(1);
+    link->SendFrame(a, true);
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 1; }));
+    link->SetTimeout(2000); // 100 ms scaled
+    link->SendFrame(b, true);
+    link->SetTimeout(LongTimeoutMs); // before b is written: not b's
+    answer(ack());
+    ASSERT_TRUE(waitFor([&] { return device->writeCount() == 3; }))
+        << "b is re-sent after its own 100 ms";
+    EXPECT_EQ(device->writes(), (std::vector<BSTM>{a, b, b}));
 }

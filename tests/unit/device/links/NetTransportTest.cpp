@@ -34,6 +34,7 @@ protected:
     void open() {
         ASSERT_TRUE(link.Open(pipe.socket));
         link.SetTimeout(LongTimeoutMs);
+        link.SetResendTimeout(LongTimeoutMs); // nor a re-send
         link.SetPollPause(1);
     }
 
@@ -181,6 +182,7 @@ TEST_F(NetTransportTest, ClosedOrResetConnectionEndsTheLinkAtOnce) {
         ASSERT_TRUE(link.Open(pipe.socket));
         link.SetPollPause(1);
         link.SetTimeout(LongTimeoutMs);
+        link.SetResendTimeout(LongTimeoutMs); // nor a re-send
         link.SetMaxResends(5);
         link.SendFrame(request(1, Mcs::MCS_CONNECT), true);
         ASSERT_EQ(pipe.peerRead(9).size(), 9u);

@@ -39,7 +39,8 @@ struct Step {
         Resend,       // the frame in flight written again after a time-out
         IdleResend,   // the time-out rule re-sent the last frame with nothing in flight
         Reply,        // a reply with this code; `take` is what it must be taken as
-        Handled,      // the owner handled the answer: the frame in flight is done
+        Handled,      // the owner handled the answer: the frame in flight is done; `ask`:
+                      // whether the link is to ask its question before the next frame
         Pass,         // ms pass
         TimedOut,     // a reply time-out ran out
         Check,        // what is in doubt now: channels after a clean close and after a fault
@@ -54,6 +55,7 @@ struct Step {
     std::vector<int> clean{};
     std::vector<int> fault{};
     bool holding = false;
+    bool ask = false;
     bool frameToWrite = false;
     ReplyAccounting::Wait wait{};
 };
@@ -80,8 +82,8 @@ Step named(std::uint8_t code, int index, Take take) {
 Step ackTaken(Take take = Take::Answer) {
     return reply(Mcs::MCS_ACK, take);
 }
-Step handled() {
-    return {.kind = Step::Handled};
+Step handled(bool ask = false) {
+    return {.kind = Step::Handled, .ask = ask};
 }
 Step pass(int ms) {
     return {.kind = Step::Pass, .ms = ms};
@@ -131,6 +133,7 @@ void run(const Row& row) {
     ReplyAccounting acc;
     std::int64_t now = 1000;
     std::optional<TaggedFrame> inFlight;
+    BSTM last; // the last frame written
     int at = 0;
     for (const auto& part : row.steps) {
         for (const Step& s : part) {
@@ -139,17 +142,18 @@ void run(const Row& row) {
             case Step::Write:
             case Step::Unwritten:
                 inFlight = tagged(s.frame);
+                last = s.frame;
                 acc.frameTaken();
                 acc.writeStarted();
-                acc.writeEnded(true, s.kind == Step::Write, now, TimeoutMs);
+                acc.writeEnded(true, s.kind == Step::Write, now, TimeoutMs, last);
                 break;
             case Step::Resend:
                 acc.writeStarted();
-                acc.writeEnded(true, true, now, TimeoutMs);
+                acc.writeEnded(true, true, now, TimeoutMs, last);
                 break;
             case Step::IdleResend:
                 acc.writeStarted();
-                acc.writeEnded(false, true, now, TimeoutMs);
+                acc.writeEnded(false, true, now, TimeoutMs, last);
                 break;
             case Step::Reply: {
                 const BSTM frame =
@@ -158,7 +162,8 @@ void run(const Row& row) {
                 break;
             }
             case Step::Handled:
-                acc.answered(now, TimeoutMs);
+                EXPECT_EQ(acc.answered(now, TimeoutMs, last), s.ask)
+                    << "whether the link asks before the next frame";
                 inFlight.reset();
                 break;
             case Step::Pass:
@@ -219,21 +224,54 @@ TEST(ReplyAccountingTest, OneRowPerRule) {
          {answeredGain(2), {ackTaken(Take::Stray), write(gain(3)), timedOut(), check({2}, {2})}}},
         {"a reply time-out while replies are owed does not end the doubt",
          {answeredGain(2),
-          {ackTaken(Take::Stray), write(gain(3)), resend(), ackTaken(), handled(), timedOut(),
+          {ackTaken(Take::Stray), write(gain(3)), resend(), ackTaken(), handled(true), timedOut(),
            check({2, 3}, {2, 3}), pass(TimeoutMs), timedOut(), check({}, {})}}},
-        {"a re-sent frame's second reply is its own and holds the next frame back",
-         {{write(gain(2)), resend(), ackTaken(), handled(), holding(true), ackTaken(Take::Absorbed),
-           holding(false), check({}, {2})}}},
+        {"a re-sent change's other acknowledgements are its own: nothing is held back, the link "
+         "asks first, and they come before its question's answer, which ends the doubt",
+         {{write(gain(2)), resend(), resend(), ackTaken(), handled(true), holding(false),
+           write(levels()), ackTaken(Take::Absorbed), ackTaken(Take::Absorbed),
+           reply(Mcs::REPLY_LEVELS, Take::Answer), handled(), check({}, {})}}},
+        {"an acknowledgement beyond those owed while the question waits is stray",
+         {{write(gain(2)), resend(), ackTaken(), handled(true), write(levels()),
+           ackTaken(Take::Absorbed), ackTaken(Take::Stray), reply(Mcs::REPLY_LEVELS, Take::Answer),
+           handled(), check({}, {})}}},
+        {"a re-sent request whose reply names it holds nothing back and asks nothing; its "
+         "other reply is told from the next request's by its name",
+         {{write(nameRequest(3)), resend(), named(Mcs::REPLY_PRESET_NAME, 3, Take::Answer),
+           handled(false), holding(false), waits(true, 0, false), write(nameRequest(4)),
+           named(Mcs::REPLY_PRESET_NAME, 3, Take::Absorbed),
+           named(Mcs::REPLY_PRESET_NAME, 4, Take::Answer), handled(), check({}, {})}}},
+        {"the processor answers in order: an owed reply not come before a later request's "
+         "answer never comes",
+         {{write(nameRequest(3)), resend(), named(Mcs::REPLY_PRESET_NAME, 3, Take::Answer),
+           handled(), write(nameRequest(4)), named(Mcs::REPLY_PRESET_NAME, 4, Take::Answer),
+           handled(), write(nameRequest(5)), named(Mcs::REPLY_PRESET_NAME, 3, Take::Stray)}}},
+        {"a request asked again while its owed reply is due takes the first to come; the next "
+         "is absorbed",
+         {{write(nameRequest(3)), resend(), named(Mcs::REPLY_PRESET_NAME, 3, Take::Answer),
+           handled(), write(nameRequest(3)), named(Mcs::REPLY_PRESET_NAME, 3, Take::Answer),
+           handled(), named(Mcs::REPLY_PRESET_NAME, 3, Take::Absorbed)}}},
+        {"owed replies are forgotten after the reply time-out of the frame that owes them",
+         {{write(nameRequest(3)), resend(), named(Mcs::REPLY_PRESET_NAME, 3, Take::Answer),
+           handled(), pass(TimeoutMs), write(nameRequest(4)),
+           named(Mcs::REPLY_PRESET_NAME, 3, Take::Stray)}}},
+        {"an idle re-send of a change owes its acknowledgement and holds the next frame back",
+         {answeredGain(2),
+          {idleResend(), holding(true), ackTaken(Take::Absorbed), holding(false), check({}, {2})}}},
         {"a wait that only held a frame back for owed replies is not a reply time-out",
-         {{write(gain(2)), resend(), ackTaken(), handled(), waits(true, TimeoutMs, false),
-           pass(TimeoutMs / 2), waits(true, TimeoutMs / 2 + 1, false),
-           waits(false, TimeoutMs / 2 + 1, false), pass(TimeoutMs / 2), waits(true, 0, false),
-           waits(false, TimeoutMs, true)}}},
-        {"owed replies are forgotten after one reply time-out",
-         {{write(gain(2)), resend(), ackTaken(), handled(), pass(TimeoutMs), holding(false),
-           write(gain(3)), ackTaken(Take::Answer), handled(), check({}, {2, 3})}}},
-        {"an idle re-send owes its reply",
-         {{idleResend(), holding(true), ackTaken(Take::Absorbed), holding(false), check({}, {})}}},
+         {answeredGain(2),
+          {idleResend(), waits(true, TimeoutMs, false), pass(TimeoutMs / 2),
+           waits(true, TimeoutMs / 2 + 1, false), waits(false, TimeoutMs / 2 + 1, false),
+           pass(TimeoutMs / 2), waits(true, 0, false), waits(false, TimeoutMs, true)}}},
+        {"an idle re-send's acknowledgement is forgotten after one reply time-out",
+         {answeredGain(2),
+          {idleResend(), pass(TimeoutMs), holding(false), write(gain(3)), ackTaken(Take::Answer),
+           handled(), check({}, {2, 3})}}},
+        {"an idle re-send of a request whose reply names it holds nothing back",
+         {{write(nameRequest(3)), named(Mcs::REPLY_PRESET_NAME, 3, Take::Answer), handled(),
+           idleResend(), holding(false), write(nameRequest(4)),
+           named(Mcs::REPLY_PRESET_NAME, 3, Take::Absorbed),
+           named(Mcs::REPLY_PRESET_NAME, 4, Take::Answer)}}},
         {"a frame the transport did not take cannot be answered",
          {{unwritten(gain(2)), ackTaken(Take::Stray)}}},
     };
@@ -249,10 +287,10 @@ TEST(ReplyAccountingTest, TheFrameInFlightCountsAsWrittenFromItsFirstWrite) {
     EXPECT_FALSE(acc.inFlightWritten());
     acc.writeStarted();
     EXPECT_TRUE(acc.inFlightWritten()) << "a write under way may reach the processor";
-    acc.writeEnded(true, false, 0, TimeoutMs);
+    acc.writeEnded(true, false, 0, TimeoutMs, gain(1));
     EXPECT_FALSE(acc.inFlightWritten()) << "the transport took nothing";
     acc.writeStarted();
-    acc.writeEnded(true, true, 0, TimeoutMs);
+    acc.writeEnded(true, true, 0, TimeoutMs, gain(1));
     EXPECT_TRUE(acc.inFlightWritten());
 }
 
@@ -325,7 +363,7 @@ TEST(ReplyAccountingTest, AReplyAnswersOnlyTheRequestItNames) {
         ReplyAccounting acc;
         acc.frameTaken();
         acc.writeStarted();
-        acc.writeEnded(true, true, 0, TimeoutMs);
+        acc.writeEnded(true, true, 0, TimeoutMs, c.request);
         const TaggedFrame inFlight = tagged(c.request);
         EXPECT_EQ(acc.reply(&inFlight, ::reply(1, c.code, c.payload), 0), c.take);
     }

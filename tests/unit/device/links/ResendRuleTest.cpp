@@ -67,13 +67,20 @@ TEST(ResendRuleTest, NewFrameRestartsResendsButNotSilentWaits) {
     EXPECT_EQ(run(silentOnly, 0, 2), "WG") << "a new frame keeps the silent count";
 }
 
-// A processor that stopped part-way through a preset file kept the user 4 minutes in a
-// window that takes no input: its long time-out was waited out again and again.
-TEST(ResendRuleTest, ALongWaitGivesTheFrameUpAtItsFirstEnd) {
+// A long wait (the preset-file stream's 50 s): a lost reply costs one online time-out, the
+// frame being re-sent within the limit; then the frame is waited for in silence, however many
+// silent waits the medium has, until its own time-out ran out, and given up at once then.
+TEST(ResendRuleTest, ALongWaitResendsWithinTheLimitAndGivesUpWhenItRanOut) {
+    using LongWait = ResendRule::LongWait;
     for (int silentWaits : {0, 4}) {
         SCOPED_TRACE(silentWaits);
         ResendRule rule(silentWaits);
-        EXPECT_EQ(rule.timeout(2, true), ResendRule::Action::GiveUp);
+        std::string seen;
+        for (int i = 0; i < 8; ++i)
+            seen += rule.timeout(2, LongWait::Running) == ResendRule::Action::Resend ? 'R' : 'W';
+        EXPECT_EQ(seen, "RRWWWWWW");
+        EXPECT_EQ(rule.timeout(2, LongWait::Over), ResendRule::Action::GiveUp);
+        rule.frameWritten();
         EXPECT_EQ(run(rule, 2, 1), "R") << "a later frame starts its re-sends afresh";
     }
 }

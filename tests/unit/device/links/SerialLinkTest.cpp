@@ -39,6 +39,7 @@ protected:
 TEST_F(SerialLinkTest, FramesTravelInOrderOneAtATime) {
     peer.start(true);
     link->SetTimeout(600000);
+    link->SetResendTimeout(600000); // nor a re-send
     std::vector<BSTM> sent;
     for (int i = 0; i < 6; ++i)
         sent.push_back(request(1, Mcs::GAIN, {std::uint8_t(i), 0, 0}));
@@ -98,6 +99,7 @@ TEST_F(SerialLinkTest, IdlePollGoesOutOnTheWire) {
 TEST_F(SerialLinkTest, PortDisappearingEndsTheWorkerWithPortError) {
     peer.start(true);
     link->SetTimeout(600000);
+    link->SetResendTimeout(600000); // nor a re-send
     link->SendFrame(request(1, Mcs::MCS_CONNECT), true);
     ASSERT_TRUE(waitFor([&] { return owner.frames.size() == 1; }));
     peer.hangUp();
@@ -113,6 +115,7 @@ TEST_F(SerialLinkTest, PortDisappearingEndsTheWorkerWithPortError) {
 TEST_F(SerialLinkTest, ClosingFromANestedLoopInsideTheHandlerEndsTheWorker) {
     peer.start(true);
     link->SetTimeout(600000);
+    link->SetResendTimeout(600000); // nor a re-send
     bool closedInside = false;
     owner.onFrame = [&](const BSTM&) {
         // A modal step inside the handler, during which the user goes offline.
