@@ -219,7 +219,8 @@ private:
         Streamed, // a preset file's sync came back: the progress window closes
         Reset,    // a download reset the processor: the progress window closes, the link is
                   // to close, so the level poll stays off
-        Failed,   // a reply it could not read; the chains are cleared already
+        Failed,   // a reply it could not read, or a preset file the model refused: nothing
+                  // of it runs any more
     };
     // The one end of every chain: a connected link goes back to the online time-out the
     // connect set, so a processor that stops answering later is noticed as soon as on a link
