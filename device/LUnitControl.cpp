@@ -159,9 +159,10 @@ void LUnitControl::setBit(int offset, int bit, bool on) {
     WriteWord(image_.data(), offset, w);
 }
 
-void LUnitControl::send(const LCmd& frame, int queueFlag) {
+void LUnitControl::send(const LCmd& frame, int queueFlag, EditedChannel edited) {
     if (sink_.IsBulkUpdate()) return;
     if (editDepth_ > 0 && queueFlag == Send::ReplaceWaiting) {
+        if (editFrames_.empty()) editedChannel_ = edited;
         editFrames_.push_back(frame);
         return;
     }
@@ -178,7 +179,7 @@ LUnitControl::Edit::~Edit() {
     if (frames.size() == 1)
         model_.sink_.SendCommand(frames.front(), Send::ReplaceWaiting, Send::WireFrame);
     else if (frames.size() > 1)
-        model_.sink_.SendEdit(frames, Send::WireFrame);
+        model_.sink_.SendEdit(frames, Send::WireFrame, model_.editedChannel_);
 }
 
 template <typename FrameFor> void LUnitControl::sendToOwnMasks(int ch, FrameFor&& frameFor) {
@@ -190,7 +191,7 @@ template <typename FrameFor> void LUnitControl::sendToOwnMasks(int ch, FrameFor&
         return;
     }
     const LCmd edit[] = {frameFor(std::uint8_t(ch)), frameFor(std::uint8_t(*leader))};
-    sink_.SendEdit(edit, Send::WireFrame);
+    sink_.SendEdit(edit, Send::WireFrame, EditedChannel::Follower);
 }
 
 // ---- setters that send ---------------------------------------------------------------
@@ -261,7 +262,11 @@ void LUnitControl::SetDelay(int ch, std::uint16_t delay) {
     if (!isChannel(ch)) return;
     forEachInMask(ch, delayStoreMask(ch),
                   [&](int j) { WriteWord(image_.data(), Preset::DelayOffset(j), delay); });
-    send(CM_MCS_DELAY(id(), std::uint8_t(ch), delay), Send::ReplaceWaiting);
+    // The first delay of an edit is the moved row's: a follower's own frame changes nothing.
+    const bool follower =
+        LinkGroups::leaderOf([this](int c) { return int(GetLinkMask(c)); }, ch).has_value();
+    send(CM_MCS_DELAY(id(), std::uint8_t(ch), delay), Send::ReplaceWaiting,
+         follower ? EditedChannel::Follower : EditedChannel::Own);
 }
 
 void LUnitControl::SetMute(int ch, std::uint8_t flag) {

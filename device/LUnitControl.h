@@ -138,14 +138,14 @@ public:
     // ---- files (LUnitControl_Files.cpp) ----
     // The tag and image bytes 2..599: a preset file without its CR LF (614 bytes).
     BSTM SerializePreset() const;
-    // Stores a preset-file body (file bytes 16..613) into the current image and sends, with
-    // queue flag 1, bulk update or not, the file's link masks that differ from the model's
-    // (what the processor holds) and then the file's 132 frames. A short body or one with
-    // codes out of range changes nothing and sends nothing.
-    FileResult ApplyPresetStream(std::span<const std::uint8_t> body);
+    // Stores a preset-file body (file bytes 16..613) into the current image and sends, as
+    // steps of the operation file (CommandSink::SendStep), bulk update or not, the file's link
+    // masks that differ from the model's (what the processor holds) and then the file's 132
+    // frames. A short body or one with codes out of range changes nothing and sends nothing.
+    FileResult ApplyPresetStream(std::span<const std::uint8_t> body, const FrameChange& file);
     // Reads and checks the preset file at path, then ApplyPresetStream. A refused file
     // changes nothing and sends nothing.
-    FileResult OpenPresetFile(const std::string& path);
+    FileResult OpenPresetFile(const std::string& path, const FrameChange& file);
     // Writes SerializePreset + CR LF to PresetFileName(chosen).
     FileResult SavePresetFile(const std::string& chosen) const;
     // The whole-unit file: tag, information block, 30 records (18,395 bytes).
@@ -161,21 +161,19 @@ private:
     template <typename F> void forEachInMask(int ch, int mask, F&& f);
     void storePacket(std::span<const std::uint8_t> payload, int& k);
     void setBit(int offset, int bit, bool on);
-    // Sends unless in bulk update.
-    void send(const LCmd& frame, int queueFlag);
+    // Sends unless in bulk update; edited says whose own frame it is, for the edit it may open.
+    void send(const LCmd& frame, int queueFlag, EditedChannel edited = EditedChannel::Own);
     // The processor applies gain, polarity, mute and delay to the edited channel's own link
     // mask, which is 0 for a member: only a leader's own mask reaches its whole group. So this
     // sends frameFor(ch) unless in bulk update and, for a member, then frameFor(its leader)
     // (LinkGroups::leaderOf), the two as one edit.
     template <typename FrameFor> void sendToOwnMasks(int ch, FrameFor&& frameFor);
-    void sendAlways(const LCmd& frame) {
-        sink_.SendCommand(frame, Send::AlwaysQueue, Send::WireFrame);
-    }
     std::uint8_t id() const { return sink_.GetDeviceId(); }
 
     CommandSink& sink_;
-    int editDepth_ = 0;            // Edit objects alive
-    std::vector<LCmd> editFrames_; // what send kept for the outermost Edit
+    int editDepth_ = 0;                                // Edit objects alive
+    std::vector<LCmd> editFrames_;                     // what send kept for the outermost Edit
+    EditedChannel editedChannel_ = EditedChannel::Own; // whose own frame its first is
     PresetListView* listView_ = nullptr;
     PresetImage image_{};
     std::array<std::uint8_t, PresetCount> used_{};

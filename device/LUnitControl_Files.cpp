@@ -21,7 +21,8 @@ BSTM LUnitControl::SerializePreset() const {
     return out;
 }
 
-FileResult LUnitControl::ApplyPresetStream(std::span<const std::uint8_t> body) {
+FileResult LUnitControl::ApplyPresetStream(std::span<const std::uint8_t> body,
+                                           const FrameChange& file) {
     if (body.size() != std::size_t(PresetFile::BodySize))
         return {FileError::WrongSize,
                 "a preset body is " + std::to_string(PresetFile::BodySize) +
@@ -34,7 +35,8 @@ FileResult LUnitControl::ApplyPresetStream(std::span<const std::uint8_t> body) {
     std::copy(body.begin(), body.end(), image_.begin() + PresetFile::ImageOffset);
 
     // Every frame is appended, none replaced, so the processor receives the whole preset
-    // even while bulk update is set.
+    // even while bulk update is set; each is a step of the file.
+    const auto sendAlways = [&](const LCmd& frame) { sink_.SendStep(frame, file); };
     const std::uint8_t unit = id();
     const std::uint8_t* p = image_.data();
     // The processor spreads each value over the groups of the masks it holds, and the
@@ -76,10 +78,10 @@ FileResult LUnitControl::ApplyPresetStream(std::span<const std::uint8_t> body) {
     return {};
 }
 
-FileResult LUnitControl::OpenPresetFile(const std::string& path) {
+FileResult LUnitControl::OpenPresetFile(const std::string& path, const FrameChange& file) {
     PresetFileBody body;
     if (FileResult r = ReadPresetFile(path, body); !r.ok()) return r;
-    return ApplyPresetStream(body);
+    return ApplyPresetStream(body, file);
 }
 
 FileResult LUnitControl::SavePresetFile(const std::string& chosen) const {

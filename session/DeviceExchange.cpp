@@ -155,8 +155,7 @@ void DeviceExchange::TakeFrame(const BSTM& bytes) {
         // A reply too short for its handler: the chain that waited on it ends cleanly.
         const bool wasRunning = chainRunning();
         ClearPendingChains();
-        if (wasRunning) endChainTimeout();
-        if (wasRunning && online_) sink_.StartMeters();
+        if (wasRunning) endChain(ChainEnd::Failed);
         emit messageRequested(QString::fromUtf8(e.what()));
     }
 }
@@ -322,18 +321,18 @@ void DeviceExchange::UnlockPromptShown() {
 void DeviceExchange::OnAck() {
     switch (AckAction) {
     case AckRecallRead:
-        sink_.SetLinkTimeout(ReadTimeoutMs);
+        chainTimeout(ReadTimeoutMs);
         request(CM_MCS_CMD(id(), Mcs::MCS_READ_PARAMETERS, 0), Mcs::MCS_PARAMETER_BLOCK, 0);
         AckAction = AckNone;
         break;
     case AckStoreSend:
-        sink_.SetLinkTimeout(StoreTimeoutMs);
+        chainTimeout(StoreTimeoutMs);
         sendStep(store_, CM_MCS_CMD(id(), Mcs::MCS_STORE_PRESET, std::uint8_t(storeSlot_)));
         AckAction = AckStoreDone;
         emit progressMoved(1);
         break;
     case AckReadStoredPreset:
-        sink_.SetLinkTimeout(ReadTimeoutMs);
+        chainTimeout(ReadTimeoutMs);
         requestStep(upload_, CM_MCS_CMD(id(), Mcs::MCS_READ_PRESET_BLOCK, 0),
                     Mcs::REPLY_PRESET_BLOCK, 0);
         AckAction = AckNone;
@@ -343,7 +342,7 @@ void DeviceExchange::OnAck() {
         DownloadNextRecord(DownloadSlot);
         break;
     case AckReread:
-        sink_.SetLinkTimeout(ReadTimeoutMs);
+        chainTimeout(ReadTimeoutMs);
         request(CM_MCS_CMD(id(), Mcs::MCS_GET_PRESET_FLAGS), Mcs::REPLY_PRESET_FLAGS, -1);
         AckAction = AckNone;
         break;
@@ -354,11 +353,8 @@ void DeviceExchange::OnAck() {
         model_.SetPresetName(storeName_);
         emit presetLabelsChanged();
         emit progressMoved(-1);
-        endChainTimeout();
-        sendReplacing(CM_MCS_CMD(id(), Mcs::MCS_POLL));
-        closeProgress();
-        sink_.StartMeters();
         AckAction = AckNone;
+        endChain(ChainEnd::Polled);
         break;
     case AckDownloadInfo:
         AckAction = AckDownloadRecord;
@@ -377,13 +373,19 @@ void DeviceExchange::OnSyncReply() {
     if (PresetFileSend != PresetFileStreaming) return;
     PresetFileSend = 0;
     presetFileOnline_ = false;
-    endChainTimeout();
-    closeProgress();
-    sink_.StartMeters();
+    endChain(ChainEnd::Streamed);
 }
 
-void DeviceExchange::endChainTimeout() {
+void DeviceExchange::chainTimeout(int ms) {
+    if (waitsForReply()) sink_.SetLinkTimeout(ms);
+}
+
+void DeviceExchange::endChain(ChainEnd end) {
     if (connected_) sink_.SetLinkTimeout(onlineTimeoutMs_);
+    if (end == ChainEnd::Polled) sendReplacing(CM_MCS_CMD(id(), Mcs::MCS_POLL));
+    if (end != ChainEnd::Failed) closeProgress();
+    if (end == ChainEnd::Reset || (end == ChainEnd::Failed && !online_)) return;
+    sink_.StartMeters();
 }
 
 void DeviceExchange::request(const LCmd& frame, int code, int index) {
@@ -392,9 +394,8 @@ void DeviceExchange::request(const LCmd& frame, int code, int index) {
 }
 
 void DeviceExchange::sendStep(const FrameChange& operation, const LCmd& frame) {
-    sink_.SetOperation(operation);
-    sendAlways(frame);
-    sink_.SetOperation({});
+    stepSent(frame);
+    sink_.SendStep(frame, operation);
 }
 
 void DeviceExchange::requestStep(const FrameChange& operation, const LCmd& frame, int code,
@@ -450,11 +451,8 @@ void DeviceExchange::OnParamBlockReply(const BSTM& payload) {
     }
     awaited_ = {};
     emit progressMoved(ParameterBlocks);
-    endChainTimeout();
-    sendReplacing(CM_MCS_CMD(id(), Mcs::MCS_POLL));
-    closeProgress();
+    endChain(ChainEnd::Polled);
     emit modelChanged();
-    sink_.StartMeters();
     emit readFinished();
 }
 
@@ -465,7 +463,7 @@ void DeviceExchange::RecallPreset(int preset) {
     AckAction = AckRecallRead;
     awaited_ = {};
     sink_.StopMeters();
-    sink_.SetLinkTimeout(StoreTimeoutMs);
+    chainTimeout(StoreTimeoutMs);
     currentPreset_ = preset;
     const CM_MCS_CMD recall(id(), Mcs::MCS_RECALL_PRESET, std::uint8_t(preset));
     sendStep(operationNamed(recall), recall);
@@ -481,7 +479,7 @@ void DeviceExchange::StorePreset(int slot, const std::uint8_t* name14) {
     storeSlot_ = slot + 1;
     storeName_.assign(name14, name14 + Preset::NameSize);
     store_ = operationNamed(CM_MCS_CMD(id(), Mcs::MCS_STORE_PRESET, std::uint8_t(storeSlot_)));
-    sink_.SetLinkTimeout(StoreTimeoutMs);
+    chainTimeout(StoreTimeoutMs);
     sendStep(store_, CM_MCS_PRESETNAME(id(), storeName_.data()));
     startProgress(Chain::Store, 2);
 }
@@ -543,11 +541,8 @@ void DeviceExchange::OnStoredBlockReply(const BSTM& payload) {
         sendStep(upload_, CM_MCS_CMD(id(), Mcs::MCS_SELECT_PRESET, std::uint8_t(UploadSlot)));
         return;
     }
-    endChainTimeout();
-    sendReplacing(CM_MCS_CMD(id(), Mcs::MCS_POLL));
-    closeProgress();
+    endChain(ChainEnd::Polled);
     emit uploadFinished();
-    sink_.StartMeters();
 }
 
 // ---- download ----------------------------------------------------------------------------------
@@ -558,9 +553,9 @@ void DeviceExchange::DownloadUnit(const UnitFileImage& image) {
     std::copy(image.records.begin(), image.records.end(), UnitImage.begin());
     DownloadSlot = 1;
     sink_.StopMeters();
-    sink_.SetLinkTimeout(StoreTimeoutMs);
     AckAction = AckDownloadInfo;
     awaited_ = {};
+    chainTimeout(StoreTimeoutMs);
     const CM_MCS_CMD start(id(), Mcs::MCS_DOWNLOAD_START);
     download_ = operationNamed(start);
     sendStep(download_, start);
@@ -617,9 +612,8 @@ void DeviceExchange::finishDownload() {
     DownloadSlot = 0;
     AckAction = AckNone;
     awaited_ = {};
-    closeProgress();
+    endChain(ChainEnd::Reset);
     emit downloadFinished();
-    endChainTimeout();
     sendAlways(CM_MCS_MCU_RESET(id()));
     emit disconnectRequested();
 }
@@ -637,34 +631,33 @@ void DeviceExchange::closeProgress() {
 // ---- preset file, channel copy and re-read ---------------------------------------------------
 
 bool DeviceExchange::StreamPresetFile(const PresetFileBody& body, const QString& fileName) {
-    sink_.SetLinkTimeout(PresetStreamTimeoutMs);
-    if (online_) sink_.StopMeters();
     // Marked before the model sends the file's frames, which belong to the stream.
     PresetFileSend = PresetFileStreaming;
     presetFileOnline_ = online_;
+    chainTimeout(PresetStreamTimeoutMs);
+    if (online_) sink_.StopMeters();
     // The file's frames, its link masks first, are the one operation the user asked for.
     presetFile_ = {FrameChange::newNumber(), ChangeNames::presetFile(fileName), false};
-    sink_.SetOperation(presetFile_);
-    const bool applied = model_.ApplyPresetStream(body).ok();
-    sink_.SetOperation({});
-    if (!applied) { // refused: nothing stored, nothing sent
+    if (!model_.ApplyPresetStream(body, presetFile_)
+             .ok()) { // refused: nothing stored, nothing sent
         PresetFileSend = 0;
         presetFileOnline_ = false;
-        sink_.SetLinkTimeout(AfterStreamTimeoutMs);
-        if (online_) sink_.StartMeters();
+        endChain(ChainEnd::Failed);
         return false;
     }
     presetFileName_ = fileName;
     if (online_) {
         sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SYNC));
+        // The progress window runs modally: the stream may have ended when it returns, and its
+        // time-outs below then set nothing.
         startProgress(Chain::PresetFile, PresetStreamProgressMax);
     }
     sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SYNC));
-    sink_.SetLinkTimeout(PresetStreamTimeoutMs);
+    chainTimeout(PresetStreamTimeoutMs);
     // The views reload from the model; they send nothing while they are filled.
     emit modelChanged();
     sink_.StartMeters();
-    sink_.SetLinkTimeout(AfterStreamTimeoutMs);
+    chainTimeout(AfterStreamTimeoutMs);
     return true;
 }
 

@@ -29,11 +29,6 @@ public:
     virtual void StopMeters() = 0;
     // Stops the level poll; the meters keep their last reading.
     virtual void PauseMeters() = 0;
-    // Every frame handed over from now on (SendCommand, also a model setter's) is a step of
-    // this operation the user asked for and carries it to the report, until the next call;
-    // number 0 ends it. A frame that cannot change the processor (a read, a sync) carries it
-    // as not applying.
-    virtual void SetOperation(const FrameChange& operation) = 0;
     // What a chain waiting for a reply looks at on the open link: whether the link still holds
     // the chain's request (in flight or waiting), and its reply time-out as set (ms, before the
     // environment's scale) and re-send limit. Empty without an open link.
@@ -58,7 +53,8 @@ public:
 // the processor may answer twice: a data reply that is not the awaited one (a late
 // duplicate, a stray) is ignored. A chain never waits forever: a step whose request the link
 // no longer holds, and whose reply has not come within the link's reply time-out, is asked
-// again (tmStepWatch).
+// again (tmStepWatch). A chain sets a longer reply time-out only through chainTimeout and
+// ends only through endChain, which puts the link back on the online time-out.
 class DeviceExchange : public QObject {
     Q_OBJECT
 public:
@@ -213,11 +209,24 @@ private:
     // A new operation the user asked for, named as the frame that asks for it.
     static FrameChange operationNamed(const LCmd& frame);
     bool isAwaited(int code, int index) const;
-    // A chain's longer reply time-out (a read's, a store's, a file's) ends with the chain,
-    // finished or failed: a connected link goes back to the online time-out the connect set,
-    // so a processor that stops answering later is noticed as soon as on a link that ran no
-    // chain. Before the identity check the handshake sets the link's time-outs itself.
-    void endChainTimeout();
+    // The reply time-out of a chain's next requests (a read's, a store's, a file's), longer
+    // than the online one; set only while a chain waits for a reply (so never after its end),
+    // it lasts until the chain ends (endChain).
+    void chainTimeout(int ms);
+    // How a chain ends, finished or failed.
+    enum class ChainEnd {
+        Polled,   // its last reply came: the processor is polled, the progress window closes
+        Streamed, // a preset file's sync came back: the progress window closes
+        Reset,    // a download reset the processor: the progress window closes, the link is
+                  // to close, so the level poll stays off
+        Failed,   // a reply it could not read, or a preset file the model refused: nothing
+                  // of it runs any more
+    };
+    // The one end of every chain: a connected link goes back to the online time-out the
+    // connect set, so a processor that stops answering later is noticed as soon as on a link
+    // that ran no chain; the level poll runs again (after a failure only online, after a
+    // reset not). Before the identity check the handshake sets the link's time-outs itself.
+    void endChain(ChainEnd end);
     void startProgress(Chain chain, int maximum);
     void closeProgress();
 

@@ -3,7 +3,6 @@
 #include "session/DeviceSession.h"
 #include "device/ChangeNames.h"
 #include "device/LUnitControl.h"
-#include "device/LinkGroups.h"
 #include "device/McsCommands.h"
 #include "platform/HidBackend.h"
 #include "platform/OneShotTimer.h"
@@ -67,37 +66,28 @@ void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
 }
 
 FrameChange DeviceSession::changeOf(const BSTM& frame, std::uint8_t code) {
-    const bool applies = Mcs::ChangesProcessor(code);
-    if (operation_.number != 0) {
-        if (handedOperation_ != operation_.number) {
-            handedOperation_ = operation_.number;
-            handedOperationFrames_ = 0;
-        }
-        if (applies) ++handedOperationFrames_;
-        return {operation_.number, operation_.name, applies};
-    }
     const std::optional<ChangeNames::Name> name = ChangeNames::of(frame);
     if (!name) return {};
-    return {FrameChange::newNumber(), *name, applies};
+    return {FrameChange::newNumber(), *name, Mcs::ChangesProcessor(code)};
 }
 
-namespace {
-// A follower's edit: its own frame, then the same for the leader it follows. The delay
-// window's move of a two-member group is an edit of two frames too, the leader's first when
-// the leader's row moved.
-bool isFollowerEdit(const LUnitControl& model, std::span<const LCmd> frames) {
-    if (frames.size() < 2 || frames[0].GetPayload().empty() || frames[1].GetPayload().empty())
-        return false;
-    const std::optional<int> leader = LinkGroups::leaderOf(
-        [&](int c) { return int(model.GetLinkMask(c)); }, frames[0].GetPayload()[0]);
-    return leader == frames[1].GetPayload()[0];
+void DeviceSession::SendStep(const LCmd& frame, const FrameChange& operation) {
+    LinkProcessor* link = activeLink();
+    if (!link) return;
+    const bool applies = Mcs::ChangesProcessor(frame.GetCommand());
+    if (handedOperation_ != operation.number) {
+        handedOperation_ = operation.number;
+        handedOperationFrames_ = 0;
+    }
+    if (applies) ++handedOperationFrames_;
+    link->SendFrame(LCmd::BuildFrame(frame, Send::WireFrame), true,
+                    {operation.number, operation.name, applies});
 }
-} // namespace
 
 // An edit carries the change of the channel the user edited, its first frame. A follower's own
 // frame changes nothing on the processor (see CommandSink::SendEdit); every other frame of the
 // edit may.
-void DeviceSession::SendEdit(std::span<const LCmd> frames, int mode) {
+void DeviceSession::SendEdit(std::span<const LCmd> frames, int mode, EditedChannel edited) {
     LinkProcessor* link = activeLink();
     if (!link || frames.empty()) return;
     std::vector<TaggedFrame> edit;
@@ -106,7 +96,7 @@ void DeviceSession::SendEdit(std::span<const LCmd> frames, int mode) {
         edit.push_back({LCmd::BuildFrame(frame, mode), {}});
     if (const std::optional<ChangeNames::Name> name = ChangeNames::of(edit.front().bytes)) {
         const std::uint64_t number = FrameChange::newNumber();
-        const bool followerFirst = isFollowerEdit(*model_, frames);
+        const bool followerFirst = edited == EditedChannel::Follower;
         for (std::size_t i = 0; i < edit.size(); ++i)
             edit[i].change = {number, *name,
                               !(i == 0 && followerFirst) &&

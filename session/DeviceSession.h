@@ -196,11 +196,10 @@ private:
     std::uint8_t GetDeviceId() const override { return static_cast<std::uint8_t>(DeviceId); }
     // Serialises the frame and hands it to the open link; dropped without a link.
     void SendCommand(const LCmd& frame, int queueFlag, int mode) override;
-    void SendEdit(std::span<const LCmd> frames, int mode) override;
-    void SetOperation(const FrameChange& operation) override { operation_ = operation; }
-    // The change a frame handed over alone makes: a step of the running operation, or else
-    // a change of its own, the setting its code and channel name.
-    FrameChange changeOf(const BSTM& frame, std::uint8_t code);
+    void SendStep(const LCmd& frame, const FrameChange& operation) override;
+    void SendEdit(std::span<const LCmd> frames, int mode, EditedChannel edited) override;
+    // The change a frame handed over alone makes: the setting its code and channel name.
+    static FrameChange changeOf(const BSTM& frame, std::uint8_t code);
     // Act on the open link; with none open they change nothing.
     void SetLinkTimeout(int ms) override;
     void SetLinkRetries(int count) override;
@@ -272,10 +271,8 @@ private:
     int drainDone_ = 0;
     std::int64_t disconnectWrittenAtMs_ = -1;
     std::uint64_t drainedGeneration_ = 0; // the link the last drain was for
-    // The operation the exchange runs (SetOperation; number 0: none), whose step each frame
-    // handed over is; and the last operation that handed frames to the link, with how many
-    // of them can change the processor, so that HeldChanges tells whether any of them left.
-    FrameChange operation_;
+    // The last operation that handed steps to the link (SendStep), with how many of them can
+    // change the processor, so that HeldChanges tells whether any of them left.
     std::uint64_t handedOperation_ = 0;
     int handedOperationFrames_ = 0;
     std::function<void(const QString&)> trafficSink_;

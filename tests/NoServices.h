@@ -72,7 +72,8 @@ public:
     bool IsBulkUpdate() const override { return false; }
     std::uint8_t GetDeviceId() const override { return 1; }
     void SendCommand(const LCmd&, int, int) override {}
-    void SendEdit(std::span<const LCmd>, int) override {}
+    void SendStep(const LCmd&, const FrameChange&) override {}
+    void SendEdit(std::span<const LCmd>, int, EditedChannel) override {}
 };
 
 inline EditorServices& editor() {

@@ -12,12 +12,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -38,7 +40,10 @@ public:
     std::vector<SerialPortInfo> ports; // the serial ports the system lists
     Modal modal = Modal::Record;
     std::function<void(QDialog&)> script; // acts on a dialog run with Modal::Script
-    std::function<int(int)> scale;        // a timer interval as the program uses it; unset: as is
+    // Under Modal::Show, the dialogs (by objectName) that runModal runs as the program does: it
+    // returns once the dialog has closed, the events running meanwhile.
+    std::vector<QString> blocking;
+    std::function<int(int)> scale; // a timer interval as the program uses it; unset: as is
     bool realMessageBoxes = false; // message boxes are also shown, modal, as the program does;
                                    // a question then takes the answer given on screen
     bool answerYes = false;        // the answer to every yes/no question
@@ -85,6 +90,13 @@ public:
                 text && dialog.objectName() == "fmInformation")
                 messages.push_back(text->text());
             dialog.show();
+            if (std::find(blocking.begin(), blocking.end(), dialog.objectName()) !=
+                blocking.end()) {
+                QEventLoop loop;
+                QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+                if (dialog.isVisible()) loop.exec();
+                return dialog.result();
+            }
             return 0;
         case Modal::Script:
             dialog.setResult(0);

@@ -24,25 +24,36 @@ public:
         BSTM payload;
         int queueFlag;
         int mode;
-        int edit; // the SendEdit call it came in, counted from 1; 0: handed over alone
+        int edit;              // the SendEdit call it came in, counted from 1; 0: handed over alone
+        EditedChannel edited;  // the edit's: whose own frame its first is
+        FrameChange operation; // the operation it is a step of (SendStep); number 0: none
     };
     std::vector<Sent> sent;
 
     void SendCommand(const LCmd& frame, int queueFlag, int mode) override {
-        sent.push_back(
-            {frame.GetUnitId(), frame.GetCommand(), frame.GetPayload(), queueFlag, mode, edit_});
+        record(frame, queueFlag, mode, {});
+    }
+    void SendStep(const LCmd& frame, const FrameChange& operation) override {
+        record(frame, Send::AlwaysQueue, Send::WireFrame, operation);
     }
     // The frames of one edit are recorded in order, as the link queues them, as that edit.
-    void SendEdit(std::span<const LCmd> frames, int mode) override {
+    void SendEdit(std::span<const LCmd> frames, int mode, EditedChannel edited) override {
         edit_ = ++editsHanded_;
+        edited_ = edited;
         for (const LCmd& frame : frames)
-            SendCommand(frame, Send::ReplaceWaiting, mode);
+            record(frame, Send::ReplaceWaiting, mode, {});
         edit_ = 0;
+        edited_ = EditedChannel::Own;
     }
 
 private:
+    void record(const LCmd& frame, int queueFlag, int mode, const FrameChange& operation) {
+        sent.push_back({frame.GetUnitId(), frame.GetCommand(), frame.GetPayload(), queueFlag, mode,
+                        edit_, edited_, operation});
+    }
     int editsHanded_ = 0;
     int edit_ = 0; // the edit being recorded
+    EditedChannel edited_ = EditedChannel::Own;
 };
 
 // The main window on a recording session: every frame the window, the model or a chain hands

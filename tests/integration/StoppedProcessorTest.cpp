@@ -58,6 +58,9 @@ protected:
         // Long waits at half their length, so that a chain's longer reply time-out (a read's
         // 5000 ms, a store's 10000 ms) stays longer than the online one (1000 ms).
         env_->scale = [](int ms) { return std::max(ms / 2, std::min(ms, 1000)); };
+        // A chain's progress window runs modally, as the program runs it: the chain's replies
+        // come in its event loop, and what started the chain goes on once it has closed.
+        env_->blocking = {"fmProcess"};
         ASSERT_TRUE(dir_.isValid());
         sim_.setPreset(4, editedImage(4, "Four"), true);
     }

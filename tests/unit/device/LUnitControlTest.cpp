@@ -208,29 +208,56 @@ TEST_F(ModelTest, OwnMaskSettersOnFollowerAlsoSendTheLeadersFrame) {
         const char* name;
         std::function<void(LUnitControl&)> set;
         std::vector<std::vector<std::string>> handed; // the frames of each hand-over
+        std::vector<EditedChannel> edited;            // each edit's: whose own frame its first is
     };
     const Case cases[] = {
         {"gain on follower Out2",
          [](LUnitControl& m) { m.SetGain(Out2, 200); },
-         {{"10 02 00 01 04 34 03 C8 00 10 03 FB", "10 02 00 01 04 34 02 C8 00 10 03 FA"}}},
+         {{"10 02 00 01 04 34 03 C8 00 10 03 FB", "10 02 00 01 04 34 02 C8 00 10 03 FA"}},
+         {EditedChannel::Follower}},
         {"mute on follower Out3",
          [](LUnitControl& m) { m.SetMute(Out3, 1); },
-         {{"10 02 00 01 03 35 04 01 10 03 33", "10 02 00 01 03 35 02 01 10 03 35"}}},
+         {{"10 02 00 01 03 35 04 01 10 03 33", "10 02 00 01 03 35 02 01 10 03 35"}},
+         {EditedChannel::Follower}},
         {"polarity on follower Out2",
          [](LUnitControl& m) { m.SetPolarity(Out2, 1); },
-         {{"10 02 00 01 03 36 03 01 10 03 37", "10 02 00 01 03 36 02 01 10 03 36"}}},
+         {{"10 02 00 01 03 36 03 01 10 03 37", "10 02 00 01 03 36 02 01 10 03 36"}},
+         {EditedChannel::Follower}},
         {"delay on follower Out3: its own frame only",
          [](LUnitControl& m) { m.SetDelay(Out3, 96); },
-         {{"10 02 00 01 04 38 04 60 00 10 03 58"}}},
+         {{"10 02 00 01 04 38 04 60 00 10 03 58"}},
+         {}},
+        // The delay window moves every row of the group, the moved row's first, as one edit.
+        {"delay move of follower Out3's row",
+         [](LUnitControl& m) {
+             const LUnitControl::Edit edit(m);
+             for (int ch : {Out3, Out1, Out2})
+                 m.SetDelay(ch, 96);
+         },
+         {{"10 02 00 01 04 38 04 60 00 10 03 58", "10 02 00 01 04 38 02 60 00 10 03 5E",
+           "10 02 00 01 04 38 03 60 00 10 03 5F"}},
+         {EditedChannel::Follower}},
+        {"delay move of leader Out1's row",
+         [](LUnitControl& m) {
+             const LUnitControl::Edit edit(m);
+             for (int ch : {Out1, Out2, Out3})
+                 m.SetDelay(ch, 96);
+         },
+         {{"10 02 00 01 04 38 02 60 00 10 03 5E", "10 02 00 01 04 38 03 60 00 10 03 5F",
+           "10 02 00 01 04 38 04 60 00 10 03 58"}},
+         {EditedChannel::Own}},
         {"gain on leader Out1",
          [](LUnitControl& m) { m.SetGain(Out1, 300); },
-         {{"10 02 00 01 04 34 02 2C 01 10 03 1F"}}},
+         {{"10 02 00 01 04 34 02 2C 01 10 03 1F"}},
+         {}},
         {"mute on leader Out1",
          [](LUnitControl& m) { m.SetMute(Out1, 1); },
-         {{"10 02 00 01 03 35 02 01 10 03 35"}}},
+         {{"10 02 00 01 03 35 02 01 10 03 35"}},
+         {}},
         {"polarity on unlinked Out4",
          [](LUnitControl& m) { m.SetPolarity(Out4, 1); },
-         {{"10 02 00 01 03 36 05 01 10 03 31"}}},
+         {{"10 02 00 01 03 36 05 01 10 03 31"}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,15 +266,18 @@ TEST_F(ModelTest, OwnMaskSettersOnFollowerAlsoSendTheLeadersFrame) {
         c.set(model);
         // A frame handed over alone is a hand-over of its own; an edit's frames are one.
         std::vector<std::vector<std::string>> handed;
+        std::vector<EditedChannel> edited;
         int edit = 0;
         for (const RecordingSink::Sent& f : sink.sent) {
             if (f.edit == 0 || f.edit != edit) handed.emplace_back();
+            if (f.edit != 0 && f.edit != edit) edited.push_back(f.edited);
             edit = f.edit;
             handed.back().push_back(f.wire);
             EXPECT_EQ(f.queueFlag, Send::ReplaceWaiting)
                 << "a newer edit may replace a waiting one";
         }
         EXPECT_EQ(handed, c.handed);
+        EXPECT_EQ(edited, c.edited) << "the setter says whose own frame an edit starts with";
     }
 }
 

@@ -107,7 +107,7 @@ TEST_F(FileTest, SavedPresetOpensToTheSameImageAndSends132Frames) {
     LUnitControl other(otherSink);
     other.SetSineIndex(9); // bytes 600..609 are not in the file and must stay
     const PresetImage before = other.GetImage();
-    const FileResult opened = other.OpenPresetFile(tempPath(dir, "show.prs"));
+    const FileResult opened = other.OpenPresetFile(tempPath(dir, "show.prs"), {});
     ASSERT_TRUE(opened.ok()) << opened.text;
 
     const PresetImage& a = model.GetImage();
@@ -138,7 +138,7 @@ TEST_F(FileTest, StreamFramesNameTheirChannels) {
     PresetFileBody body;
     const BSTM serial = model.SerializePreset();
     std::copy(serial.begin() + 16, serial.end(), body.begin());
-    ASSERT_TRUE(model.ApplyPresetStream(body).ok());
+    ASSERT_TRUE(model.ApplyPresetStream(body, {}).ok());
     std::vector<int> channels;
     for (std::size_t i = 2; i < sink.sent.size(); ++i)
         channels.push_back(std::stoi(sink.sent[i].wire.substr(18, 2), nullptr, 16));
@@ -196,7 +196,7 @@ TEST_F(FileTest, StreamSetsTheFilesDifferingLinkMasksFirst) {
         s.bulk = true;
         for (auto [ch, mask] : c.held)
             m.SetLinkMask(ch, std::uint16_t(mask));
-        ASSERT_TRUE(m.ApplyPresetStream(body).ok());
+        ASSERT_TRUE(m.ApplyPresetStream(body, {}).ok());
         ASSERT_EQ(s.sent.size(), c.first.size() + 132);
         for (std::size_t i = 0; i < c.first.size(); ++i) {
             EXPECT_EQ(s.sent[i].wire, c.first[i]);
@@ -239,16 +239,16 @@ TEST_F(FileTest, RefusedPresetFilesChangeNothingAndSendNothing) {
         c.damage(f);
         const std::string path = tempPath(dir, "bad.prs");
         writeAll(path, f);
-        const FileResult r = target.OpenPresetFile(path);
+        const FileResult r = target.OpenPresetFile(path, {});
         EXPECT_EQ(r.error, c.expected) << r.text;
         EXPECT_FALSE(r.text.empty());
         EXPECT_EQ(target.GetImage(), before);
         EXPECT_TRUE(s.sent.empty());
     }
-    const FileResult missing = target.OpenPresetFile(tempPath(dir, "missing.prs"));
+    const FileResult missing = target.OpenPresetFile(tempPath(dir, "missing.prs"), {});
     EXPECT_EQ(missing.error, FileError::CannotOpen);
     EXPECT_TRUE(s.sent.empty());
-    EXPECT_EQ(target.ApplyPresetStream(BSTM(597)).error, FileError::WrongSize);
+    EXPECT_EQ(target.ApplyPresetStream(BSTM(597), {}).error, FileError::WrongSize);
     EXPECT_TRUE(s.sent.empty());
 }
 
@@ -278,7 +278,7 @@ TEST_F(FileTest, PresetFilesWithUnusualCodesOpenAsTheyAre) {
         writeAll(path, f);
         RecordingSink s;
         LUnitControl target(s);
-        const FileResult r = target.OpenPresetFile(path);
+        const FileResult r = target.OpenPresetFile(path, {});
         ASSERT_TRUE(r.ok()) << r.text;
         EXPECT_EQ(target.GetImage()[c.imageOffset], c.value);
         EXPECT_EQ(s.sent.size(), 132u);

@@ -306,6 +306,27 @@ TEST_F(DeviceExchangeTest, PresetFileStreamsWithItsSyncsAndEndsOnTheSyncReply) {
     EXPECT_EQ(advanced.count(), 2);
 }
 
+// The program runs the stream's progress window modally: the stream's replies come, and the
+// stream may end, before StreamPresetFile returns. What it does after that sets no time-out:
+// the link stays on the online time-out.
+TEST_F(DeviceExchangeTest, PresetFileEndedInsideItsProgressWindowLeavesTheOnlineTimeOut) {
+    for (int onlineTimeoutMs : {1000, 5000}) {
+        SCOPED_TRACE(onlineTimeoutMs);
+        goOnline(onlineTimeoutMs);
+        const QMetaObject::Connection modal =
+            QObject::connect(&x, &X::progressStarted, [&] { take(Mcs::REPLY_SYNC); });
+        ASSERT_TRUE(x.StreamPresetFile(bodyOf(model), "p1.prs"));
+        QObject::disconnect(modal);
+        EXPECT_TRUE(x.UnfinishedOperations().empty()) << "the stream ended";
+        std::vector<std::string> timeouts;
+        std::copy_if(sink.log.begin(), sink.log.end(), std::back_inserter(timeouts),
+                     [](const std::string& e) { return e.starts_with("timeout "); });
+        EXPECT_EQ(timeouts, (std::vector<std::string>{
+                                "timeout 50000", "timeout " + std::to_string(onlineTimeoutMs)}));
+        x.LinkClosed();
+    }
+}
+
 TEST_F(DeviceExchangeTest, CopyAndRereadRunTheParameterReadOnTheirAcknowledgement) {
     const struct {
         const char* name;

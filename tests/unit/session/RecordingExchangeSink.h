@@ -16,8 +16,9 @@ public:
         std::uint8_t code;
         BSTM payload;
         int queueFlag;
-        FrameChange operation; // the operation it is a step of
+        FrameChange operation; // the operation it is a step of (SendStep); number 0: none
         int edit;              // the SendEdit call it came in, counted from 1; 0: handed alone
+        EditedChannel edited;  // the edit's: whose own frame its first is
     };
     std::vector<Sent> sent;
     // "frame 33", "timeout 10000", "retries 2", "poll pause 0", "meters start", "meters stop",
@@ -29,17 +30,19 @@ public:
     bool IsBulkUpdate() const override { return bulk; }
     std::uint8_t GetDeviceId() const override { return deviceId; }
     void SendCommand(const LCmd& frame, int queueFlag, int) override {
-        sent.push_back({frame.GetCommand(), frame.GetPayload(), queueFlag, operation_, edit_});
-        log.push_back("frame " + std::to_string(frame.GetCommand()));
+        record(frame, queueFlag, {});
     }
-    void SendEdit(std::span<const LCmd> frames, int mode) override {
+    void SendStep(const LCmd& frame, const FrameChange& operation) override {
+        record(frame, Send::AlwaysQueue, operation);
+    }
+    void SendEdit(std::span<const LCmd> frames, int, EditedChannel edited) override {
         edit_ = ++editsHanded_;
+        edited_ = edited;
         for (const LCmd& frame : frames)
-            SendCommand(frame, Send::ReplaceWaiting, mode);
+            record(frame, Send::ReplaceWaiting, {});
         edit_ = 0;
+        edited_ = EditedChannel::Own;
     }
-    // The operation each frame sent meanwhile is a step of (number 0: none), in `operations`.
-    void SetOperation(const FrameChange& operation) override { operation_ = operation; }
     void SetLinkTimeout(int ms) override { log.push_back("timeout " + std::to_string(ms)); }
     void SetLinkRetries(int n) override { log.push_back("retries " + std::to_string(n)); }
     void SetLinkPollPause(std::uint8_t p) override {
@@ -59,9 +62,14 @@ public:
             out.push_back(s.code);
         return out;
     }
-    FrameChange operation_;
+    void record(const LCmd& frame, int queueFlag, const FrameChange& operation) {
+        sent.push_back(
+            {frame.GetCommand(), frame.GetPayload(), queueFlag, operation, edit_, edited_});
+        log.push_back("frame " + std::to_string(frame.GetCommand()));
+    }
     int editsHanded_ = 0;
     int edit_ = 0; // the edit being recorded
+    EditedChannel edited_ = EditedChannel::Own;
     void clear() {
         sent.clear();
         log.clear();
