@@ -67,18 +67,18 @@ void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
 }
 
 FrameChange DeviceSession::changeOf(const BSTM& frame, std::uint8_t code) {
-    const bool applies = Mcs::ChangesProcessor(code);
+    const bool changesProcessor = Mcs::ChangesProcessor(code);
     if (operation_.number != 0) {
         if (handedOperation_ != operation_.number) {
             handedOperation_ = operation_.number;
             handedOperationFrames_ = 0;
         }
-        if (applies) ++handedOperationFrames_;
-        return {operation_.number, operation_.name, applies};
+        if (changesProcessor) ++handedOperationFrames_;
+        return {operation_.number, operation_.name, changesProcessor};
     }
     const std::optional<ChangeNames::Name> name = ChangeNames::of(frame);
     if (!name) return {};
-    return {FrameChange::newNumber(), *name, applies};
+    return {FrameChange::newNumber(), *name, changesProcessor};
 }
 
 namespace {
@@ -119,24 +119,26 @@ void DeviceSession::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
     exchange_.TakeFrame(bytes);
 }
 
-// An operation that handed frames to the link may have been applied once one of them that can
-// change the processor left the editor (answered, or written): fewer of them still wait in the
-// link than were handed over.
-LostChanges DeviceSession::HeldChanges(bool afterFault) const {
+// An operation none of whose frames left is not confirmed once one of them that changes the
+// processor left the editor (answered, or written): fewer of them still wait in the link than
+// were handed over.
+UnsettledChanges DeviceSession::Unsettled(bool afterFault) const {
     using Doubt = LinkProcessor::Doubt;
     const LinkProcessor* link = activeLink();
-    LostChanges lost{link ? link->UnansweredFrames(afterFault ? Doubt::AfterFault : Doubt::None)
-                          : std::vector<UnansweredFrame>{},
-                     exchange_.UnfinishedOperations()};
-    for (UnfinishedOperation& op : lost.operations) {
-        if (op.change == 0 || op.change != handedOperation_) continue;
-        const auto waiting =
-            std::count_if(lost.frames.begin(), lost.frames.end(), [&](const auto& f) {
-                return f.change.number == op.change && f.change.applies && !f.written;
+    UnsettledChanges unsettled{
+        link ? link->UnansweredFrames(afterFault ? Doubt::AfterFault : Doubt::None)
+             : std::vector<UnansweredFrame>{},
+        exchange_.UnfinishedOperations()};
+    for (UnfinishedOperation& op : unsettled.operations) {
+        const std::uint64_t number = op.change.number;
+        if (op.outcome != Outcome::NotSent || number == 0 || number != handedOperation_) continue;
+        const auto waiting = std::count_if(
+            unsettled.frames.begin(), unsettled.frames.end(), [&](const UnansweredFrame& f) {
+                return f.change.number == number && f.change.changesProcessor && !f.written;
             });
-        if (waiting < handedOperationFrames_) op.mayHaveApplied = true;
+        if (waiting < handedOperationFrames_) op.outcome = Outcome::NotConfirmed;
     }
-    return lost;
+    return unsettled;
 }
 
 void DeviceSession::SetLinkTimeout(int ms) {
