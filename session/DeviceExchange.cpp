@@ -672,7 +672,6 @@ bool DeviceExchange::StreamPresetFile(const PresetFileBody& body, const QString&
     presetFileOnline_ = online_;
     // The file's frames, its link masks first, are the one operation the user asked for.
     presetFile_ = {FrameChange::newNumber(), ChangeNames::presetFile(fileName), true};
-    currentPresetName_.reset(); // the header shows the file's name
     sink_.SetOperation(presetFile_);
     const bool applied = model_.ApplyPresetStream(body).ok();
     sink_.SetOperation({});
@@ -684,6 +683,7 @@ bool DeviceExchange::StreamPresetFile(const PresetFileBody& body, const QString&
         return false;
     }
     presetFileName_ = fileName;
+    currentPresetName_.reset(); // the header shows the file's name
     if (online_) {
         sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SYNC));
         startProgress(Chain::PresetFile, PresetStreamProgressMax);

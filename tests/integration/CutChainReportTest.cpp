@@ -11,8 +11,10 @@
 #include "editors/dynamics/TfmLinkSel.h"
 #include "platform/BitmapButton.h"
 #include "platform/EditBox.h"
+#include "tests/ShownWhole.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 
 #include <ostream>
@@ -121,6 +123,11 @@ TEST_P(CutChainTest, ReportSaysWhatTheProcessorHasOfTheCutChain) {
     EXPECT_FALSE(editor().session().HasOpenLink());
     EXPECT_GT(sim_.counters().repliesDropped, 0);
     EXPECT_EQ(linkBrokenReport().toStdString(), std::string(c.report));
+    QCoreApplication::processEvents(); // the dialog's layout takes the new text
+    EXPECT_EQ(notShownWhole(*fmNetwork->lblScan), "");
+    const QString screens = QCoreApplication::applicationDirPath() + "/screens";
+    QDir().mkpath(screens);
+    fmNetwork->grab().save(QString("%1/report-cut-%2.png").arg(screens, c.name));
     if (c.chain == Chain::Upload) {
         EXPECT_FALSE(QFile::exists(dir_.filePath("unit.unt"))) << "no file was written";
     }
