@@ -64,8 +64,13 @@ QString text(const UnsettledChanges& unsettled, const Translator& texts) {
     for (const UnansweredFrame& frame : unsettled.frames) {
         if (frame.change.number == 0) continue;
         Entry& e = entry(frame.change);
-        e.change.changesProcessor = e.change.changesProcessor || frame.change.changesProcessor;
-        if (e.outcome == Outcome::NotSent && frame.change.changesProcessor && frame.written)
+        if (!frame.change.changesProcessor) continue;
+        e.change.changesProcessor = true;
+        // An operation the exchange took as acknowledged whose frame the link cannot vouch
+        // for (its answer may have been another's) is what that frame tells.
+        if (e.outcome == Outcome::NotReadBack)
+            e.outcome = frame.written ? Outcome::NotConfirmed : Outcome::NotSent;
+        else if (e.outcome == Outcome::NotSent && frame.written)
             e.outcome = Outcome::NotConfirmed;
     }
 

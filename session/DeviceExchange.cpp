@@ -127,12 +127,15 @@ bool DeviceExchange::chainRunning() const {
 //                                                                            tell: the link
 //                                                                            holds them
 //   unit upload    presets are left to read               unit upload        no file written
-//   recall, copy,  from the first reply of the read that  preset Un recall,  not read back: the
-//   Link -> Set    follows them until its last block      the copy, link     processor has it,
-//                                                         selection          the screen may not
-// Before the read's first reply, a recall's or a copy's own frame is the link's to name, and
-// Link -> Set's masks and copies each are. Each carries the number its frames carry, so that
-// the report names it and them once.
+//   recall, copy   from their acknowledgement until the   preset Un recall,  not read back: the
+//                  last block of the read that follows   the copy           processor has it,
+//                                                                            the screen may not
+//   Link -> Set    from the first reply of its re-read    link selection     the same
+//                  until the last block
+// Before that, a recall's or a copy's own frame is the link's to name, and Link -> Set's masks
+// and copies each are; an acknowledgement the link cannot vouch for leaves the recall or copy
+// its frame's to tell (the report). Each carries the number its frames carry, so that the
+// report names it and them once.
 std::vector<UnfinishedOperation> DeviceExchange::UnfinishedOperations() const {
     std::vector<UnfinishedOperation> operations;
     const auto unfinished = [&](const FrameChange& op, Outcome outcome) {
@@ -154,8 +157,9 @@ FrameChange DeviceExchange::operationNamed(const LCmd& frame) {
             ChangeNames::of(LCmd::BuildFrame(frame, Send::WireFrame)).value(), true};
 }
 
-void DeviceExchange::readAfter(const FrameChange& operation) {
+void DeviceExchange::readAfter(const FrameChange& operation, bool ownFrame) {
     readBack_ = operation;
+    readBackOwnFrame_ = ownFrame;
     readBackStarted_ = false;
 }
 
@@ -267,7 +271,7 @@ void DeviceExchange::ClearPendingChains() {
     tmStepWatch_->stop();
     stepRequest_.reset();
     progressShown_ = false;
-    readAfter({});
+    readAfter({}, false);
     emit chainsCleared();
 }
 
@@ -340,6 +344,7 @@ void DeviceExchange::UnlockPromptShown() {
 void DeviceExchange::OnAck() {
     switch (AckAction) {
     case AckRecallRead:
+        if (readBackOwnFrame_) readStarted();
         sink_.SetLinkTimeout(ReadTimeoutMs);
         request(CM_MCS_CMD(id(), Mcs::MCS_READ_PARAMETERS, 0), Mcs::MCS_PARAMETER_BLOCK, 0);
         AckAction = AckNone;
@@ -361,6 +366,7 @@ void DeviceExchange::OnAck() {
         DownloadNextRecord(DownloadSlot);
         break;
     case AckReread:
+        if (readBackOwnFrame_) readStarted();
         sink_.SetLinkTimeout(ReadTimeoutMs);
         request(CM_MCS_CMD(id(), Mcs::MCS_GET_PRESET_FLAGS), Mcs::REPLY_PRESET_FLAGS, -1);
         AckAction = AckNone;
@@ -474,7 +480,7 @@ void DeviceExchange::OnParamBlockReply(const BSTM& payload) {
         return;
     }
     awaited_ = {};
-    readAfter({});
+    readAfter({}, false);
     emit progressMoved(ParameterBlocks);
     endChainTimeout();
     sendReplacing(CM_MCS_CMD(id(), Mcs::MCS_POLL));
@@ -496,7 +502,7 @@ void DeviceExchange::RecallPreset(int preset) {
     currentPresetName_.reset(); // the recalled image brings its own name
     const CM_MCS_CMD recall(id(), Mcs::MCS_RECALL_PRESET, std::uint8_t(preset));
     const FrameChange operation = operationNamed(recall);
-    readAfter(operation);
+    readAfter(operation, true);
     sendStep(operation, recall);
     startProgress(Chain::Recall, ParameterBlocks);
 }
@@ -703,7 +709,7 @@ bool DeviceExchange::RequestChannelCopy(int src, int dst, bool refresh) {
     const FrameChange operation = operationNamed(copy);
     if (refresh) {
         AckAction = AckReread;
-        readAfter(operation);
+        readAfter(operation, true);
     }
     sendStep(operation, copy);
     return true;
@@ -713,7 +719,7 @@ bool DeviceExchange::RequestReread() {
     if (!online_) return false;
     sink_.PauseMeters();
     AckAction = AckReread;
-    readAfter({FrameChange::newNumber(), ChangeNames::linkSelection(), true});
+    readAfter({FrameChange::newNumber(), ChangeNames::linkSelection(), true}, false);
     sendAlways(CM_MCS_CMD(id(), Mcs::MCS_POLL));
     return true;
 }

@@ -221,8 +221,10 @@ private:
     // A new operation the user asked for, named as the frame that asks for it.
     static FrameChange operationNamed(const LCmd& frame);
     // The read that follows the operation (a recall, a copy, Link -> Set) brings what the
-    // processor did to the screen; readStarted: its first reply came.
-    void readAfter(const FrameChange& operation);
+    // processor did to the screen. ownFrame: the operation is one frame, whose acknowledgement
+    // starts the read (a recall, a copy); Link -> Set's masks and copies carry their own
+    // changes. readStarted: the operation's acknowledgement or the read's first reply came.
+    void readAfter(const FrameChange& operation, bool ownFrame);
     void readStarted();
     bool isAwaited(int code, int index) const;
     // A chain's longer reply time-out (a read's, a store's, a file's) ends with the chain,
@@ -271,10 +273,12 @@ private:
     int storeSlot_ = 0;
     BSTM storeName_;
     std::optional<BSTM> currentPresetName_;
-    // The operation whose result the running read brings to the screen (number 0: none), and
-    // whether a reply of that read came: every frame before its request was acknowledged, so
-    // the processor has done the operation.
+    // The operation whose result the running read brings to the screen (number 0: none),
+    // whether it is one frame of its own (readAfter), and whether its acknowledgement or a reply
+    // of that read came: the processor has done the operation (a reply of the read comes after
+    // every frame before its request was acknowledged).
     FrameChange readBack_;
+    bool readBackOwnFrame_ = false;
     bool readBackStarted_ = false;
     AwaitedReply awaited_;
     // True from the lock-status request of a connect until its reply is taken; a late

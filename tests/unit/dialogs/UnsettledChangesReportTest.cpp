@@ -115,6 +115,8 @@ TEST(UnsettledChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
     const UnfinishedOperation storeU04 = notSent(store(4));
     const UnfinishedOperation download = unitDownload(Outcome::NotSent);
     const UnfinishedOperation downloadPart = unitDownload(Outcome::PresetsEmptied);
+    const UnfinishedOperation recallU03 =
+        readBack(ChangeNames::of(request(1, Mcs::MCS_RECALL_PRESET, {3})).value());
     // Out2 follows Out1: its mute goes as its own frame, which changes nothing on the
     // processor, then Out1's, both carrying Out2's mute.
     const FrameChange out2Mute = ownChange(mute(3));
@@ -245,6 +247,12 @@ TEST(UnsettledChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
          "connect reads them.",
          "未发送：Out1 增益。重新连接后请重新操作此项。\n处理器已执行：链结选择。"
          "下次连接读取之前，画面可能仍显示此前的设置。"},
+        // The exchange took an acknowledgement as the recall's that the link cannot vouch for.
+        {"a recall whose acknowledgement is in doubt: what its frame tells",
+         {{step(recallU03, request(1, Mcs::MCS_RECALL_PRESET, {3}), true)}, {recallU03}},
+         "Not confirmed (it may have been applied): preset U03 recall. Check it after "
+         "reconnecting.",
+         "未确认（可能已生效）：预设 U03 调用。重新连接后请检查此项。"},
         {"two read backs",
          {{},
           {readBack(ChangeNames::of(copy(2, 4)).value()), readBack(ChangeNames::linkSelection())}},

@@ -652,7 +652,8 @@ TEST_F(DeviceExchangeTest, LinkEndClearsEveryChain) {
 // What a chain names as unfinished if its link ends after each of its steps: what still
 // waits in the chain, never handed to the link, and an operation the processor acknowledged
 // whose read to the screen had not finished. What the link holds it names itself, so a recall
-// or copy names nothing until its read has begun.
+// or copy names nothing until it is acknowledged, Link -> Set nothing until its re-read's first
+// reply (its masks and copies before it are the link's to name).
 TEST_F(DeviceExchangeTest, EachChainNamesWhatStillWaitsInIt) {
     using Ops = std::vector<UnfinishedOperation>;
     const auto op = [](ChangeNames::Name name, bool changesProcessor, Outcome outcome) {
@@ -715,7 +716,7 @@ TEST_F(DeviceExchangeTest, EachChainNamesWhatStillWaitsInIt) {
           {"store acknowledged", [&] { acks(1); }, none}}},
         {"recall U02",
          {{"asked", [&] { x.RecallPreset(2); }, none},
-          {"acknowledged: the read is asked for", [&] { acks(1); }, none},
+          {"acknowledged: the read is asked for", [&] { acks(1); }, recallRead},
           {"the read's first block came", [&] { take(Mcs::MCS_PARAMETER_BLOCK, block(0)); },
            recallRead},
           {"the read's last block came",
@@ -726,7 +727,7 @@ TEST_F(DeviceExchangeTest, EachChainNamesWhatStillWaitsInIt) {
            none}}},
         {"channel copy",
          {{"asked", [&] { x.RequestChannelCopy(0, 2, true); }, none},
-          {"acknowledged: the re-read is asked for", [&] { acks(1); }, none},
+          {"acknowledged: the re-read is asked for", [&] { acks(1); }, copyRead},
           {"the re-read's flags came", [&] { take(Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0)); },
            copyRead},
           {"the re-read finished", restOfReread, none}}},
