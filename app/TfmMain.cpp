@@ -398,9 +398,9 @@ void TfmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    const QString lost = drainLink();
+    const QString unsettled = drainLink();
     session_->CloseLinks();
-    tellChangesLostAtClose(lost);
+    tellUnsettledAtClose(unsettled);
     event->accept();
     QApplication::quit();
 }

@@ -340,16 +340,16 @@ private:
     // The session starts to drain the link.
     void startDrain();
     // Lets the link drain (the session's StartDrain, unless this link drains or has drained)
-    // and returns the report of what the processor did not confirm, asked before the caller
-    // closes the link.
+    // and returns the report of its unsettled changes, asked before the caller closes the
+    // link.
     QString drainLink();
-    // After the link closed: names what the processor did not confirm, when anything.
-    void tellChangesLostAtClose(const QString& lost);
+    // After the link closed: names what it ended with unsettled, when anything.
+    void tellUnsettledAtClose(const QString& unsettled);
     // Waits in a loop of its own, which takes no input, until the drain has ended; a
     // progress window shows when that takes longer than a moment.
     void waitForDrain();
-    // The report of the changes the open link holds unconfirmed; empty when none.
-    QString lostChangesText() const;
+    // The report of the open link's unsettled changes; empty when none.
+    QString unsettledText() const;
     void drainMoved(int done, int total);
 
     std::unique_ptr<QtTranslations> qtTexts_; // Qt's own texts in the program's language

@@ -3,8 +3,8 @@
 // window shows when that takes longer than a moment; what the processor did not confirm is
 // told by name before the editor goes offline or quits.
 #include "app/TfmMain.h"
-#include "dialogs/LostChangesReport.h"
 #include "dialogs/TfmProcess.h"
+#include "dialogs/UnsettledChangesReport.h"
 #include "platform/Environment.h"
 #include "platform/LevelProgressBar.h"
 
@@ -26,18 +26,18 @@ QString TfmMain::drainLink() {
     // Once per link: a link that has drained only waits to be closed.
     if (!session_->IsClosingLink()) startDrain();
     waitForDrain();
-    return lostChangesText();
+    return unsettledText();
 }
 
-void TfmMain::tellChangesLostAtClose(const QString& lost) {
-    if (lost.isEmpty()) return;
+void TfmMain::tellUnsettledAtClose(const QString& unsettled) {
+    if (unsettled.isEmpty()) return;
     Environment::get().showMessage(this, Translate("SID_INFO_TITLE"),
-                                   Translate("SID_CHANGES_AT_CLOSE") + '\n' + lost);
+                                   Translate("SID_CHANGES_AT_CLOSE") + '\n' + unsettled);
 }
 
-QString TfmMain::lostChangesText() const {
+QString TfmMain::unsettledText() const {
     // A drain the link's end cut short is a fault: the processor may have stopped part-way.
-    return LostChangesReport::text(session_->HeldChanges(session_->DrainEndedByFault()), *this);
+    return UnsettledChangesReport::text(session_->Unsettled(session_->DrainEndedByFault()), *this);
 }
 
 void TfmMain::waitForDrain() {

@@ -160,7 +160,7 @@ void TfmMain::DownloadUnitFile() {
         tellRefused(*this, "SID_INFO_ERROR_DOWNLAOD", r, true);
         return;
     }
-    session_->exchange().DownloadUnit(image);
+    session_->exchange().DownloadUnit(image, QFileInfo(chosen).fileName());
 }
 
 void TfmMain::tmUploadTimer() {

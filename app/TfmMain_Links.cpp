@@ -110,9 +110,9 @@ void TfmMain::rzbMenuLinkClick() {
         // The drain carries what the link holds and then MCS_DISCONNECT; the link closes as
         // soon as it has.
         menuItem("Connected")->setText(Translate("SID_CONNECT"));
-        const QString lost = drainLink();
+        const QString unsettled = drainLink();
         CloseLink();
-        tellChangesLostAtClose(lost);
+        tellUnsettledAtClose(unsettled);
         if (fmNetwork) fmNetwork->LinkBroken();
         return;
     }
@@ -159,12 +159,12 @@ void TfmMain::OnLinkBroken(std::uint64_t generation) {
     // A link ends once: whatever path ended it first told the user.
     if (generation == 0 || generation != session_->OpenLinkGeneration()) return;
     if (session_->IsClosingLink()) return; // the drain reports this link's end itself
-    // Asked before the link closes: what it still held is lost with it.
-    LostChanges lost = session_->HeldChanges();
+    // Asked before the link closes: what it ends with unsettled goes with it.
+    UnsettledChanges unsettled = session_->Unsettled();
     CloseLink();
     if (!fmNetwork) return;
     fmNetwork->SetScanPosition(0);
-    fmNetwork->LinkBroken(std::move(lost));
+    fmNetwork->LinkBroken(std::move(unsettled));
     showLinkEndReport();
 }
 

@@ -69,9 +69,12 @@ void TfmMain::showPresetLabels(const LUnitControl& model) {
     label("lbPstNum")
         ->setText(MainCaptions::presetNumberText(Translate("SID_PRESET"),
                                                  session_->exchange().currentPreset()));
+    // The number's own name where the processor listed it with the number (see
+    // DeviceExchange::currentPresetName), else the model's.
+    const std::optional<BSTM>& listed = session_->exchange().currentPresetName();
     label("lbPstName")
-        ->setText(TextCodec::nameFromBytes(
-            std::span<const std::uint8_t>(model.GetPresetName(), TextCodec::PresetNameSize)));
+        ->setText(TextCodec::nameFromBytes(std::span<const std::uint8_t>(
+            listed ? listed->data() : model.GetPresetName(), TextCodec::PresetNameSize)));
 }
 
 void TfmMain::ShowReadFinished() {

@@ -96,7 +96,7 @@ struct Bench {
         main->OpenComLink();
         if (!waitFor([&] { return main->session().IsConnected() && read; })) return false;
         SessionTestAccess::exchangeSink(main->session()).PauseMeters();
-        return waitFor([&] { return main->session().HeldChanges(false).frames.empty(); });
+        return waitFor([&] { return main->session().Unsettled(false).frames.empty(); });
     }
 
     bool writeFile(const QString& name, const BSTM& bytes) {

@@ -118,8 +118,12 @@ Name presetFile(const QString& fileName) {
     return Name{"SID_CHANGE_PRESET_FILE", fileName, {}};
 }
 
-bool isPresetFile(const Name& name) {
-    return name.key && std::string_view(name.key) == "SID_CHANGE_PRESET_FILE";
+Name unitFileDownload(const QString& fileName) {
+    return Name{"SID_CHANGE_UNIT_FILE_DOWNLOAD", fileName, {}};
+}
+
+Name linkSelection() {
+    return Name{"SID_CHANGE_LINK_SELECTION", {}, {}};
 }
 
 } // namespace ChangeNames

@@ -8,7 +8,7 @@
 
 // What a frame to the processor changes, in words a user recognises ("Out1 gain",
 // "InA EQ band 3", "preset U05 store"). When a link ends with frames it could not confirm,
-// the link-broken report lists them by these names.
+// the link-end report lists them by these names.
 namespace ChangeNames {
 
 // A name as a language-table key and the fill-ins of its text.
@@ -27,11 +27,13 @@ struct Name {
 // too short to carry the bytes its name needs.
 std::optional<Name> of(std::span<const std::uint8_t> frame);
 
-// Operations no single frame names: reading every stored preset into a unit file, and an
-// opened preset file streamed to the processor, named by its file's name (no folder).
+// Operations no single frame names: reading every stored preset into a unit file; an opened
+// preset file streamed to the processor, and an opened unit file written to its stored
+// presets, named by the file's name (no folder); the link groups set in the link selection
+// window (Link -> Set), its masks and copies as one.
 Name unitUpload();
 Name presetFile(const QString& fileName);
-// The name is a preset file's (whatever file it names).
-bool isPresetFile(const Name& name);
+Name unitFileDownload(const QString& fileName);
+Name linkSelection();
 
 } // namespace ChangeNames

@@ -1,5 +1,5 @@
 #include "dialogs/TfmNetwork.h"
-#include "dialogs/LostChangesReport.h"
+#include "dialogs/UnsettledChangesReport.h"
 #include "platform/MessageText.h"
 #include "platform/OneShotTimer.h"
 
@@ -268,11 +268,11 @@ void TfmNetwork::EndScan() {
         t->stop();
 }
 
-void TfmNetwork::LinkBroken(LostChanges lost) {
+void TfmNetwork::LinkBroken(UnsettledChanges unsettled) {
     // A serial port that cannot be opened also says "Link Broken", but its scan goes on.
     if (WasConnected()) holdReport(true);
     LastResult = 0;
-    lost_ = std::move(lost);
+    unsettled_ = std::move(unsettled);
     tmLinkBroken->start();
     owner_.CloseProgressWindow();
 }
@@ -306,9 +306,9 @@ void TfmNetwork::tmLinkBrokenTimer() {
     tmLinkBroken->stop();
     setButtonsEnabled(true);
     QString text = texts_.Translate("SID_LINK_BROKEN");
-    const QString lost = LostChangesReport::text(lost_, texts_);
-    if (!lost.isEmpty()) text += "\n" + lost;
-    lost_ = {};
+    const QString changes = UnsettledChangesReport::text(unsettled_, texts_);
+    if (!changes.isEmpty()) text += "\n" + changes;
+    unsettled_ = {};
     lblScan->setText(text);
     lblDeviceID->clear();
     fitHeight();

@@ -1,5 +1,5 @@
 #pragma once
-#include "device/LostChanges.h"
+#include "device/UnsettledChanges.h"
 #include "platform/Environment.h"
 #include "platform/MessageText.h"
 #include "services/DialogServices.h"
@@ -44,10 +44,11 @@ public:
     // Ends the running scan: no attempt starts, none is judged, the label stays.
     void EndScan();
     // Shows "Link Broken" shortly, followed by the changes the link ended with: its frames'
-    // and the operations left unfinished (see LostChangesReport). The end of a link that had
-    // connected is a report the user must see: from here until a scan starts, the report
-    // holds the focus and only a button's own click or key acts (see keyPressEvent).
-    void LinkBroken(LostChanges lost = {});
+    // and the operations left unfinished, its unsettled changes (see UnsettledChangesReport). The
+    // end of a link that had connected is a report the user must see: from here until a scan
+    // starts, the report holds the focus and only a button's own click or key acts (see
+    // keyPressEvent).
+    void LinkBroken(UnsettledChanges unsettled = {});
     bool WasConnected() const { return LastResult != 0; }
     void SetScanPosition(int position);
     void ApplyLanguage();
@@ -112,7 +113,7 @@ private:
     bool isRepeat(const QKeyEvent& press) const;
 
     std::vector<SerialPortInfo> ports_;
-    LostChanges lost_;        // what the link that broke still held
+    UnsettledChanges unsettled_; // what the link that broke ended with
     bool reportHeld_ = false; // a connected link's end is reported; cleared when a scan starts
     bool reportRead_ = false; // the held report has been on screen for ReportReadMs
     struct KeyRelease {

@@ -113,37 +113,58 @@ bool DeviceExchange::chainRunning() const {
 }
 
 // What a chain names when its link ends, beyond the frames the link holds (the link names
-// those itself, written or not). Each names only what is known:
+// those itself, written or not). Each says only what is known:
 //
-//   chain          while                                  names            may have applied
-//   store          the name waits for its acknowledgement preset Un store  no: the store frame
-//                                                                          never left
-//   unit download  the start waits for its acknowledgement unit download   no: only the start
-//                                                                          left, the link names it
-//   unit download  from the start's acknowledgement until  unit download   yes: it took part
-//                  the last record is written
-//   preset file    streamed online, until its sync reply  preset file      what its frames tell:
-//                                                                          the link holds them
-//   unit upload    presets are left to read               unit upload      no: it only reads
-//   recall, copy,  never: their change is their first frame, which the link names until it is
-//   re-read        acknowledged; what follows only reads, and the next connect reads it all
-// Each carries the number its frames carry, so that the report names it and them once.
+//   chain          while                                  names              outcome
+//   store          the name waits for its acknowledgement preset Un store    not sent: the store
+//                                                                            frame never left
+//   unit download  the start waits for its acknowledgement unit download of  not sent: only the
+//                                                         its file           start left, the
+//                                                                            link names it
+//   unit download  from the start's acknowledgement until  unit download of  presets emptied
+//                  the last record is written             its file
+//   preset file    streamed online, until its sync reply  preset file        what its frames
+//                                                                            tell: the link
+//                                                                            holds them
+//   unit upload    presets are left to read               unit upload        no file written
+//   recall, copy   from their acknowledgement until the   preset Un recall,  not read back: the
+//                  last block of the read that follows   the copy           processor has it,
+//                                                                            the screen may not
+//   Link -> Set    from the first reply of its re-read    link selection     the same
+//                  until the last block
+// Before that, a recall's or a copy's own frame is the link's to name, and Link -> Set's masks
+// and copies each are; an acknowledgement the link cannot vouch for leaves the recall or copy
+// its frame's to tell (the report). Each carries the number its frames carry, so that the
+// report names it and them once.
 std::vector<UnfinishedOperation> DeviceExchange::UnfinishedOperations() const {
     std::vector<UnfinishedOperation> operations;
-    const auto unfinished = [&](const FrameChange& op, bool mayHaveApplied) {
-        operations.push_back({op.name, mayHaveApplied, op.number});
+    const auto unfinished = [&](const FrameChange& op, Outcome outcome) {
+        operations.push_back({op, outcome});
     };
-    if (AckAction == AckStoreSend) unfinished(store_, false);
+    if (AckAction == AckStoreSend) unfinished(store_, Outcome::NotSent);
     if (DownloadSlot >= 1 && DownloadSlot <= UnitImageRecords)
-        unfinished(download_, AckAction != AckDownloadInfo);
-    if (PresetFileSend == PresetFileStreaming && presetFileOnline_) unfinished(presetFile_, false);
-    if (UploadSlot >= 1 && UploadSlot <= LastSlot) unfinished(upload_, false);
+        unfinished(download_,
+                   AckAction == AckDownloadInfo ? Outcome::NotSent : Outcome::PresetsEmptied);
+    if (PresetFileSend == PresetFileStreaming && presetFileOnline_)
+        unfinished(presetFile_, Outcome::NotSent);
+    if (UploadSlot >= 1 && UploadSlot <= LastSlot) unfinished(upload_, Outcome::NoFileWritten);
+    if (readBack_.number != 0 && readBackStarted_) unfinished(readBack_, Outcome::NotReadBack);
     return operations;
 }
 
 FrameChange DeviceExchange::operationNamed(const LCmd& frame) {
     return {FrameChange::newNumber(),
-            ChangeNames::of(LCmd::BuildFrame(frame, Send::WireFrame)).value(), false};
+            ChangeNames::of(LCmd::BuildFrame(frame, Send::WireFrame)).value(), true};
+}
+
+void DeviceExchange::readAfter(const FrameChange& operation, bool ownFrame) {
+    readBack_ = operation;
+    readBackOwnFrame_ = ownFrame;
+    readBackStarted_ = false;
+}
+
+void DeviceExchange::readStarted() {
+    if (readBack_.number != 0) readBackStarted_ = true;
 }
 
 // ---- the dispatcher ----------------------------------------------------------------------
@@ -249,6 +270,7 @@ void DeviceExchange::ClearPendingChains() {
     tmStepWatch_->stop();
     stepRequest_.reset();
     progressShown_ = false;
+    readAfter({}, false);
     emit chainsCleared();
 }
 
@@ -321,6 +343,7 @@ void DeviceExchange::UnlockPromptShown() {
 void DeviceExchange::OnAck() {
     switch (AckAction) {
     case AckRecallRead:
+        if (readBackOwnFrame_) readStarted();
         chainTimeout(ReadTimeoutMs);
         request(CM_MCS_CMD(id(), Mcs::MCS_READ_PARAMETERS, 0), Mcs::MCS_PARAMETER_BLOCK, 0);
         AckAction = AckNone;
@@ -342,6 +365,7 @@ void DeviceExchange::OnAck() {
         DownloadNextRecord(DownloadSlot);
         break;
     case AckReread:
+        if (readBackOwnFrame_) readStarted();
         chainTimeout(ReadTimeoutMs);
         request(CM_MCS_CMD(id(), Mcs::MCS_GET_PRESET_FLAGS), Mcs::REPLY_PRESET_FLAGS, -1);
         AckAction = AckNone;
@@ -349,6 +373,7 @@ void DeviceExchange::OnAck() {
     case AckStoreDone:
         // Stored: from here the header shows the slot and its name.
         currentPreset_ = storeSlot_;
+        currentPresetName_ = storeName_;
         model_.SetPresetUsed(storeSlot_ - 1);
         model_.SetPresetName(storeName_);
         emit presetLabelsChanged();
@@ -414,6 +439,8 @@ void DeviceExchange::OnPresetFlagsReply(const BSTM& payload) {
     // The flags start a read: taken unless another chain waits for a reply of its own.
     if (awaited_.code != 0 && awaited_.code != Mcs::REPLY_PRESET_FLAGS) return;
     RequirePayload(payload, PresetNames);
+    readStarted();
+    currentPresetName_.reset();
     request(CM_MCS_CMD(id(), Mcs::MCS_GET_PRESET_NUMBER), Mcs::REPLY_PRESET_NUMBER, -1);
     model_.SetPresetUsedFlags(payload);
     model_.ResetPresetNames();
@@ -431,6 +458,9 @@ void DeviceExchange::OnPresetNameReply(const BSTM& payload) {
     if (i > PresetNames || !isAwaited(Mcs::REPLY_PRESET_NAME, i)) return;
     RequirePayload(payload, 15);
     if (i + 1 <= PresetNames) model_.SetPresetListName(i + 1, payload);
+    // The header pairs the current number with the name the processor lists for it.
+    if (i + 1 == currentPreset_)
+        currentPresetName_ = BSTM(payload.begin() + 1, payload.begin() + 1 + Preset::NameSize);
     if (i + 1 >= PresetNames) {
         request(CM_MCS_CMD(id(), Mcs::MCS_READ_PARAMETERS, 0), Mcs::MCS_PARAMETER_BLOCK, 0);
     } else {
@@ -442,6 +472,7 @@ void DeviceExchange::OnPresetNameReply(const BSTM& payload) {
 void DeviceExchange::OnParamBlockReply(const BSTM& payload) {
     const int k = PayloadByte(payload, 0);
     if (!isAwaited(Mcs::MCS_PARAMETER_BLOCK, k)) return;
+    readStarted();
     model_.ReceiveParameterPacket(payload);
     if (k < ParameterBlocks - 1) {
         request(CM_MCS_CMD(id(), Mcs::MCS_READ_PARAMETERS, std::uint8_t(k + 1)),
@@ -450,6 +481,7 @@ void DeviceExchange::OnParamBlockReply(const BSTM& payload) {
         return;
     }
     awaited_ = {};
+    readAfter({}, false);
     emit progressMoved(ParameterBlocks);
     endChain(ChainEnd::Polled);
     emit modelChanged();
@@ -465,8 +497,11 @@ void DeviceExchange::RecallPreset(int preset) {
     sink_.StopMeters();
     chainTimeout(StoreTimeoutMs);
     currentPreset_ = preset;
+    currentPresetName_.reset(); // the recalled image brings its own name
     const CM_MCS_CMD recall(id(), Mcs::MCS_RECALL_PRESET, std::uint8_t(preset));
-    sendStep(operationNamed(recall), recall);
+    const FrameChange operation = operationNamed(recall);
+    readAfter(operation, true);
+    sendStep(operation, recall);
     startProgress(Chain::Recall, ParameterBlocks);
 }
 
@@ -502,7 +537,7 @@ void DeviceExchange::UploadUnit() {
         return;
     }
     sink_.StopMeters();
-    upload_ = {FrameChange::newNumber(), ChangeNames::unitUpload(), false};
+    upload_ = {FrameChange::newNumber(), ChangeNames::unitUpload(), false}; // it only reads
     requestStep(upload_, CM_MCS_READ_EEPROM(id(), 0, 19), Mcs::REPLY_READ_EEPROM, -1);
     startProgress(Chain::Upload, used);
 }
@@ -547,7 +582,7 @@ void DeviceExchange::OnStoredBlockReply(const BSTM& payload) {
 
 // ---- download ----------------------------------------------------------------------------------
 
-void DeviceExchange::DownloadUnit(const UnitFileImage& image) {
+void DeviceExchange::DownloadUnit(const UnitFileImage& image, const QString& fileName) {
     UnitFileInfo = image.info;
     UnitImage = {};
     std::copy(image.records.begin(), image.records.end(), UnitImage.begin());
@@ -556,9 +591,8 @@ void DeviceExchange::DownloadUnit(const UnitFileImage& image) {
     AckAction = AckDownloadInfo;
     awaited_ = {};
     chainTimeout(StoreTimeoutMs);
-    const CM_MCS_CMD start(id(), Mcs::MCS_DOWNLOAD_START);
-    download_ = operationNamed(start);
-    sendStep(download_, start);
+    download_ = {FrameChange::newNumber(), ChangeNames::unitFileDownload(fileName), true};
+    sendStep(download_, CM_MCS_CMD(id(), Mcs::MCS_DOWNLOAD_START));
     int stored = 0;
     for (int r = 0; r < LastSlot; ++r)
         if (isDownloadable(UnitImage[r])) ++stored;
@@ -637,15 +671,15 @@ bool DeviceExchange::StreamPresetFile(const PresetFileBody& body, const QString&
     chainTimeout(PresetStreamTimeoutMs);
     if (online_) sink_.StopMeters();
     // The file's frames, its link masks first, are the one operation the user asked for.
-    presetFile_ = {FrameChange::newNumber(), ChangeNames::presetFile(fileName), false};
-    if (!model_.ApplyPresetStream(body, presetFile_)
-             .ok()) { // refused: nothing stored, nothing sent
+    presetFile_ = {FrameChange::newNumber(), ChangeNames::presetFile(fileName), true};
+    if (!model_.ApplyPresetStream(body, presetFile_).ok()) { // refused: nothing stored, nothing sent
         PresetFileSend = 0;
         presetFileOnline_ = false;
         endChain(ChainEnd::Failed);
         return false;
     }
     presetFileName_ = fileName;
+    currentPresetName_.reset(); // the header shows the file's name
     if (online_) {
         sendAlways(CM_MCS_CMD(id(), Mcs::MCS_SYNC));
         // The progress window runs modally: the stream may have ended when it returns, and its
@@ -663,9 +697,13 @@ bool DeviceExchange::StreamPresetFile(const PresetFileBody& body, const QString&
 
 bool DeviceExchange::RequestChannelCopy(int src, int dst, bool refresh) {
     if (!online_) return false;
-    if (refresh) AckAction = AckReread;
     const CM_MCS_CMD copy(id(), Mcs::MCS_COPY_CHANNEL, std::uint8_t(src), std::uint8_t(dst));
-    sendStep(operationNamed(copy), copy);
+    const FrameChange operation = operationNamed(copy);
+    if (refresh) {
+        AckAction = AckReread;
+        readAfter(operation, true);
+    }
+    sendStep(operation, copy);
     return true;
 }
 
@@ -673,6 +711,7 @@ bool DeviceExchange::RequestReread() {
     if (!online_) return false;
     sink_.PauseMeters();
     AckAction = AckReread;
+    readAfter({FrameChange::newNumber(), ChangeNames::linkSelection(), true}, false);
     sendAlways(CM_MCS_CMD(id(), Mcs::MCS_POLL));
     return true;
 }

@@ -2,8 +2,8 @@
 #include "device/Bstm.h"
 #include "device/CommandSink.h"
 #include "device/FrameChange.h"
-#include "device/LostChanges.h"
 #include "device/PresetFile.h"
+#include "device/UnsettledChanges.h"
 
 #include <QObject>
 #include <QString>
@@ -72,9 +72,15 @@ public:
     bool connected() const { return connected_; }   // after a successful identity check
     bool online() const { return online_; } // from the connect reply until failure or disconnect
     int currentPreset() const { return currentPreset_; } // 0 = F00, n = Un
-    // The operation the user asked for whose later steps still wait in its chain, not yet
-    // handed to the link (a store whose store frame waits for the name's acknowledgement, the
-    // rest of a unit download ...); empty when none runs or the link holds all it sent. Asked
+    // The name the processor lists for the current preset, as the last read or store gave it
+    // with its number; empty when the header shows the model's own preset name (F00, after a
+    // recall, a preset file). The header's number and name change together: a store cut after
+    // its name step leaves the processor's image holding the typed name, not the preset's.
+    const std::optional<BSTM>& currentPresetName() const { return currentPresetName_; }
+    // The operations the user asked for whose chain had not finished: later steps still
+    // waiting in it, not yet handed to the link (a store whose store frame waits for the name's
+    // acknowledgement, the rest of a unit download ...), or the read that brings an
+    // acknowledged recall, copy or Link -> Set to the screen; empty when none runs. Asked
     // before the link closes: LinkClosed clears the chains.
     std::vector<UnfinishedOperation> UnfinishedOperations() const;
 
@@ -97,8 +103,9 @@ public:
     void RecallPreset(int preset);
     // Reads every stored preset for a unit file; offline or with none stored, only says why.
     void UploadUnit();
-    // Writes an opened unit file's stored presets to the processor.
-    void DownloadUnit(const UnitFileImage& image);
+    // Writes an opened unit file's stored presets to the processor; fileName (no folder) names
+    // the operation while it is unfinished.
+    void DownloadUnit(const UnitFileImage& image, const QString& fileName);
     // Applies a preset file to the model and streams it to the processor; false when the
     // model refused it (nothing stored, nothing sent). fileName (the file's name, no folder)
     // names the operation while it is unfinished.
@@ -106,7 +113,8 @@ public:
     // Online: asks the processor to copy src to dst (and, with refresh, re-reads everything
     // on its acknowledgement); false when offline (the caller copies in the model).
     bool RequestChannelCopy(int src, int dst, bool refresh);
-    // Online: re-reads the processor's whole state; false when offline.
+    // Online: re-reads the processor's whole state after Link -> Set, which names it while the
+    // read is cut short; false when offline.
     bool RequestReread();
     // The window says whether the password prompt is on screen: a lock-status reply that
     // comes while it is open (or about to open) does not open it again.
@@ -208,6 +216,12 @@ private:
     void requestStep(const FrameChange& operation, const LCmd& frame, int code, int index);
     // A new operation the user asked for, named as the frame that asks for it.
     static FrameChange operationNamed(const LCmd& frame);
+    // The read that follows the operation (a recall, a copy, Link -> Set) brings what the
+    // processor did to the screen. ownFrame: the operation is one frame, whose acknowledgement
+    // starts the read (a recall, a copy); Link -> Set's masks and copies carry their own
+    // changes. readStarted: the operation's acknowledgement or the read's first reply came.
+    void readAfter(const FrameChange& operation, bool ownFrame);
+    void readStarted();
     bool isAwaited(int code, int index) const;
     // The reply time-out of a chain's next requests (a read's, a store's, a file's), longer
     // than the online one; set only while a chain waits for a reply (so never after its end),
@@ -267,6 +281,14 @@ private:
     // The store asked for: its slot from 1 and its name, shown once the processor has stored it.
     int storeSlot_ = 0;
     BSTM storeName_;
+    std::optional<BSTM> currentPresetName_;
+    // The operation whose result the running read brings to the screen (number 0: none),
+    // whether it is one frame of its own (readAfter), and whether its acknowledgement or a reply
+    // of that read came: the processor has done the operation (a reply of the read comes after
+    // every frame before its request was acknowledged).
+    FrameChange readBack_;
+    bool readBackOwnFrame_ = false;
+    bool readBackStarted_ = false;
     AwaitedReply awaited_;
     // True from the lock-status request of a connect until its reply is taken; a late
     // duplicate of that reply finds it false.

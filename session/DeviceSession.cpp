@@ -74,14 +74,14 @@ FrameChange DeviceSession::changeOf(const BSTM& frame, std::uint8_t code) {
 void DeviceSession::SendStep(const LCmd& frame, const FrameChange& operation) {
     LinkProcessor* link = activeLink();
     if (!link) return;
-    const bool applies = Mcs::ChangesProcessor(frame.GetCommand());
+    const bool changesProcessor = Mcs::ChangesProcessor(frame.GetCommand());
     if (handedOperation_ != operation.number) {
         handedOperation_ = operation.number;
         handedOperationFrames_ = 0;
     }
-    if (applies) ++handedOperationFrames_;
+    if (changesProcessor) ++handedOperationFrames_;
     link->SendFrame(LCmd::BuildFrame(frame, Send::WireFrame), true,
-                    {operation.number, operation.name, applies});
+                    {operation.number, operation.name, changesProcessor});
 }
 
 // An edit carries the change of the channel the user edited, its first frame. A follower's own
@@ -109,24 +109,26 @@ void DeviceSession::OnLinkFrame(const BSTM& bytes, std::uint32_t) {
     exchange_.TakeFrame(bytes);
 }
 
-// An operation that handed frames to the link may have been applied once one of them that can
-// change the processor left the editor (answered, or written): fewer of them still wait in the
-// link than were handed over.
-LostChanges DeviceSession::HeldChanges(bool afterFault) const {
+// An operation none of whose frames left is not confirmed once one of them that changes the
+// processor left the editor (answered, or written): fewer of them still wait in the link than
+// were handed over.
+UnsettledChanges DeviceSession::Unsettled(bool afterFault) const {
     using Doubt = LinkProcessor::Doubt;
     const LinkProcessor* link = activeLink();
-    LostChanges lost{link ? link->UnansweredFrames(afterFault ? Doubt::AfterFault : Doubt::None)
-                          : std::vector<UnansweredFrame>{},
-                     exchange_.UnfinishedOperations()};
-    for (UnfinishedOperation& op : lost.operations) {
-        if (op.change == 0 || op.change != handedOperation_) continue;
-        const auto waiting =
-            std::count_if(lost.frames.begin(), lost.frames.end(), [&](const auto& f) {
-                return f.change.number == op.change && f.change.applies && !f.written;
+    UnsettledChanges unsettled{
+        link ? link->UnansweredFrames(afterFault ? Doubt::AfterFault : Doubt::None)
+             : std::vector<UnansweredFrame>{},
+        exchange_.UnfinishedOperations()};
+    for (UnfinishedOperation& op : unsettled.operations) {
+        const std::uint64_t number = op.change.number;
+        if (op.outcome != Outcome::NotSent || number == 0 || number != handedOperation_) continue;
+        const auto waiting = std::count_if(
+            unsettled.frames.begin(), unsettled.frames.end(), [&](const UnansweredFrame& f) {
+                return f.change.number == number && f.change.changesProcessor && !f.written;
             });
-        if (waiting < handedOperationFrames_) op.mayHaveApplied = true;
+        if (waiting < handedOperationFrames_) op.outcome = Outcome::NotConfirmed;
     }
-    return lost;
+    return unsettled;
 }
 
 void DeviceSession::SetLinkTimeout(int ms) {

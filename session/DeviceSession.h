@@ -107,11 +107,11 @@ public:
     // The open link drains or has drained: it only waits to be closed, and its end is the
     // drain's news, not a broken link.
     bool IsClosingLink() const;
-    // What would be lost if the link closed now: its unanswered frames and the operations
-    // whose later steps still wait in the exchange. Asked before the link closes. afterFault
-    // false: the editor closes the link after its drain carried every frame and the
+    // What the link would end with if it closed now, its unsettled changes: its unanswered
+    // frames and the exchange's unfinished operations. Asked before the link closes.
+    // afterFault false: the editor closes the link after its drain carried every frame and the
     // disconnect while the processor answered, and no change counted as answered is in doubt.
-    LostChanges HeldChanges(bool afterFault = true) const;
+    UnsettledChanges Unsettled(bool afterFault = true) const;
     // The connected state ends (the link has been closed).
     void GoOffline();
     // Drops the open link at once and nothing else: the chains stay, the Ethernet connection
@@ -272,7 +272,7 @@ private:
     std::int64_t disconnectWrittenAtMs_ = -1;
     std::uint64_t drainedGeneration_ = 0; // the link the last drain was for
     // The last operation that handed steps to the link (SendStep), with how many of them can
-    // change the processor, so that HeldChanges tells whether any of them left.
+    // change the processor, so that Unsettled tells whether any of them left.
     std::uint64_t handedOperation_ = 0;
     int handedOperationFrames_ = 0;
     std::function<void(const QString&)> trafficSink_;

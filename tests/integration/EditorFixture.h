@@ -154,7 +154,7 @@ protected:
     // up with their frames: after a duplicate or stray reply the link keeps naming the changes
     // it counted as answered until it has been quiet for a reply time-out.
     bool waitLinkIdle(int ms = 5000) {
-        const auto idle = [this] { return main_->session().HeldChanges(false).frames.empty(); };
+        const auto idle = [this] { return main_->session().Unsettled(false).frames.empty(); };
         return QTest::qWaitFor(
             [&] {
                 if (!idle()) return false;

@@ -79,7 +79,7 @@ TEST_F(ScanTest, DemoModeWithoutAProcessor) {
     EXPECT_EQ(editor().session().IsOnline(), 0);
     editor().model().SetGain(4, 123);
     EXPECT_EQ(editor().model().GetGain(4), 123);
-    EXPECT_TRUE(editor().session().HeldChanges(false).empty()) << "nothing waits for a link";
+    EXPECT_TRUE(editor().session().Unsettled(false).empty()) << "nothing waits for a link";
 }
 
 // Closing the scan dialog with its close box while it scans ends the scan as Demo does: the

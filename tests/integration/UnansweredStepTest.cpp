@@ -97,7 +97,7 @@ TEST_F(UnansweredStepTest, ARequestNeverAnsweredForTheChainEndsTheLink) {
                                 30000));
     EXPECT_EQ(broken.count(), 1);
     EXPECT_EQ(fmNetwork->lblScan->text().toStdString(),
-              "Link Broken\nNot sent: unit upload. Repeat it after reconnecting.");
+              "Link Broken\nNot finished: unit upload. No file was written.");
     // Asked once, then again twice (the link's re-send limit); the link may also have re-sent
     // it on its own while it had nothing in flight.
     EXPECT_GE(sim_.requestCount(Mcs::READ_EEPROM), 3);

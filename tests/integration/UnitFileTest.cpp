@@ -89,7 +89,7 @@ TEST_F(FileTransferTest, RefusedFilesChangeNothingAndSendNothing) {
     editor().OpenClick();
     EXPECT_TRUE(env_->messages.empty());
     ASSERT_EQ(pendingOperations().size(), 1u) << "the file streams";
-    EXPECT_EQ(pendingOperations()[0].name, ChangeNames::presetFile("t.prs"));
+    EXPECT_EQ(pendingOperations()[0].change.name, ChangeNames::presetFile("t.prs"));
 }
 
 TEST_F(FileTransferTest, DownloadNeedsAConnection) {

@@ -83,7 +83,7 @@ TEST_F(UsbEditorTest, UnplugEndsTheLinkAndTheScanDialogShowsAgain) {
     ASSERT_FALSE(env_->modals.empty());
     EXPECT_EQ(env_->modals.back(), "fmNetwork");
     EXPECT_GE(chainsCleared.count(), 1) << "no step waits for the link that ended";
-    EXPECT_TRUE(editor().session().HeldChanges(false).empty());
+    EXPECT_TRUE(editor().session().Unsettled(false).empty());
     EXPECT_GE(metersReset.count(), 1) << "the meters stop with the link";
     EXPECT_TRUE(editor().label("lbLinkPort")->text().isEmpty());
     EXPECT_TRUE(editor().button("rzbMenuLink")->isEnabled());

@@ -174,7 +174,7 @@ TEST_F(ExchangeFramesTest, ShortReplyEndsTheChainCleanly) {
              m().model().SetPresetUsed(0);
              m().UploadUnit();
              linkFrame(reply(1, Mcs::REPLY_READ_EEPROM, BSTM(19, 0))); // U01 is selected
-             EXPECT_FALSE(s.HeldChanges().operations.empty()) << "the upload runs";
+             EXPECT_FALSE(s.Unsettled().operations.empty()) << "the upload runs";
          },
          Mcs::REPLY_PRESET_FLAGS, BSTM(5, 0xFF)},
         {"preset name of the read",
@@ -206,7 +206,7 @@ TEST_F(ExchangeFramesTest, ShortReplyEndsTheChainCleanly) {
         ASSERT_EQ(env_->messages.size(), 1u);
         EXPECT_TRUE(env_->messages[0].startsWith("Reply too short"));
         EXPECT_EQ(cleared.count(), 1);
-        EXPECT_TRUE(s.HeldChanges().operations.empty());
+        EXPECT_TRUE(s.Unsettled().operations.empty());
         EXPECT_FALSE(m().tmProcessShow->isActive())
             << "the progress window is not opened afterwards";
         // Late replies of the ended chain: nothing follows, nothing is written into the model.

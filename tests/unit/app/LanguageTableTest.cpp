@@ -177,6 +177,21 @@ const GoldenText Golden[] = {
     {"SID_CHANGES_NOT_SENT_MANY", "Not sent: %1. Repeat them after reconnecting.",
      "未发送：%1。重新连接后请重新操作这些项目。"},
     {"SID_CHANGES_SEPARATOR", ", ", "、"},
+    {"SID_CHANGES_PRESETS_EMPTIED",
+     "Not finished: %1. The processor's stored presets were emptied, and one of them may be half "
+     "written. Repeat it after reconnecting.",
+     "未完成：%"
+     "1。处理器中保存的预设已被清空，其中一个可能只写入了一半。重新连接后请重新操作此项。"},
+    {"SID_CHANGES_NO_FILE_WRITTEN", "Not finished: %1. No file was written.",
+     "未完成：%1。未写入任何文件。"},
+    {"SID_CHANGES_NOT_READ_BACK_ONE",
+     "The processor has it: %1. The screen may still show the settings from before it until the "
+     "next connect reads them.",
+     "处理器已执行：%1。下次连接读取之前，画面可能仍显示此前的设置。"},
+    {"SID_CHANGES_NOT_READ_BACK_MANY",
+     "The processor has them: %1. The screen may still show the settings from before them until "
+     "the next connect reads them.",
+     "处理器已执行：%1。下次连接读取之前，画面可能仍显示这些操作之前的设置。"},
     {"SID_CHANGE_GAIN", "%1 gain", "%1 增益"},
     {"SID_CHANGE_MUTE", "%1 mute", "%1 静音"},
     {"SID_CHANGE_POLARITY", "%1 polarity", "%1 相位"},
@@ -197,6 +212,8 @@ const GoldenText Golden[] = {
     {"SID_CHANGE_PRESET_NAME", "preset name", "预设名称"},
     {"SID_CHANGE_UNIT_DOWNLOAD", "unit download", "整机数据下传"},
     {"SID_CHANGE_UNIT_UPLOAD", "unit upload", "整机数据上传"},
+    {"SID_CHANGE_UNIT_FILE_DOWNLOAD", "unit download of %1", "整机文件 %1 下传"},
+    {"SID_CHANGE_LINK_SELECTION", "link selection", "链结选择"},
     {"SID_CHANGE_PRESET_FILE", "preset file %1", "预设文件 %1"},
     {"SID_CHANGE_UNIT_INFO", "unit information", "整机资料"},
     {"SID_CHANGE_LOCK", "panel lock", "机器锁"},

@@ -85,7 +85,7 @@ TEST(ChangeNamesTest, ChangeFramesAreNamedByChannelAndWhatTheyChange) {
 }
 
 // Every code that changes the processor has a name, and no other code has one: a new
-// setter code without a name would vanish from the lost-change report.
+// setter code without a name would vanish from the link-end report.
 TEST(ChangeNamesTest, ExactlyTheCodesThatChangeTheProcessorHaveNames) {
     for (int code = 0; code < 256; ++code) {
         SCOPED_TRACE(code);

@@ -18,10 +18,11 @@
 #include <functional>
 #include <ostream>
 
-// Prints an unfinished operation as its key, fill-ins and state in a failed expectation.
+// Prints an unfinished operation as its key, fill-ins and outcome in a failed expectation.
 inline void PrintTo(const UnfinishedOperation& op, std::ostream* os) {
-    *os << (op.name.key ? op.name.key : "(none)") << " " << op.name.arg1.toStdString()
-        << (op.mayHaveApplied ? " may have been applied" : " not sent");
+    const ChangeNames::Name& name = op.change.name;
+    *os << (name.key ? name.key : "(none)") << " " << name.arg1.toStdString() << " outcome "
+        << int(op.outcome);
 }
 
 namespace {
@@ -247,7 +248,7 @@ TEST_F(DeviceExchangeTest, DownloadWritesTheInfoThenTwelveBlocksPerStoredRecord)
         image.records[6][std::size_t(i)] = std::uint8_t(i);
     QSignalSpy disconnect(&x, &X::disconnectRequested);
     QSignalSpy progress(&x, &X::progressStarted);
-    x.DownloadUnit(image);
+    x.DownloadUnit(image, "u.unt");
     ASSERT_EQ(progress.count(), 1);
     EXPECT_EQ(progress[0][0].value<X::Chain>(), X::Chain::Download);
     EXPECT_EQ(progress[0][1].toInt(), 1);
@@ -283,7 +284,7 @@ TEST_F(DeviceExchangeTest, PresetFileStreamsWithItsSyncsAndEndsOnTheSyncReply) {
     QSignalSpy closed(&x, &X::progressClosed);
     ASSERT_TRUE(x.StreamPresetFile(bodyOf(model), "p1.prs"));
     ASSERT_EQ(x.UnfinishedOperations().size(), 1u) << "the file streams until its sync reply";
-    EXPECT_EQ(x.UnfinishedOperations()[0].name, ChangeNames::presetFile("p1.prs"));
+    EXPECT_EQ(x.UnfinishedOperations()[0].change.name, ChangeNames::presetFile("p1.prs"));
     const auto codes = sink.codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), Mcs::MCS_SYNC), 2);
     EXPECT_GT(codes.size(), 100u) << "the file's frames go out";
@@ -426,7 +427,7 @@ TEST_F(DeviceExchangeTest, EachChainEndsOnTheOnlineTimeout) {
              UnitFileImage image;
              image.records[1][0] = 2;
              image.records[1][1] = 0xFF;
-             x.DownloadUnit(image);
+             x.DownloadUnit(image, "u.unt");
              take(Mcs::MCS_ACK);
              take(Mcs::MCS_ACK);
              for (int b = 0; b < 11; ++b)
@@ -644,7 +645,8 @@ TEST_F(DeviceExchangeTest, LinkEndClearsEveryChain) {
              m.SetPresetUsed(0);
              e.UploadUnit();
          }},
-        {"download", [](DeviceExchange& e, LUnitControl&) { e.DownloadUnit(UnitFileImage{}); }},
+        {"download",
+         [](DeviceExchange& e, LUnitControl&) { e.DownloadUnit(UnitFileImage{}, "u.unt"); }},
         {"preset file",
          [](DeviceExchange& e, LUnitControl& m) { e.StreamPresetFile(bodyOf(m), "p1.prs"); }},
     };
@@ -669,20 +671,29 @@ TEST_F(DeviceExchangeTest, LinkEndClearsEveryChain) {
 }
 
 // What a chain names as unfinished if its link ends after each of its steps: what still
-// waits in the chain, never handed to the link. What the link holds it names itself, so a
-// recall or copy, whose later steps only read, names nothing.
+// waits in the chain, never handed to the link, and an operation the processor acknowledged
+// whose read to the screen had not finished. What the link holds it names itself, so a recall
+// or copy names nothing until it is acknowledged, Link -> Set nothing until its re-read's first
+// reply (its masks and copies before it are the link's to name).
 TEST_F(DeviceExchangeTest, EachChainNamesWhatStillWaitsInIt) {
     using Ops = std::vector<UnfinishedOperation>;
+    const auto op = [](ChangeNames::Name name, bool changesProcessor, Outcome outcome) {
+        return UnfinishedOperation{{0, std::move(name), changesProcessor}, outcome};
+    };
     const auto named = [](std::uint8_t code, BSTM payload = {}) {
         return ChangeNames::of(request(1, code, std::move(payload))).value();
     };
     const Ops none;
-    const Ops storeU04 = {{named(Mcs::MCS_STORE_PRESET, {4}), false}};
-    const Ops downloadNotSent = {{named(Mcs::MCS_DOWNLOAD_START), false}};
-    const Ops downloadPart = {{named(Mcs::MCS_DOWNLOAD_START), true}};
+    const Ops storeU04 = {op(named(Mcs::MCS_STORE_PRESET, {4}), true, Outcome::NotSent)};
+    const ChangeNames::Name download = ChangeNames::unitFileDownload("u.unt");
+    const Ops downloadNotSent = {op(download, true, Outcome::NotSent)};
+    const Ops downloadPart = {op(download, true, Outcome::PresetsEmptied)};
     // Whether some of a file went to the processor its frames in the link tell.
-    const Ops presetFile = {{ChangeNames::presetFile("p1.prs"), false}};
-    const Ops upload = {{ChangeNames::unitUpload(), false}};
+    const Ops presetFile = {op(ChangeNames::presetFile("p1.prs"), true, Outcome::NotSent)};
+    const Ops upload = {op(ChangeNames::unitUpload(), false, Outcome::NoFileWritten)};
+    const Ops recallRead = {op(named(Mcs::MCS_RECALL_PRESET, {2}), true, Outcome::NotReadBack)};
+    const Ops copyRead = {op(named(Mcs::MCS_COPY_CHANNEL, {0, 2}), true, Outcome::NotReadBack)};
+    const Ops linkSetRead = {op(ChangeNames::linkSelection(), true, Outcome::NotReadBack)};
 
     const auto acks = [this](int n) {
         for (int i = 0; i < n; ++i)
@@ -695,6 +706,14 @@ TEST_F(DeviceExchangeTest, EachChainNamesWhatStillWaitsInIt) {
     const auto storedBlocks = [this] {
         for (int k = 0; k < 12; ++k)
             take(Mcs::REPLY_PRESET_BLOCK, block(k));
+    };
+    // The rest of a re-read once its flags came: the number, the names and the blocks.
+    const auto restOfReread = [this] {
+        take(Mcs::REPLY_PRESET_NUMBER, {0});
+        for (int i = 0; i < 30; ++i)
+            take(Mcs::REPLY_PRESET_NAME, nameReply(i));
+        for (int k = 0; k < 13; ++k)
+            take(Mcs::MCS_PARAMETER_BLOCK, block(k));
     };
     UnitFileImage image; // U07 and U09 stored
     for (int r : {6, 8}) {
@@ -718,17 +737,33 @@ TEST_F(DeviceExchangeTest, EachChainNamesWhatStillWaitsInIt) {
           {"store acknowledged", [&] { acks(1); }, none}}},
         {"recall U02",
          {{"asked", [&] { x.RecallPreset(2); }, none},
-          {"acknowledged: the read runs",
+          {"acknowledged: the read is asked for", [&] { acks(1); }, recallRead},
+          {"the read's first block came", [&] { take(Mcs::MCS_PARAMETER_BLOCK, block(0)); },
+           recallRead},
+          {"the read's last block came",
            [&] {
-               acks(1);
-               take(Mcs::MCS_PARAMETER_BLOCK, block(0));
+               for (int k = 1; k < 13; ++k)
+                   take(Mcs::MCS_PARAMETER_BLOCK, block(k));
            },
            none}}},
         {"channel copy",
          {{"asked", [&] { x.RequestChannelCopy(0, 2, true); }, none},
-          {"acknowledged: the re-read runs", [&] { acks(1); }, none}}},
+          {"acknowledged: the re-read is asked for", [&] { acks(1); }, copyRead},
+          {"the re-read's flags came", [&] { take(Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0)); },
+           copyRead},
+          {"the re-read finished", restOfReread, none}}},
+        {"channel copy of Link -> Set, which reads nothing itself",
+         {{"asked", [&] { x.RequestChannelCopy(0, 2, false); }, none},
+          {"acknowledged", [&] { acks(1); }, none}}},
+        {"Link -> Set's re-read",
+         {{"asked", [&] { x.RequestReread(); }, none},
+          {"acknowledged: the re-read is asked for", [&] { acks(1); }, none},
+          {"the re-read's flags came", [&] { take(Mcs::REPLY_PRESET_FLAGS, BSTM(30, 0)); },
+           linkSetRead},
+          {"the re-read finished", restOfReread, none}}},
         {"unit download",
-         {{"asked: only the start goes out", [&] { x.DownloadUnit(image); }, downloadNotSent},
+         {{"asked: only the start goes out", [&] { x.DownloadUnit(image, "u.unt"); },
+           downloadNotSent},
           {"start acknowledged", [&] { acks(1); }, downloadPart},
           {"info acknowledged: U07's first block goes out", [&] { acks(1); }, downloadPart},
           {"U07 written: U09 goes out", downloadBlocks, downloadPart},
@@ -775,13 +810,19 @@ TEST_F(DeviceExchangeTest, EachChainNamesWhatStillWaitsInIt) {
         for (const Step& step : c.steps) {
             SCOPED_TRACE(step.what);
             step.act();
-            // Each operation is named with the change its frames carry.
+            // Each operation is named with the change its frames carry (Link -> Set's masks
+            // and copies carry their own).
             Ops named = x.UnfinishedOperations();
             for (UnfinishedOperation& op : named) {
-                EXPECT_TRUE(std::any_of(sink.sent.begin(), sink.sent.end(), [&](const auto& f) {
-                    return f.operation.number == op.change && f.operation.name == op.name;
-                })) << "no frame carries the operation";
-                op.change = 0;
+                const bool carried =
+                    std::any_of(sink.sent.begin(), sink.sent.end(), [&](const auto& f) {
+                        return f.operation.number == op.change.number &&
+                               f.operation.name == op.change.name;
+                    });
+                EXPECT_TRUE(carried || op.change.name == ChangeNames::linkSelection())
+                    << "no frame carries the operation";
+                EXPECT_NE(op.change.number, 0u);
+                op.change.number = 0;
             }
             EXPECT_EQ(named, step.expected);
         }
@@ -847,10 +888,10 @@ TEST_F(DeviceExchangeTest, EveryChainAsksAgainForAStepItsLinkNoLongerHolds) {
              take(Mcs::REPLY_PRESET_BLOCK, block(0));
          },
          Mcs::MCS_READ_PRESET_BLOCK},
-        {"download: the start", [&] { x.DownloadUnit(image); }, Mcs::MCS_DOWNLOAD_START},
+        {"download: the start", [&] { x.DownloadUnit(image, "u.unt"); }, Mcs::MCS_DOWNLOAD_START},
         {"download: a block",
          [&] {
-             x.DownloadUnit(image);
+             x.DownloadUnit(image, "u.unt");
              take(Mcs::MCS_ACK);
              take(Mcs::MCS_ACK);
              take(Mcs::REPLY_DOWNLOAD, {0});

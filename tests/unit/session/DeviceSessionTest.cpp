@@ -223,7 +223,7 @@ TEST_F(SessionLinkEndTest, TheDrainSendsEveryQueuedChangeThenTheDisconnect) {
         done = step.at(0).toInt();
     }
     EXPECT_EQ(done, 3) << "the drain ended with everything out";
-    const LostChanges held = session->HeldChanges(session->DrainEndedByFault());
+    const UnsettledChanges held = session->Unsettled(session->DrainEndedByFault());
     EXPECT_TRUE(std::none_of(held.frames.begin(), held.frames.end(), [](const auto& f) {
         return ChangeNames::of(f.bytes).has_value();
     })) << "every change was answered";
@@ -242,7 +242,7 @@ TEST_F(SessionLinkEndTest, ALinkEndDuringTheDrainEndsTheDrain) {
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(broken.count(), 0);
     EXPECT_TRUE(session->DrainEndedByFault());
-    const LostChanges held = session->HeldChanges(true);
+    const UnsettledChanges held = session->Unsettled(true);
     EXPECT_TRUE(std::any_of(held.frames.begin(), held.frames.end(), [](const auto& f) {
         const auto name = ChangeNames::of(f.bytes);
         return name && QString::fromLatin1(name->key) == "SID_CHANGE_GAIN";

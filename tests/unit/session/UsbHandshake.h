@@ -50,7 +50,7 @@ inline void openAndHandshake(DeviceSession& session, RecordingEnvironment& env,
     answerNext(written + 1, reply(1, Mcs::REPLY_IDENTIFY, BSTM(text.begin(), text.end())));
     answerNext(written + 2, reply(1, Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return session.IsConnected(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session.HeldChanges(false).frames.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.Unsettled(false).frames.empty(); }, 5000));
     SessionTestAccess::exchangeSink(session).SetLinkTimeout(QuietTimeoutMs);
     SessionTestAccess::exchangeSink(session).SetLinkPollPause(1);
 }

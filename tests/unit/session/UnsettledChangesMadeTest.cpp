@@ -7,7 +7,7 @@
 #include "device/McsCommands.h"
 #include "device/PresetBlock.h"
 #include "device/PresetFile.h"
-#include "dialogs/LostChangesReport.h"
+#include "dialogs/UnsettledChangesReport.h"
 #include "platform/Environment.h"
 #include "session/DeviceSession.h"
 #include "tests/RecordingEnvironment.h"
@@ -35,6 +35,7 @@ public:
              "Not confirmed (they may have been applied): %1. Check them after reconnecting."},
             {"SID_CHANGES_NOT_SENT_ONE", "Not sent: %1. Repeat it after reconnecting."},
             {"SID_CHANGES_NOT_SENT_MANY", "Not sent: %1. Repeat them after reconnecting."},
+            {"SID_CHANGES_NO_FILE_WRITTEN", "Not finished: %1. No file was written."},
             {"SID_CHANGES_SEPARATOR", ", "},
             {"SID_CHANGE_GAIN", "%1 gain"},
             {"SID_CHANGE_MUTE", "%1 mute"},
@@ -44,7 +45,7 @@ public:
             {"SID_CHANGE_RECALL", "preset %1 recall"},
             {"SID_CHANGE_DOWNLOAD", "preset %1 download"},
             {"SID_CHANGE_PRESET_NAME", "preset name"},
-            {"SID_CHANGE_UNIT_DOWNLOAD", "unit download"},
+            {"SID_CHANGE_UNIT_FILE_DOWNLOAD", "unit download of %1"},
             {"SID_CHANGE_UNIT_UPLOAD", "unit upload"},
             {"SID_CHANGE_PRESET_FILE", "preset file %1"},
         };
@@ -55,7 +56,7 @@ public:
 
 // A session online over a USB link to a simulated HID device, whose processor answers the
 // handshake and then nothing.
-class HeldChangesReportTest : public ::testing::Test {
+class UnsettledChangesMadeTest : public ::testing::Test {
 public: // the table's rows make their changes through these
     void SetUp() override {
         auto owned = std::make_unique<RecordingEnvironment>();
@@ -116,12 +117,12 @@ PresetFileBody fileOfOtherGroups(const LUnitControl& model) {
 
 } // namespace
 
-TEST_F(HeldChangesReportTest, EachChangeIsNamedOnceByWhatItChanges) {
+TEST_F(UnsettledChangesMadeTest, EachChangeIsNamedOnceByWhatItChanges) {
     const std::uint8_t lateSet[Preset::NameSize] = {'L', 'a', 't', 'e', ' ', 'S', 'e',
                                                     't', ' ', ' ', ' ', ' ', ' ', ' '};
     const struct {
         const char* name;
-        std::function<void(HeldChangesReportTest&)> make;
+        std::function<void(UnsettledChangesMadeTest&)> make;
         const char* report;
     } cases[] = {
         {"a lone channel's setting", [](auto& t) { t.model().SetGain(6, 200); },
@@ -187,15 +188,15 @@ TEST_F(HeldChangesReportTest, EachChangeIsNamedOnceByWhatItChanges) {
              t.model().SetPresetUsed(1);
              t.exchange().UploadUnit();
          },
-         "Not sent: unit upload. Repeat it after reconnecting."},
+         "Not finished: unit upload. No file was written."},
         {"a download",
          [](auto& t) {
              UnitFileImage image;
              image.records[6][0] = 7;
              image.records[6][1] = 0xFF;
-             t.exchange().DownloadUnit(image);
+             t.exchange().DownloadUnit(image, "show.unt");
          },
-         "Not confirmed (it may have been applied): unit download. Check it after "
+         "Not confirmed (it may have been applied): unit download of show.unt. Check it after "
          "reconnecting."},
     };
     const EnglishTexts english;
@@ -204,7 +205,7 @@ TEST_F(HeldChangesReportTest, EachChangeIsNamedOnceByWhatItChanges) {
         goOnline();
         c.make(*this);
         ASSERT_TRUE(written(sentBefore + 1)) << "the first frame made is written";
-        EXPECT_EQ(LostChangesReport::text(session->HeldChanges(true), english).toStdString(),
+        EXPECT_EQ(UnsettledChangesReport::text(session->Unsettled(true), english).toStdString(),
                   c.report);
         session.reset();
     }
@@ -212,7 +213,7 @@ TEST_F(HeldChangesReportTest, EachChangeIsNamedOnceByWhatItChanges) {
 
 // A store is shown in the header once the processor has stored it: a store cut short leaves
 // the preset shown as it was.
-TEST_F(HeldChangesReportTest, TheHeaderShowsAStoredSlotOnceTheStoreIsAcknowledged) {
+TEST_F(UnsettledChangesMadeTest, TheHeaderShowsAStoredSlotOnceTheStoreIsAcknowledged) {
     goOnline();
     const std::uint8_t lateSet[Preset::NameSize] = {'L', 'a', 't', 'e', ' ', 'S', 'e',
                                                     't', ' ', ' ', ' ', ' ', ' ', ' '};

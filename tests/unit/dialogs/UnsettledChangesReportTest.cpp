@@ -1,4 +1,4 @@
-#include "dialogs/LostChangesReport.h"
+#include "dialogs/UnsettledChangesReport.h"
 
 #include "app/LanguageTable.h"
 #include "device/ChangeNames.h"
@@ -52,8 +52,9 @@ UnansweredFrame unsent(BSTM frame) {
 }
 // A step of an operation, carrying its change.
 UnansweredFrame step(const UnfinishedOperation& op, BSTM frame, bool wasWritten) {
-    const bool applies = Mcs::ChangesProcessor(frame.at(Mcs::CodeOffset));
-    return {std::move(frame), wasWritten, FrameChange{op.change, op.name, applies}};
+    const bool changesProcessor = Mcs::ChangesProcessor(frame.at(Mcs::CodeOffset));
+    return {std::move(frame), wasWritten,
+            FrameChange{op.change.number, op.change.name, changesProcessor}};
 }
 BSTM gain(std::uint8_t ch) {
     return request(1, Mcs::GAIN, {ch, 0x18, 0x01});
@@ -85,17 +86,23 @@ BSTM levels() {
 
 // The operations a chain leaves unfinished, named as the exchange names them, each with the
 // number its frames carry.
-UnfinishedOperation notSent(const BSTM& frame) {
-    return {ChangeNames::of(frame).value(), false, FrameChange::newNumber()};
+UnfinishedOperation unfinished(const ChangeNames::Name& name, Outcome outcome) {
+    return {{FrameChange::newNumber(), name, true}, outcome};
 }
-UnfinishedOperation mayHaveApplied(const BSTM& frame) {
-    return {ChangeNames::of(frame).value(), true, FrameChange::newNumber()};
+UnfinishedOperation notSent(const BSTM& frame) {
+    return unfinished(ChangeNames::of(frame).value(), Outcome::NotSent);
 }
 UnfinishedOperation presetFile(const char* fileName) {
-    return {ChangeNames::presetFile(fileName), true, FrameChange::newNumber()};
+    return unfinished(ChangeNames::presetFile(fileName), Outcome::NotConfirmed);
+}
+UnfinishedOperation unitDownload(Outcome outcome) {
+    return unfinished(ChangeNames::unitFileDownload("show.unt"), outcome);
 }
 UnfinishedOperation unitUpload() {
-    return {ChangeNames::unitUpload(), false, FrameChange::newNumber()};
+    return {{FrameChange::newNumber(), ChangeNames::unitUpload(), false}, Outcome::NoFileWritten};
+}
+UnfinishedOperation readBack(const ChangeNames::Name& name) {
+    return unfinished(name, Outcome::NotReadBack);
 }
 
 } // namespace
@@ -104,16 +111,18 @@ UnfinishedOperation unitUpload() {
 // for what never left, worded for one change or for several and telling what to do; it names
 // every change, each once per line, the operation the user asked for first (a preset file by
 // its file's name), and leaves polls and reads out.
-TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
+TEST(UnsettledChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
     const UnfinishedOperation storeU04 = notSent(store(4));
-    const UnfinishedOperation download = notSent(downloadStart());
-    const UnfinishedOperation downloadPart = mayHaveApplied(downloadStart());
+    const UnfinishedOperation download = unitDownload(Outcome::NotSent);
+    const UnfinishedOperation downloadPart = unitDownload(Outcome::PresetsEmptied);
+    const UnfinishedOperation recallU03 =
+        readBack(ChangeNames::of(request(1, Mcs::MCS_RECALL_PRESET, {3})).value());
     // Out2 follows Out1: its mute goes as its own frame, which changes nothing on the
     // processor, then Out1's, both carrying Out2's mute.
     const FrameChange out2Mute = ownChange(mute(3));
     const auto followerOwn = [&](bool wasWritten) {
         FrameChange own = out2Mute;
-        own.applies = false;
+        own.changesProcessor = false;
         return UnansweredFrame{mute(3), wasWritten, own};
     };
     const auto followerLeader = [&](bool wasWritten) {
@@ -121,7 +130,7 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
     };
     const struct {
         const char* name;
-        LostChanges lost;
+        UnsettledChanges unsettled;
         const char* english;
         const char* chinese;
     } cases[] = {
@@ -191,12 +200,15 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
          "未发送：预设 U04 保存。重新连接后请重新操作此项。"},
         {"an operation whose written frame tells",
          {{step(download, downloadStart(), true)}, {download}},
-         "Not confirmed (it may have been applied): unit download. Check it after reconnecting.",
-         "未确认（可能已生效）：整机数据下传。重新连接后请检查此项。"},
-        {"a download part written: the download, once",
+         "Not confirmed (it may have been applied): unit download of show.unt. Check it after "
+         "reconnecting.",
+         "未确认（可能已生效）：整机文件 show.unt 下传。重新连接后请检查此项。"},
+        {"a download past its acknowledged start, a part written: the download, once",
          {{step(downloadPart, request(1, Mcs::DOWNLOAD, {3, 6}), true)}, {downloadPart}},
-         "Not confirmed (it may have been applied): unit download. Check it after reconnecting.",
-         "未确认（可能已生效）：整机数据下传。重新连接后请检查此项。"},
+         "Not finished: unit download of show.unt. The processor's stored presets were emptied, "
+         "and one of them may be half written. Repeat it after reconnecting.",
+         "未完成：整机文件 show.unt 下传。处理器中保存的预设已被清空，其中一个可能只写入了一半。"
+         "重新连接后请重新操作此项。"},
         {"a follower's edit: its own frame written, its leader's waiting",
          {{followerOwn(true), followerLeader(false)}, {}},
          "Not sent: Out2 mute. Repeat it after reconnecting.",
@@ -220,15 +232,41 @@ TEST(LostChangesReportTest, WrittenAndUnsentChangesAreToldApart) {
          "未确认（可能已生效）：预设文件 p1.prs、预设文件 p2.prs。重新连接后请检查这些项目。"},
         {"an upload that stopped",
          {{written(poll())}, {unitUpload()}},
-         "Not sent: unit upload. Repeat it after reconnecting.",
-         "未发送：整机数据上传。重新连接后请重新操作此项。"},
+         "Not finished: unit upload. No file was written.",
+         "未完成：整机数据上传。未写入任何文件。"},
+        {"a recall whose read was cut",
+         {{written(levels())},
+          {readBack(ChangeNames::of(request(1, Mcs::MCS_RECALL_PRESET, {3})).value())}},
+         "The processor has it: preset U03 recall. The screen may still show the settings from "
+         "before it until the next connect reads them.",
+         "处理器已执行：预设 U03 调用。下次连接读取之前，画面可能仍显示此前的设置。"},
+        {"Link -> Set's read cut, a gain behind it never sent",
+         {{written(levels()), unsent(gain(2))}, {readBack(ChangeNames::linkSelection())}},
+         "Not sent: Out1 gain. Repeat it after reconnecting.\nThe processor has it: link "
+         "selection. The screen may still show the settings from before it until the next "
+         "connect reads them.",
+         "未发送：Out1 增益。重新连接后请重新操作此项。\n处理器已执行：链结选择。"
+         "下次连接读取之前，画面可能仍显示此前的设置。"},
+        // The exchange took an acknowledgement as the recall's that the link cannot vouch for.
+        {"a recall whose acknowledgement is in doubt: what its frame tells",
+         {{step(recallU03, request(1, Mcs::MCS_RECALL_PRESET, {3}), true)}, {recallU03}},
+         "Not confirmed (it may have been applied): preset U03 recall. Check it after "
+         "reconnecting.",
+         "未确认（可能已生效）：预设 U03 调用。重新连接后请检查此项。"},
+        {"two read backs",
+         {{},
+          {readBack(ChangeNames::of(copy(2, 4)).value()), readBack(ChangeNames::linkSelection())}},
+         "The processor has them: Out3 copied from Out1, link selection. The screen may still "
+         "show the settings from before them until the next connect reads them.",
+         "处理器已执行：Out3 复制自 "
+         "Out1、链结选择。下次连接读取之前，画面可能仍显示这些操作之前的设置。"},
     };
     const TableTexts english(LanguageName::English);
     const TableTexts chinese(LanguageName::ChineseGB);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(LostChangesReport::text(c.lost, english), QString::fromUtf8(c.english));
-        EXPECT_EQ(LostChangesReport::text(c.lost, chinese), QString::fromUtf8(c.chinese));
+        EXPECT_EQ(UnsettledChangesReport::text(c.unsettled, english), QString::fromUtf8(c.english));
+        EXPECT_EQ(UnsettledChangesReport::text(c.unsettled, chinese), QString::fromUtf8(c.chinese));
     }
 }
 
@@ -240,14 +278,14 @@ class LongReportTest : public ::testing::TestWithParam<const char*> {
 protected:
     // Sixty changes: EQ bands 1..7 of every channel, then four channel copies; the written ones
     // first.
-    static LostChanges sixtyChanges() {
-        LostChanges lost;
+    static UnsettledChanges sixtyChanges() {
+        UnsettledChanges unsettled;
         for (std::uint8_t ch = 0; ch < 8; ++ch)
             for (std::uint8_t band = 0; band < 7; ++band)
-                lost.frames.push_back(ch < 2 ? written(peq(ch, band)) : unsent(peq(ch, band)));
+                unsettled.frames.push_back(ch < 2 ? written(peq(ch, band)) : unsent(peq(ch, band)));
         for (std::uint8_t ch = 0; ch < 4; ++ch)
-            lost.frames.push_back(unsent(copy(ch, std::uint8_t(ch + 1))));
-        return lost;
+            unsettled.frames.push_back(unsent(copy(ch, std::uint8_t(ch + 1))));
+        return unsettled;
     }
     // The names of sixtyChanges as the language names them.
     static QStringList sixtyNames(const char* language) {
@@ -325,7 +363,7 @@ TEST_P(LongReportTest, CloseMessageShowsEveryNameAndScrolls) {
     watcher.start();
     // As the editor tells it at Offline and Exit.
     const QString text = texts.Translate("SID_CHANGES_AT_CLOSE") + '\n' +
-                         LostChangesReport::text(sixtyChanges(), texts);
+                         UnsettledChangesReport::text(sixtyChanges(), texts);
     Environment::get().showMessage(nullptr, texts.Translate("SID_INFO_TITLE"), text);
     EXPECT_EQ(recorded.messages, std::vector<QString>{text});
     EXPECT_EQ(shown, text) << "the box shows the whole text";
@@ -347,7 +385,8 @@ TEST_P(LongReportTest, ScanDialogShowsALongFileNameWhole) {
         SCOPED_TRACE(file.name);
         TfmNetwork dialog(NoServices::scanOwner(), texts);
         dialog.show();
-        dialog.LinkBroken({{}, {{ChangeNames::presetFile(file.fileName), false}}});
+        dialog.LinkBroken(
+            {{}, {unfinished(ChangeNames::presetFile(file.fileName), Outcome::NotSent)}});
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.tmLinkBroken->isActive(); }, 5000));
         QCoreApplication::processEvents();
         EXPECT_TRUE(dialog.lblScan->text().contains(file.fileName));

@@ -92,7 +92,7 @@ template <class Pred> bool waitUntil(Pred pred, int ms) {
     return true;
 }
 
-class LostChangesSeededTest : public ::testing::TestWithParam<Transport> {
+class UnsettledChangesSeededTest : public ::testing::TestWithParam<Transport> {
 protected:
     void SetUp() override {
         auto env = quickEnvironment();
@@ -232,14 +232,14 @@ protected:
 
 } // namespace
 
-TEST_P(LostChangesSeededTest, ReportNamesWhatTheProcessorMissedAndNoReceivedChangeAsNotSent) {
+TEST_P(UnsettledChangesSeededTest, ReportNamesWhatTheProcessorMissedAndNoReceivedChangeAsNotSent) {
     for (std::uint32_t seed = 1; seed <= Seeds; ++seed) {
         runSeed(seed);
         if (HasFatalFailure()) return;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, LostChangesSeededTest,
+INSTANTIATE_TEST_SUITE_P(Links, UnsettledChangesSeededTest,
                          ::testing::Values(Transport::Ethernet, Transport::Usb),
                          [](const auto& info) {
                              return info.param == Transport::Usb ? "Usb" : "Ethernet";
