@@ -28,5 +28,8 @@ struct FrameChange {
 struct TaggedFrame {
     BSTM bytes;
     FrameChange change;
+    // The link's number for this handing over (LinkProcessor::SendFrame), by which a chain asks
+    // whether the link still holds it; 0 until a link took it.
+    std::uint64_t ticket = 0;
     bool operator==(const TaggedFrame&) const = default;
 };

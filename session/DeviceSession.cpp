@@ -59,11 +59,12 @@ std::uint64_t DeviceSession::activeGeneration() const {
 }
 
 void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
+    lastTicket_ = 0;
     LinkProcessor* link = activeLink();
     if (!link) return;
     const BSTM bytes = LCmd::BuildFrame(frame, mode);
     if (frame.GetCommand() == Mcs::MCS_DISCONNECT) disconnectSent_ = true;
-    link->SendFrame(bytes, queueFlag != 0, changeOf(bytes, frame.GetCommand()));
+    lastTicket_ = link->SendFrame(bytes, queueFlag != 0, changeOf(bytes, frame.GetCommand()));
 }
 
 FrameChange DeviceSession::changeOf(const BSTM& frame, std::uint8_t code) {

@@ -207,7 +207,8 @@ private:
     void SetLinkPollPause(std::uint8_t pause) override;
     // Stops the level poll; the meters keep their last reading (a reread, a drain).
     void PauseMeters() override;
-    std::optional<LinkWait> LinkWaitFor(const LCmd& request) const override;
+    std::uint64_t LastHandedTicket() const override { return lastTicket_; }
+    std::optional<LinkWait> LinkWaitFor(std::uint64_t ticket) const override;
     // Through the path of a link's own LINK_NO_REPLY.
     void EndLinkUnanswered() override;
 
@@ -278,6 +279,7 @@ private:
     FrameChange operation_;
     std::uint64_t handedOperation_ = 0;
     int handedOperationFrames_ = 0;
+    std::uint64_t lastTicket_ = 0; // the open link's ticket for the frame SendCommand handed last
     std::function<void(const QString&)> trafficSink_;
 
     // The open link; at most one is set.
