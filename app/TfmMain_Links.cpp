@@ -190,7 +190,10 @@ void TfmMain::closeLinkWindows() {
 
 void TfmMain::tmComScanTimer() {
     tmComScan->stop();
-    if (!fmNetwork || !fmNetwork->isVisible()) return;
+    // A reply naming another unit fails a scan's attempt. Once the attempt's processor was
+    // identified the link is connected, whether or not the dialog still shows its success: such
+    // a reply is ignored there (a chain waiting on it asks again).
+    if (!fmNetwork || !fmNetwork->isVisible() || session_->IsConnected()) return;
     for (int dropped = session_->DropScanAttemptLinks(); dropped > 0; --dropped)
         fmNetwork->ConnectResult(0);
 }

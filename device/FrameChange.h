@@ -29,6 +29,9 @@ struct FrameChange {
 struct TaggedFrame {
     BSTM bytes;
     FrameChange change;
+    // The link's number for this handing over (LinkProcessor::SendFrame), by which a chain asks
+    // whether the link still holds it; 0 until a link took it.
+    std::uint64_t ticket = 0;
     // The link's reply time-out (ms, before scaling) when the frame was handed to it: the one
     // it is written with. 0 until the link took it.
     int timeoutMs = 0;

@@ -55,19 +55,24 @@ DeviceExchange::DeviceExchange(ExchangeSink& sink, LUnitControl& model, QObject*
 DeviceExchange::~DeviceExchange() = default;
 
 void DeviceExchange::sendAlways(const LCmd& frame) {
-    stepSent(frame);
-    sink_.SendCommand(frame, Send::AlwaysQueue, Send::WireFrame);
+    handWatched({}, frame, Send::AlwaysQueue);
 }
 
 void DeviceExchange::sendReplacing(const LCmd& frame) {
-    stepSent(frame);
-    sink_.SendCommand(frame, Send::ReplaceWaiting, Send::WireFrame);
+    handWatched({}, frame, Send::ReplaceWaiting);
 }
 
-void DeviceExchange::stepSent(const LCmd& frame) {
-    stepRequest_ = frame;
-    stepReasks_ = 0;
-    stepFreeSinceMs_ = -1;
+std::uint64_t DeviceExchange::hand(const FrameChange& operation, const LCmd& frame, int queueFlag) {
+    if (operation.number != 0)
+        sink_.SendStep(frame, operation);
+    else
+        sink_.SendCommand(frame, queueFlag, Send::WireFrame);
+    return sink_.LastHandedTicket();
+}
+
+void DeviceExchange::handWatched(const FrameChange& operation, const LCmd& frame, int queueFlag) {
+    const std::uint64_t ticket = hand(operation, frame, queueFlag);
+    watch_.watch({frame, operation}, ticket);
     EnableTimer(tmStepWatch_);
 }
 
@@ -77,35 +82,32 @@ bool DeviceExchange::waitsForReply() const {
            (PresetFileSend == PresetFileStreaming && presetFileOnline_);
 }
 
-// The link pairs replies with frames as well as it can; a reply it took as the answer to the
-// chain's request may still not be the one the chain waits for (a copy of an earlier answer
-// that names nothing, an acknowledgement of another frame), and the link then has nothing more
-// to send. Once it has held none of the request for a reply time-out, the request goes out
-// again, as the link would re-send it; past the link's re-send limit the link ends as one that
-// got no reply, with its usual report.
+// While a chain waits for a reply the watch looks at the link (StepWatch has the rule); a
+// pending password prompt waits for the user, not for the link.
 void DeviceExchange::tmStepWatchTimer() {
     const std::optional<ExchangeSink::LinkWait> link =
-        stepRequest_ && waitsForReply() ? sink_.LinkWaitFor(*stepRequest_) : std::nullopt;
+        watch_.watching() && waitsForReply() ? sink_.LinkWaitFor(watch_.ticket()) : std::nullopt;
     if (!link) {
         tmStepWatch_->stop();
-        stepFreeSinceMs_ = -1;
+        watch_.stop();
         return;
     }
-    if (link->holdsRequest) {
-        stepFreeSinceMs_ = -1;
-        return;
+    const StepWatch::Link seen{link->holdsStep,
+                               std::max(1, Environment::get().scaleMs(link->timeoutMs)),
+                               link->maxResends};
+    switch (watch_.look(Environment::get().nowMs(), seen)) {
+    case StepWatch::Action::Wait:
+        break;
+    case StepWatch::Action::AskAgain: {
+        const StepWatch::Step step = watch_.step();
+        watch_.askedAgain(hand(step.change, step.request, Send::AlwaysQueue));
+        break;
     }
-    const std::int64_t now = Environment::get().nowMs();
-    if (stepFreeSinceMs_ < 0) stepFreeSinceMs_ = now;
-    if (now - stepFreeSinceMs_ < std::max(1, Environment::get().scaleMs(link->timeoutMs))) return;
-    stepFreeSinceMs_ = -1;
-    if (stepReasks_ < link->maxResends) {
-        ++stepReasks_;
-        sink_.SendCommand(*stepRequest_, Send::AlwaysQueue, Send::WireFrame);
-        return;
+    case StepWatch::Action::EndLink:
+        tmStepWatch_->stop();
+        sink_.EndLinkUnanswered();
+        break;
     }
-    tmStepWatch_->stop();
-    sink_.EndLinkUnanswered();
 }
 
 bool DeviceExchange::chainRunning() const {
@@ -268,7 +270,7 @@ void DeviceExchange::ClearPendingChains() {
     DownloadSlot = 0;
     tmUnlockPrompt_->stop();
     tmStepWatch_->stop();
-    stepRequest_.reset();
+    watch_.stop();
     progressShown_ = false;
     readAfter({}, false);
     emit chainsCleared();
@@ -419,8 +421,7 @@ void DeviceExchange::request(const LCmd& frame, int code, int index) {
 }
 
 void DeviceExchange::sendStep(const FrameChange& operation, const LCmd& frame) {
-    stepSent(frame);
-    sink_.SendStep(frame, operation);
+    handWatched(operation, frame, Send::AlwaysQueue);
 }
 
 void DeviceExchange::requestStep(const FrameChange& operation, const LCmd& frame, int code,
@@ -672,7 +673,8 @@ bool DeviceExchange::StreamPresetFile(const PresetFileBody& body, const QString&
     if (online_) sink_.StopMeters();
     // The file's frames, its link masks first, are the one operation the user asked for.
     presetFile_ = {FrameChange::newNumber(), ChangeNames::presetFile(fileName), true};
-    if (!model_.ApplyPresetStream(body, presetFile_).ok()) { // refused: nothing stored, nothing sent
+    if (!model_.ApplyPresetStream(body, presetFile_)
+             .ok()) { // refused: nothing stored, nothing sent
         PresetFileSend = 0;
         presetFileOnline_ = false;
         endChain(ChainEnd::Failed);

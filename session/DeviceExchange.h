@@ -4,6 +4,7 @@
 #include "device/FrameChange.h"
 #include "device/PresetFile.h"
 #include "device/UnsettledChanges.h"
+#include "session/StepWatch.h"
 
 #include <QObject>
 #include <QString>
@@ -29,15 +30,18 @@ public:
     virtual void StopMeters() = 0;
     // Stops the level poll; the meters keep their last reading.
     virtual void PauseMeters() = 0;
+    // The open link's ticket for the frame handed over last (SendCommand or SendStep): what
+    // LinkWaitFor asks about. 0 when no link took it.
+    virtual std::uint64_t LastHandedTicket() const = 0;
     // What a chain waiting for a reply looks at on the open link: whether the link still holds
-    // the chain's request (in flight or waiting), and its reply time-out as set (ms, before the
-    // environment's scale) and re-send limit. Empty without an open link.
+    // the frame of that ticket (in flight or waiting), and its reply time-out as set (ms,
+    // before the environment's scale) and re-send limit. Empty without an open link.
     struct LinkWait {
-        bool holdsRequest = false;
+        bool holdsStep = false;
         int timeoutMs = 0;
         int maxResends = 0;
     };
-    virtual std::optional<LinkWait> LinkWaitFor(const LCmd& request) const = 0;
+    virtual std::optional<LinkWait> LinkWaitFor(std::uint64_t ticket) const = 0;
     // A chain's request went unanswered past the link's re-send limit: the open link ends as
     // a link that got no reply does.
     virtual void EndLinkUnanswered() = 0;
@@ -53,8 +57,9 @@ public:
 // the processor may answer twice: a data reply that is not the awaited one (a late
 // duplicate, a stray) is ignored. A chain never waits forever: a step whose request the link
 // no longer holds, and whose reply has not come within the link's reply time-out, is asked
-// again (tmStepWatch). A chain sets a longer reply time-out only through chainTimeout and
-// ends only through endChain, which puts the link back on the online time-out.
+// again (StepWatch, looked at by tmStepWatch while a chain waits). A chain sets a longer reply
+// time-out only through chainTimeout and ends only through endChain, which puts the link back
+// on the online time-out.
 class DeviceExchange : public QObject {
     Q_OBJECT
 public:
@@ -201,8 +206,11 @@ private:
     void tmUnlockPromptTimer();
     // A chain waits for a reply: data it asked for, an acknowledgement, a stream's sync.
     bool waitsForReply() const;
-    // The request just sent is the step a chain waits on from now.
-    void stepSent(const LCmd& frame);
+    // Hands the frame to the link as a step of the operation (number 0: of none); returns the
+    // link's ticket for it.
+    std::uint64_t hand(const FrameChange& operation, const LCmd& frame, int queueFlag);
+    // hand, and the frame is the step a chain waits on from now.
+    void handWatched(const FrameChange& operation, const LCmd& frame, int queueFlag);
     void tmStepWatchTimer();
     std::uint8_t id() const { return sink_.GetDeviceId(); }
     // Appends the frame to the open link's queue (never replaces a waiting one).
@@ -249,12 +257,9 @@ private:
     ExchangeSink& sink_;
     LUnitControl& model_;
     QTimer* tmUnlockPrompt_ = nullptr; // opens the password prompt after a locked connect
-    // The request of the step a chain waits on, the times it was asked again, and since when
-    // the link no longer holds it (ms, -1: it does); tmStepWatch looks while a chain waits.
+    // The step a chain waits on; tmStepWatch looks at it and the link while a chain waits.
+    StepWatch watch_;
     QTimer* tmStepWatch_ = nullptr;
-    std::optional<LCmd> stepRequest_;
-    int stepReasks_ = 0;
-    std::int64_t stepFreeSinceMs_ = -1;
     int onlineTimeoutMs_ = 1000;
 
     bool connecting_ = false;

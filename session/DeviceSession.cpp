@@ -58,11 +58,12 @@ std::uint64_t DeviceSession::activeGeneration() const {
 }
 
 void DeviceSession::SendCommand(const LCmd& frame, int queueFlag, int mode) {
+    lastTicket_ = 0;
     LinkProcessor* link = activeLink();
     if (!link) return;
     const BSTM bytes = LCmd::BuildFrame(frame, mode);
     if (frame.GetCommand() == Mcs::MCS_DISCONNECT) disconnectSent_ = true;
-    link->SendFrame(bytes, queueFlag != 0, changeOf(bytes, frame.GetCommand()));
+    lastTicket_ = link->SendFrame(bytes, queueFlag != 0, changeOf(bytes, frame.GetCommand()));
 }
 
 FrameChange DeviceSession::changeOf(const BSTM& frame, std::uint8_t code) {
@@ -72,6 +73,7 @@ FrameChange DeviceSession::changeOf(const BSTM& frame, std::uint8_t code) {
 }
 
 void DeviceSession::SendStep(const LCmd& frame, const FrameChange& operation) {
+    lastTicket_ = 0;
     LinkProcessor* link = activeLink();
     if (!link) return;
     const bool changesProcessor = Mcs::ChangesProcessor(frame.GetCommand());
@@ -80,8 +82,8 @@ void DeviceSession::SendStep(const LCmd& frame, const FrameChange& operation) {
         handedOperationFrames_ = 0;
     }
     if (changesProcessor) ++handedOperationFrames_;
-    link->SendFrame(LCmd::BuildFrame(frame, Send::WireFrame), true,
-                    {operation.number, operation.name, changesProcessor});
+    lastTicket_ = link->SendFrame(LCmd::BuildFrame(frame, Send::WireFrame), true,
+                                  {operation.number, operation.name, changesProcessor});
 }
 
 // An edit carries the change of the channel the user edited, its first frame. A follower's own

@@ -206,7 +206,8 @@ private:
     void SetLinkPollPause(std::uint8_t pause) override;
     // Stops the level poll; the meters keep their last reading (a reread, a drain).
     void PauseMeters() override;
-    std::optional<LinkWait> LinkWaitFor(const LCmd& request) const override;
+    std::uint64_t LastHandedTicket() const override { return lastTicket_; }
+    std::optional<LinkWait> LinkWaitFor(std::uint64_t ticket) const override;
     // Through the path of a link's own LINK_NO_REPLY.
     void EndLinkUnanswered() override;
 
@@ -275,6 +276,8 @@ private:
     // change the processor, so that Unsettled tells whether any of them left.
     std::uint64_t handedOperation_ = 0;
     int handedOperationFrames_ = 0;
+    std::uint64_t lastTicket_ =
+        0; // the open link's ticket for the frame SendCommand or SendStep handed last
     std::function<void(const QString&)> trafficSink_;
 
     // The open link; at most one is set.

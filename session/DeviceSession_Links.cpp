@@ -97,14 +97,10 @@ void DeviceSession::OnLinkNotify(int code, int, std::uint64_t generation) {
     if (code == LinkNotify::LINK_NO_REPLY || exchange_.online()) endLink(generation);
 }
 
-std::optional<ExchangeSink::LinkWait> DeviceSession::LinkWaitFor(const LCmd& request) const {
+std::optional<ExchangeSink::LinkWait> DeviceSession::LinkWaitFor(std::uint64_t ticket) const {
     const LinkProcessor* link = activeLink();
     if (!link || !link->IsOpen()) return std::nullopt;
-    const BSTM bytes = LCmd::BuildFrame(request, Send::WireFrame);
-    const std::vector<UnansweredFrame> held = link->UnansweredFrames(LinkProcessor::Doubt::None);
-    const bool holds = std::any_of(held.begin(), held.end(),
-                                   [&](const UnansweredFrame& f) { return f.bytes == bytes; });
-    return LinkWait{holds, link->Timeout(), link->MaxResends()};
+    return LinkWait{link->Holds(ticket), link->Timeout(), link->MaxResends()};
 }
 
 void DeviceSession::EndLinkUnanswered() {

@@ -26,6 +26,11 @@ std::uint64_t nextGeneration() {
     return ++counter;
 }
 
+std::uint64_t nextTicket() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
 int scaled(int ms) {
     return std::max(1, Environment::get().scaleMs(ms));
 }
@@ -135,34 +140,46 @@ void LinkProcessor::Close() {
     }
 }
 
-void LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue, const FrameChange& change) {
-    const TaggedFrame tagged{frame, change};
-    handOver(std::span(&tagged, 1), [&](std::vector<TaggedFrame>& stamped) {
+std::uint64_t LinkProcessor::SendFrame(const BSTM& frame, bool alwaysQueue,
+                                       const FrameChange& change) {
+    const TaggedFrame tagged{frame, change, nextTicket()};
+    const bool taken = handOver(std::span(&tagged, 1), [&](std::vector<TaggedFrame>& stamped) {
         return queue_.hand(std::move(stamped.front()), alwaysQueue);
     });
+    return taken ? tagged.ticket : 0;
 }
 
 void LinkProcessor::SendEdit(const std::vector<TaggedFrame>& frames) {
-    handOver(frames, [&](std::vector<TaggedFrame>& stamped) {
+    std::vector<TaggedFrame> edit = frames;
+    for (TaggedFrame& frame : edit)
+        frame.ticket = nextTicket();
+    handOver(edit, [&](std::vector<TaggedFrame>& stamped) {
         return queue_.handEdit(std::move(stamped));
     });
 }
 
+bool LinkProcessor::Holds(std::uint64_t ticket) const {
+    if (ticket == 0) return false;
+    std::lock_guard lock(mutex_);
+    if (queue_.busy() && sendBuffer_.ticket == ticket) return true;
+    return queue_.holds(ticket);
+}
+
 template <typename Hand>
-void LinkProcessor::handOver(std::span<const TaggedFrame> frames, Hand&& handLocked) {
-    if (frames.empty()) return;
+bool LinkProcessor::handOver(std::span<const TaggedFrame> frames, Hand&& handLocked) {
+    if (frames.empty()) return false;
     for (const TaggedFrame& frame : frames)
-        if (frame.bytes.empty() || frame.bytes.size() > sendCapacity_) return;
+        if (frame.bytes.empty() || frame.bytes.size() > sendCapacity_) return false;
     bool writeNow = false;
     {
         std::lock_guard lock(mutex_);
         if (!open_) {
             // Between a worker's failure and its notice reaching the owner the change would
             // vanish without trace: it is kept for the report, as never sent.
-            if (!endedOnItsOwn_) return;
+            if (!endedOnItsOwn_) return false;
             for (const TaggedFrame& frame : frames)
                 if (lateFrames_.size() < MaxReportedFrames) lateFrames_.push_back(frame);
-            return;
+            return false;
         }
         if (medium_ != LinkMedium::Serial) rxMode_ = FrameAssembler::Mode::Packet;
         // Each frame keeps the reply time-out in force now: a chain sets its own before it
@@ -179,6 +196,7 @@ void LinkProcessor::handOver(std::span<const TaggedFrame> frames, Hand&& handLoc
     }
     if (idleTimer_) idleTimer_->start();
     if (writeNow) wakeWorker();
+    return true;
 }
 
 void LinkProcessor::SetTimeout(int ms) {

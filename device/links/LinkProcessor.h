@@ -53,11 +53,15 @@ public:
     // Hands a frame over: written at once when the link is idle, otherwise queued behind
     // the frame in flight (see SendQueue for when a newer frame replaces a waiting one).
     // A closed link, an empty frame or one longer than the send buffer is dropped. change:
-    // what the frame changes, kept with it for UnansweredFrames.
-    void SendFrame(const BSTM& frame, bool alwaysQueue, const FrameChange& change = {});
+    // what the frame changes, kept with it for UnansweredFrames. Returns the frame's ticket,
+    // a number no other handing over of this run has (Holds asks by it); 0 when dropped.
+    std::uint64_t SendFrame(const BSTM& frame, bool alwaysQueue, const FrameChange& change = {});
     // Hands the frames of one edit over together, none always queued (SendQueue::handEdit: a
-    // like edit replaces them while they all wait). Dropped whole when one frame would be.
+    // like edit replaces what of it still waits). Dropped whole when one frame would be.
     void SendEdit(const std::vector<TaggedFrame>& frames);
+    // Whether the frame of that ticket is in flight (also while the link re-sends it) or
+    // waits; false once it was answered, given way to a newer frame, or dropped.
+    bool Holds(std::uint64_t ticket) const;
 
     // The reply time-out of the frames handed over from now on (each keeps the one in force
     // when it was handed over), and of the waits with nothing in flight.
@@ -139,8 +143,9 @@ private:
     void wakeWorker();
     void drainWakeFd();
 
-    // SendFrame and SendEdit: the frames written at once or queued by handLocked.
-    template <typename Hand> void handOver(std::span<const TaggedFrame> frames, Hand&& handLocked);
+    // SendFrame and SendEdit: the frames written at once or queued by handLocked; false when
+    // the link did not take them.
+    template <typename Hand> bool handOver(std::span<const TaggedFrame> frames, Hand&& handLocked);
     void loadSendBufferLocked(const TaggedFrame& frame);
     // Puts the link's own question (a level request, whose answer names itself) in flight
     // before the next frame: owed acknowledgements come before its answer (ReplyAccounting).

@@ -49,12 +49,13 @@ bool SendQueue::sameTarget(const TaggedFrame& queuedFrame, const TaggedFrame& ne
 
 bool SendQueue::hand(TaggedFrame frame, bool alwaysQueue) {
     if (!alwaysQueue) return handReplaceable(std::span(&frame, 1));
+    // Nothing handed before an always-queued frame is replaced by what comes after it.
+    lastEdit_.clear();
     if (!busy_) {
         busy_ = true;
         return true;
     }
-    frames_.push_back(std::move(frame));
-    pendingEdit_ = 0;
+    waiting_.push_back({std::move(frame), 0, 0, false});
     return false;
 }
 
@@ -64,40 +65,75 @@ bool SendQueue::handEdit(std::vector<TaggedFrame> frames) {
 
 bool SendQueue::handReplaceable(std::span<TaggedFrame> frames) {
     if (frames.empty()) return false;
-    auto waiting = frames.begin();
     const bool writeFirst = !busy_;
-    if (writeFirst) {
-        busy_ = true;
-        ++waiting;
+    busy_ = true;
+    const int code = byteAt(frames.front().bytes, Mcs::CodeOffset);
+    if (frames.size() == 1 && code >= 0 && !Mcs::ChangesProcessor(std::uint8_t(code))) {
+        if (!writeFirst) handNeutral(std::move(frames.front()));
+        return writeFirst;
     }
-    const std::size_t n = static_cast<std::size_t>(frames.end() - waiting);
-    if (n == 0) return writeFirst;
-    // The last n frames belong to the edit handed over last and still wait: same targets in
-    // the same order are replaced in place; the processor ends as if both had gone out.
-    const auto back = frames_.end() - static_cast<std::ptrdiff_t>(std::min(n, pendingEdit_));
-    if (n <= pendingEdit_ && std::equal(back, frames_.end(), waiting, frames.end(), sameTarget))
-        std::move(waiting, frames.end(), back);
-    else
-        frames_.insert(frames_.end(), std::make_move_iterator(waiting),
-                       std::make_move_iterator(frames.end()));
-    pendingEdit_ = n;
+    const std::uint64_t number = ++edits_;
+    // A like edit, or one naming the last frames of the edit before: frame i of this edit
+    // stands for frame offset + i of that one.
+    const std::size_t n = frames.size();
+    const bool follows = !writeFirst && n <= lastEdit_.size() &&
+                         std::equal(lastEdit_.end() - std::ptrdiff_t(n), lastEdit_.end(),
+                                    frames.begin(), frames.end(), sameTarget);
+    const std::size_t offset = follows ? lastEdit_.size() - n : 0;
+    std::vector<TaggedFrame> targets(frames.begin(), frames.end());
+    for (std::size_t i = writeFirst ? 1 : 0; i < n; ++i) {
+        Waiting* older = follows ? waitingOfLastEdit(offset + i) : nullptr;
+        if (older) {
+            *older = {std::move(frames[i]), number, i, false};
+        } else {
+            waiting_.push_back({std::move(frames[i]), number, i, false});
+        }
+    }
+    lastEdit_ = std::move(targets);
+    lastEditNumber_ = number;
     return writeFirst;
 }
 
+void SendQueue::handNeutral(TaggedFrame frame) {
+    for (Waiting& w : waiting_)
+        if (w.neutral && sameTarget(w.frame, frame)) {
+            w.frame = std::move(frame);
+            return;
+        }
+    waiting_.push_back({std::move(frame), 0, 0, true});
+}
+
+SendQueue::Waiting* SendQueue::waitingOfLastEdit(std::size_t index) {
+    for (Waiting& w : waiting_)
+        if (w.edit == lastEditNumber_ && w.index == index) return &w;
+    return nullptr;
+}
+
 std::optional<TaggedFrame> SendQueue::next() {
-    if (frames_.empty()) {
+    if (waiting_.empty()) {
         busy_ = false;
-        pendingEdit_ = 0;
+        lastEdit_.clear();
         return std::nullopt;
     }
-    TaggedFrame front = std::move(frames_.front());
-    frames_.pop_front();
-    // An edit whose first frames left keeps its waiting rest as the frames a like one replaces.
-    pendingEdit_ = std::min(pendingEdit_, frames_.size());
+    TaggedFrame front = std::move(waiting_.front().frame);
+    waiting_.pop_front();
     return front;
 }
 
 void SendQueue::clear() {
-    frames_.clear();
-    pendingEdit_ = 0;
+    waiting_.clear();
+    lastEdit_.clear();
+}
+
+std::vector<TaggedFrame> SendQueue::frames() const {
+    std::vector<TaggedFrame> out;
+    out.reserve(waiting_.size());
+    for (const Waiting& w : waiting_)
+        out.push_back(w.frame);
+    return out;
+}
+
+bool SendQueue::holds(std::uint64_t ticket) const {
+    return std::any_of(waiting_.begin(), waiting_.end(),
+                       [&](const Waiting& w) { return w.frame.ticket == ticket; });
 }

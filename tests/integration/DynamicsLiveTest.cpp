@@ -12,6 +12,11 @@
 #include "platform/TrackBar.h"
 #include "platform/UpDown.h"
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 class DynamicsLiveTest : public EditorFixture {
 protected:
     // The processor holding these link masks for Out1, Out2 and Out3 and the editor online on
@@ -174,14 +179,20 @@ TEST_F(DynamicsLiveTest, OutputDelayTypedOnAFollowerReachesTheProcessorsGroup) {
     EXPECT_EQ(channels, (std::vector<int>{3, 2, 4})) << "the follower, its leader, the rest";
 }
 
-// Out2, Out3 and Out4 follow Out1; the processor answers each frame 150 ms late. Out2's
-// slider dragged by a user in 16 steps over a second: each step moves the group's four
-// sliders and hands their four delays over as one edit, which the next step's replaces while
-// it waits. The link carries the newest values instead of every step: the processor holds the
-// final delay for the whole group soon after the release (from a drag whose 64 frames kept
-// the processor 9 s behind).
+// Out2, Out3 and Out4 follow Out1; the processor answers each frame ReplyMs late and the meters
+// poll as ever. Out2's slider dragged by a user in 16 steps: each step moves the group's four
+// sliders and hands their four delays over as one edit, which the next step's replaces frame
+// for frame while it waits, also once its first frames have left. The link carries the newest
+// value of each channel instead of every step: what waits at the release is at most one frame
+// per channel and a level request, so the processor holds the final delay for the whole group
+// within that many replies of the release (from a drag whose 64 frames kept the processor 9 s
+// behind, and one whose edits went out whole, 5 s behind at 300 ms).
 TEST_F(DynamicsLiveTest, AGroupsDelayDragKeepsUpWithASlowProcessor) {
-    constexpr int ReplyMs = 150;
+    const struct {
+        int replyMs;
+        int boundMs;   // from the release until the processor holds the last value
+        int pxPerMove; // up the slider, then back down
+    } rows[] = {{150, 3000, -5}, {300, 1500, 4}};
     {
         PresetImage image = sim_.currentImage();
         WriteWord(image.data(), Preset::LinkMaskOffset(2), 0b1111);
@@ -193,57 +204,71 @@ TEST_F(DynamicsLiveTest, AGroupsDelayDragKeepsUpWithASlowProcessor) {
     ASSERT_TRUE(waitConnectedAndRead());
     QTest::mouseClick(editor().findChild<QWidget*>("lbMatrixDelayOut2"), Qt::LeftButton);
     ASSERT_TRUE(fmOutDelay && fmOutDelay->isVisible());
-    pauseLevelPoll();
-    ASSERT_TRUE(waitLinkIdle());
-    SimFaults slow;
-    slow.delayMs = ReplyMs;
-    sim_.setFaults(slow);
-    sim_.clearLog();
-
     auto* bar = fmOutDelay->findChild<TrackBar*>("isDelayOut2");
     ASSERT_TRUE(bar);
-    QSignalSpy moves(bar, &TrackBar::changed);
-    const QPoint grip = bar->thumbRect().center();
-    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
-    for (int step = 1; step <= 16; ++step) {
-        const int sent = sim_.requestCount(Mcs::DELAY);
-        QTest::mouseMove(bar, grip - QPoint(0, 5 * step));
-        // A reply comes while the drag goes on: the link writes its next frame between moves.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sim_.requestCount(Mcs::DELAY) > sent; }, 5000));
-    }
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(0, 80));
-    ASSERT_EQ(moves.count(), 16);
-    const int atRelease = sim_.requestCount(Mcs::DELAY);
-    const int last = bar->position();
-    ASSERT_GT(last, 0) << "the drag moved the slider";
-
-    const auto processorHoldsLast = [&] {
-        const PresetImage image = sim_.currentImage();
-        for (int ch = 2; ch <= 5; ++ch)
-            if (ReadWord(image.data(), Preset::DelayOffset(ch)) != last) return false;
-        return true;
+    const auto onWire = [&] {
+        return sim_.requestCount(Mcs::DELAY) + sim_.requestCount(Mcs::MCS_GET_LEVELS);
     };
-    ASSERT_TRUE(QTest::qWaitFor(processorHoldsLast, 20000));
-    ASSERT_TRUE(waitLinkIdle(20000));
-    std::vector<BSTM> delays;
-    for (const SimLogEntry& e : sim_.log())
-        if (e.code == Mcs::DELAY) delays.push_back(e.payload);
-    // Every edit reaches the processor whole, in the window's order (the follower moved, its
-    // leader, the rest), and the last one carries the final position.
-    constexpr std::uint8_t order[] = {3, 2, 4, 5};
-    ASSERT_EQ(delays.size() % 4, 0u);
-    for (std::size_t i = 0; i < delays.size(); i += 4) {
-        SCOPED_TRACE("edit " + std::to_string(i / 4));
-        for (std::size_t k = 0; k < 4; ++k)
-            EXPECT_EQ(delays[i + k], (BSTM{order[k], delays[i].at(1), delays[i].at(2)}));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.replyMs) + " ms per reply");
+        SimFaults slow;
+        slow.delayMs = row.replyMs;
+        sim_.setFaults(slow);
+        sim_.clearLog();
+        SessionTestAccess::exchangeSink(editor().session()).StartMeters();
+
+        std::vector<int> dragged; // the positions the user dragged through, in order
+        QSignalSpy moves(bar, &TrackBar::changed);
+        const QPoint grip = bar->thumbRect().center();
+        QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+        for (int step = 1; step <= 16; ++step) {
+            const int sent = sim_.requestCount(Mcs::DELAY);
+            QTest::mouseMove(bar, grip + QPoint(0, row.pxPerMove * step));
+            dragged.push_back(bar->position());
+            // A reply comes while the drag goes on: the link writes its next frame between
+            // moves.
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return sim_.requestCount(Mcs::DELAY) > sent; }, 5000));
+        }
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(0, row.pxPerMove * 16));
+        ASSERT_EQ(moves.count(), 16);
+        const int atRelease = onWire();
+        const int last = bar->position();
+        ASSERT_EQ(dragged.back(), last);
+
+        const auto processorHoldsLast = [&] {
+            const PresetImage image = sim_.currentImage();
+            for (int ch = 2; ch <= 5; ++ch)
+                if (ReadWord(image.data(), Preset::DelayOffset(ch)) != last) return false;
+            return true;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(processorHoldsLast, 20000));
+        const int afterRelease = onWire() - atRelease;
+        // At 300 ms per reply the meters alone keep the link busy.
+        pauseLevelPoll();
+        ASSERT_TRUE(waitLinkIdle(20000));
+        // Each channel hears values the user dragged through, never an older one after a
+        // newer one, and the final position last.
+        std::map<int, std::vector<int>> heard;
+        for (const SimLogEntry& e : sim_.log())
+            if (e.code == Mcs::DELAY && e.payload.size() >= 3)
+                heard[e.payload[0]].push_back(e.payload[1] | e.payload[2] << 8);
+        ASSERT_EQ(heard.size(), 4u) << "the four members' delays";
+        for (const auto& [channel, values] : heard) {
+            SCOPED_TRACE("channel byte " + std::to_string(channel));
+            auto from = dragged.begin();
+            for (int v : values) {
+                from = std::find(from, dragged.end(), v);
+                ASSERT_NE(from, dragged.end()) << v << " out of order or never dragged through";
+            }
+            EXPECT_EQ(values.back(), last);
+        }
+        // One frame in flight at a time, each answered replyMs late: what was left at the
+        // release took that long per frame to reach the processor.
+        EXPECT_LE(afterRelease * row.replyMs, row.boundMs)
+            << afterRelease << " frames after the release";
+        for (int ch = 2; ch <= 5; ++ch)
+            EXPECT_EQ(editor().model().GetDelay(ch), last) << "the model, channel " << ch;
+        EXPECT_EQ(ReadWord(sim_.currentImage().data(), Preset::DelayOffset(6)), 0) << "Out5";
     }
-    EXPECT_EQ(delays.back(), (BSTM{5, std::uint8_t(last & 0xFF), std::uint8_t(last >> 8)}));
-    // One frame in flight at a time, each answered ReplyMs late: what was left at the release
-    // took that long per frame to reach the processor.
-    const int afterRelease = int(delays.size()) - atRelease;
-    EXPECT_LE(afterRelease * ReplyMs, 3000)
-        << afterRelease << " frames after the release, of " << delays.size();
-    for (int ch = 2; ch <= 5; ++ch)
-        EXPECT_EQ(editor().model().GetDelay(ch), last) << "the model, channel " << ch;
-    EXPECT_EQ(ReadWord(sim_.currentImage().data(), Preset::DelayOffset(6)), 0) << "Out5";
 }

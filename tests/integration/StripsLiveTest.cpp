@@ -11,6 +11,7 @@
 #include "platform/TrackBar.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -169,8 +170,8 @@ TEST_F(StripsLiveTest, ALeadersAndALoneChannelsEditsSendOneFrame) {
 }
 
 // A drag on a follower while the processor answers slowly: each move hands over the
-// follower's gain and its leader's, and a waiting pair is replaced by the next one, so the
-// link carries the newest value, not every step.
+// follower's gain and its leader's, and what of the pair before still waits is replaced by
+// the next one frame for frame, so the link carries the newest value, not every step.
 TEST_F(StripsLiveTest, AFollowersDragIsCoalescedWhileTheLinkIsBusy) {
     linkOut2ToOut1(sim_);
     startEditor();
@@ -197,17 +198,21 @@ TEST_F(StripsLiveTest, AFollowersDragIsCoalescedWhileTheLinkIsBusy) {
     std::vector<BSTM> gains;
     for (const SimLogEntry& e : sim_.log())
         if (e.code == Mcs::GAIN) gains.push_back(e.payload);
-    // The first move's pair (the follower's frame written at once, the leader's waiting),
-    // then the last move's pair, which replaced every pair in between; a pair more when a
-    // reply came while the drag went on.
-    ASSERT_GE(gains.size(), 4u);
+    // The first move's follower frame written at once; every later move replaced what of the
+    // pair before still waited, its follower's frame going to the back once the one before
+    // had left: the newest leader's and follower's values, a frame more for each reply that
+    // came while the drag went on.
+    ASSERT_GE(gains.size(), 3u);
     EXPECT_LE(gains.size(), 6u) << "of " << moves.count() << " moves";
-    ASSERT_EQ(gains.size() % 2, 0u);
-    for (std::size_t i = 0; i < gains.size(); i += 2) {
-        EXPECT_EQ(gains[i].at(0), 3) << "the follower's frame first";
-        EXPECT_EQ(gains[i + 1], (BSTM{2, gains[i].at(1), gains[i].at(2)})) << "then the leader's";
+    EXPECT_EQ(gains.front().at(0), 3) << "the follower's frame first";
+    std::map<int, BSTM> newest; // by channel byte
+    for (const BSTM& g : gains) {
+        ASSERT_TRUE(g.at(0) == 2 || g.at(0) == 3) << "only the follower's and its leader's";
+        newest[g.at(0)] = g;
     }
-    EXPECT_EQ(gains.back(), (BSTM{2, std::uint8_t(last & 0xFF), std::uint8_t(last >> 8)}));
+    const std::uint8_t lo = std::uint8_t(last & 0xFF), hi = std::uint8_t(last >> 8);
+    EXPECT_EQ(newest[2], (BSTM{2, lo, hi})) << "the leader's last frame carries the last value";
+    EXPECT_EQ(newest[3], (BSTM{3, lo, hi})) << "and the follower's";
 }
 
 // The simulator's fixed levels show on the bars; its moving levels keep the bars moving;

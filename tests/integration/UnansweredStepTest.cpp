@@ -87,6 +87,21 @@ TEST_F(UnansweredStepTest, RecallAsksAgainForAParameterBlock) {
     EXPECT_TRUE(editor().session().HasOpenLink());
 }
 
+// The first request of the connect read is answered under another unit id while the scan
+// dialog still shows that the processor was found: the connected link stays, and the read
+// asks again and completes (a reply naming another unit fails only a scan's attempt).
+TEST_F(UnansweredStepTest, AForeignAnswerWhileTheScanShowsItsSuccessKeepsTheLink) {
+    SimFaults f;
+    f.foreignAnswer = SimForeignAnswer{Mcs::MCS_GET_PRESET_FLAGS, 1, 2};
+    sim_.setFaults(f);
+    startEditor();
+    ASSERT_TRUE(waitConnectedAndRead()) << "the connect read never completed";
+    EXPECT_GE(sim_.requestCount(Mcs::MCS_GET_PRESET_FLAGS), 2) << "asked again";
+    EXPECT_TRUE(editor().session().HasOpenLink());
+    EXPECT_TRUE(sameBytes(editor().model().GetImage(), sim_.currentImage(), 2, Preset::Size))
+        << "the model holds what the processor holds";
+}
+
 // Every answer to the request is one the chain cannot take: asked again as often as the link
 // re-sends, then the link ends as one that got no reply, and the report names the upload.
 TEST_F(UnansweredStepTest, ARequestNeverAnsweredForTheChainEndsTheLink) {

@@ -915,8 +915,7 @@ TEST_F(DeviceExchangeTest, EveryChainAsksAgainForAStepItsLinkNoLongerHolds) {
         const RecordingExchangeSink::Sent step = sink.sent.back();
         ASSERT_EQ(step.code, c.code) << "the chain waits on this step";
         sink.clear();
-        sink.link =
-            ExchangeSink::LinkWait{.holdsRequest = false, .timeoutMs = 1000, .maxResends = 2};
+        sink.link = ExchangeSink::LinkWait{.holdsStep = false, .timeoutMs = 1000, .maxResends = 2};
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return !sink.log.empty() && sink.log.back() == "link ends unanswered"; }, 5000));
         // The watch ends with the link: nothing more is asked.
@@ -925,25 +924,47 @@ TEST_F(DeviceExchangeTest, EveryChainAsksAgainForAStepItsLinkNoLongerHolds) {
         for (const auto& again : sink.sent) {
             EXPECT_EQ(again.code, step.code);
             EXPECT_EQ(again.payload, step.payload) << "the same request";
+            EXPECT_EQ(again.operation, step.operation) << "a step of the same operation";
             EXPECT_EQ(again.queueFlag, Send::AlwaysQueue);
         }
         EXPECT_EQ(std::count(sink.log.begin(), sink.log.end(), "link ends unanswered"), 1);
     }
 }
 
+// A locked panel's prompt waits for the user, not for the link: the lock status was answered
+// and nothing more is asked of the processor, however long the prompt takes to open.
+TEST_F(DeviceExchangeTest, APendingPasswordPromptIsNoWaitForTheLink) {
+    x.LinkOpened(1000);
+    take(Mcs::REPLY_CONNECT);
+    take(Mcs::REPLY_IDENTIFY, Identity);
+    sink.link = ExchangeSink::LinkWait{.holdsStep = false, .timeoutMs = 1000, .maxResends = 2};
+    take(Mcs::REPLY_LOCK_STATUS, {0, 0, 0, 0, 0, 1});
+    sink.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stepWatch().isActive(); }, 5000));
+    EXPECT_TRUE(sink.sent.empty()) << "the lock status asked again";
+    EXPECT_EQ(std::count(sink.log.begin(), sink.log.end(), "link ends unanswered"), 0);
+}
+
 TEST_F(DeviceExchangeTest, AStepWaitsWhileItsLinkHoldsItAndEachStepHasItsOwnReasks) {
     goOnline();
     x.RecallPreset(5);
+    const std::uint64_t recall = sink.LastHandedTicket();
     sink.clear();
+    sink.asked.clear();
     // In flight or waiting behind other frames: the link's own time-outs and re-sends rule.
-    sink.link = ExchangeSink::LinkWait{.holdsRequest = true, .timeoutMs = 1000, .maxResends = 2};
+    sink.link = ExchangeSink::LinkWait{.holdsStep = true, .timeoutMs = 1000, .maxResends = 2};
     // Five reply time-outs of the watch looking at the link.
     QSignalSpy looks(&stepWatch(), &QTimer::timeout);
     ASSERT_TRUE(QTest::qWaitFor([&] { return looks.count() >= 5 * 1000 / 100; }, 5000));
     EXPECT_TRUE(sink.log.empty());
-    sink.link->holdsRequest = false;
+    EXPECT_EQ(std::count(sink.asked.begin(), sink.asked.end(), recall), std::ssize(sink.asked))
+        << "the link is asked about the recall's own frame";
+    sink.link->holdsStep = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return sink.sent.size() == 1; }, 5000));
     EXPECT_EQ(sink.sent[0].code, Mcs::MCS_RECALL_PRESET);
+    const std::uint64_t again = sink.LastHandedTicket();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sink.asked.back() == again; }, 5000))
+        << "then about the frame that asks again";
     // The recall is acknowledged: the read's first block is a step of its own, asked again
     // twice before the link ends.
     take(Mcs::MCS_ACK);

@@ -52,8 +52,14 @@ public:
     void StopMeters() override { log.push_back("meters stop"); }
     void PauseMeters() override { log.push_back("meters pause"); }
     // The link as a waiting chain sees it; without one (the default) the chain looks no further.
+    // Each frame handed over gets the next ticket; the chain asks about the one it watches.
     std::optional<LinkWait> link;
-    std::optional<LinkWait> LinkWaitFor(const LCmd&) const override { return link; }
+    std::uint64_t LastHandedTicket() const override { return handed_; }
+    mutable std::vector<std::uint64_t> asked; // the tickets the chain asked about, in order
+    std::optional<LinkWait> LinkWaitFor(std::uint64_t ticket) const override {
+        asked.push_back(ticket);
+        return link;
+    }
     void EndLinkUnanswered() override { log.push_back("link ends unanswered"); }
 
     std::vector<int> codes() const {
@@ -63,10 +69,12 @@ public:
         return out;
     }
     void record(const LCmd& frame, int queueFlag, const FrameChange& operation) {
+        ++handed_;
         sent.push_back(
             {frame.GetCommand(), frame.GetPayload(), queueFlag, operation, edit_, edited_});
         log.push_back("frame " + std::to_string(frame.GetCommand()));
     }
+    std::uint64_t handed_ = 0; // frames handed over: the last one's ticket
     int editsHanded_ = 0;
     int edit_ = 0; // the edit being recorded
     EditedChannel edited_ = EditedChannel::Own;

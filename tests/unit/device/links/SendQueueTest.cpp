@@ -1,6 +1,7 @@
 #include "device/links/SendQueue.h"
 
 #include "LinkTestSupport.h"
+#include "device/McsCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +39,17 @@ Hand workMode(int mode, int sine) {
 Hand poll() {
     return {tagged(request(1, 18), 0), false};
 }
+// The level request, numbered so that the test sees which copy waits.
+Hand levels(int n) {
+    return {tagged(request(1, Mcs::MCS_GET_LEVELS), n), false};
+}
 
 // The frames as hex with the number of the change each carries, so a failing row prints them
 // readably.
 std::string shown(const TaggedFrame& f) {
     return linktest::hexFromBytes(f.bytes) + " #" + std::to_string(f.change.number);
 }
-std::vector<std::string> hex(const std::deque<TaggedFrame>& frames) {
+std::vector<std::string> hex(const std::vector<TaggedFrame>& frames) {
     std::vector<std::string> out;
     for (const TaggedFrame& f : frames)
         out.push_back(shown(f));
@@ -159,9 +164,19 @@ TEST(SendQueueTest, AnEditReplacesALikeEditThatStillWaitsWhole) {
         {"an idle link writes the follower's frame; the leader's waits",
          {edit(3, 2, 1)},
          {gain(2, 1)}},
-        {"the rest of an edit partly in flight is not a like edit",
+        {"a like edit replaces the rest of an edit partly in flight; the frame whose "
+         "counterpart left goes to the back",
+         {edit(3, 2, 1), edit(3, 2, 2)},
+         {gain(2, 2), gain(3, 2)}},
+        {"the next like edit replaces both, frame for frame",
          {edit(3, 2, 1), edit(3, 2, 2), edit(3, 2, 3)},
-         {gain(2, 1), gain(3, 3), gain(2, 3)}},
+         {gain(2, 3), gain(3, 3)}},
+        {"a level request between two like edits does not keep them apart",
+         {one(poll()), edit(3, 2, 1), one(levels(1)), edit(3, 2, 2)},
+         {gain(3, 2), gain(2, 2), levels(1)}},
+        {"a level request replaces a waiting one across an edit",
+         {one(poll()), one(levels(1)), edit(3, 2, 1), one(levels(2))},
+         {levels(2), gain(3, 1), gain(2, 1)}},
         {"an edit of other channels is appended",
          {one(poll()), edit(3, 2, 1), edit(4, 2, 2)},
          {gain(3, 1), gain(2, 1), gain(4, 2), gain(2, 2)}},
