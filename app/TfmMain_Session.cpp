@@ -10,10 +10,12 @@
 #include "dialogs/TfmProcess.h"
 #include "platform/Environment.h"
 #include "platform/LevelProgressBar.h"
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QShortcut>
 #include <QTimer>
 
 #include <utility>
@@ -53,6 +55,11 @@ public:
         qApp->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Only what a user's input reaches is looked at: an event another thread posted (a
+        // link's wake) belongs to its receiver alone, and is not read here.
+        if (!qobject_cast<const QWidget*>(watched) && !qobject_cast<const QAction*>(watched) &&
+            !qobject_cast<const QShortcut*>(watched))
+            return false;
         switch (event->type()) {
         case QEvent::Shortcut: // a menu's or a window's shortcut, whoever would take it
             return true;
