@@ -114,8 +114,8 @@ private:
 
     std::vector<SerialPortInfo> ports_;
     UnsettledChanges unsettled_; // what the link that broke ended with
-    bool reportHeld_ = false; // a connected link's end is reported; cleared when a scan starts
-    bool reportRead_ = false; // the held report has been on screen for ReportReadMs
+    bool reportHeld_ = false;    // a connected link's end is reported; cleared when a scan starts
+    bool reportRead_ = false;    // the held report has been on screen for ReportReadMs
     struct KeyRelease {
         int key = 0;
         quint64 timestamp = 0; // the platform's time of the event
