@@ -5,6 +5,7 @@
 #include "device/LCmd.h"
 #include "platform/Environment.h"
 #include "tests/RecordedEdits.h"
+#include "tests/RecordedHandOver.h"
 #include "tests/RecordingEnvironment.h"
 
 #include <QTimer>
@@ -16,7 +17,7 @@
 
 // A device session whose exit for frames records them, with the edit each came in, instead
 // of writing them to a link.
-class RecordingSession : public DeviceSession {
+class RecordingSession : public RecordingHandOver<DeviceSession> {
 public:
     struct Sent {
         std::uint8_t unitId;
@@ -30,30 +31,11 @@ public:
     };
     std::vector<Sent> sent;
 
-    void SendCommand(const LCmd& frame, int queueFlag, int mode) override {
-        record(frame, queueFlag, mode, {});
-    }
-    void SendStep(const LCmd& frame, const FrameChange& operation) override {
-        record(frame, Send::AlwaysQueue, Send::WireFrame, operation);
-    }
-    // The frames of one edit are recorded in order, as the link queues them, as that edit.
-    void SendEdit(std::span<const LCmd> frames, int mode, EditedChannel edited) override {
-        edit_ = ++editsHanded_;
-        edited_ = edited;
-        for (const LCmd& frame : frames)
-            record(frame, Send::ReplaceWaiting, mode, {});
-        edit_ = 0;
-        edited_ = EditedChannel::Own;
-    }
-
 private:
-    void record(const LCmd& frame, int queueFlag, int mode, const FrameChange& operation) {
-        sent.push_back({frame.GetUnitId(), frame.GetCommand(), frame.GetPayload(), queueFlag, mode,
-                        edit_, edited_, operation});
+    void record(const LCmd& frame, const HandOver& how) override {
+        sent.push_back({frame.GetUnitId(), frame.GetCommand(), frame.GetPayload(), how.queueFlag,
+                        how.mode, how.edit, how.edited, how.operation});
     }
-    int editsHanded_ = 0;
-    int edit_ = 0; // the edit being recorded
-    EditedChannel edited_ = EditedChannel::Own;
 };
 
 // The main window on a recording session: every frame the window, the model or a chain hands

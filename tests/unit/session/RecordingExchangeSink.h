@@ -4,13 +4,14 @@
 // behind it.
 #include "device/LCmd.h"
 #include "session/DeviceExchange.h"
+#include "tests/RecordedHandOver.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-class RecordingExchangeSink : public ExchangeSink {
+class RecordingExchangeSink : public RecordingHandOver<ExchangeSink> {
 public:
     struct Sent {
         std::uint8_t code;
@@ -29,20 +30,6 @@ public:
 
     bool IsBulkUpdate() const override { return bulk; }
     std::uint8_t GetDeviceId() const override { return deviceId; }
-    void SendCommand(const LCmd& frame, int queueFlag, int) override {
-        record(frame, queueFlag, {});
-    }
-    void SendStep(const LCmd& frame, const FrameChange& operation) override {
-        record(frame, Send::AlwaysQueue, operation);
-    }
-    void SendEdit(std::span<const LCmd> frames, int, EditedChannel edited) override {
-        edit_ = ++editsHanded_;
-        edited_ = edited;
-        for (const LCmd& frame : frames)
-            record(frame, Send::ReplaceWaiting, {});
-        edit_ = 0;
-        edited_ = EditedChannel::Own;
-    }
     void SetLinkTimeout(int ms) override { log.push_back("timeout " + std::to_string(ms)); }
     void SetLinkRetries(int n) override { log.push_back("retries " + std::to_string(n)); }
     void SetLinkPollPause(std::uint8_t p) override {
@@ -68,16 +55,13 @@ public:
             out.push_back(s.code);
         return out;
     }
-    void record(const LCmd& frame, int queueFlag, const FrameChange& operation) {
+    void record(const LCmd& frame, const HandOver& how) override {
         ++handed_;
-        sent.push_back(
-            {frame.GetCommand(), frame.GetPayload(), queueFlag, operation, edit_, edited_});
+        sent.push_back({frame.GetCommand(), frame.GetPayload(), how.queueFlag, how.operation,
+                        how.edit, how.edited});
         log.push_back("frame " + std::to_string(frame.GetCommand()));
     }
     std::uint64_t handed_ = 0; // frames handed over: the last one's ticket
-    int editsHanded_ = 0;
-    int edit_ = 0; // the edit being recorded
-    EditedChannel edited_ = EditedChannel::Own;
     void clear() {
         sent.clear();
         log.clear();
